@@ -1,0 +1,55 @@
+#include "setuppage.h"
+
+#include "link/link.h"
+#include "toolkit/radiogroup.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QVBoxLayout>
+
+SetUpPage::SetUpPage(Link &link, QWidget *parent) : QWidget(parent), m_link(link)
+{
+    setObjectName(QStringLiteral("SetUpPage"));
+
+    m_serial = new RadioGroup(QStringLiteral("Serial Port"),
+                              {QStringLiteral("COM1"), QStringLiteral("COM2"),
+                               QStringLiteral("COM3"), QStringLiteral("COM4")},
+                              this);
+    m_serial->setObjectName(QStringLiteral("serial"));
+    m_serial->setToolTip(QStringLiteral("Select the serial port the videowalls are connected to"));
+    m_serial->setGeometry(8, 8, 113, 105);
+    connect(m_serial, &RadioGroup::itemIndexChanged, this, &SetUpPage::serialClick);
+    // A click on the chosen port after it was lost opens it again.
+    connect(m_serial, &RadioGroup::itemClicked, this, [this](int index) {
+        if (index == m_serial->itemIndex() && !m_link.isOpen())
+            serialClick();
+    });
+
+    m_groupBox6 = new QGroupBox(QStringLiteral("Program preferences"), this);
+    m_groupBox6->setObjectName(QStringLiteral("GroupBox6"));
+    m_groupBox6->setAccessibleName(m_groupBox6->title());
+    m_groupBox6->setGeometry(128, 8, 185, 105);
+    auto *prefs = new QVBoxLayout(m_groupBox6);
+    prefs->setContentsMargins(8, 4, 4, 4);
+    m_update = new QCheckBox(QStringLiteral("Enable Serial Port"), m_groupBox6);
+    m_update->setObjectName(QStringLiteral("Update"));
+    m_update->setAccessibleName(m_update->text());
+    m_update->setToolTip(QStringLiteral("Allows Devices to be updated"));
+    m_update->setChecked(true);
+    prefs->addWidget(m_update);
+    prefs->addStretch();
+    connect(m_update, &QCheckBox::toggled, this, &SetUpPage::UpdateClick);
+}
+
+void SetUpPage::serialClick()
+{
+    m_link.OpenSplitterPort(m_serial->itemIndex() + 1);
+    // After a failed open CurrentPort still names the previous port, so the
+    // choice jumps back to it, which opens it again.
+    m_serial->setItemIndex(int(m_link.CurrentPort) - 1);
+}
+
+void SetUpPage::UpdateClick()
+{
+    m_link.SerialEnabled = m_update->isChecked();
+}

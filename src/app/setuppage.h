@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+
+class Link;
+class QCheckBox;
+class QGroupBox;
+class RadioGroup;
+
+// The "SetUp" page.
+class SetUpPage : public QWidget
+{
+    Q_OBJECT
+public:
+    SetUpPage(Link &link, QWidget *parent = nullptr);
+
+    RadioGroup *serial() const { return m_serial; }
+
+    void serialClick();
+    void UpdateClick();
+
+private:
+    Link &m_link;
+    RadioGroup *m_serial;
+    QGroupBox *m_groupBox6;
+    QCheckBox *m_update;
+};

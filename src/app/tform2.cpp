@@ -1,0 +1,93 @@
+#include "tform2.h"
+
+#include "document.h"
+#include "effects/effectspage.h"
+#include "link/link.h"
+#include "sequencer/sequencepage.h"
+#include "setuppage.h"
+#include "wall/editwallpage.h"
+#include "wall/wallmodel.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTabWidget>
+
+TForm2::TForm2(WallModel &model, Link &link, Splitter &splitter, Document &document,
+               QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint),
+      m_model(model), m_link(link), m_document(document)
+{
+    setObjectName(QStringLiteral("Form2"));
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSize(8);
+    f.setBold(true);
+    setFont(f);
+    setFixedSize(638, 430);
+
+    m_notebook = new QTabWidget(this);
+    m_notebook->setObjectName(QStringLiteral("TabbedNotebook1"));
+    m_notebook->setAccessibleName(QStringLiteral("Pages"));
+    m_notebook->setGeometry(0, 0, 638, 430);
+    m_notebook->setUsesScrollButtons(false);
+
+    m_editWall = new EditWallPage(m_model, splitter);
+    m_sequence = new SequencePage;
+    m_effects = new EffectsPage(splitter);
+    m_setUp = new SetUpPage(m_link);
+    m_notebook->addTab(m_editWall, QStringLiteral("Edit Wall"));
+    m_notebook->addTab(m_sequence, QStringLiteral("Sequence"));
+    m_notebook->addTab(m_effects, QStringLiteral("Effects"));
+    m_notebook->addTab(m_setUp, QStringLiteral("SetUp"));
+}
+
+void TForm2::FormCreate()
+{
+    m_model.MonitorWidth = 32;
+    m_model.MonitorHeight = 24;
+
+    // Shown first, so that every box of the following steps stands over it.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    show();
+    raise();
+    activateWindow();
+
+    m_model.VerticalLines = 558;
+
+    TWall &first = m_model.CreateWall();
+    MarkWallSelected(first);
+    m_model.CurrentWall = &first;
+    m_editWall->createOutputMarkers();
+    m_editWall->repaintWall();
+
+    m_link.SerialEnabled = true;
+    m_document.CurrentFileName = QStringLiteral("untitled.mur");
+    updateTitle();
+
+    // With no port open the operator starts on the page that opens one.
+    if (m_link.CurrentPort == 0)
+        m_notebook->setCurrentWidget(m_setUp);
+}
+
+void TForm2::updateTitle()
+{
+    setWindowTitle(m_document.title());
+}
+
+void TForm2::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_link.Close();
+}
+
+void TForm2::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    event->accept();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QWidget>
+
+class Document;
+class EditWallPage;
+class EffectsPage;
+class Link;
+class QTabWidget;
+class SequencePage;
+class SetUpPage;
+class Splitter;
+class WallModel;
+
+// The main window: a frame around the tabbed notebook of four pages.
+class TForm2 : public QWidget
+{
+    Q_OBJECT
+public:
+    TForm2(WallModel &model, Link &link, Splitter &splitter, Document &document,
+           QWidget *parent = nullptr);
+
+    // The creation steps: show the window, build the first device and the
+    // output markers, reset the editor state, then the start-up choices.
+    void FormCreate();
+    // The window closes: the port is closed.
+    void FormClose();
+
+    QTabWidget *notebook() const { return m_notebook; }
+    EditWallPage *editWallPage() const { return m_editWall; }
+    SequencePage *sequencePage() const { return m_sequence; }
+    EffectsPage *effectsPage() const { return m_effects; }
+    SetUpPage *setUpPage() const { return m_setUp; }
+
+    void updateTitle();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    WallModel &m_model;
+    Link &m_link;
+    Document &m_document;
+    QTabWidget *m_notebook;
+    EditWallPage *m_editWall;
+    SequencePage *m_sequence;
+    EffectsPage *m_effects;
+    SetUpPage *m_setUp;
+    bool m_closed = false;
+};

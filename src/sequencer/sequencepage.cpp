@@ -1,0 +1,6 @@
+#include "sequencepage.h"
+
+SequencePage::SequencePage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SequencePage"));
+}

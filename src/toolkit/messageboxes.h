@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+// The three kinds of modal box the program asks the operator with. Every
+// caller goes through this interface so that tests answer from a script and
+// never block on a window.
+class MessageBoxes
+{
+public:
+    enum class Kind { Warning, Error, Confirmation };
+    enum class Buttons { Ok, OkCancel, YesNo };
+    enum class Answer { Ok, Cancel, Yes, No };
+
+    virtual ~MessageBoxes() = default;
+
+    virtual Answer ask(Kind kind, const QString &text, Buttons buttons,
+                       const QString &detail) = 0;
+
+    void warning(const QString &text, const QString &detail = {})
+    {
+        ask(Kind::Warning, text, Buttons::Ok, detail);
+    }
+    // An overwrite question: true only when the operator chose OK.
+    bool warningOkCancel(const QString &text)
+    {
+        return ask(Kind::Warning, text, Buttons::OkCancel, {}) == Answer::Ok;
+    }
+    void error(const QString &text, const QString &detail = {})
+    {
+        ask(Kind::Error, text, Buttons::Ok, detail);
+    }
+    bool confirm(const QString &text)
+    {
+        return ask(Kind::Confirmation, text, Buttons::YesNo, {}) == Answer::Yes;
+    }
+};

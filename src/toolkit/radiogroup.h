@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QGroupBox>
+
+class QButtonGroup;
+class QRadioButton;
+
+// A framed group of radio buttons with an item index that may be -1 (no
+// item). Setting the index from code reacts exactly like the operator's
+// click: itemIndexChanged is emitted whenever the index really changes.
+class RadioGroup : public QGroupBox
+{
+    Q_OBJECT
+public:
+    RadioGroup(const QString &caption, const QStringList &items, QWidget *parent = nullptr);
+
+    int itemIndex() const { return m_index; }
+    void setItemIndex(int index);
+    int count() const;
+    QRadioButton *item(int index) const;
+
+signals:
+    void itemIndexChanged(int index);
+    // The operator clicked an item, also the one already chosen.
+    void itemClicked(int index);
+
+private:
+    void showIndex();
+
+    QButtonGroup *m_buttons;
+    int m_index = -1;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+#include <vector>
+
+class QLabel;
+class WallModel;
+
+// The inside of ScrollBox2: one 94x16 panel per device with its number
+// label beside it, in device order, 16 pixels apart.
+class DeviceListView : public QWidget
+{
+    Q_OBJECT
+public:
+    DeviceListView(WallModel &model, QWidget *parent = nullptr);
+
+    // Brings the panels and labels in line with the model.
+    void sync();
+
+    QLabel *panel(int index) const { return m_panels.at(std::size_t(index)); }
+    QLabel *caption(int index) const { return m_captions.at(std::size_t(index)); }
+
+private:
+    WallModel &m_model;
+    std::vector<QLabel *> m_panels;
+    std::vector<QLabel *> m_captions;
+};

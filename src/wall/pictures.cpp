@@ -1,0 +1,52 @@
+#include "pictures.h"
+
+#include <QPainter>
+
+namespace {
+
+QPixmap panel(bool current)
+{
+    QPixmap pm(94, 16);
+    pm.fill(current ? QColor(0, 0, 128) : QColor(128, 128, 128));
+    QPainter p(&pm);
+    p.setPen(current ? QColor(255, 255, 0) : QColor(64, 64, 64));
+    p.drawRect(0, 0, 93, 15);
+    // Connector sockets along the back panel.
+    p.setBrush(current ? QColor(255, 255, 255) : QColor(200, 200, 200));
+    for (int i = 0; i < 6; ++i)
+        p.drawEllipse(QPoint(10 + i * 14, 8), 3, 3);
+    return pm;
+}
+
+QPixmap screen(QSize size, bool highlighted)
+{
+    QPixmap pm(size);
+    pm.fill(QColor(40, 40, 40));
+    QPainter p(&pm);
+    const QRect glass = QRect(QPoint(0, 0), size).adjusted(2, 2, -3, -3);
+    p.fillRect(glass, highlighted ? QColor(255, 64, 64) : QColor(0, 128, 192));
+    p.setPen(QColor(0, 0, 0));
+    p.drawRect(0, 0, size.width() - 1, size.height() - 1);
+    return pm;
+}
+
+QPixmap marker(bool inUse)
+{
+    QPixmap pm(20, 15);
+    pm.fill(QColor(192, 192, 192));
+    QPainter p(&pm);
+    p.setPen(QColor(64, 64, 64));
+    p.setBrush(inUse ? QColor(0, 160, 0) : QColor(255, 255, 255));
+    p.drawRect(2, 2, 15, 10);
+    return pm;
+}
+
+} // namespace
+
+const Pictures &Pictures::instance()
+{
+    static const Pictures pictures{panel(false),        panel(true),
+                                   screen({32, 24}, false), screen({32, 24}, true),
+                                   marker(true),        marker(false)};
+    return pictures;
+}
