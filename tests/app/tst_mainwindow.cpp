@@ -1,0 +1,188 @@
+#include "app/application.h"
+#include "app/tform2.h"
+#include "support/recordingbackend.h"
+#include "support/scriptedboxes.h"
+#include "toolkit/radiogroup.h"
+#include "wall/devicelistview.h"
+#include "wall/editwallpage.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+// The real main window, offscreen, on a recording line.
+struct Program
+{
+    RecordingBackend backend;
+    ScriptedBoxes boxes;
+    Application app{boxes, backend};
+
+    Program() { app.createWindows(); }
+    TForm2 *window() const { return app.form2(); }
+    template <typename T>
+    T *find(const char *name) const
+    {
+        return window()->findChild<T *>(QString::fromLatin1(name));
+    }
+};
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startsWithTitlePagesAndFirstDevice();
+    void outputMarkers_data();
+    void outputMarkers();
+    void controlsAreNamedAndReachable_data();
+    void controlsAreNamedAndReachable();
+    void refreshSendsTheWholeWorkspace();
+    void fixedLayoutButton();
+    void enableSerialPortMutesSplitterFrames();
+    void closingClosesThePort();
+};
+
+void TestMainWindow::startsWithTitlePagesAndFirstDevice()
+{
+    Program p;
+    TForm2 *w = p.window();
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Korvan Panomura - untitled.mur"));
+    QCOMPARE(w->size(), QSize(638, 430));
+
+    auto *notebook = p.find<QTabWidget>("TabbedNotebook1");
+    QVERIFY(notebook);
+    QCOMPARE(notebook->count(), 4);
+    const QStringList pages{"Edit Wall", "Sequence", "Effects", "SetUp"};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(notebook->tabText(i), pages[i]);
+    // No port was opened, so the page that opens one is in front.
+    QCOMPARE(notebook->tabText(notebook->currentIndex()), QStringLiteral("SetUp"));
+
+    QCOMPARE(p.app.model.count(), 1);
+    TWall &first = p.app.model.wall(0);
+    QCOMPARE(p.app.model.CurrentWall, &first);
+    QCOMPARE(first.Address, qint16(0));
+    QCOMPARE(first.picture, Picture::Selected);
+    for (int n = 0; n < 16; ++n)
+        QVERIFY(!first.output(n).Visible);
+    QCOMPARE(p.app.model.VerticalLines, qint16(558));
+
+    auto *label = p.find<QLabel>("DeviceLabel001");
+    QVERIFY(label);
+    QCOMPARE(label->text(), QStringLiteral("001"));
+    QCOMPARE(label->pos(), QPoint(104, 0));
+    auto *panel = p.find<QLabel>("Device001");
+    QVERIFY(panel);
+    QCOMPARE(panel->geometry(), QRect(0, 0, 94, 16));
+    QVERIFY(p.find<QWidget>("ScrollBox2")->isAncestorOf(panel));
+    QVERIFY(p.boxes.asked.isEmpty());
+}
+
+void TestMainWindow::outputMarkers_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QPoint>("pos");
+    QTest::newRow("0") << 0 << QPoint(266, 14);
+    QTest::newRow("3") << 3 << QPoint(326, 14);
+    QTest::newRow("5") << 5 << QPoint(286, 29);
+    QTest::newRow("12") << 12 << QPoint(266, 59);
+    QTest::newRow("15") << 15 << QPoint(326, 59);
+}
+
+void TestMainWindow::outputMarkers()
+{
+    QFETCH(int, n);
+    QFETCH(QPoint, pos);
+    Program p;
+    auto *marker = p.find<QLabel>(QStringLiteral("OutputMarker%1").arg(n).toLatin1().constData());
+    QVERIFY(marker);
+    QCOMPARE(marker->parentWidget(), p.find<QGroupBox>("GroupBox1"));
+    QCOMPARE(marker->geometry(), QRect(pos, QSize(20, 15)));
+    QCOMPARE(marker->property("Tag").toInt(), n);
+    QCOMPARE(marker->toolTip(), QStringLiteral("Splitter outputs actually used"));
+    QVERIFY(!marker->isHidden());
+}
+
+void TestMainWindow::controlsAreNamedAndReachable_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Refresh") << "Refresh" << "Refresh";
+    QTest::newRow("Button13") << "Button13" << "3x3 HiRes";
+    QTest::newRow("Button14") << "Button14" << "3x3+1x1";
+    QTest::newRow("Button15") << "Button15" << "1x1+3x3";
+    QTest::newRow("Update") << "Update" << "Enable Serial Port";
+    QTest::newRow("COM1") << "COM1" << "COM1";
+    QTest::newRow("COM4") << "COM4" << "COM4";
+}
+
+void TestMainWindow::controlsAreNamedAndReachable()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    Program p;
+    auto *control = p.window()->findChild<QAbstractButton *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->text(), caption);
+    QCOMPARE(control->accessibleName(), caption);
+    QVERIFY(control->focusPolicy() & Qt::TabFocus);
+}
+
+void TestMainWindow::refreshSendsTheWholeWorkspace()
+{
+    Program p;
+    p.app.link.OpenSplitterPort(1);
+    p.find<QTabWidget>("TabbedNotebook1")->setCurrentIndex(0);
+    QTest::mouseClick(p.find<QPushButton>("Refresh"), Qt::LeftButton);
+    const QByteArray bytes = p.backend.all();
+    QCOMPARE(bytes.size(), 171 + 4);
+    QCOMPARE(bytes.left(3).toHex(' '), QByteArray("87 00 47"));
+    QCOMPARE(bytes.right(4).toHex(' '), QByteArray("86 46 81 41"));
+}
+
+void TestMainWindow::fixedLayoutButton()
+{
+    Program p;
+    p.app.link.OpenSplitterPort(1);
+    p.find<QTabWidget>("TabbedNotebook1")->setCurrentIndex(2);
+    QTest::mouseClick(p.find<QPushButton>("Button14"), Qt::LeftButton);
+    QCOMPARE(p.backend.all().toHex(' '),
+             QByteArray::fromHex("870047832e43870147833e43870247830043870347830043"
+                                 "86468141").toHex(' '));
+    // The workspace is left as it was.
+    QCOMPARE(p.app.model.count(), 1);
+}
+
+void TestMainWindow::enableSerialPortMutesSplitterFrames()
+{
+    Program p;
+    p.app.link.OpenSplitterPort(1);
+    auto *update = p.find<QCheckBox>("Update");
+    QVERIFY(update->isChecked());
+    QTest::mouseClick(update, Qt::LeftButton);
+    QVERIFY(!p.app.link.SerialEnabled);
+    p.find<QPushButton>("Refresh")->click();
+    p.find<QPushButton>("Button13")->click();
+    p.find<QPushButton>("Button15")->click();
+    QVERIFY(p.backend.writes.isEmpty());
+    QTest::mouseClick(update, Qt::LeftButton);
+    QVERIFY(p.app.link.SerialEnabled);
+    p.find<QPushButton>("Refresh")->click();
+    QCOMPARE(p.backend.all().size(), 175);
+}
+
+void TestMainWindow::closingClosesThePort()
+{
+    Program p;
+    p.find<RadioGroup>("serial")->setItemIndex(1);
+    QCOMPARE(p.backend.openPort, 2);
+    QCOMPARE(p.app.link.CurrentPort, quint8(2));
+    p.window()->close();
+    QVERIFY(!p.backend.isOpen());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

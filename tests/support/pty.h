@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+#include <termios.h>
+
+// A pseudo-terminal pair: the program opens the slave by its path (given
+// as PANOMURA_COMn), the test reads and writes the master.
+class Pty
+{
+public:
+    Pty();
+    ~Pty();
+    Pty(const Pty &) = delete;
+    Pty &operator=(const Pty &) = delete;
+
+    bool ok() const { return m_master >= 0; }
+    QString slavePath() const { return m_path; }
+    int masterFd() const { return m_master; }
+
+    // Reads what is there now, waiting up to `ms` for the first byte.
+    QByteArray readAvailable(int ms = 0);
+    void writeMaster(const QByteArray &bytes);
+    // The other end goes away: the master is closed.
+    void closeMaster();
+
+    // The line settings the program chose, read on the slave.
+    termios slaveAttributes() const;
+    // Bytes waiting in the slave's input queue (sent to the program, unread).
+    int slaveInputQueued() const;
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_path;
+};
+
+// Runs the event loop until `done` holds or `ms` pass.
+bool WaitFor(const std::function<bool()> &done, int ms);

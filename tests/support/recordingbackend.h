@@ -1,0 +1,42 @@
+#pragma once
+
+#include "link/portbackend.h"
+
+#include <QByteArrayList>
+#include <QSet>
+
+// A line that keeps every write as one element, so a test sees the exact
+// frames and that each frame was one write. Ports listed in `failing` do
+// not open.
+class RecordingBackend : public PortBackend
+{
+public:
+    QByteArrayList writes;
+    QSet<int> failing;
+    int openPort = 0;
+    qint32 openBaud = 0;
+    int opens = 0;
+
+    bool open(int comNumber, qint32 baud, QString *detail) override
+    {
+        ++opens;
+        if (failing.contains(comNumber)) {
+            if (detail)
+                *detail = QStringLiteral("/dev/test%1: No such file or directory.").arg(comNumber);
+            return false;
+        }
+        openPort = comNumber;
+        openBaud = baud;
+        return true;
+    }
+    void close() override { openPort = 0; }
+    bool isOpen() const override { return openPort != 0; }
+    void write(const QByteArray &bytes) override { writes.append(bytes); }
+
+    QByteArray all() const { return writes.join(); }
+    void lose(const QString &detail)
+    {
+        openPort = 0;
+        reportLost(detail);
+    }
+};
