@@ -4,8 +4,7 @@
 
 Application::Application(MessageBoxes &boxes, PortBackend &backend)
     : link(backend, boxes), splitter(link)
-{
-}
+{}
 
 Application::~Application() = default;
 

@@ -60,8 +60,8 @@ QByteArray StoreMemory(quint8 index)
 
 QByteArray DeviceProperties(quint16 properties, quint16 washColor, quint16 outputMask)
 {
-    return frame(0x80, {quint8(lo(properties) | 0x40), hi(properties), lo(washColor),
-                        hi(washColor), lo(outputMask), hi(outputMask)});
+    return frame(0x80, {quint8(lo(properties) | 0x40), hi(properties), lo(washColor), hi(washColor),
+                        lo(outputMask), hi(outputMask)});
 }
 
 QByteArray RowVPos(int row, quint16 vpos)

@@ -10,15 +10,15 @@ class TWall;
 
 namespace Frames {
 
-QByteArray SelectDevice(qint16 address);          // 87 aa 47
-QByteArray SelectAllDevices();                    // 86 46
-QByteArray Execute();                             // 81 41
-QByteArray Recall(quint8 number);                 // 83 nn 43
-QByteArray StoreMemory(quint8 index);             // 89 ii 49
+QByteArray SelectDevice(qint16 address); // 87 aa 47
+QByteArray SelectAllDevices();           // 86 46
+QByteArray Execute();                    // 81 41
+QByteArray Recall(quint8 number);        // 83 nn 43
+QByteArray StoreMemory(quint8 index);    // 89 ii 49
 // 80 (p|40) p>>8 wl wh ml mh 40
 QByteArray DeviceProperties(quint16 properties, quint16 washColor, quint16 outputMask);
-QByteArray RowVPos(int row, quint16 vpos);        // 90+r, vpos&~1, 50+r
-QByteArray RowVZoom(int row, quint16 vzoom);      // 94+r, vzoom, 54+r
+QByteArray RowVPos(int row, quint16 vpos);   // 90+r, vpos&~1, 50+r
+QByteArray RowVZoom(int row, quint16 vzoom); // 94+r, vzoom, 54+r
 // Outputs are numbered column by column here: low nibble = 4 * column + row.
 QByteArray OutputHPos(int row, int column, quint16 hpos);   // A0+o, hpos+0x1000, 60+o
 QByteArray OutputHZoom(int row, int column, quint16 hzoom); // B0+o, hzoom, 70+o

@@ -68,8 +68,8 @@ Converted<qint32> StrToInt(const QString &text)
 
 Converted<double> StrToFloat(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^ *[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)? *$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^ *[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)? *$"));
     if (!pattern.match(text).hasMatch())
         return {0.0, floatError(text)};
     bool ok = false;

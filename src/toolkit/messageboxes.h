@@ -14,8 +14,7 @@ public:
 
     virtual ~MessageBoxes() = default;
 
-    virtual Answer ask(Kind kind, const QString &text, Buttons buttons,
-                       const QString &detail) = 0;
+    virtual Answer ask(Kind kind, const QString &text, Buttons buttons, const QString &detail) = 0;
 
     void warning(const QString &text, const QString &detail = {})
     {

@@ -19,19 +19,19 @@ class TMonitor
 {
 public:
     // Own fields.
-    quint16 HPos = 0;        // 1/512 of the input width
-    quint16 HZoom = 0x8000;  // 0x8000 / monitors across
+    quint16 HPos = 0;       // 1/512 of the input width
+    quint16 HZoom = 0x8000; // 0x8000 / monitors across
     TWall *Wall = nullptr;
     bool Selected = false;
     bool ColorFlag = false;
 
     // What the on-screen object carries.
-    int Tag = 0;             // output number, row * 4 + column
-    int Left = 0;            // workspace coordinates
+    int Tag = 0;  // output number, row * 4 + column
+    int Left = 0; // workspace coordinates
     int Top = 0;
     int Width = 32;
     int Height = 24;
-    bool Visible = false;    // the output is in use
+    bool Visible = false; // the output is in use
     Picture picture = Picture::Normal;
     // Counts reassignments of the picture, so views know when to redraw.
     quint32 pictureAssignments = 0;
@@ -46,8 +46,8 @@ public:
 struct TRow
 {
     std::array<TMonitor *, 4> Monitors{};
-    quint16 VPos = 0;        // picture lines from the top
-    quint16 VZoom = 0x8000;  // 0x8000 / monitor rows
+    quint16 VPos = 0;       // picture lines from the top
+    quint16 VZoom = 0x8000; // 0x8000 / monitor rows
 };
 
 // Properties bits.
@@ -79,7 +79,7 @@ public:
     int CaptionTop = 0;
 
     int Left = 0;
-    int Top = 0;                // 16 * Address in the device list
+    int Top = 0; // 16 * Address in the device list
     bool Visible = true;
     Picture picture = Picture::Normal; // Selected: the current device's panel
 

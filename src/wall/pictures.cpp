@@ -45,8 +45,7 @@ QPixmap marker(bool inUse)
 
 const Pictures &Pictures::instance()
 {
-    static const Pictures pictures{panel(false),        panel(true),
-                                   screen({32, 24}, false), screen({32, 24}, true),
-                                   marker(true),        marker(false)};
+    static const Pictures pictures{panel(false),           panel(true),  screen({32, 24}, false),
+                                   screen({32, 24}, true), marker(true), marker(false)};
     return pictures;
 }

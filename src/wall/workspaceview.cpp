@@ -3,8 +3,8 @@
 #include "pictures.h"
 #include "wallmodel.h"
 
-#include <QPaintEvent>
 #include <QPainter>
+#include <QPaintEvent>
 
 #include <algorithm>
 

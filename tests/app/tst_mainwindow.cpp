@@ -110,13 +110,20 @@ void TestMainWindow::controlsAreNamedAndReachable_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("Refresh") << "Refresh" << "Refresh";
-    QTest::newRow("Button13") << "Button13" << "3x3 HiRes";
-    QTest::newRow("Button14") << "Button14" << "3x3+1x1";
-    QTest::newRow("Button15") << "Button15" << "1x1+3x3";
-    QTest::newRow("Update") << "Update" << "Enable Serial Port";
-    QTest::newRow("COM1") << "COM1" << "COM1";
-    QTest::newRow("COM4") << "COM4" << "COM4";
+    QTest::newRow("Refresh") << "Refresh"
+                             << "Refresh";
+    QTest::newRow("Button13") << "Button13"
+                              << "3x3 HiRes";
+    QTest::newRow("Button14") << "Button14"
+                              << "3x3+1x1";
+    QTest::newRow("Button15") << "Button15"
+                              << "1x1+3x3";
+    QTest::newRow("Update") << "Update"
+                            << "Enable Serial Port";
+    QTest::newRow("COM1") << "COM1"
+                          << "COM1";
+    QTest::newRow("COM4") << "COM4"
+                          << "COM4";
 }
 
 void TestMainWindow::controlsAreNamedAndReachable()
@@ -151,7 +158,8 @@ void TestMainWindow::fixedLayoutButton()
     QTest::mouseClick(p.find<QPushButton>("Button14"), Qt::LeftButton);
     QCOMPARE(p.backend.all().toHex(' '),
              QByteArray::fromHex("870047832e43870147833e43870247830043870347830043"
-                                 "86468141").toHex(' '));
+                                 "86468141")
+                 .toHex(' '));
     // The workspace is left as it was.
     QCOMPARE(p.app.model.count(), 1);
 }

@@ -30,18 +30,26 @@ void TestFrames::frames_data()
     QTest::newRow("properties bit 6 always set, high byte kept")
         << Frames::DeviceProperties(0xFE02, 0x1234, 0xF0FF)
         << QByteArray::fromHex("8042fe3412fff040");
-    QTest::newRow("row 0 vpos 5 goes out even") << Frames::RowVPos(0, 5) << QByteArray::fromHex("90040050");
+    QTest::newRow("row 0 vpos 5 goes out even")
+        << Frames::RowVPos(0, 5) << QByteArray::fromHex("90040050");
     QTest::newRow("row 3 vpos 279") << Frames::RowVPos(3, 279) << QByteArray::fromHex("93160153");
-    QTest::newRow("row 0 vzoom 0x8000") << Frames::RowVZoom(0, 0x8000) << QByteArray::fromHex("94008054");
-    QTest::newRow("row 2 vzoom 0x4000") << Frames::RowVZoom(2, 0x4000) << QByteArray::fromHex("96004056");
+    QTest::newRow("row 0 vzoom 0x8000")
+        << Frames::RowVZoom(0, 0x8000) << QByteArray::fromHex("94008054");
+    QTest::newRow("row 2 vzoom 0x4000")
+        << Frames::RowVZoom(2, 0x4000) << QByteArray::fromHex("96004056");
     QTest::newRow("tag 0 hpos 0") << Frames::OutputHPos(0, 0, 0) << QByteArray::fromHex("a0001060");
-    QTest::newRow("tag 15 hpos 511") << Frames::OutputHPos(3, 3, 511) << QByteArray::fromHex("afff116f");
-    QTest::newRow("tag 6 hpos opcode a9") << Frames::OutputHPos(1, 2, 170) << QByteArray::fromHex("a9aa1069");
+    QTest::newRow("tag 15 hpos 511")
+        << Frames::OutputHPos(3, 3, 511) << QByteArray::fromHex("afff116f");
+    QTest::newRow("tag 6 hpos opcode a9")
+        << Frames::OutputHPos(1, 2, 170) << QByteArray::fromHex("a9aa1069");
     QTest::newRow("hpos wraps at 16 bits")
         << Frames::OutputHPos(0, 0, 0xF000) << QByteArray::fromHex("a0000060");
-    QTest::newRow("tag 0 hzoom") << Frames::OutputHZoom(0, 0, 0x8000) << QByteArray::fromHex("b0008070");
-    QTest::newRow("tag 15 hzoom 0x2aaa") << Frames::OutputHZoom(3, 3, 0x2AAA) << QByteArray::fromHex("bfaa2a7f");
-    QTest::newRow("tag 6 hzoom opcode b9") << Frames::OutputHZoom(1, 2, 0x4000) << QByteArray::fromHex("b9004079");
+    QTest::newRow("tag 0 hzoom") << Frames::OutputHZoom(0, 0, 0x8000)
+                                 << QByteArray::fromHex("b0008070");
+    QTest::newRow("tag 15 hzoom 0x2aaa")
+        << Frames::OutputHZoom(3, 3, 0x2AAA) << QByteArray::fromHex("bfaa2a7f");
+    QTest::newRow("tag 6 hzoom opcode b9")
+        << Frames::OutputHZoom(1, 2, 0x4000) << QByteArray::fromHex("b9004079");
 }
 
 void TestFrames::frames()

@@ -44,8 +44,9 @@ void TestSplitter::routines_data()
     QTest::addColumn<Action>("action");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("select device 2") << Action([](Splitter &s, WallModel &) { s.SendSelectDevice(2); })
-                                     << QByteArray::fromHex("870247");
+    QTest::newRow("select device 2")
+        << Action([](Splitter &s, WallModel &) { s.SendSelectDevice(2); })
+        << QByteArray::fromHex("870247");
     QTest::newRow("execute all") << Action([](Splitter &s, WallModel &) { s.SendExecuteAll(); })
                                  << QByteArray::fromHex("86468141");
     QTest::newRow("recall") << Action([](Splitter &s, WallModel &) { s.SendRecallMemory(18); })
@@ -182,7 +183,8 @@ void TestSplitter::mutedWritesNothing()
     line.splitter.SendStoreMemory(1);
     QVERIFY(line.backend.writes.isEmpty());
     // Cube text is not muted.
-    line.link.SendText("\x02" "07BRTUP5\x03");
+    line.link.SendText("\x02"
+                       "07BRTUP5\x03");
     QCOMPARE(line.backend.writes.size(), 1);
 }
 
