@@ -1,0 +1,145 @@
+#include "app/application.h"
+#include "app/tform2.h"
+#include "link/qtserialbackend.h"
+#include "support/pty.h"
+#include "support/scriptedboxes.h"
+#include "toolkit/radiogroup.h"
+
+#include <QFile>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// The terminal starts at another rate, so that 9600 is the program's doing
+// also after it closed the port, which puts the old settings back.
+bool StartAt38400(const Pty &pty)
+{
+    const int fd = ::open(QFile::encodeName(pty.slavePath()).constData(), O_RDWR | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    termios t{};
+    bool ok = ::tcgetattr(fd, &t) == 0;
+    ::cfsetispeed(&t, B38400);
+    ::cfsetospeed(&t, B38400);
+    ok = ok && ::tcsetattr(fd, TCSANOW, &t) == 0;
+    ::close(fd);
+    return ok;
+}
+
+speed_t OutputSpeed(const Pty &pty)
+{
+    const termios t = pty.slaveAttributes();
+    return ::cfgetospeed(&t);
+}
+
+// The real program, offscreen, with COM1 a pseudo-terminal and COM3 a
+// device that is not there.
+struct Program
+{
+    Pty pty;
+    QtSerialBackend backend;
+    ScriptedBoxes boxes;
+    Application app{boxes, backend};
+    RadioGroup *serial = nullptr;
+    bool ready = false;
+
+    Program()
+    {
+        ready = pty.ok() && StartAt38400(pty);
+        if (ready)
+            qputenv("PANOMURA_COM1", QFile::encodeName(pty.slavePath()));
+        qputenv("PANOMURA_COM3", "/nonexistent/ttyCOM3");
+        app.createWindows();
+        serial = app.form2()->findChild<RadioGroup *>(QStringLiteral("serial"));
+    }
+
+    // A click where the operator would: on the round button.
+    void click(int index) const
+    {
+        QRadioButton *button = serial->item(index);
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect mark
+            = button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button);
+        QTest::mouseClick(button, Qt::LeftButton, {}, mark.center());
+    }
+
+    QByteArray receive(qsizetype size)
+    {
+        QByteArray got;
+        WaitFor(
+            [&] {
+                got += pty.readAvailable();
+                return got.size() >= size;
+            },
+            5000);
+        return got;
+    }
+};
+
+} // namespace
+
+// The "Serial Port" choice on the SetUp page, on real devices.
+class TestSetUpPort : public QObject
+{
+    Q_OBJECT
+private slots:
+    void failedChoiceFallsBackToOpenPort();
+    void failedFirstChoiceLeavesNoneChosen();
+};
+
+void TestSetUpPort::failedChoiceFallsBackToOpenPort()
+{
+    Program p;
+    QVERIFY(p.ready);
+    QVERIFY(p.serial);
+    QCOMPARE(p.serial->count(), 4);
+    QCOMPARE(OutputSpeed(p.pty), speed_t(B38400));
+
+    p.click(0);
+    QVERIFY2(p.boxes.asked.isEmpty(), qPrintable(p.boxes.texts().join(u'|')));
+    QCOMPARE(p.serial->itemIndex(), 0);
+    QVERIFY(p.app.link.isOpen());
+    QCOMPARE(p.app.link.CurrentPort, quint8(1));
+    QCOMPARE(OutputSpeed(p.pty), speed_t(B9600));
+
+    p.click(2);
+    QCOMPARE(p.boxes.texts(), QStringList{QStringLiteral("Error Opening COM3")});
+    QVERIFY(p.boxes.asked.first().detail.contains(QStringLiteral("/nonexistent/ttyCOM3")));
+    QCOMPARE(p.serial->itemIndex(), 0);
+    QVERIFY(p.serial->item(0)->isChecked());
+    QVERIFY(!p.serial->item(2)->isChecked());
+    QCOMPARE(p.app.link.CurrentPort, quint8(1));
+    QVERIFY(p.app.link.isOpen());
+    QCOMPARE(p.backend.devicePath(), p.pty.slavePath());
+    QCOMPARE(OutputSpeed(p.pty), speed_t(B9600));
+
+    p.app.link.SendText(QByteArray::fromHex("86468141"));
+    QCOMPARE(p.receive(4).toHex(' '), QByteArray("86 46 81 41"));
+    QCOMPARE(p.boxes.asked.size(), 1);
+}
+
+void TestSetUpPort::failedFirstChoiceLeavesNoneChosen()
+{
+    Program p;
+    QVERIFY(p.serial);
+    QCOMPARE(p.app.link.CurrentPort, quint8(0));
+
+    p.click(2);
+    QCOMPARE(p.boxes.texts(), QStringList{QStringLiteral("Error Opening COM3")});
+    QCOMPARE(p.serial->itemIndex(), -1);
+    for (int i = 0; i < p.serial->count(); ++i)
+        QVERIFY(!p.serial->item(i)->isChecked());
+    QCOMPARE(p.app.link.CurrentPort, quint8(0));
+    QVERIFY(!p.app.link.isOpen());
+}
+
+QTEST_MAIN(TestSetUpPort)
+#include "tst_setupport.moc"
