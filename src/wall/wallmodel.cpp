@@ -1,5 +1,7 @@
 #include "wallmodel.h"
 
+#include <algorithm>
+
 QString DeviceNumberText(int address)
 {
     return QStringLiteral("%1").arg(address + 1, 3, 10, QLatin1Char('0'));
@@ -23,4 +25,30 @@ TWall &WallModel::CreateWall()
 void WallModel::BringToFront(TMonitor &monitor)
 {
     monitor.z = ++m_zCounter;
+}
+
+bool WallModel::RemoveWall(TWall &wall)
+{
+    const auto found = std::find_if(devices.begin(), devices.end(),
+                                    [&wall](const auto &w) { return w.get() == &wall; });
+    if (found == devices.end() || found == devices.begin())
+        return false;
+    // Never left dangling; the callers make the first wall current anyway.
+    if (CurrentWall == &wall)
+        CurrentWall = devices.front().get();
+    devices.erase(found);
+    for (std::size_t k = 0; k < devices.size(); ++k) {
+        TWall &w = *devices[k];
+        w.Address = qint16(k);
+        w.Top = 16 * w.Address;
+        w.CaptionTop = w.Top;
+        w.CaptionText = DeviceNumberText(w.Address);
+    }
+    return true;
+}
+
+void WallModel::RemoveAllButFirst()
+{
+    while (devices.size() > 1)
+        RemoveWall(*devices[1]);
 }

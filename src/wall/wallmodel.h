@@ -17,6 +17,13 @@ public:
     // Address = its position, Top = 16 * Address, label "001", "002" ...
     TWall &CreateWall();
 
+    // Destroys a wall with its monitors and renumbers the walls behind it
+    // (Address, Top, label); CurrentWall falls back to the first wall. The
+    // first wall is never destroyed: false.
+    bool RemoveWall(TWall &wall);
+    // Destroys every wall but the first, the second one first.
+    void RemoveAllButFirst();
+
     // Puts the monitor in front of every other one on the workspace.
     void BringToFront(TMonitor &monitor);
 
