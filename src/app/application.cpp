@@ -1,9 +1,14 @@
 #include "application.h"
 
 #include "tform2.h"
+#include "toolkit/qtcolorchooser.h"
+#include "wall/editwallpage.h"
+#include "wall/walldlg.h"
 
-Application::Application(MessageBoxes &boxes, PortBackend &backend)
-    : link(backend, boxes), splitter(link)
+Application::Application(MessageBoxes &boxes, PortBackend &backend, ColorChooser *colors)
+    : link(backend, boxes), splitter(link),
+      m_ownColors(colors ? nullptr : std::make_unique<QtColorChooser>()),
+      m_colors(colors ? colors : m_ownColors.get())
 {}
 
 Application::~Application() = default;
@@ -11,5 +16,9 @@ Application::~Application() = default;
 void Application::createWindows()
 {
     m_form2 = std::make_unique<TForm2>(model, link, splitter, document);
+    m_form2->editWallPage()->setColorChooser(m_colors);
     m_form2->FormCreate();
+
+    m_wallSize = std::make_unique<TWDialog>(m_form2.get());
+    m_form2->editWallPage()->setWallSizeDialog(m_wallSize.get());
 }

@@ -7,16 +7,19 @@
 
 #include <memory>
 
+class ColorChooser;
 class MessageBoxes;
 class PortBackend;
 class TForm2;
+class TWDialog;
 
 // The program's state objects and its windows, created once in a fixed
 // order and kept until the end.
 class Application
 {
 public:
-    Application(MessageBoxes &boxes, PortBackend &backend);
+    // Without a colour chooser the standard colour dialog is used.
+    Application(MessageBoxes &boxes, PortBackend &backend, ColorChooser *colors = nullptr);
     ~Application();
 
     // The main window first (its creation steps run before any other
@@ -29,7 +32,11 @@ public:
     Splitter splitter;
 
     TForm2 *form2() const { return m_form2.get(); }
+    TWDialog *wallSizeDialog() const { return m_wallSize.get(); }
 
 private:
+    std::unique_ptr<ColorChooser> m_ownColors;
+    ColorChooser *m_colors;
     std::unique_ptr<TForm2> m_form2;
+    std::unique_ptr<TWDialog> m_wallSize;
 };

@@ -37,6 +37,13 @@ SetUpPage::SetUpPage(Link &link, QWidget *parent) : QWidget(parent), m_link(link
     m_update->setToolTip(QStringLiteral("Allows Devices to be updated"));
     m_update->setChecked(true);
     prefs->addWidget(m_update);
+    m_checkBox2 = new QCheckBox(QStringLiteral("Global Device Properties"), m_groupBox6);
+    m_checkBox2->setObjectName(QStringLiteral("CheckBox2"));
+    m_checkBox2->setAccessibleName(m_checkBox2->text());
+    m_checkBox2->setToolTip(QStringLiteral("Enable changing the properties of all the devices"
+                                           " simultaneously or one by one"));
+    m_checkBox2->setChecked(true);
+    prefs->addWidget(m_checkBox2);
     prefs->addStretch();
     connect(m_update, &QCheckBox::toggled, this, &SetUpPage::UpdateClick);
 }
@@ -47,6 +54,11 @@ void SetUpPage::serialClick()
     // After a failed open CurrentPort still names the previous port, so the
     // choice jumps back to it, which opens it again.
     m_serial->setItemIndex(int(m_link.CurrentPort) - 1);
+}
+
+bool SetUpPage::globalProperties() const
+{
+    return m_checkBox2->isChecked();
 }
 
 void SetUpPage::UpdateClick()

@@ -15,6 +15,8 @@ public:
     SetUpPage(Link &link, QWidget *parent = nullptr);
 
     RadioGroup *serial() const { return m_serial; }
+    // "Global Device Properties": property changes go to every device.
+    bool globalProperties() const;
 
     void serialClick();
     void UpdateClick();
@@ -24,4 +26,5 @@ private:
     RadioGroup *m_serial;
     QGroupBox *m_groupBox6;
     QCheckBox *m_update;
+    QCheckBox *m_checkBox2;
 };

@@ -42,6 +42,7 @@ TForm2::TForm2(WallModel &model, Link &link, Splitter &splitter, Document &docum
     m_notebook->addTab(m_sequence, QStringLiteral("Sequence"));
     m_notebook->addTab(m_effects, QStringLiteral("Effects"));
     m_notebook->addTab(m_setUp, QStringLiteral("SetUp"));
+    m_editWall->setGlobalPropertiesSource([this] { return m_setUp->globalProperties(); });
 }
 
 void TForm2::FormCreate()
@@ -62,7 +63,8 @@ void TForm2::FormCreate()
     MarkWallSelected(first);
     m_model.CurrentWall = &first;
     m_editWall->createOutputMarkers();
-    m_editWall->repaintWall();
+    m_editWall->repaintWorkspace();
+    m_editWall->getwallmonitors();
 
     m_link.SerialEnabled = true;
     m_document.CurrentFileName = QStringLiteral("untitled.mur");

@@ -4,6 +4,7 @@
 #include "wallmodel.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 
 DeviceListView::DeviceListView(WallModel &model, QWidget *parent) : QWidget(parent), m_model(model)
 {
@@ -42,4 +43,19 @@ void DeviceListView::sync()
         caption->setGeometry(wall.CaptionLeft, wall.CaptionTop, 30, 16);
     }
     setFixedSize(134, int(16 * count));
+}
+
+void DeviceListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    // Presses on a panel's picture or label arrive here too: the labels
+    // leave mouse events to their parent.
+    if (event->button() != Qt::RightButton)
+        return;
+    const QPoint pos = event->position().toPoint();
+    for (std::size_t i = 0; i < m_panels.size(); ++i) {
+        if (m_panels[i]->geometry().contains(pos) || m_captions[i]->geometry().contains(pos)) {
+            emit panelMenuRequested(int(i), event->globalPosition().toPoint());
+            return;
+        }
+    }
 }

@@ -21,6 +21,13 @@ public:
     QLabel *panel(int index) const { return m_panels.at(std::size_t(index)); }
     QLabel *caption(int index) const { return m_captions.at(std::size_t(index)); }
 
+signals:
+    // A right click on the panel of device `index`.
+    void panelMenuRequested(int index, QPoint globalPos);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
 private:
     WallModel &m_model;
     std::vector<QLabel *> m_panels;

@@ -41,11 +41,34 @@ QPixmap marker(bool inUse)
     return pm;
 }
 
+QPixmap tool(int rows, int cols)
+{
+    QPixmap pm(30, 27);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    const int w = 28 / cols;
+    const int h = 21 / rows;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            p.fillRect(1 + c * w, 1 + r * h, w - 1, h - 1, QColor(40, 40, 40));
+            p.fillRect(2 + c * w, 2 + r * h, w - 3, h - 3, QColor(0, 128, 192));
+        }
+    }
+    p.fillRect(12, 23, 6, 3, QColor(40, 40, 40)); // the stand
+    return pm;
+}
+
 } // namespace
 
 const Pictures &Pictures::instance()
 {
-    static const Pictures pictures{panel(false),           panel(true),  screen({32, 24}, false),
-                                   screen({32, 24}, true), marker(true), marker(false)};
+    static const Pictures pictures{panel(false),
+                                   panel(true),
+                                   screen({32, 24}, false),
+                                   screen({32, 24}, true),
+                                   marker(true),
+                                   marker(false),
+                                   tool(2, 2),
+                                   tool(1, 1)};
     return pictures;
 }

@@ -5,12 +5,14 @@
 // The template pictures, drawn once at start-up at their fixed sizes.
 struct Pictures
 {
-    QPixmap backpanel;  // 94x16, a device that is not current
-    QPixmap sbackpanel; // 94x16, the current device
-    QPixmap monitor;    // 32x24, a screen
-    QPixmap selmon;     // 32x24, a selected screen
-    QPixmap smonitor;   // 20x15, output marker: output in use
-    QPixmap stmonitor;  // 20x15, output marker: output free
+    QPixmap backpanel;        // 94x16, a device that is not current
+    QPixmap sbackpanel;       // 94x16, the current device
+    QPixmap monitor;          // 32x24, a screen
+    QPixmap selmon;           // 32x24, a selected screen
+    QPixmap smonitor;         // 20x15, output marker: output in use
+    QPixmap stmonitor;        // 20x15, output marker: output free
+    QPixmap getWallButton;    // icon of GetWall: a block of screens
+    QPixmap getMonitorButton; // icon of GetMonitor: one screen
 
     static const Pictures &instance();
 };
