@@ -5,6 +5,7 @@
 #include "link/link.h"
 #include "sequencer/sequencepage.h"
 #include "setuppage.h"
+#include "toolkit/classicfont.h"
 #include "wall/editwallpage.h"
 #include "wall/wallmodel.h"
 
@@ -21,11 +22,7 @@ TForm2::TForm2(WallModel &model, Link &link, Splitter &splitter, Document &docum
       m_model(model), m_link(link), m_document(document)
 {
     setObjectName(QStringLiteral("Form2"));
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSize(8);
-    f.setBold(true);
-    setFont(f);
+    setFont(ClassicFont(8, 0, true));
     setFixedSize(638, 430);
 
     m_notebook = new QTabWidget(this);

@@ -1,5 +1,7 @@
 #include "walldlg.h"
 
+#include "toolkit/classicfont.h"
+
 #include <QFrame>
 #include <QPainter>
 #include <QPushButton>
@@ -40,11 +42,7 @@ TWDialog::TWDialog(QWidget *parent)
     setObjectName(QStringLiteral("WDialog"));
     setWindowTitle(QStringLiteral("Wall Size"));
     setModal(false);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(14);
-    f.setBold(true);
-    setFont(f);
+    setFont(ClassicFont(0, 14, true));
     setFixedSize(217, 241);
 
     m_rows = new QScrollBar(Qt::Vertical, this);

@@ -19,18 +19,12 @@ namespace {
 
 // The terminal starts at another rate, so that 9600 is the program's doing
 // also after it closed the port, which puts the old settings back.
-bool StartAt38400(const Pty &pty)
+bool StartAt38400(Pty &pty)
 {
-    const int fd = ::open(QFile::encodeName(pty.slavePath()).constData(), O_RDWR | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    termios t{};
-    bool ok = ::tcgetattr(fd, &t) == 0;
-    ::cfsetispeed(&t, B38400);
-    ::cfsetospeed(&t, B38400);
-    ok = ok && ::tcsetattr(fd, TCSANOW, &t) == 0;
-    ::close(fd);
-    return ok;
+    return pty.changeSlaveAttributes([](termios &t) {
+        ::cfsetispeed(&t, B38400);
+        ::cfsetospeed(&t, B38400);
+    });
 }
 
 speed_t OutputSpeed(const Pty &pty)

@@ -20,22 +20,16 @@ namespace {
 
 // Leaves the terminal in the state a login shell would: canonical, echoing,
 // translating, XON/XOFF, 7E2 at 38400. The program has to undo all of it.
-bool MakeSlaveCooked(const Pty &pty)
+bool MakeSlaveCooked(Pty &pty)
 {
-    const int fd = ::open(QFile::encodeName(pty.slavePath()).constData(), O_RDWR | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    termios t{};
-    bool ok = ::tcgetattr(fd, &t) == 0;
-    t.c_iflag |= ICRNL | INLCR | IXON | IXOFF | ISTRIP;
-    t.c_oflag |= OPOST | ONLCR;
-    t.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
-    t.c_cflag = (t.c_cflag & ~CSIZE) | CS7 | PARENB | CSTOPB;
-    ::cfsetispeed(&t, B38400);
-    ::cfsetospeed(&t, B38400);
-    ok = ok && ::tcsetattr(fd, TCSANOW, &t) == 0;
-    ::close(fd);
-    return ok;
+    return pty.changeSlaveAttributes([](termios &t) {
+        t.c_iflag |= ICRNL | INLCR | IXON | IXOFF | ISTRIP;
+        t.c_oflag |= OPOST | ONLCR;
+        t.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+        t.c_cflag = (t.c_cflag & ~CSIZE) | CS7 | PARENB | CSTOPB;
+        ::cfsetispeed(&t, B38400);
+        ::cfsetospeed(&t, B38400);
+    });
 }
 
 // 0x00 to 0xFF, in order.

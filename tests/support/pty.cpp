@@ -76,6 +76,15 @@ termios Pty::slaveAttributes() const
     return t;
 }
 
+bool Pty::changeSlaveAttributes(const std::function<void(termios &)> &change)
+{
+    termios t{};
+    if (m_slave < 0 || ::tcgetattr(m_slave, &t) != 0)
+        return false;
+    change(t);
+    return ::tcsetattr(m_slave, TCSANOW, &t) == 0;
+}
+
 int Pty::slaveInputQueued() const
 {
     int n = 0;

@@ -29,6 +29,9 @@ public:
 
     // The line settings the program chose, read on the slave.
     termios slaveAttributes() const;
+    // Changes the slave's settings, for instance to leave a state the
+    // program must undo.
+    bool changeSlaveAttributes(const std::function<void(termios &)> &change);
     // Bytes waiting in the slave's input queue (sent to the program, unread).
     int slaveInputQueued() const;
 
