@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "presets/patchdlg.h"
 #include "tform2.h"
 #include "toolkit/qtcolorchooser.h"
 #include "wall/editwallpage.h"
@@ -13,6 +14,9 @@ Application::Application(MessageBoxes &boxes, PortBackend &backend, ColorChooser
 
 Application::~Application() = default;
 
+// The order is fixed: the main window, whose creation steps run before any
+// dialog exists, then monitor group parameters, wall size, patch save,
+// selected monitor parameters, the keypad and the cube controller.
 void Application::createWindows()
 {
     m_form2 = std::make_unique<TForm2>(model, link, splitter, document);
@@ -21,4 +25,7 @@ void Application::createWindows()
 
     m_wallSize = std::make_unique<TWDialog>(m_form2.get());
     m_form2->editWallPage()->setWallSizeDialog(m_wallSize.get());
+
+    m_patchDialog = std::make_unique<Tpdialog>(splitter, m_form2.get());
+    m_form2->setPatchDialog(m_patchDialog.get());
 }

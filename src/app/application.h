@@ -12,6 +12,7 @@ class MessageBoxes;
 class PortBackend;
 class TForm2;
 class TWDialog;
+class Tpdialog;
 
 // The program's state objects and its windows, created once in a fixed
 // order and kept until the end.
@@ -33,10 +34,12 @@ public:
 
     TForm2 *form2() const { return m_form2.get(); }
     TWDialog *wallSizeDialog() const { return m_wallSize.get(); }
+    Tpdialog *patchDialog() const { return m_patchDialog.get(); }
 
 private:
     std::unique_ptr<ColorChooser> m_ownColors;
     ColorChooser *m_colors;
     std::unique_ptr<TForm2> m_form2;
     std::unique_ptr<TWDialog> m_wallSize;
+    std::unique_ptr<Tpdialog> m_patchDialog;
 };

@@ -3,6 +3,8 @@
 #include "document.h"
 #include "effects/effectspage.h"
 #include "link/link.h"
+#include "presets/patchdlg.h"
+#include "presets/presetspanel.h"
 #include "sequencer/sequencepage.h"
 #include "setuppage.h"
 #include "toolkit/classicfont.h"
@@ -39,6 +41,10 @@ TForm2::TForm2(WallModel &model, Link &link, Splitter &splitter, Document &docum
     m_notebook->addTab(m_sequence, QStringLiteral("Sequence"));
     m_notebook->addTab(m_effects, QStringLiteral("Effects"));
     m_notebook->addTab(m_setUp, QStringLiteral("SetUp"));
+    m_presets = new PresetsPanel(splitter, m_effects);
+    m_presets->move(344, 8);
+    connect(m_presets, &PresetsPanel::patchSaveRequested, this, &TForm2::Panel4Click);
+    connect(m_editWall, &EditWallPage::patchSaveRequested, this, &TForm2::Panel4Click);
     m_editWall->setGlobalPropertiesSource([this] { return m_setUp->globalProperties(); });
 }
 
@@ -70,6 +76,12 @@ void TForm2::FormCreate()
     // With no port open the operator starts on the page that opens one.
     if (m_link.CurrentPort == 0)
         m_notebook->setCurrentWidget(m_setUp);
+}
+
+void TForm2::Panel4Click()
+{
+    if (m_patchDialog)
+        m_patchDialog->openFor(m_model.count());
 }
 
 void TForm2::updateTitle()

@@ -5,11 +5,13 @@
 class Document;
 class EditWallPage;
 class EffectsPage;
+class PresetsPanel;
 class Link;
 class QTabWidget;
 class SequencePage;
 class SetUpPage;
 class Splitter;
+class Tpdialog;
 class WallModel;
 
 // The main window: a frame around the tabbed notebook of four pages.
@@ -34,6 +36,10 @@ public:
 
     void updateTitle();
 
+    // The patch save dialog, opened by BitBtn1 and BitBtn10.
+    void setPatchDialog(Tpdialog *dialog) { m_patchDialog = dialog; }
+    void Panel4Click();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -45,6 +51,8 @@ private:
     EditWallPage *m_editWall;
     SequencePage *m_sequence;
     EffectsPage *m_effects;
+    PresetsPanel *m_presets;
+    Tpdialog *m_patchDialog = nullptr;
     SetUpPage *m_setUp;
     bool m_closed = false;
 };

@@ -102,6 +102,13 @@ void Splitter::FullRefresh(const DeviceList &devices)
     SendExecuteAll();
 }
 
+void Splitter::SendRecallAll(quint8 number)
+{
+    SendSelectAllDevices();
+    SendRecallMemory(number);
+    SendExecute();
+}
+
 void Splitter::SendFixedLayout(const std::array<quint8, 4> &recalls)
 {
     for (int address = 0; address < 4; ++address) {

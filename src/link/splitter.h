@@ -30,6 +30,9 @@ public:
     // The "Refresh" button's full refresh: every device, then select all
     // and execute.
     void FullRefresh(const DeviceList &devices);
+    // Every device recalls preset or memory bank `number`: select all,
+    // recall, execute.
+    void SendRecallAll(quint8 number);
     // Devices 0..3 each recall the given number, then select all, execute.
     void SendFixedLayout(const std::array<quint8, 4> &recalls);
 

@@ -1,22 +1,27 @@
 #include "radiogroup.h"
 
 #include <QButtonGroup>
+#include <QGridLayout>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
-RadioGroup::RadioGroup(const QString &caption, const QStringList &items, QWidget *parent)
+#include <algorithm>
+
+RadioGroup::RadioGroup(const QString &caption, const QStringList &items, QWidget *parent,
+                       int columns)
     : QGroupBox(caption, parent), m_buttons(new QButtonGroup(this))
 {
     setAccessibleName(caption);
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QGridLayout(this);
     layout->setContentsMargins(8, 2, 4, 2);
     layout->setSpacing(0);
+    // Items fill the first column top to bottom, then the next.
+    const int perColumn = (int(items.size()) + columns - 1) / std::max(1, columns);
     for (int i = 0; i < items.size(); ++i) {
         auto *button = new QRadioButton(items.at(i), this);
         button->setObjectName(items.at(i));
         button->setAccessibleName(items.at(i));
         m_buttons->addButton(button, i);
-        layout->addWidget(button);
+        layout->addWidget(button, i % std::max(1, perColumn), i / std::max(1, perColumn));
     }
     // Exclusive by hand so that "no item" stays possible.
     m_buttons->setExclusive(false);

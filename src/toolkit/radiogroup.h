@@ -12,7 +12,8 @@ class RadioGroup : public QGroupBox
 {
     Q_OBJECT
 public:
-    RadioGroup(const QString &caption, const QStringList &items, QWidget *parent = nullptr);
+    RadioGroup(const QString &caption, const QStringList &items, QWidget *parent = nullptr,
+               int columns = 1);
 
     int itemIndex() const { return m_index; }
     void setItemIndex(int index);

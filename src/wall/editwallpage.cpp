@@ -79,6 +79,15 @@ EditWallPage::EditWallPage(WallModel &model, Splitter &splitter, QWidget *parent
     m_refresh->setGeometry(536, 56, 81, 25);
     connect(m_refresh, &QPushButton::clicked, this, &EditWallPage::refreshClick);
 
+    auto *bitBtn1 = new QPushButton(this);
+    bitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    bitBtn1->setAccessibleName(QStringLiteral("Patch Save"));
+    bitBtn1->setToolTip(QStringLiteral("Save the configuration into splitter's memory banks"));
+    bitBtn1->setIcon(pics.storeButton);
+    bitBtn1->setIconSize(pics.storeButton.size());
+    bitBtn1->setGeometry(536, 152, 81, 25);
+    connect(bitBtn1, &QPushButton::clicked, this, &EditWallPage::patchSaveRequested);
+
     auto *gridLabel = new QLabel(QStringLiteral("Grid Size"), this);
     gridLabel->setObjectName(QStringLiteral("Label1"));
     gridLabel->setGeometry(536, 270, 81, 16);

@@ -84,6 +84,8 @@ signals:
     void monitorPropertiesRequested(TMonitor *monitor);
     void monitorPropertiesHideRequested();
     void monitorSettingsRequested();
+    // BitBtn1: store the splitters' effect in their memory banks.
+    void patchSaveRequested();
     void wallAboutToBeDestroyed(const TWall *wall);
 
 protected:

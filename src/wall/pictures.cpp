@@ -58,6 +58,27 @@ QPixmap tool(int rows, int cols)
     return pm;
 }
 
+// A memory chip with an arrow into it: store into the splitters' banks.
+QPixmap StoreIcon()
+{
+    QPixmap pm(22, 18);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setBrush(QColor(40, 40, 40));
+    p.setPen(Qt::NoPen);
+    p.drawRect(6, 5, 14, 10);
+    p.setPen(QColor(40, 40, 40));
+    for (int x = 8; x < 20; x += 3) {
+        p.drawLine(x, 3, x, 5);
+        p.drawLine(x, 15, x, 17);
+    }
+    p.setPen(QPen(QColor(200, 0, 0), 2));
+    p.drawLine(0, 10, 5, 10);
+    p.drawLine(3, 7, 5, 10);
+    p.drawLine(3, 13, 5, 10);
+    return pm;
+}
+
 } // namespace
 
 const Pictures &Pictures::instance()
@@ -69,6 +90,7 @@ const Pictures &Pictures::instance()
                                    marker(true),
                                    marker(false),
                                    tool(2, 2),
-                                   tool(1, 1)};
+                                   tool(1, 1),
+                                   StoreIcon()};
     return pictures;
 }

@@ -13,6 +13,7 @@ struct Pictures
     QPixmap stmonitor;        // 20x15, output marker: output free
     QPixmap getWallButton;    // icon of GetWall: a block of screens
     QPixmap getMonitorButton; // icon of GetMonitor: one screen
+    QPixmap storeButton;      // store into the splitters' memory banks
 
     static const Pictures &instance();
 };

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QScrollBar;
+class RadioGroup;
+class Splitter;
+
+// "Patch Save": tells one splitter, or all of them, to store the effect it
+// shows now into one of its memory banks. Not modal; it keeps its bank and
+// device from one opening to the next.
+class Tpdialog : public QDialog
+{
+    Q_OBJECT
+public:
+    Tpdialog(Splitter &splitter, QWidget *parent = nullptr);
+
+    // Opening from the main window: the device range follows the workspace.
+    void openFor(int deviceCount);
+
+    void ScrollBar1Change();
+    void OKBtnClick();     // "Download"
+    void Button3Click();   // "Download to all devices"
+    void CancelBtnClick(); // "Finish"
+
+    RadioGroup *patch() const { return m_patch; }
+    QScrollBar *device() const { return m_scrollBar1; }
+    QLabel *deviceLabel() const { return m_label2; }
+
+private:
+    quint8 chosenBank() const;
+
+    Splitter &m_splitter;
+    RadioGroup *m_patch;
+    QScrollBar *m_scrollBar1;
+    QLabel *m_label2;
+};
