@@ -1,5 +1,7 @@
 #include "application.h"
 
+#include "effects/effectfiles.h"
+#include "effects/effectspage.h"
 #include "presets/patchdlg.h"
 #include "tform2.h"
 #include "toolkit/qtcolorchooser.h"
@@ -7,7 +9,7 @@
 #include "wall/walldlg.h"
 
 Application::Application(MessageBoxes &boxes, PortBackend &backend, ColorChooser *colors)
-    : link(backend, boxes), splitter(link),
+    : link(backend, boxes), splitter(link), m_boxes(boxes),
       m_ownColors(colors ? nullptr : std::make_unique<QtColorChooser>()),
       m_colors(colors ? colors : m_ownColors.get())
 {}
@@ -21,6 +23,15 @@ void Application::createWindows()
 {
     m_form2 = std::make_unique<TForm2>(model, link, splitter, document);
     m_form2->editWallPage()->setColorChooser(m_colors);
+    // Before the creation steps, which may load the default effect.
+    EditWallPage *editWall = m_form2->editWallPage();
+    m_effectFiles = std::make_unique<EffectFiles>(model, editWall->editor(), *editWall, splitter,
+                                                  document, m_boxes);
+    m_form2->effectsPage()->setEffectFiles(m_effectFiles.get());
+    QObject::connect(m_effectFiles.get(), &EffectFiles::titleChanged, m_form2.get(),
+                     &TForm2::updateTitle);
+    QObject::connect(editWall, &EditWallPage::saveRequested, m_effectFiles.get(),
+                     &EffectFiles::SaveClick);
     m_form2->FormCreate();
 
     m_wallSize = std::make_unique<TWDialog>(m_form2.get());

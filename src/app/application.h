@@ -8,6 +8,7 @@
 #include <memory>
 
 class ColorChooser;
+class EffectFiles;
 class MessageBoxes;
 class PortBackend;
 class TForm2;
@@ -34,12 +35,16 @@ public:
 
     TForm2 *form2() const { return m_form2.get(); }
     TWDialog *wallSizeDialog() const { return m_wallSize.get(); }
+    EffectFiles *effectFiles() const { return m_effectFiles.get(); }
     Tpdialog *patchDialog() const { return m_patchDialog.get(); }
 
 private:
+    MessageBoxes &m_boxes;
     std::unique_ptr<ColorChooser> m_ownColors;
     ColorChooser *m_colors;
     std::unique_ptr<TForm2> m_form2;
     std::unique_ptr<TWDialog> m_wallSize;
+    // Works through the main window's editor: destroyed before it.
+    std::unique_ptr<EffectFiles> m_effectFiles;
     std::unique_ptr<Tpdialog> m_patchDialog;
 };

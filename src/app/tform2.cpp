@@ -46,6 +46,8 @@ TForm2::TForm2(WallModel &model, Link &link, Splitter &splitter, Document &docum
     connect(m_presets, &PresetsPanel::patchSaveRequested, this, &TForm2::Panel4Click);
     connect(m_editWall, &EditWallPage::patchSaveRequested, this, &TForm2::Panel4Click);
     m_editWall->setGlobalPropertiesSource([this] { return m_setUp->globalProperties(); });
+    connect(m_effects, &EffectsPage::editWallRequested, this,
+            [this] { m_notebook->setCurrentWidget(m_editWall); });
 }
 
 void TForm2::FormCreate()

@@ -2,6 +2,14 @@
 
 #include <QWidget>
 
+class DirectoryListBox;
+class DriveComboBox;
+class EffectFiles;
+class FileListBox;
+class FilterComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
 class Splitter;
 
 // The "Effects" page.
@@ -11,10 +19,49 @@ class EffectsPage : public QWidget
 public:
     EffectsPage(Splitter &splitter, QWidget *parent = nullptr);
 
+    // The loader and saver the file operations work through; until it is
+    // set, they do nothing.
+    void setEffectFiles(EffectFiles *files);
+
     void Button13Click(); // "3x3 HiRes"
     void Button14Click(); // "3x3+1x1"
     void Button15Click(); // "1x1+3x3"
 
+    // "File Operations"
+    void DirectoryListBox1Change();
+    // Enter: the typed directory becomes the directory list's. True when
+    // the key was consumed.
+    bool pathKeyDown(int key);
+    void LoadClick();   // "Edit", and a double click in the file list
+    void FRunClick();   // "Run"
+    void saveasClick(); // "Save As"
+    void deleteefxClick();
+    void SaveClick();
+
+    // The effect file list reads its directory again (after a save).
+    void rereadEffectList();
+
+    FileListBox *fileList() const { return m_fileList; }
+    DirectoryListBox *directoryList() const { return m_dirList; }
+
+signals:
+    // "Edit" brings the "Edit Wall" page to the front.
+    void editWallRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void buildFileOperations();
+    void loadSelected(bool showEditor);
+
     Splitter &m_splitter;
+    EffectFiles *m_files = nullptr;
+    QGroupBox *m_group = nullptr;
+    QLineEdit *m_path = nullptr;
+    QLineEdit *m_filename = nullptr;
+    DirectoryListBox *m_dirList = nullptr;
+    FileListBox *m_fileList = nullptr;
+    DriveComboBox *m_drives = nullptr;
+    FilterComboBox *m_filter = nullptr;
 };

@@ -16,9 +16,30 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+
+namespace {
+
+// imgbtn12's picture: a floppy disk, drawn once.
+QPixmap diskIcon()
+{
+    QPixmap pm(18, 18);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QColor(20, 20, 20));
+    p.setBrush(QColor(40, 60, 140));
+    p.drawRect(1, 1, 15, 15);
+    p.setBrush(QColor(230, 230, 230));
+    p.drawRect(4, 1, 9, 6); // the label
+    p.setBrush(QColor(160, 160, 160));
+    p.drawRect(5, 10, 7, 6); // the shutter
+    return pm;
+}
+
+} // namespace
 
 EditWallPage::EditWallPage(WallModel &model, Splitter &splitter, QWidget *parent)
     : QWidget(parent), m_model(model), m_splitter(splitter),
@@ -87,6 +108,16 @@ EditWallPage::EditWallPage(WallModel &model, Splitter &splitter, QWidget *parent
     bitBtn1->setIconSize(pics.storeButton.size());
     bitBtn1->setGeometry(536, 152, 81, 25);
     connect(bitBtn1, &QPushButton::clicked, this, &EditWallPage::patchSaveRequested);
+
+    auto *imgbtn12 = new QPushButton(this);
+    imgbtn12->setObjectName(QStringLiteral("imgbtn12"));
+    imgbtn12->setAccessibleName(QStringLiteral("Save"));
+    imgbtn12->setToolTip(
+        QStringLiteral("Save configuration with current name into the computer's disk"));
+    imgbtn12->setIcon(diskIcon());
+    imgbtn12->setIconSize(QSize(18, 18));
+    imgbtn12->setGeometry(536, 120, 81, 25);
+    connect(imgbtn12, &QPushButton::clicked, this, &EditWallPage::saveRequested);
 
     auto *gridLabel = new QLabel(QStringLiteral("Grid Size"), this);
     gridLabel->setObjectName(QStringLiteral("Label1"));

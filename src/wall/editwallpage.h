@@ -87,6 +87,8 @@ signals:
     // BitBtn1: store the splitters' effect in their memory banks.
     void patchSaveRequested();
     void wallAboutToBeDestroyed(const TWall *wall);
+    // imgbtn12: save the workspace under the current file name.
+    void saveRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class Document;
+class EditorHost;
+class MessageBoxes;
+class Splitter;
+class WallEditor;
+class WallModel;
+
+// Replaces the extension of `name` by ".mur" (appends it when there is
+// none). Only the last path component is looked at.
+QString WithEffectExtension(const QString &name);
+// Extensions are compared without regard to letter case: when `path` does
+// not exist but a file differing only in the case of its extension does,
+// that file's name; otherwise `path`.
+QString ExistingEffectName(const QString &path);
+
+// Loading and saving the workspace as an effect file. Created once by the
+// application; the Effects page, the start-up default file and the sequence
+// runner call it.
+class EffectFiles : public QObject
+{
+    Q_OBJECT
+public:
+    EffectFiles(WallModel &model, WallEditor &editor, EditorHost &host, Splitter &splitter,
+                Document &document, MessageBoxes &boxes, QObject *parent = nullptr);
+
+    // Replaces the workspace with the file's effect (a full path, or a
+    // name relative to the current directory). Sends one select frame per
+    // device and nothing else; the caller sends the full refresh. True
+    // when the whole file was loaded.
+    bool loadfile(const QString &name);
+    // Writes the workspace to CurrentFileName, its extension forced to
+    // ".mur". True when saved.
+    bool SaveClick();
+
+    MessageBoxes &boxes() const { return m_boxes; }
+    Document &document() const { return m_document; }
+    // The Effects page's "Edit" and "Run": the panel and the full refresh.
+    void sendWorkspace();
+
+signals:
+    // CurrentFileName changed: the window title follows.
+    void titleChanged();
+    // A file was saved: the lists that show effect files read their
+    // directories again.
+    void effectListsChanged();
+
+private:
+    WallModel &m_model;
+    WallEditor &m_editor;
+    EditorHost &m_host;
+    Splitter &m_splitter;
+    Document &m_document;
+    MessageBoxes &m_boxes;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QListWidget>
+
+class FileListBox;
+
+// The chain of folders from the root down to the current directory, then
+// that directory's subfolders. Opening an entry (double click or Enter)
+// moves there. Every change of directory makes it the process's current
+// directory and re-reads the linked file list.
+class DirectoryListBox : public QListWidget
+{
+    Q_OBJECT
+public:
+    explicit DirectoryListBox(QWidget *parent = nullptr);
+
+    QString directory() const { return m_directory; }
+    // Relative paths are taken from the current directory. False, and
+    // nothing changes, when `dir` is not an existing directory.
+    bool setDirectory(const QString &dir);
+    // Reads the subfolders again.
+    void reread();
+    void setFileList(FileListBox *list);
+
+signals:
+    void directoryChanged(const QString &dir);
+
+protected:
+    // Enter opens the current entry, as a double click does.
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void rebuild();
+
+    QString m_directory;
+    FileListBox *m_fileList = nullptr;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QListWidget>
+
+// A list of the files of one directory whose names match a mask such as
+// "*.mur;*.seq", matched without regard to letter case ("*.*" takes every
+// file, with or without a dot). Re-reading the directory makes it the
+// process's current directory, against which bare names are resolved.
+class FileListBox : public QListWidget
+{
+    Q_OBJECT
+public:
+    explicit FileListBox(QWidget *parent = nullptr);
+
+    QString directory() const { return m_directory; }
+    // Re-reads the list from `dir`.
+    void setDirectory(const QString &dir);
+    QString mask() const { return m_mask; }
+    // Re-reads the list, even when the mask did not change.
+    void setMask(const QString &mask);
+    // Reads the directory again, keeping the selection when the file is
+    // still there.
+    void reread();
+
+    // The selected file's name, empty when nothing is selected.
+    QString fileName() const;
+    // The directory, a separator and the selected file's name; empty when
+    // nothing is selected.
+    QString filePath() const;
+    bool selectFile(const QString &name);
+    QStringList fileNames() const;
+
+    static bool matches(const QString &mask, const QString &name);
+
+signals:
+    // What a name field that follows the list shows: the selected file's
+    // name, or the mask when nothing is selected.
+    void editTextChanged(const QString &text);
+    // A file was opened with a double click or Enter; its full path.
+    void fileActivated(const QString &path);
+
+protected:
+    // Enter opens the current entry, as a double click does.
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void emitEditText();
+
+    QString m_directory;
+    QString m_mask = QStringLiteral("*.*");
+};
