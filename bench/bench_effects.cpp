@@ -1,0 +1,150 @@
+// Loading and saving an effect file of 256 devices (the most a line can
+// carry), all 4,096 outputs in use: the median and the worst of repeated
+// runs of SaveClick and loadfile, through the real save routine and files
+// in a temporary directory.
+
+#include "app/document.h"
+#include "effects/effectfiles.h"
+#include "link/link.h"
+#include "link/portbackend.h"
+#include "link/splitter.h"
+#include "toolkit/messageboxes.h"
+#include "wall/walleditor.h"
+#include "wall/wallmodel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+class NullBackend : public PortBackend
+{
+public:
+    bool open(int, qint32, QString *) override { return m_open = true; }
+    void close() override { m_open = false; }
+    bool isOpen() const override { return m_open; }
+    void write(const QByteArray &) override {}
+
+private:
+    bool m_open = false;
+};
+
+class CountingBoxes : public MessageBoxes
+{
+public:
+    int asked = 0;
+    Answer ask(Kind, const QString &, Buttons, const QString &) override
+    {
+        ++asked;
+        return Answer::Ok;
+    }
+};
+
+struct NullHost : EditorHost
+{
+    QPoint viewOrigin() const override { return {}; }
+    int snapDivisions() const override { return 0; }
+    CursorMode cursorMode() const override { return CursorMode::Scene; }
+    bool moveWall() const override { return false; }
+    void clearMoveWall() override {}
+    bool globalProperties() const override { return false; }
+    int wallRows() const override { return 4; }
+    int wallCols() const override { return 4; }
+    void showWallSizeDialog() override {}
+    void getwallmonitors() override {}
+    void repaintWorkspace() override {}
+    void monitorsChanged() override {}
+    void xorDraw(XorShape, const QRect &) override {}
+    void setSizingCursor(bool) override {}
+    void setRemoveDeviceEnabled(bool) override {}
+    void handOverGroup(const GroupHandOver &) override {}
+    void applyGroup() override {}
+    void showMonitorProperties(TMonitor &) override {}
+    void hideMonitorProperties() override {}
+    void openMonitorSettings() override {}
+    void wallDestroying(const TWall &) override {}
+};
+
+struct Stats
+{
+    double median;
+    double worst;
+};
+
+Stats stats(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v.back()};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+
+    NullBackend backend;
+    CountingBoxes boxes;
+    Link link(backend, boxes);
+    Splitter splitter(link);
+    link.OpenSplitterPort(1);
+    WallModel model;
+    NullHost host;
+    WallEditor editor(model, splitter, host);
+    Document document;
+    EffectFiles files(model, editor, host, splitter, document, boxes);
+
+    model.CurrentWall = &model.CreateWall();
+    while (model.count() < 256)
+        model.CreateWall();
+    for (int d = 0; d < 256; ++d) {
+        for (int n = 0; n < 16; ++n) {
+            ShowOutput(n, model.wall(d));
+            model.wall(d).output(n).Left = (d * 32 + n) % 800;
+        }
+    }
+    document.CurrentFileName = QStringLiteral("bench.mur");
+
+    constexpr int runs = 200;
+    std::vector<double> save;
+    std::vector<double> load;
+    std::vector<double> clear;
+    QElapsedTimer t;
+    for (int i = 0; i < runs; ++i) {
+        t.start();
+        const bool saved = files.SaveClick();
+        save.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.start();
+        const bool loaded = files.loadfile(QStringLiteral("bench.mur"));
+        load.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (!saved || !loaded || model.count() != 256 || boxes.asked) {
+            std::fprintf(stderr, "run %d failed\n", i);
+            return 1;
+        }
+        document.CurrentFileName = QStringLiteral("bench.mur");
+        // The first step of loadfile on its own, for comparison.
+        t.start();
+        editor.ClearWorkspace1Click();
+        clear.push_back(double(t.nsecsElapsed()) / 1e6);
+        files.loadfile(QStringLiteral("bench.mur"));
+    }
+    const Stats s = stats(save);
+    const Stats l = stats(load);
+    std::printf("effect file of 256 devices (%lld bytes), %d runs each\n",
+                QFileInfo(QStringLiteral("bench.mur")).size(), runs);
+    std::printf("save (SaveClick):   median %.3f ms, worst %.3f ms\n", s.median, s.worst);
+    const Stats c = stats(clear);
+    std::printf("load (loadfile):    median %.3f ms, worst %.3f ms\n", l.median, l.worst);
+    std::printf("  of which clearing 256 devices: median %.3f ms, worst %.3f ms\n", c.median,
+                c.worst);
+    return 0;
+}

@@ -1,0 +1,75 @@
+// Writes the seed files of the effect reader's corpus with the program's
+// own writer and save routine: seed_effect <directory>.
+
+#include "effects/effectfile.h"
+#include "toolkit/savefile.h"
+#include "wall/wallmodel.h"
+
+#include <QDir>
+
+#include <cstdio>
+
+namespace {
+
+bool save(const QDir &dir, const char *name, const WallModel &model)
+{
+    const SaveResult r = SaveFile(dir.filePath(QString::fromLatin1(name)),
+                                  [&](QIODevice &out) { return WriteEffect(out, model.devices); });
+    if (!r.ok())
+        std::fprintf(stderr, "%s: %s\n", name, qPrintable(r.error));
+    return r.ok();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: seed_effect <directory>\n");
+        return 2;
+    }
+    const QDir dir(QString::fromLocal8Bit(argv[1]));
+    bool ok = true;
+
+    WallModel fresh;
+    fresh.CreateWall();
+    ok &= save(dir, "fresh.mur", fresh);
+
+    WallModel flagged;
+    TWall &w = flagged.CreateWall();
+    ShowOutput(0, w);
+    ShowOutput(5, w);
+    w.output(5).ColorFlag = true;
+    ok &= save(dir, "outputs-0-5.mur", flagged);
+
+    // A 4x4 wall over three devices, as the editor lays one out.
+    WallModel three;
+    for (int d = 0; d < 3; ++d) {
+        TWall &wall = three.CreateWall();
+        wall.Properties = quint16(0x0025 + d);
+        wall.WashColor = quint16(0xF800 >> d);
+        for (int n = 0; n < 16; ++n) {
+            TMonitor &m = wall.output(n);
+            ShowOutput(n, wall);
+            m.Left = 100 + 32 * m.column() + 140 * d;
+            m.Top = 50 + 24 * m.row();
+            m.HPos = quint16(128 * m.column());
+            m.HZoom = 0x2000;
+            m.ColorFlag = n % 3 == 0;
+        }
+        for (int r = 0; r < 4; ++r) {
+            wall.Rows[std::size_t(r)].VPos = quint16(139 * r);
+            wall.Rows[std::size_t(r)].VZoom = 0x2000;
+        }
+    }
+    ok &= save(dir, "three-devices.mur", three);
+
+    WallModel full;
+    for (int d = 0; d < MaxEffectRecords; ++d) {
+        TWall &wall = full.CreateWall();
+        ShowOutput(d % 16, wall);
+        wall.output(d % 16).Left = (d * 37) % 800;
+    }
+    ok &= save(dir, "256-devices.mur", full);
+    return ok ? 0 : 1;
+}
