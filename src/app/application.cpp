@@ -3,6 +3,7 @@
 #include "effects/effectfiles.h"
 #include "effects/effectspage.h"
 #include "presets/patchdlg.h"
+#include "sequencer/sequencepage.h"
 #include "tform2.h"
 #include "toolkit/qtcolorchooser.h"
 #include "wall/editwallpage.h"
@@ -21,13 +22,14 @@ Application::~Application() = default;
 // selected monitor parameters, the keypad and the cube controller.
 void Application::createWindows()
 {
-    m_form2 = std::make_unique<TForm2>(model, link, splitter, document);
+    m_form2 = std::make_unique<TForm2>(model, link, splitter, document, m_boxes);
     m_form2->editWallPage()->setColorChooser(m_colors);
     // Before the creation steps, which may load the default effect.
     EditWallPage *editWall = m_form2->editWallPage();
     m_effectFiles = std::make_unique<EffectFiles>(model, editWall->editor(), *editWall, splitter,
                                                   document, m_boxes);
     m_form2->effectsPage()->setEffectFiles(m_effectFiles.get());
+    m_form2->sequencePage()->setEffectFiles(m_effectFiles.get());
     QObject::connect(m_effectFiles.get(), &EffectFiles::titleChanged, m_form2.get(),
                      &TForm2::updateTitle);
     QObject::connect(editWall, &EditWallPage::saveRequested, m_effectFiles.get(),

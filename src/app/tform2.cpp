@@ -17,7 +17,7 @@
 #include <QTabWidget>
 
 TForm2::TForm2(WallModel &model, Link &link, Splitter &splitter, Document &document,
-               QWidget *parent)
+               MessageBoxes &boxes, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint),
@@ -34,7 +34,7 @@ TForm2::TForm2(WallModel &model, Link &link, Splitter &splitter, Document &docum
     m_notebook->setUsesScrollButtons(false);
 
     m_editWall = new EditWallPage(m_model, splitter);
-    m_sequence = new SequencePage;
+    m_sequence = new SequencePage(splitter, document, boxes);
     m_effects = new EffectsPage(splitter);
     m_setUp = new SetUpPage(m_link);
     m_notebook->addTab(m_editWall, QStringLiteral("Edit Wall"));
@@ -45,6 +45,9 @@ TForm2::TForm2(WallModel &model, Link &link, Splitter &splitter, Document &docum
     m_presets->move(344, 8);
     connect(m_presets, &PresetsPanel::patchSaveRequested, this, &TForm2::Panel4Click);
     connect(m_editWall, &EditWallPage::patchSaveRequested, this, &TForm2::Panel4Click);
+    // Any page brought to the front stops a running sequence.
+    connect(m_notebook, &QTabWidget::currentChanged, m_sequence, &SequencePage::Button12Click);
+    connect(m_sequence, &SequencePage::titleRequested, this, &QWidget::setWindowTitle);
     m_editWall->setGlobalPropertiesSource([this] { return m_setUp->globalProperties(); });
     connect(m_effects, &EffectsPage::editWallRequested, this,
             [this] { m_notebook->setCurrentWidget(m_editWall); });

@@ -7,6 +7,7 @@ class EditWallPage;
 class EffectsPage;
 class PresetsPanel;
 class Link;
+class MessageBoxes;
 class QTabWidget;
 class SequencePage;
 class SetUpPage;
@@ -20,7 +21,7 @@ class TForm2 : public QWidget
     Q_OBJECT
 public:
     TForm2(WallModel &model, Link &link, Splitter &splitter, Document &document,
-           QWidget *parent = nullptr);
+           MessageBoxes &boxes, QWidget *parent = nullptr);
 
     // The creation steps: show the window, build the first device and the
     // output markers, reset the editor state, then the start-up choices.
