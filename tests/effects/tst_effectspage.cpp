@@ -110,6 +110,7 @@ private slots:
     void deleteAskedAndListBackToEffects();
     void runAndEdit_data();
     void runAndEdit();
+    void failedEditStillSwitchesAndSends();
     void pathField();
     void imgbtn12SavesUnderTheCurrentName();
 };
@@ -290,6 +291,25 @@ void TestEffectsPage::runAndEdit()
     const QByteArray line = p.backend.all();
     QCOMPARE(line.left(6).toHex(' '), QByteArray("87 00 47 87 01 47"));
     QCOMPARE(line.size(), 6 + 2 * 171 + 4);
+    QCOMPARE(line.right(4).toHex(' '), QByteArray("86 46 81 41"));
+}
+
+void TestEffectsPage::failedEditStillSwitchesAndSends()
+{
+    Program p;
+    QVERIFY(writeFile(p.path("gone.mur"), records(2)));
+    p.showEffects();
+    p.select(QStringLiteral("gone.mur"));
+    QVERIFY(QFile::remove(p.path("gone.mur"))); // removed behind the list's back
+    p.click("Load");
+    QCOMPARE(p.boxes.texts(), QStringList{"file does not exist."});
+    QCOMPARE(p.currentPage(), QStringLiteral("Edit Wall"));
+    QCOMPARE(p.app.document.CurrentFileName, QStringLiteral("untitled.mur"));
+    // The cleared workspace is what the splitters get: the select of the
+    // clearing, then one device's full refresh.
+    const QByteArray line = p.backend.all();
+    QCOMPARE(line.size(), 3 + 171 + 4);
+    QCOMPARE(line.left(3).toHex(' '), QByteArray("87 00 47"));
     QCOMPARE(line.right(4).toHex(' '), QByteArray("86 46 81 41"));
 }
 
