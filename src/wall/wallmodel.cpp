@@ -49,6 +49,9 @@ bool WallModel::RemoveWall(TWall &wall)
 
 void WallModel::RemoveAllButFirst()
 {
-    while (devices.size() > 1)
-        RemoveWall(*devices[1]);
+    // Nothing behind the removed ones needs renumbering.
+    if (!devices.empty() && CurrentWall != devices.front().get())
+        CurrentWall = devices.front().get();
+    if (devices.size() > 1)
+        devices.erase(devices.begin() + 1, devices.end());
 }
