@@ -1,5 +1,7 @@
 #include "application.h"
 
+#include "display/monctrl.h"
+#include "display/proiett.h"
 #include "effects/effectfiles.h"
 #include "effects/effectspage.h"
 #include "presets/patchdlg.h"
@@ -41,4 +43,9 @@ void Application::createWindows()
 
     m_patchDialog = std::make_unique<Tpdialog>(splitter, m_form2.get());
     m_form2->setPatchDialog(m_patchDialog.get());
+
+    m_monctrls = std::make_unique<Tmonctrls>(link, m_form2.get());
+    // Its creation writes the cubes' seven start-up commands.
+    m_pioneer = std::make_unique<Tpioneer>(link, m_form2.get());
+    m_form2->setDisplayWindows(m_monctrls.get(), m_pioneer.get());
 }

@@ -13,7 +13,9 @@ class MessageBoxes;
 class PortBackend;
 class TForm2;
 class TWDialog;
+class Tmonctrls;
 class Tpdialog;
+class Tpioneer;
 
 // The program's state objects and its windows, created once in a fixed
 // order and kept until the end.
@@ -37,6 +39,8 @@ public:
     TWDialog *wallSizeDialog() const { return m_wallSize.get(); }
     EffectFiles *effectFiles() const { return m_effectFiles.get(); }
     Tpdialog *patchDialog() const { return m_patchDialog.get(); }
+    Tmonctrls *keypad() const { return m_monctrls.get(); }
+    Tpioneer *cubeController() const { return m_pioneer.get(); }
 
 private:
     MessageBoxes &m_boxes;
@@ -47,4 +51,6 @@ private:
     // Works through the main window's editor: destroyed before it.
     std::unique_ptr<EffectFiles> m_effectFiles;
     std::unique_ptr<Tpdialog> m_patchDialog;
+    std::unique_ptr<Tmonctrls> m_monctrls;
+    std::unique_ptr<Tpioneer> m_pioneer;
 };

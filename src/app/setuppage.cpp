@@ -4,6 +4,7 @@
 #include "toolkit/radiogroup.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QVBoxLayout>
 
@@ -46,6 +47,16 @@ SetUpPage::SetUpPage(Link &link, QWidget *parent) : QWidget(parent), m_link(link
     prefs->addWidget(m_checkBox2);
     prefs->addStretch();
     connect(m_update, &QCheckBox::toggled, this, &SetUpPage::UpdateClick);
+
+    m_groupBox8 = new QGroupBox(QStringLiteral("Displays Type"), this);
+    m_groupBox8->setObjectName(QStringLiteral("GroupBox8"));
+    m_groupBox8->setAccessibleName(m_groupBox8->title());
+    m_groupBox8->setGeometry(320, 8, 150, 50);
+    m_sel_proiettore = new QComboBox(m_groupBox8);
+    m_sel_proiettore->setObjectName(QStringLiteral("sel_proiettore"));
+    m_sel_proiettore->setAccessibleName(m_groupBox8->title());
+    m_sel_proiettore->addItems({QStringLiteral("PIONEER"), QStringLiteral("HANTAREX SAMBERS")});
+    m_sel_proiettore->setGeometry(8, 20, 134, 22);
 }
 
 void SetUpPage::serialClick()

@@ -1,5 +1,7 @@
 #include "tform2.h"
 
+#include "display/monctrl.h"
+#include "display/proiett.h"
 #include "document.h"
 #include "effects/effectspage.h"
 #include "link/link.h"
@@ -12,6 +14,7 @@
 #include "wall/wallmodel.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTabWidget>
@@ -45,6 +48,9 @@ TForm2::TForm2(WallModel &model, Link &link, Splitter &splitter, Document &docum
     m_presets->move(344, 8);
     connect(m_presets, &PresetsPanel::patchSaveRequested, this, &TForm2::Panel4Click);
     connect(m_editWall, &EditWallPage::patchSaveRequested, this, &TForm2::Panel4Click);
+    connect(m_editWall, &EditWallPage::monitorSettingsRequested, this,
+            &TForm2::MonitorSettings1Click);
+    connect(m_editWall, &EditWallPage::displayControllerRequested, this, &TForm2::BitBtn11Click);
     // Any page brought to the front stops a running sequence.
     connect(m_notebook, &QTabWidget::currentChanged, m_sequence, &SequencePage::Button12Click);
     connect(m_sequence, &SequencePage::titleRequested, this, &QWidget::setWindowTitle);
@@ -78,6 +84,8 @@ void TForm2::FormCreate()
     m_document.CurrentFileName = QStringLiteral("untitled.mur");
     updateTitle();
 
+    m_setUp->sel_proiettore()->setCurrentIndex(0);
+
     // With no port open the operator starts on the page that opens one.
     if (m_link.CurrentPort == 0)
         m_notebook->setCurrentWidget(m_setUp);
@@ -87,6 +95,43 @@ void TForm2::Panel4Click()
 {
     if (m_patchDialog)
         m_patchDialog->openFor(m_model.count());
+}
+
+namespace {
+
+// The window of the chosen display make, or none.
+QDialog *DisplayWindow(int type, Tmonctrls *keypad, Tpioneer *cubes)
+{
+    if (type == 0)
+        return cubes;
+    if (type == 1)
+        return keypad;
+    return nullptr;
+}
+
+} // namespace
+
+void TForm2::MonitorSettings1Click()
+{
+    if (QDialog *window
+        = DisplayWindow(m_setUp->sel_proiettore()->currentIndex(), m_monctrls, m_pioneer))
+        window->open();
+}
+
+void TForm2::BitBtn11Click()
+{
+    // The port before the window opened, not one the cube window switched to.
+    const int saved = m_link.CurrentPort;
+    QDialog *window
+        = DisplayWindow(m_setUp->sel_proiettore()->currentIndex(), m_monctrls, m_pioneer);
+    if (!window) {
+        m_link.OpenSplitterPort(saved);
+        return;
+    }
+    connect(
+        window, &QDialog::finished, this, [this, saved] { m_link.OpenSplitterPort(saved); },
+        Qt::SingleShotConnection);
+    window->open();
 }
 
 void TForm2::updateTitle()

@@ -13,6 +13,8 @@ class SequencePage;
 class SetUpPage;
 class Splitter;
 class Tpdialog;
+class Tmonctrls;
+class Tpioneer;
 class WallModel;
 
 // The main window: a frame around the tabbed notebook of four pages.
@@ -41,6 +43,18 @@ public:
     void setPatchDialog(Tpdialog *dialog) { m_patchDialog = dialog; }
     void Panel4Click();
 
+    // The display windows of the two makes, chosen by "Displays Type".
+    void setDisplayWindows(Tmonctrls *keypad, Tpioneer *cubes)
+    {
+        m_monctrls = keypad;
+        m_pioneer = cubes;
+    }
+    // "&Monitor Settings": the display window; the line stays as it leaves it.
+    void MonitorSettings1Click();
+    // BitBtn11: the display window, then the port that was open before
+    // goes back to the splitters at 9600 baud.
+    void BitBtn11Click();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -54,6 +68,8 @@ private:
     EffectsPage *m_effects;
     PresetsPanel *m_presets;
     Tpdialog *m_patchDialog = nullptr;
+    Tmonctrls *m_monctrls = nullptr;
+    Tpioneer *m_pioneer = nullptr;
     SetUpPage *m_setUp;
     bool m_closed = false;
 };

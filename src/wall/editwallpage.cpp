@@ -100,6 +100,26 @@ EditWallPage::EditWallPage(WallModel &model, Splitter &splitter, QWidget *parent
     m_refresh->setGeometry(536, 56, 81, 25);
     connect(m_refresh, &QPushButton::clicked, this, &EditWallPage::refreshClick);
 
+    // A picture button: a small cube with its screen.
+    QPixmap cube(22, 18);
+    cube.fill(Qt::transparent);
+    {
+        QPainter paint(&cube);
+        paint.setPen(QColor(30, 30, 30));
+        paint.setBrush(QColor(150, 150, 160));
+        paint.drawPolygon(QPolygon({QPoint(4, 1), QPoint(21, 1), QPoint(17, 5), QPoint(0, 5)}));
+        paint.drawPolygon(QPolygon({QPoint(21, 1), QPoint(21, 13), QPoint(17, 17), QPoint(17, 5)}));
+        paint.setBrush(QColor(40, 70, 160));
+        paint.drawRect(0, 5, 17, 12);
+    }
+    m_bitBtn11 = new QPushButton(this);
+    m_bitBtn11->setObjectName(QStringLiteral("BitBtn11"));
+    m_bitBtn11->setAccessibleName(QStringLiteral("Display controller"));
+    m_bitBtn11->setIcon(cube);
+    m_bitBtn11->setIconSize(cube.size());
+    m_bitBtn11->setGeometry(536, 184, 81, 25);
+    connect(m_bitBtn11, &QPushButton::clicked, this, &EditWallPage::displayControllerRequested);
+
     auto *bitBtn1 = new QPushButton(this);
     bitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     bitBtn1->setAccessibleName(QStringLiteral("Patch Save"));

@@ -84,6 +84,8 @@ signals:
     void monitorPropertiesRequested(TMonitor *monitor);
     void monitorPropertiesHideRequested();
     void monitorSettingsRequested();
+    // BitBtn11: open the display controller.
+    void displayControllerRequested();
     // BitBtn1: store the splitters' effect in their memory banks.
     void patchSaveRequested();
     void wallAboutToBeDestroyed(const TWall *wall);
@@ -120,6 +122,7 @@ private:
     RadioGroup *m_modesel;
     QCheckBox *m_manual;
     QPushButton *m_refresh;
+    QPushButton *m_bitBtn11;
     QMenu *m_paintpopup = nullptr;
     QMenu *m_devpopup = nullptr;
     QMenu *m_monpopup = nullptr;
