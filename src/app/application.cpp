@@ -2,6 +2,8 @@
 
 #include "display/monctrl.h"
 #include "display/proiett.h"
+#include "adjust/monparms.h"
+#include "adjust/wpoparms.h"
 #include "effects/effectfiles.h"
 #include "effects/effectspage.h"
 #include "presets/patchdlg.h"
@@ -38,6 +40,12 @@ void Application::createWindows()
                      &EffectFiles::SaveClick);
     m_form2->FormCreate();
 
+    m_groupDialog = std::make_unique<TWoDialog>(model, splitter, m_boxes, m_form2.get());
+    QObject::connect(editWall, &EditWallPage::groupHandedOver, m_groupDialog.get(),
+                     &TWoDialog::takeGroup);
+    QObject::connect(editWall, &EditWallPage::applyGroupRequested, m_groupDialog.get(),
+                     &TWoDialog::updatewall);
+
     m_wallSize = std::make_unique<TWDialog>(m_form2.get());
     m_form2->editWallPage()->setWallSizeDialog(m_wallSize.get());
 
@@ -48,4 +56,13 @@ void Application::createWindows()
     // Its creation writes the cubes' seven start-up commands.
     m_pioneer = std::make_unique<Tpioneer>(link, m_form2.get());
     m_form2->setDisplayWindows(m_monctrls.get(), m_pioneer.get());
+
+    m_monitorDialog = std::make_unique<TMonDialog>(splitter, m_boxes, m_form2.get());
+    TMonDialog *monitors = m_monitorDialog.get();
+    QObject::connect(editWall, &EditWallPage::monitorPropertiesRequested, monitors,
+                     [monitors](TMonitor *m) { monitors->openFor(*m); });
+    QObject::connect(editWall, &EditWallPage::monitorPropertiesHideRequested, monitors,
+                     &QWidget::hide);
+    QObject::connect(editWall, &EditWallPage::wallAboutToBeDestroyed, monitors,
+                     &TMonDialog::forgetWall);
 }

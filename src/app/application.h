@@ -12,7 +12,9 @@ class EffectFiles;
 class MessageBoxes;
 class PortBackend;
 class TForm2;
+class TMonDialog;
 class TWDialog;
+class TWoDialog;
 class Tmonctrls;
 class Tpdialog;
 class Tpioneer;
@@ -41,6 +43,8 @@ public:
     Tpdialog *patchDialog() const { return m_patchDialog.get(); }
     Tmonctrls *keypad() const { return m_monctrls.get(); }
     Tpioneer *cubeController() const { return m_pioneer.get(); }
+    TWoDialog *groupDialog() const { return m_groupDialog.get(); }
+    TMonDialog *monitorDialog() const { return m_monitorDialog.get(); }
 
 private:
     MessageBoxes &m_boxes;
@@ -53,4 +57,7 @@ private:
     std::unique_ptr<Tpdialog> m_patchDialog;
     std::unique_ptr<Tmonctrls> m_monctrls;
     std::unique_ptr<Tpioneer> m_pioneer;
+    // The monitor dialogs point into the model: destroyed before it.
+    std::unique_ptr<TWoDialog> m_groupDialog;
+    std::unique_ptr<TMonDialog> m_monitorDialog;
 };
