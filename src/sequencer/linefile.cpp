@@ -12,7 +12,13 @@ bool Read(QIODevice &device, QStringList *lines)
         return false;
     if (!device.isSequential() && device.size() > MaxFileSize)
         return false;
-    const QByteArray data = device.read(MaxFileSize + 1);
+    QByteArray data;
+    while (data.size() <= MaxFileSize) {
+        const QByteArray chunk = device.read(64 * 1024);
+        if (chunk.isEmpty())
+            break;
+        data += chunk;
+    }
     if (data.size() > MaxFileSize || data.contains('\0'))
         return false;
 
