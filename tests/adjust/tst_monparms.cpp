@@ -486,6 +486,7 @@ void TestMonParms::openedFromTheMonitorPopup()
     Program p;
     QVERIFY(p.dialog());
     QVERIFY(!p.dialog()->isVisible());
+    QCOMPARE(p.dialog()->windowTitle(), QStringLiteral("Selected Monitor Parameters"));
     QVERIFY(!p.app.groupDialog()->isVisible());
     TWall &wall = p.device(0, 6, 100, 60);
     wall.output(6).HZoom = 0x4000;
