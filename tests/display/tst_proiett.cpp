@@ -5,6 +5,7 @@
 #include "support/scriptedboxes.h"
 #include "toolkit/radiogroup.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -130,6 +131,7 @@ private slots:
     void rowAndColumnSpins();
     void setCube();
     void keptBetweenShowings();
+    void openListDoesNotHideTheWindow();
 };
 
 void TestPioneer::creationWritesTheSevenCommands()
@@ -474,6 +476,26 @@ void TestPioneer::keptBetweenShowings()
     p.take();
     p.click("powon");
     QCOMPARE(p.take(), QByteArrayList{Stx("05PON")});
+}
+
+void TestPioneer::openListDoesNotHideTheWindow()
+{
+    Window p;
+    p.w->open();
+    QVERIFY(QTest::qWaitForWindowActive(p.w.get()));
+    auto *list = p.find<QComboBox>("RGBReg");
+    p.front(list);
+    list->showPopup();
+    QVERIFY(QTest::qWaitForWindowExposed(list->view()->window()));
+    QTest::qWait(50);
+    QVERIFY(p.w->isVisible());
+    // The operator picks an item from the open list.
+    QAbstractItemView *view = list->view();
+    const QRect item = view->visualRect(view->model()->index(5, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+    QTRY_VERIFY(!view->window()->isVisible());
+    QCOMPARE(list->currentIndex(), 5);
+    QVERIFY(p.w->isVisible());
 }
 
 QTEST_MAIN(TestPioneer)
