@@ -52,11 +52,6 @@ void Application::createWindows()
     m_patchDialog = std::make_unique<Tpdialog>(splitter, m_form2.get());
     m_form2->setPatchDialog(m_patchDialog.get());
 
-    m_monctrls = std::make_unique<Tmonctrls>(link, m_form2.get());
-    // Its creation writes the cubes' seven start-up commands.
-    m_pioneer = std::make_unique<Tpioneer>(link, m_form2.get());
-    m_form2->setDisplayWindows(m_monctrls.get(), m_pioneer.get());
-
     m_monitorDialog = std::make_unique<TMonDialog>(splitter, m_boxes, m_form2.get());
     TMonDialog *monitors = m_monitorDialog.get();
     QObject::connect(editWall, &EditWallPage::monitorPropertiesRequested, monitors,
@@ -65,4 +60,9 @@ void Application::createWindows()
                      &QWidget::hide);
     QObject::connect(editWall, &EditWallPage::wallAboutToBeDestroyed, monitors,
                      &TMonDialog::forgetWall);
+
+    m_monctrls = std::make_unique<Tmonctrls>(link, m_form2.get());
+    // Its creation writes the cubes' seven start-up commands.
+    m_pioneer = std::make_unique<Tpioneer>(link, m_form2.get());
+    m_form2->setDisplayWindows(m_monctrls.get(), m_pioneer.get());
 }

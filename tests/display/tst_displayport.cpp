@@ -196,8 +196,15 @@ void TestDisplayPort::displayControlsOfTheMainWindow()
     QVERIFY(!button->icon().isNull());
     QCOMPARE(button->accessibleName(), QStringLiteral("Display controller"));
 
-    // Both display windows exist from the start, hidden, owned by the program.
+    // Both display windows exist from the start, hidden, created last.
     QVERIFY(p.cubes() && p.keypad());
+    QStringList windows;
+    for (QObject *child : p.window()->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (widget && widget->isWindow())
+            windows << QString::fromLatin1(widget->metaObject()->className());
+    }
+    QCOMPARE(windows.mid(windows.size() - 3), (QStringList{"TMonDialog", "Tmonctrls", "Tpioneer"}));
     QVERIFY(!p.cubes()->isVisible() && !p.keypad()->isVisible());
     QCOMPARE(p.cubes()->windowTitle(), QStringLiteral("Pioneer Cube controller"));
     QCOMPARE(p.keypad()->windowTitle(), QStringLiteral("Controllo remoto"));
