@@ -377,6 +377,7 @@ bool Tpioneer::event(QEvent *event)
 void Tpioneer::showEvent(QShowEvent *event)
 {
     m_ownBoxTookActivation = false;
+    m_otherProgramTookActivation = false;
     QDialog::showEvent(event);
 }
 
@@ -402,6 +403,12 @@ void Tpioneer::FormActivate()
         m_ownBoxTookActivation = false;
         return;
     }
+    // Nor is coming back from another program: the line keeps the rate
+    // the operator chose.
+    if (m_otherProgramTookActivation) {
+        m_otherProgramTookActivation = false;
+        return;
+    }
     takePort(QStringLiteral("4800"), m_link.CurrentPort);
 }
 
@@ -414,7 +421,11 @@ void Tpioneer::FormDeactivate()
     // Another window of the program took over: end the modal showing, so
     // that whoever opened the window goes on. Switching to another program
     // leaves the window where it is.
-    if (isVisible() && QApplication::activeWindow() != nullptr)
+    if (!isVisible())
+        return;
+    if (QApplication::activeWindow() == nullptr)
+        m_otherProgramTookActivation = true;
+    else
         reject();
 }
 

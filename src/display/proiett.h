@@ -96,6 +96,7 @@ private:
     Link &m_link;
     int m_portCalls = 0;
     bool m_ownBoxTookActivation = false;
+    bool m_otherProgramTookActivation = false;
 
     QTabWidget *m_PRMenu;
     // Initialization

@@ -151,6 +151,7 @@ private slots:
     void keypadWritesAtTheLinesRate();
     void noDisplayTypeOnlyReopens();
     void portErrorBoxNeitherHidesNorLoops();
+    void backFromAnotherProgramKeepsTheRate();
 };
 
 void TestDisplayPort::creationWritesTheSevenCommands()
@@ -358,6 +359,31 @@ void TestDisplayPort::portErrorBoxNeitherHidesNorLoops()
     QCOMPARE(p.app.link.CurrentPort, quint8(2));
     QCOMPARE(Speed(p.com2), speed_t(B9600));
     QCOMPARE(p.boxes.asked.size(), 1);
+}
+
+void TestDisplayPort::backFromAnotherProgramKeepsTheRate()
+{
+    ScriptedBoxes boxes;
+    Program p(boxes);
+    QVERIFY(p.ready);
+    p.bitBtn11();
+    QVERIFY(QTest::qWaitForWindowActive(p.cubes()));
+    QVERIFY(WaitFor([&] { return Speed(p.com1) == B4800; }, 3000));
+    p.choose("Baud_Rate", 4);
+    QCOMPARE(Speed(p.com1), speed_t(B19200));
+
+    // The operator looks something up in another program and comes back.
+    QApplication::setActiveWindow(nullptr);
+    QVERIFY(p.cubes()->isVisible());
+    QApplication::setActiveWindow(p.cubes());
+    QVERIFY(p.cubes()->isActiveWindow());
+    QCOMPARE(Speed(p.com1), speed_t(B19200));
+
+    // A new showing takes the line at 4800 again.
+    p.cubes()->close();
+    QVERIFY(WaitFor([&] { return Speed(p.com1) == B9600; }, 3000));
+    p.bitBtn11();
+    QVERIFY(WaitFor([&] { return Speed(p.com1) == B4800; }, 3000));
 }
 
 QTEST_MAIN(TestDisplayPort)
