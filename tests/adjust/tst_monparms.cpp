@@ -133,6 +133,7 @@ private slots:
     void zoomWordZeroIsShownAndDoesNotStopTheDialog();
     void okHidesAndSendsNothing();
 
+    void windowsInStartUpOrder();
     void openedFromTheMonitorPopup();
     void removedDeviceIsLetGo();
 };
@@ -480,6 +481,25 @@ struct Program
 };
 
 } // namespace
+
+void TestMonParms::windowsInStartUpOrder()
+{
+    Program p;
+    // The dialogs are the main window's children, in creation order.
+    const QObjectList children = p.window()->children();
+    QList<qsizetype> order;
+    for (const char *name :
+         {"TWoDialog", "TWDialog", "Tpdialog", "TMonDialog", "Tmonctrls", "Tpioneer"}) {
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < children.size() && at < 0; ++i) {
+            if (children[i]->inherits(name))
+                at = i;
+        }
+        QVERIFY2(at >= 0, name);
+        QVERIFY2(order.isEmpty() || order.last() < at, name);
+        order << at;
+    }
+}
 
 void TestMonParms::openedFromTheMonitorPopup()
 {
