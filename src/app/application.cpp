@@ -8,10 +8,13 @@
 #include "effects/effectspage.h"
 #include "presets/patchdlg.h"
 #include "sequencer/sequencepage.h"
+#include "setuppage.h"
 #include "tform2.h"
 #include "toolkit/qtcolorchooser.h"
 #include "wall/editwallpage.h"
 #include "wall/walldlg.h"
+
+#include <QCheckBox>
 
 Application::Application(MessageBoxes &boxes, PortBackend &backend, ColorChooser *colors)
     : link(backend, boxes), splitter(link), m_boxes(boxes),
@@ -34,6 +37,15 @@ void Application::createWindows()
                                                   document, m_boxes);
     m_form2->effectsPage()->setEffectFiles(m_effectFiles.get());
     m_form2->sequencePage()->setEffectFiles(m_effectFiles.get());
+    m_form2->setEffectFiles(m_effectFiles.get());
+    // "Show Help" reaches the main window and the two dialogs that share its
+    // setting; a dialog made after the settings were read takes it at birth.
+    SetUpPage *setUp = m_form2->setUpPage();
+    QObject::connect(setUp, &SetUpPage::hintsChanged, m_form2.get(), [this](bool on) {
+        m_hints.setHints(m_form2.get(), on);
+        m_hints.setHints(m_wallSize.get(), on);
+        m_hints.setHints(m_patchDialog.get(), on);
+    });
     QObject::connect(m_effectFiles.get(), &EffectFiles::titleChanged, m_form2.get(),
                      &TForm2::updateTitle);
     QObject::connect(editWall, &EditWallPage::saveRequested, m_effectFiles.get(),
@@ -48,9 +60,11 @@ void Application::createWindows()
 
     m_wallSize = std::make_unique<TWDialog>(m_form2.get());
     m_form2->editWallPage()->setWallSizeDialog(m_wallSize.get());
+    m_hints.setHints(m_wallSize.get(), setUp->checkBox1()->isChecked());
 
     m_patchDialog = std::make_unique<Tpdialog>(splitter, m_form2.get());
     m_form2->setPatchDialog(m_patchDialog.get());
+    m_hints.setHints(m_patchDialog.get(), setUp->checkBox1()->isChecked());
 
     m_monitorDialog = std::make_unique<TMonDialog>(splitter, m_boxes, m_form2.get());
     TMonDialog *monitors = m_monitorDialog.get();

@@ -3,6 +3,7 @@
 #include "document.h"
 #include "link/link.h"
 #include "link/splitter.h"
+#include "toolkit/hintswitch.h"
 #include "wall/wallmodel.h"
 
 #include <memory>
@@ -38,6 +39,7 @@ public:
     Splitter splitter;
 
     TForm2 *form2() const { return m_form2.get(); }
+    const HintSwitch &hints() const { return m_hints; }
     TWDialog *wallSizeDialog() const { return m_wallSize.get(); }
     EffectFiles *effectFiles() const { return m_effectFiles.get(); }
     Tpdialog *patchDialog() const { return m_patchDialog.get(); }
@@ -48,6 +50,7 @@ public:
 
 private:
     MessageBoxes &m_boxes;
+    HintSwitch m_hints;
     std::unique_ptr<ColorChooser> m_ownColors;
     ColorChooser *m_colors;
     std::unique_ptr<TForm2> m_form2;

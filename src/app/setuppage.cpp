@@ -1,14 +1,22 @@
 #include "setuppage.h"
 
 #include "link/link.h"
+#include "toolkit/directorylistbox.h"
+#include "toolkit/filelistbox.h"
 #include "toolkit/radiogroup.h"
+#include "wall/wallmodel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFrame>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
-SetUpPage::SetUpPage(Link &link, QWidget *parent) : QWidget(parent), m_link(link)
+SetUpPage::SetUpPage(Link &link, WallModel &model, QWidget *parent)
+    : QWidget(parent), m_link(link), m_model(model)
 {
     setObjectName(QStringLiteral("SetUpPage"));
 
@@ -32,6 +40,13 @@ SetUpPage::SetUpPage(Link &link, QWidget *parent) : QWidget(parent), m_link(link
     m_groupBox6->setGeometry(128, 8, 185, 105);
     auto *prefs = new QVBoxLayout(m_groupBox6);
     prefs->setContentsMargins(8, 4, 4, 4);
+    m_checkBox1 = new QCheckBox(QStringLiteral("Show Help"), m_groupBox6);
+    m_checkBox1->setObjectName(QStringLiteral("CheckBox1"));
+    m_checkBox1->setAccessibleName(m_checkBox1->text());
+    m_checkBox1->setToolTip(QStringLiteral("Shows this yellow help box"));
+    m_checkBox1->setChecked(true);
+    prefs->addWidget(m_checkBox1);
+    connect(m_checkBox1, &QCheckBox::toggled, this, &SetUpPage::CheckBox1Click);
     m_update = new QCheckBox(QStringLiteral("Enable Serial Port"), m_groupBox6);
     m_update->setObjectName(QStringLiteral("Update"));
     m_update->setAccessibleName(m_update->text());
@@ -57,6 +72,69 @@ SetUpPage::SetUpPage(Link &link, QWidget *parent) : QWidget(parent), m_link(link
     m_sel_proiettore->setAccessibleName(m_groupBox8->title());
     m_sel_proiettore->addItems({QStringLiteral("PIONEER"), QStringLiteral("HANTAREX SAMBERS")});
     m_sel_proiettore->setGeometry(8, 20, 134, 22);
+
+    m_radioGroup1 = new RadioGroup(QStringLiteral("Presets vertical lines"),
+                                   {QStringLiteral("625 (PAL)"), QStringLiteral("525 (NTSC)")},
+                                   this);
+    m_radioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    m_radioGroup1->setToolTip(
+        QStringLiteral("Choose the format of the video input to adjust new geometries"));
+    m_radioGroup1->setGeometry(320, 64, 150, 58);
+    m_radioGroup1->setItemIndex(0);
+    connect(m_radioGroup1, &RadioGroup::itemIndexChanged, this, &SetUpPage::RadioGroup1Click);
+
+    auto *groupBox7 = new QGroupBox(QStringLiteral("Default file to load"), this);
+    groupBox7->setObjectName(QStringLiteral("GroupBox7"));
+    groupBox7->setAccessibleName(groupBox7->title());
+    groupBox7->setGeometry(8, 120, 305, 264);
+    m_directoryListBox4 = new DirectoryListBox(groupBox7);
+    m_directoryListBox4->setObjectName(QStringLiteral("DirectoryListBox4"));
+    m_directoryListBox4->setAccessibleName(QStringLiteral("Default file directory"));
+    m_directoryListBox4->setGeometry(8, 20, 140, 204);
+    m_fileListBox4 = new FileListBox(groupBox7);
+    m_fileListBox4->setObjectName(QStringLiteral("FileListBox4"));
+    m_fileListBox4->setAccessibleName(QStringLiteral("Default file"));
+    m_fileListBox4->setToolTip(QStringLiteral("Choose from this window the file to set as default"));
+    m_fileListBox4->setGeometry(156, 20, 140, 204);
+    m_fileListBox4->setMask(QStringLiteral("*.mur;*.seq"));
+    m_directoryListBox4->setFileList(m_fileListBox4);
+    m_edit1 = new QLineEdit(QStringLiteral("*.mur;*.seq"), groupBox7);
+    m_edit1->setObjectName(QStringLiteral("Edit1"));
+    m_edit1->setAccessibleName(QStringLiteral("Default file name"));
+    m_edit1->setToolTip(QStringLiteral("The name of the file to load at program startup"));
+    m_edit1->setGeometry(8, 232, 288, 22);
+    // Choosing a file only fills the name field.
+    connect(m_fileListBox4, &QListWidget::itemClicked, this,
+            [this] { m_edit1->setText(m_fileListBox4->fileName()); });
+    m_directoryListBox4->setDirectory(QDir::currentPath());
+    m_edit1->setText(QStringLiteral("*.mur;*.seq"));
+
+    auto *support = new QFrame(this);
+    support->setObjectName(QStringLiteral("Panel1"));
+    support->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    support->setGeometry(320, 150, 300, 90);
+    auto *supportText = new QLabel(QStringLiteral("To obtain supprot on this product call\n"
+                                                  "the installer of your video wall,\n"
+                                                  "or the Panomura support desk:\n"
+                                                  "support@panomura.example"),
+                                   support);
+    supportText->setObjectName(QStringLiteral("Label3"));
+    supportText->setAlignment(Qt::AlignCenter);
+    supportText->setGeometry(4, 4, 292, 82);
+
+    auto *version = new QLabel(QStringLiteral("V 2.2"), this);
+    version->setObjectName(QStringLiteral("zzversion"));
+    version->setGeometry(560, 360, 60, 16);
+}
+
+void SetUpPage::CheckBox1Click()
+{
+    emit hintsChanged(m_checkBox1->isChecked());
+}
+
+void SetUpPage::RadioGroup1Click()
+{
+    m_model.VerticalLines = m_radioGroup1->itemIndex() == 0 ? 558 : 470;
 }
 
 void SetUpPage::serialClick()

@@ -2,7 +2,11 @@
 
 #include <QWidget>
 
+class DirectoryListBox;
+class FileListBox;
 class Link;
+class QLineEdit;
+class WallModel;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -13,7 +17,7 @@ class SetUpPage : public QWidget
 {
     Q_OBJECT
 public:
-    SetUpPage(Link &link, QWidget *parent = nullptr);
+    SetUpPage(Link &link, WallModel &model, QWidget *parent = nullptr);
 
     RadioGroup *serial() const { return m_serial; }
     // "Displays Type": 0 "PIONEER", 1 "HANTAREX SAMBERS", -1 none.
@@ -21,11 +25,30 @@ public:
     // "Global Device Properties": property changes go to every device.
     bool globalProperties() const;
 
+    QCheckBox *checkBox1() const { return m_checkBox1; }
+    QCheckBox *update() const { return m_update; }
+    QCheckBox *checkBox2() const { return m_checkBox2; }
+    RadioGroup *radioGroup1() const { return m_radioGroup1; }
+    DirectoryListBox *directoryListBox4() const { return m_directoryListBox4; }
+    QLineEdit *edit1() const { return m_edit1; }
+
     void serialClick();
+    void CheckBox1Click();
     void UpdateClick();
+    void RadioGroup1Click();
+
+signals:
+    // "Show Help" changed: hints on or off.
+    void hintsChanged(bool on);
 
 private:
     Link &m_link;
+    WallModel &m_model;
+    QCheckBox *m_checkBox1;
+    RadioGroup *m_radioGroup1;
+    DirectoryListBox *m_directoryListBox4;
+    FileListBox *m_fileListBox4;
+    QLineEdit *m_edit1;
     RadioGroup *m_serial;
     QGroupBox *m_groupBox6;
     QCheckBox *m_update;

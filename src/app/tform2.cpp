@@ -8,6 +8,7 @@
 #include "presets/patchdlg.h"
 #include "presets/presetspanel.h"
 #include "sequencer/sequencepage.h"
+#include "setupkeeper.h"
 #include "setuppage.h"
 #include "toolkit/classicfont.h"
 #include "wall/editwallpage.h"
@@ -39,7 +40,7 @@ TForm2::TForm2(WallModel &model, Link &link, Splitter &splitter, Document &docum
     m_editWall = new EditWallPage(m_model, splitter);
     m_sequence = new SequencePage(splitter, document, boxes);
     m_effects = new EffectsPage(splitter);
-    m_setUp = new SetUpPage(m_link);
+    m_setUp = new SetUpPage(m_link, m_model);
     m_notebook->addTab(m_editWall, QStringLiteral("Edit Wall"));
     m_notebook->addTab(m_sequence, QStringLiteral("Sequence"));
     m_notebook->addTab(m_effects, QStringLiteral("Effects"));
@@ -55,9 +56,13 @@ TForm2::TForm2(WallModel &model, Link &link, Splitter &splitter, Document &docum
     connect(m_notebook, &QTabWidget::currentChanged, m_sequence, &SequencePage::Button12Click);
     connect(m_sequence, &SequencePage::titleRequested, this, &QWidget::setWindowTitle);
     m_editWall->setGlobalPropertiesSource([this] { return m_setUp->globalProperties(); });
+    m_setupKeeper = std::make_unique<SetupKeeper>(*m_notebook, *m_editWall, *m_sequence, *m_setUp,
+                                                  m_link, boxes);
     connect(m_effects, &EffectsPage::editWallRequested, this,
             [this] { m_notebook->setCurrentWidget(m_editWall); });
 }
+
+TForm2::~TForm2() = default;
 
 void TForm2::FormCreate()
 {
@@ -86,9 +91,14 @@ void TForm2::FormCreate()
 
     m_setUp->sel_proiettore()->setCurrentIndex(0);
 
-    // With no port open the operator starts on the page that opens one.
-    if (m_link.CurrentPort == 0)
-        m_notebook->setCurrentWidget(m_setUp);
+    // The preferences, the port and the default effect or sequence; with no
+    // port open the operator starts on the page that opens one.
+    m_setupKeeper->readAtStart();
+}
+
+void TForm2::setEffectFiles(EffectFiles *files)
+{
+    m_setupKeeper->setEffectFiles(files);
 }
 
 void TForm2::Panel4Click()
@@ -144,6 +154,8 @@ void TForm2::FormClose()
     if (m_closed)
         return;
     m_closed = true;
+    // A failed write is reported, and the port is closed all the same.
+    m_setupKeeper->writeAtClose();
     m_link.Close();
 }
 
@@ -151,4 +163,5 @@ void TForm2::closeEvent(QCloseEvent *event)
 {
     FormClose();
     event->accept();
+    emit closed();
 }

@@ -2,7 +2,11 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class Document;
+class EffectFiles;
+class SetupKeeper;
 class EditWallPage;
 class EffectsPage;
 class PresetsPanel;
@@ -24,12 +28,16 @@ class TForm2 : public QWidget
 public:
     TForm2(WallModel &model, Link &link, Splitter &splitter, Document &document,
            MessageBoxes &boxes, QWidget *parent = nullptr);
+    ~TForm2() override;
 
     // The creation steps: show the window, build the first device and the
     // output markers, reset the editor state, then the start-up choices.
     void FormCreate();
-    // The window closes: the port is closed.
+    // The window closes: the settings are written, then the port is closed;
+    // once, however many ways the end arrives.
     void FormClose();
+    // Loading the default effect at start goes through the effect files.
+    void setEffectFiles(EffectFiles *files);
 
     QTabWidget *notebook() const { return m_notebook; }
     EditWallPage *editWallPage() const { return m_editWall; }
@@ -55,6 +63,10 @@ public:
     // goes back to the splitters at 9600 baud.
     void BitBtn11Click();
 
+signals:
+    // The window was closed: the application ends.
+    void closed();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -71,5 +83,6 @@ private:
     Tmonctrls *m_monctrls = nullptr;
     Tpioneer *m_pioneer = nullptr;
     SetUpPage *m_setUp;
+    std::unique_ptr<SetupKeeper> m_setupKeeper;
     bool m_closed = false;
 };

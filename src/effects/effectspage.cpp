@@ -10,6 +10,7 @@
 #include "toolkit/messageboxes.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -219,6 +220,9 @@ void EffectsPage::saveasClick()
 {
     if (!m_files)
         return;
+    // A bare name goes into the directory this page shows, whichever list
+    // moved the current directory last.
+    QDir::setCurrent(m_dirList->directory());
     const QString text = m_filename->text();
     const QString target = ExistingEffectName(WithEffectExtension(text));
     if (QFileInfo::exists(target)

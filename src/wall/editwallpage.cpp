@@ -365,6 +365,11 @@ bool EditWallPage::moveWall() const
     return m_manual->isChecked();
 }
 
+void EditWallPage::setMoveWall(bool on)
+{
+    m_manual->setChecked(on);
+}
+
 void EditWallPage::clearMoveWall()
 {
     m_manual->setChecked(false);

@@ -59,6 +59,7 @@ public:
     CursorMode cursorMode() const override;
     bool moveWall() const override;
     void clearMoveWall() override;
+    void setMoveWall(bool on);
     bool globalProperties() const override;
     int wallRows() const override;
     int wallCols() const override;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+class EditWallPage;
+class EffectFiles;
+class Link;
+class MessageBoxes;
+class QTabWidget;
+class SequencePage;
+class SetUpPage;
+
+// Reads the settings file at the end of the main window's creation, which
+// also starts the default effect or sequence, and writes it at close.
+class SetupKeeper
+{
+public:
+    SetupKeeper(QTabWidget &notebook, EditWallPage &editWall, SequencePage &sequence,
+                SetUpPage &setUp, Link &link, MessageBoxes &boxes);
+
+    void setEffectFiles(EffectFiles *files) { m_effects = files; }
+
+    void readAtStart();
+    // False when the file could not be written ("Error writing setup file").
+    bool writeAtClose();
+
+private:
+    void startDefault(const QString &path);
+
+    QTabWidget &m_notebook;
+    EditWallPage &m_editWall;
+    SequencePage &m_sequence;
+    SetUpPage &m_setUp;
+    Link &m_link;
+    MessageBoxes &m_boxes;
+    EffectFiles *m_effects = nullptr;
+};

@@ -1,0 +1,335 @@
+#include "app/application.h"
+#include "app/setupfile.h"
+#include "app/setuppage.h"
+#include "app/tform2.h"
+#include "effects/effectfile.h"
+#include "presets/patchdlg.h"
+#include "sequencer/sequencepage.h"
+#include "support/recordingbackend.h"
+#include "support/scriptedboxes.h"
+#include "toolkit/radiogroup.h"
+#include "wall/editwallpage.h"
+#include "wall/walldlg.h"
+#include "wall/wallmodel.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+// A settings directory of the test's own, and the program started on it.
+struct Start
+{
+    QTemporaryDir dir;
+    RecordingBackend backend;
+    ScriptedBoxes boxes;
+    std::unique_ptr<Application> app;
+
+    Start() { qputenv("PANOMURA_SETUP_DIR", dir.path().toLocal8Bit()); }
+    ~Start() { qunsetenv("PANOMURA_SETUP_DIR"); }
+
+    void writeSetup(const QByteArray &bytes) const
+    {
+        QFile f(dir.filePath(QStringLiteral("setup")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    void writeEffect(const QString &name, int devices) const
+    {
+        WallModel model;
+        for (int i = 0; i < devices; ++i)
+            model.CreateWall();
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(WriteEffect(f, model.devices));
+    }
+    void writeText(const QString &name, const QByteArray &text) const
+    {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    void run()
+    {
+        app = std::make_unique<Application>(boxes, backend);
+        app->createWindows();
+    }
+    TForm2 *window() const { return app->form2(); }
+    SetUpPage *setUp() const { return window()->setUpPage(); }
+    QString page() const
+    {
+        return window()->notebook()->tabText(window()->notebook()->currentIndex());
+    }
+    QStringList written() const
+    {
+        QFile f(dir.filePath(QStringLiteral("setup")));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray bytes = f.readAll();
+        if (!bytes.endsWith("\r\n"))
+            return {QStringLiteral("not ended by CR LF")};
+        return QString::fromLocal8Bit(bytes.chopped(2)).split(QStringLiteral("\r\n"));
+    }
+};
+
+// What the cube controller writes when it is created: the last window made
+// at start-up, so its commands follow whatever the start-up sent.
+QByteArray CubeStart()
+{
+    Start s;
+    s.writeSetup("14\r\n0\r\n0\r\n0\r\n*.mur;*.seq\r\n.\r\n");
+    s.run();
+    return s.backend.all();
+}
+
+class TestSetup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void firstStart();
+    void flags_data();
+    void flags();
+    void lineStandard();
+    void defaultSequence_data();
+    void defaultSequence();
+    void defaultEffect_data();
+    void defaultEffect();
+    void maskStartsNothing();
+    void stopsAtTheFirstBadLine_data();
+    void stopsAtTheFirstBadLine();
+    void failedWriteStillClosesThePort();
+    void readingRules();
+};
+
+void TestSetup::firstStart()
+{
+    Start s;
+    s.run();
+    QCOMPARE(s.boxes.texts(), QStringList{QStringLiteral("Setup file not present!")});
+    QCOMPARE(s.boxes.asked.first().kind, MessageBoxes::Kind::Warning);
+    QCOMPARE(s.backend.opens, 0);
+    QCOMPARE(s.page(), QStringLiteral("SetUp"));
+    s.window()->close();
+    const QStringList lines = s.written();
+    QCOMPARE(lines.size(), 6);
+    QCOMPARE(lines[0], QStringLiteral("14"));
+    QCOMPARE(lines[1], QStringLiteral("-1"));
+    QCOMPARE(lines[2], QStringLiteral("0"));
+    QCOMPARE(lines[3], QStringLiteral("0"));
+    QCOMPARE(lines[4], QStringLiteral("*.mur;*.seq"));
+    QCOMPARE(lines[5], QDir::currentPath());
+}
+
+void TestSetup::flags_data()
+{
+    QTest::addColumn<QByteArray>("flags");
+    QTest::addColumn<bool>("moveWall");
+    QTest::addColumn<bool>("help");
+    QTest::addColumn<bool>("serial");
+    QTest::addColumn<bool>("global");
+    QTest::newRow("0") << QByteArray("0") << false << false << false << false;
+    QTest::newRow("15") << QByteArray("15") << true << true << true << true;
+    QTest::newRow("higher bits ignored") << QByteArray("21") << true << false << true << false;
+}
+
+void TestSetup::flags()
+{
+    QFETCH(QByteArray, flags);
+    QFETCH(bool, moveWall);
+    QFETCH(bool, help);
+    QFETCH(bool, serial);
+    QFETCH(bool, global);
+    Start s;
+    s.writeSetup(flags + "\r\n0\r\n0\r\n0\r\nNONE.MUR\r\n" + s.dir.path().toLocal8Bit() + "\r\n");
+    s.run();
+    QVERIFY(s.boxes.asked.isEmpty());
+    QCOMPARE(s.window()->editWallPage()->moveWall(), moveWall);
+    QCOMPARE(s.setUp()->checkBox1()->isChecked(), help);
+    QCOMPARE(s.app->link.SerialEnabled, serial);
+    QCOMPARE(s.setUp()->globalProperties(), global);
+    // The hint choice reaches the main window and the two dialogs made after it.
+    QCOMPARE(s.app->hints().hintsShown(s.window()), help);
+    QCOMPARE(s.app->hints().hintsShown(s.app->wallSizeDialog()), help);
+    QCOMPARE(s.app->hints().hintsShown(s.app->patchDialog()), help);
+    // COM1 opened from line 2, so the Edit Wall page stays in front.
+    QCOMPARE(s.backend.openPort, 1);
+    QCOMPARE(s.page(), QStringLiteral("Edit Wall"));
+    s.window()->close();
+    QCOMPARE(
+        s.written().value(0),
+        QString::fromLatin1(flags.toInt() & 15 ? QByteArray::number(flags.toInt() & 15) : "0"));
+}
+
+void TestSetup::lineStandard()
+{
+    Start s;
+    s.writeSetup("14\r\n-1\r\n1\r\nnot a number\r\n*.mur;*.seq\r\n.\r\n");
+    s.run();
+    // Line 4 is never looked at.
+    QVERIFY(s.boxes.asked.isEmpty());
+    QCOMPARE(s.app->model.VerticalLines, qint16(470));
+    QCOMPARE(s.setUp()->radioGroup1()->itemIndex(), 1);
+    QCOMPARE(s.page(), QStringLiteral("SetUp"));
+    s.window()->close();
+    QCOMPARE(s.written().mid(2, 2), QStringList({"1", "1"}));
+}
+
+void TestSetup::defaultSequence_data()
+{
+    QTest::addColumn<bool>("companion");
+    QTest::newRow("LOOP.SEQ and LOOP.SE1") << true;
+    QTest::newRow("LOOP.SE1 missing") << false;
+}
+
+void TestSetup::defaultSequence()
+{
+    QFETCH(bool, companion);
+    Start s;
+    s.writeText(QStringLiteral("LOOP.SEQ"), "00:05 -  PRc- M3\r\n00:03 -  PR0- 1x1\r\n");
+    if (companion)
+        s.writeText(QStringLiteral("LOOP.SE1"), "x\\ PRc- M3\r\nx\\ PR0- 1x1\r\n");
+    s.writeSetup("14\r\n0\r\n0\r\n0\r\nLOOP.SEQ\r\n" + s.dir.path().toLocal8Bit() + "\r\n");
+    s.run();
+    // Silent either way.
+    QVERIFY(s.boxes.asked.isEmpty());
+    SequencePage *seq = s.window()->sequencePage();
+    QCOMPARE(seq->runner().running(), companion);
+    QCOMPARE(s.page(), companion ? QStringLiteral("Sequence") : QStringLiteral("Edit Wall"));
+    QCOMPARE(seq->list()->count(), companion ? 2 : 0);
+    // Running from the first item: select all, recall 18, execute.
+    const QByteArray expected
+        = (companion ? QByteArray::fromHex("8646831243 8141") : QByteArray()) + CubeStart();
+    QCOMPARE(s.backend.all().toHex(' '), expected.toHex(' '));
+}
+
+void TestSetup::defaultEffect_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QByteArray>("named");
+    QTest::addColumn<bool>("port");
+    QTest::newRow("SHOW.MUR") << "SHOW.MUR" << QByteArray("SHOW.MUR") << true;
+    QTest::newRow("show.mur named SHOW.MUR") << "show.mur" << QByteArray("show.MUR") << true;
+    QTest::newRow("no port") << "SHOW.MUR" << QByteArray("SHOW.MUR") << false;
+}
+
+void TestSetup::defaultEffect()
+{
+    QFETCH(QString, stored);
+    QFETCH(QByteArray, named);
+    QFETCH(bool, port);
+    Start s;
+    s.writeEffect(stored, 2);
+    s.writeSetup("14\r\n" + QByteArray(port ? "0" : "-1") + "\r\n0\r\n0\r\n" + named + "\r\n"
+                 + s.dir.path().toLocal8Bit() + "\r\n");
+    s.run();
+    QVERIFY(s.boxes.asked.isEmpty());
+    QCOMPARE(s.app->model.count(), 2);
+    QCOMPARE(s.app->document.CurrentFileName.toUpper(),
+             QDir(s.dir.path()).filePath(stored).toUpper());
+    QCOMPARE(s.page(), port ? QStringLiteral("Edit Wall") : QStringLiteral("SetUp"));
+    if (port) {
+        QByteArray bytes = s.backend.all();
+        const QByteArray cube = CubeStart();
+        QVERIFY(bytes.endsWith(cube));
+        bytes.chop(cube.size());
+        // The load's select frames, then the full refresh of both devices.
+        QVERIFY(bytes.endsWith(QByteArray::fromHex("86468141")));
+        QCOMPARE(bytes.size(), 2 * 3 + 346);
+        QCOMPARE(bytes.right(346).left(3).toHex(' '), QByteArray("87 00 47"));
+    }
+}
+
+void TestSetup::maskStartsNothing()
+{
+    Start s;
+    s.writeEffect(QStringLiteral("A.MUR"), 3);
+    s.writeSetup("14\r\n0\r\n0\r\n0\r\n*.mur;*.seq\r\n" + s.dir.path().toLocal8Bit() + "\r\n");
+    s.run();
+    QVERIFY(s.boxes.asked.isEmpty());
+    QCOMPARE(s.app->model.count(), 1);
+    QVERIFY(!s.window()->sequencePage()->runner().running());
+    QCOMPARE(s.backend.all(), CubeStart());
+    QVERIFY(!s.backend.all().contains(char(0x87)));
+}
+
+void TestSetup::stopsAtTheFirstBadLine_data()
+{
+    QTest::addColumn<QByteArray>("setup");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("portOpened");
+    QTest::newRow("flags not a number") << QByteArray("x\r\n0\r\n0\r\n0\r\nSHOW.MUR\r\nDIR\r\n")
+                                        << "'x' is not a valid integer value" << false;
+    QTest::newRow("port line empty") << QByteArray("0\r\n\r\n0\r\n0\r\nSHOW.MUR\r\nDIR\r\n")
+                                     << "'' is not a valid integer value" << false;
+    QTest::newRow("standard line malformed")
+        << QByteArray("14\r\n0\r\n1a\r\n0\r\nSHOW.MUR\r\nDIR\r\n")
+        << "'1a' is not a valid integer value" << true;
+    QTest::newRow("directory missing")
+        << QByteArray("14\r\n0\r\n1\r\n0\r\nSHOW.MUR\r\nDIR/gone\r\n")
+        << "Cannot find the directory \"DIR/gone\"" << true;
+}
+
+void TestSetup::stopsAtTheFirstBadLine()
+{
+    QFETCH(QByteArray, setup);
+    QFETCH(QString, message);
+    QFETCH(bool, portOpened);
+    Start s;
+    s.writeEffect(QStringLiteral("SHOW.MUR"), 2);
+    setup.replace("DIR", s.dir.path().toLocal8Bit());
+    message.replace(QStringLiteral("DIR"), s.dir.path());
+    s.writeSetup(setup);
+    s.run();
+    QCOMPARE(s.boxes.texts(), QStringList{message});
+    QCOMPARE(s.boxes.asked.first().kind, MessageBoxes::Kind::Error);
+    QCOMPARE(s.backend.opens, portOpened ? 1 : 0);
+    // Nothing after the bad line: no default effect, no page change.
+    QCOMPARE(s.app->model.count(), 1);
+    QCOMPARE(s.page(), QStringLiteral("Edit Wall"));
+}
+
+void TestSetup::failedWriteStillClosesThePort()
+{
+    Start s;
+    s.writeSetup("14\r\n0\r\n0\r\n0\r\n*.mur;*.seq\r\n.\r\n");
+    s.run();
+    QVERIFY(s.backend.isOpen());
+    // The settings directory is gone and a file stands in its place.
+    QVERIFY(s.dir.remove());
+    QFile blocker(s.dir.path());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    s.window()->close();
+    QCOMPARE(s.boxes.texts(), QStringList{QStringLiteral("Error writing setup file")});
+    QVERIFY(!s.backend.isOpen());
+    // Closed once, however the end arrives.
+    s.window()->FormClose();
+    QCOMPARE(s.boxes.asked.size(), 1);
+    QFile::remove(s.dir.path());
+}
+
+void TestSetup::readingRules()
+{
+    const QStringList lines = SetupFile::ReadLines("1\r\n2\r3\r\n" + QByteArray(300, 'x')
+                                                   + "\r\nlf\nin line\r\x1a"
+                                                     "after");
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines[1], QStringLiteral("2"));
+    QCOMPARE(lines[2], QStringLiteral("3"));
+    QCOMPARE(lines[3].size(), 255);
+    QCOMPARE(lines[4], QStringLiteral("lf\nin line"));
+    SetupFile::Values v;
+    v.flags = 14;
+    v.serial = -1;
+    v.lines = 1;
+    v.defaultName = QStringLiteral("SHOW.MUR");
+    v.defaultDirectory = QStringLiteral("/walls");
+    QCOMPARE(SetupFile::Format(v), QByteArray("14\r\n-1\r\n1\r\n1\r\nSHOW.MUR\r\n/walls\r\n"));
+}
+
+QTEST_MAIN(TestSetup)
+#include "tst_setup.moc"
