@@ -62,7 +62,12 @@ TForm2::TForm2(WallModel &model, Link &link, Splitter &splitter, Document &docum
             [this] { m_notebook->setCurrentWidget(m_editWall); });
 }
 
-TForm2::~TForm2() = default;
+TForm2::~TForm2()
+{
+    // The pages go before the notebook is gone; their leaving must not stop
+    // a sequence on a page half destroyed.
+    disconnect(m_notebook, nullptr, nullptr, nullptr);
+}
 
 void TForm2::FormCreate()
 {

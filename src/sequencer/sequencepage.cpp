@@ -199,7 +199,13 @@ SequencePage::SequencePage(Splitter &splitter, Document &document, MessageBoxes 
     FileListBox2Change();
 }
 
-SequencePage::~SequencePage() = default;
+SequencePage::~SequencePage()
+{
+    // The lists die after this destructor, with the page half gone: they
+    // must not call back into it while they empty themselves.
+    disconnect(m_files2->model(), nullptr, this, nullptr);
+    disconnect(m_files2, nullptr, this, nullptr);
+}
 
 void SequencePage::FileListBox2Change()
 {
