@@ -37,7 +37,7 @@ SetUpPage::SetUpPage(Link &link, WallModel &model, QWidget *parent)
     m_groupBox6 = new QGroupBox(QStringLiteral("Program preferences"), this);
     m_groupBox6->setObjectName(QStringLiteral("GroupBox6"));
     m_groupBox6->setAccessibleName(m_groupBox6->title());
-    m_groupBox6->setGeometry(128, 8, 185, 105);
+    m_groupBox6->setGeometry(126, 8, 190, 105);
     auto *prefs = new QVBoxLayout(m_groupBox6);
     prefs->setContentsMargins(8, 4, 4, 4);
     m_checkBox1 = new QCheckBox(QStringLiteral("Show Help"), m_groupBox6);
