@@ -1,17 +1,72 @@
 #include "app/application.h"
+#include "app/commandline.h"
 #include "app/signalwatcher.h"
 #include "app/tform2.h"
 #include "link/qtserialbackend.h"
+#include "link/serialports.h"
 #include "toolkit/qtmessageboxes.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+void Describe(QCommandLineParser &parser, const QCommandLineOption &listPorts)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("panomura"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PANOMURA_VERSION));
+    parser.setApplicationDescription(QStringLiteral("Controls a video wall over a serial line."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(listPorts);
+    parser.addPositionalArgument(QStringLiteral("file"),
+                                 QStringLiteral("An effect (*.mur) to load and send, or a sequence"
+                                                " (*.seq) to run."),
+                                 QStringLiteral("[file]"));
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    const QCommandLineOption listPorts(
+        QStringLiteral("list-ports"),
+        QStringLiteral("List the serial ports and the COM port each is mapped to."));
+    // The options that only print are answered before any window system is
+    // needed, so they work over ssh and in scripts. Options meant for Qt
+    // itself (-platform, -style) are not known here and wait for the second
+    // reading below.
+    {
+        QCoreApplication core(argc, argv);
+        QCommandLineParser parser;
+        Describe(parser, listPorts);
+        parser.parse(QCoreApplication::arguments());
+        if (parser.isSet(QStringLiteral("help")))
+            parser.showHelp(0);
+        if (parser.isSet(QStringLiteral("version")))
+            parser.showVersion();
+        if (parser.isSet(listPorts)) {
+            for (const QString &line : PortListing(DetectedPorts()))
+                std::printf("%s\n", qPrintable(line));
+            return 0;
+        }
+    }
+
     QApplication qapp(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("panomura"));
     QApplication::setApplicationDisplayName(QStringLiteral("Panomura"));
-    QApplication::setApplicationVersion(QStringLiteral(PANOMURA_VERSION));
+    QCommandLineParser parser;
+    Describe(parser, listPorts);
+    parser.process(qapp);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        std::fprintf(stderr, "panomura: one file at most\n");
+        return 1;
+    }
+    // Made absolute now: reading the settings moves the current directory.
+    const QString file = files.isEmpty() ? QString() : QFileInfo(files[0]).absoluteFilePath();
 
     QtMessageBoxes boxes;
     QtSerialBackend backend;
@@ -19,6 +74,11 @@ int main(int argc, char *argv[])
     SignalWatcher terminations;
     app.createWindows();
     TForm2 *form = app.form2();
+    if (!file.isEmpty()) {
+        const QString failed = OpenFromCommandLine(app, boxes, file);
+        if (!failed.isEmpty())
+            std::fprintf(stderr, "panomura: %s\n", qPrintable(failed));
+    }
 
     // Closing the main window ends the program; so do a termination signal
     // and the end of the desktop session. Each way writes the settings and

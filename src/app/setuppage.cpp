@@ -1,6 +1,8 @@
 #include "setuppage.h"
 
 #include "link/link.h"
+#include "link/portnames.h"
+#include "portsdialog.h"
 #include "toolkit/directorylistbox.h"
 #include "toolkit/filelistbox.h"
 #include "toolkit/radiogroup.h"
@@ -13,6 +15,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 SetUpPage::SetUpPage(Link &link, WallModel &model, QWidget *parent)
@@ -33,6 +37,12 @@ SetUpPage::SetUpPage(Link &link, WallModel &model, QWidget *parent)
         if (index == m_serial->itemIndex() && !m_link.isOpen())
             serialClick();
     });
+    m_portNames = new QPushButton(QStringLiteral("Port Names..."), this);
+    m_portNames->setObjectName(QStringLiteral("PortNames"));
+    m_portNames->setToolTip(QStringLiteral("Choose the device each COM port opens"));
+    m_portNames->setGeometry(476, 8, 110, 25);
+    connect(m_portNames, &QPushButton::clicked, this, &SetUpPage::portNamesClick);
+    showPortDevices();
 
     m_groupBox6 = new QGroupBox(QStringLiteral("Program preferences"), this);
     m_groupBox6->setObjectName(QStringLiteral("GroupBox6"));
@@ -125,6 +135,35 @@ SetUpPage::SetUpPage(Link &link, WallModel &model, QWidget *parent)
     auto *version = new QLabel(QStringLiteral("V 2.2"), this);
     version->setObjectName(QStringLiteral("zzversion"));
     version->setGeometry(560, 360, 60, 16);
+}
+
+void SetUpPage::showPortDevices()
+{
+    const QList<DetectedPort> detected = DetectedPorts();
+    for (int i = 0; i < m_serial->count(); ++i) {
+        const QString device = DevicePathForCom(i + 1);
+        QString known;
+        for (const DetectedPort &port : detected) {
+            if (!port.description.isEmpty() && SameDevice(port.path, device))
+                known = QStringLiteral(" (%1)").arg(port.description);
+        }
+        m_serial->item(i)->setToolTip(QStringLiteral("COM%1: %2%3").arg(i + 1).arg(device, known));
+    }
+}
+
+void SetUpPage::portNamesClick()
+{
+    const int open = m_link.isOpen() ? int(m_link.CurrentPort) : 0;
+    const QString before = open ? DevicePathForCom(open) : QString();
+    auto *dialog = new PortsDialog(DetectedPorts(), PortMap::Load(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &PortsDialog::saved, this, [this, open, before] {
+        showPortDevices();
+        // The operator expects a new device for the open port to be used now.
+        if (open && m_link.CurrentPort == open && DevicePathForCom(open) != before)
+            m_link.OpenSplitterPort(open);
+    });
+    dialog->open();
 }
 
 void SetUpPage::CheckBox1Click()

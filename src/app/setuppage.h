@@ -10,6 +10,7 @@ class WallModel;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QPushButton;
 class RadioGroup;
 
 // The "SetUp" page.
@@ -36,6 +37,11 @@ public:
     void CheckBox1Click();
     void UpdateClick();
     void RadioGroup1Click();
+    // "Port Names...": the dialog that maps COM1..COM4 to devices.
+    QPushButton *portNames() const { return m_portNames; }
+    void portNamesClick();
+    // Each "Serial Port" item tells the device it opens.
+    void showPortDevices();
 
 signals:
     // "Show Help" changed: hints on or off.
@@ -50,6 +56,7 @@ private:
     FileListBox *m_fileListBox4;
     QLineEdit *m_edit1;
     RadioGroup *m_serial;
+    QPushButton *m_portNames;
     QGroupBox *m_groupBox6;
     QCheckBox *m_update;
     QCheckBox *m_checkBox2;

@@ -1,13 +1,17 @@
 #include "portnames.h"
 
+#include "portmap.h"
+
 #include <QtGlobal>
 
-QString DevicePathForCom(int n)
+QString OverriddenDevicePathForCom(int n)
 {
     const QByteArray variable = "PANOMURA_COM" + QByteArray::number(n);
-    const QString overridden = qEnvironmentVariable(variable.constData());
-    if (!overridden.isEmpty())
-        return overridden;
+    return qEnvironmentVariable(variable.constData());
+}
+
+QString DefaultDevicePathForCom(int n)
+{
 #if defined(Q_OS_WIN)
     return QStringLiteral("COM%1").arg(n);
 #elif defined(Q_OS_MACOS)
@@ -15,4 +19,16 @@ QString DevicePathForCom(int n)
 #else
     return QStringLiteral("/dev/ttyS%1").arg(n - 1);
 #endif
+}
+
+QString DevicePathForCom(int n)
+{
+    const QString overridden = OverriddenDevicePathForCom(n);
+    if (!overridden.isEmpty())
+        return overridden;
+    // Read at every open, so a mapping saved on the SetUp page holds at once.
+    const QString mapped = PortMap::Load().value(n);
+    if (!mapped.isEmpty())
+        return mapped;
+    return DefaultDevicePathForCom(n);
 }

@@ -2,6 +2,11 @@
 
 #include <QString>
 
-// The system device behind COMn: $PANOMURA_COMn when set, otherwise
-// /dev/ttyS(n-1) on Linux and COMn on Windows.
+// The system device behind COMn: $PANOMURA_COMn when set, otherwise the
+// device the ports file maps it to, otherwise /dev/ttyS(n-1) on Linux and
+// COMn on Windows.
 QString DevicePathForCom(int n);
+// The same without the ports file: what COMn is when nothing is mapped.
+QString DefaultDevicePathForCom(int n);
+// The variable's value when PANOMURA_COMn is set, else an empty string.
+QString OverriddenDevicePathForCom(int n);

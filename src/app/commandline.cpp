@@ -1,0 +1,47 @@
+#include "commandline.h"
+
+#include "application.h"
+#include "effects/effectfiles.h"
+#include "sequencer/sequencepage.h"
+#include "tform2.h"
+#include "toolkit/messageboxes.h"
+#include "wall/editwallpage.h"
+
+#include <QFileInfo>
+#include <QTabWidget>
+
+QString OpenFromCommandLine(Application &app, MessageBoxes &boxes, const QString &path)
+{
+    TForm2 *form = app.form2();
+    SequencePage *sequence = form->sequencePage();
+    const QString suffix = QFileInfo(path).suffix().toUpper();
+    if (suffix != QLatin1String("MUR") && suffix != QLatin1String("SEQ")) {
+        const QString reason
+            = QStringLiteral("%1: not an effect (*.mur) or a sequence (*.seq)").arg(path);
+        boxes.error(QStringLiteral("Cannot open this kind of file."), reason);
+        return reason;
+    }
+    // The names on disk may differ in the case of their extension.
+    const QString existing = ExistingEffectName(path);
+    if (!QFileInfo(existing).isFile()) {
+        boxes.error(QStringLiteral("file does not exist."), path);
+        return QStringLiteral("%1: file does not exist").arg(path);
+    }
+    // The file asked for replaces whatever the default started.
+    sequence->Button12Click();
+    if (suffix == QLatin1String("MUR")) {
+        app.effectFiles()->loadfile(existing);
+        form->notebook()->setCurrentWidget(form->editWallPage());
+        app.effectFiles()->sendWorkspace();
+        return {};
+    }
+    if (!sequence->loadSilently(existing)) {
+        const QString reason
+            = QStringLiteral("%1: cannot be read with its companion .SE1 file").arg(path);
+        boxes.error(QStringLiteral("Cannot load the sequence."), reason);
+        return reason;
+    }
+    form->notebook()->setCurrentWidget(sequence);
+    sequence->Button11Click();
+    return {};
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+class Application;
+class MessageBoxes;
+
+// Opens the file named on the command line once the windows exist: an
+// effect (*.mur) is loaded and sent as the Effects page's "Edit" does, a
+// sequence (*.seq) is loaded and run as a default sequence is. The
+// settings' default file is left as it is. `path` is absolute (made so
+// before the settings move the current directory). Returns an empty
+// string when opened, otherwise the reason, already shown in a box.
+QString OpenFromCommandLine(Application &app, MessageBoxes &boxes, const QString &path);

@@ -1,0 +1,208 @@
+#include "app/application.h"
+#include "effects/effectfile.h"
+#include "link/link.h"
+#include "link/splitter.h"
+#include "support/pty.h"
+#include "support/recordingbackend.h"
+#include "support/scriptedboxes.h"
+#include "wall/wallmodel.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+// The real executable with its COM1 a pseudo-terminal and its settings in a
+// directory of the test's own.
+struct Run
+{
+    QTemporaryDir dir;
+    Pty pty;
+    QProcess process;
+
+    void write(const QString &name, const QByteArray &bytes) const
+    {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    void start(const QStringList &arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("PANOMURA_COM1"), pty.slavePath());
+        env.insert(QStringLiteral("PANOMURA_SETUP_DIR"), dir.path());
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(PANOMURA_EXE), arguments);
+        QVERIFY(process.waitForStarted(10000));
+    }
+    // A run that only prints: its output, after a clean end.
+    QString printed(const QStringList &arguments)
+    {
+        start(arguments);
+        if (!process.waitForFinished(10000))
+            return QStringLiteral("did not end");
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            return QStringLiteral("ended with %1").arg(process.exitCode());
+        return QString::fromLocal8Bit(process.readAllStandardOutput());
+    }
+    QByteArray read(qsizetype count, int ms)
+    {
+        QByteArray got;
+        QElapsedTimer timer;
+        timer.start();
+        while (got.size() < count && timer.elapsed() < ms)
+            got += pty.readAvailable(50);
+        return got;
+    }
+    void terminate()
+    {
+        ::kill(pid_t(process.processId()), SIGTERM);
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 0);
+    }
+    QStringList setupLines() const
+    {
+        QFile f(dir.filePath(QStringLiteral("setup")));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLocal8Bit(f.readAll()).split(QStringLiteral("\r\n"));
+    }
+};
+
+// The cube controller's seven commands at its creation, made in process.
+QByteArray CubeStart()
+{
+    QTemporaryDir dir;
+    qputenv("PANOMURA_SETUP_DIR", dir.path().toLocal8Bit());
+    QFile f(dir.filePath(QStringLiteral("setup")));
+    f.open(QIODevice::WriteOnly);
+    f.write("14\r\n0\r\n0\r\n0\r\n*.mur;*.seq\r\n.\r\n");
+    f.close();
+    RecordingBackend backend;
+    ScriptedBoxes boxes;
+    QByteArray bytes;
+    {
+        Application app(boxes, backend);
+        app.createWindows();
+        bytes = backend.all();
+    }
+    qunsetenv("PANOMURA_SETUP_DIR");
+    return bytes;
+}
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void printingOptions_data();
+    void printingOptions();
+    void listPortsNamesThePseudoTerminal();
+    void effectArgument();
+    void sequenceArgument();
+};
+
+void TestCommandLine::printingOptions_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("version") << "--version" << QStringList{"panomura 2.2.0\n"};
+    QTest::newRow("help") << "--help" << QStringList{"Usage:",       "[options] [file]",
+                                                     "--list-ports", "--version",
+                                                     "*.mur",        "*.seq"};
+}
+
+void TestCommandLine::printingOptions()
+{
+    QFETCH(QString, option);
+    QFETCH(QStringList, expected);
+    Run run;
+    const QString out = run.printed({option});
+    for (const QString &part : expected)
+        QVERIFY2(out.contains(part), qPrintable(out));
+    if (option == QLatin1String("--version"))
+        QCOMPARE(out, expected.first());
+    // Nothing was started: no settings were written, nothing reached the line.
+    QVERIFY(!QFile::exists(run.dir.filePath(QStringLiteral("setup"))));
+    QVERIFY(run.pty.readAvailable(100).isEmpty());
+}
+
+void TestCommandLine::listPortsNamesThePseudoTerminal()
+{
+    Run run;
+    QVERIFY(run.pty.ok());
+    run.write(QStringLiteral("ports"), "COM2=/dev/serial/by-id/usb-Maker_UART-if00-port0\n");
+    const QStringList lines
+        = run.printed({QStringLiteral("--list-ports")}).split(QLatin1Char('\n'));
+    const QString tab = QStringLiteral("\t");
+    QVERIFY2(lines.contains(QStringLiteral("  COM1") + tab + run.pty.slavePath() + tab
+                            + QStringLiteral("(set by PANOMURA_COM1)")),
+             qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY2(lines.contains(QStringLiteral("  COM2\t/dev/serial/by-id/usb-Maker_UART-if00-port0\t"
+                                           "(mapped on the SetUp page, not present)")),
+             qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY(lines.contains(QStringLiteral("  COM3\t/dev/ttyS2\t(default, not present)"))
+            || lines.contains(QStringLiteral("  COM3\t/dev/ttyS2\t(default)")));
+    QVERIFY(lines.contains(QStringLiteral("Serial ports found:")));
+    QVERIFY(run.pty.readAvailable(100).isEmpty());
+}
+
+void TestCommandLine::effectArgument()
+{
+    Run run;
+    QVERIFY(run.pty.ok());
+    WallModel model;
+    model.CreateWall();
+    model.CreateWall();
+    {
+        QFile f(run.dir.filePath(QStringLiteral("ARG.MUR")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(WriteEffect(f, model.devices));
+    }
+    // The default names a file that is not there: nothing else is sent.
+    run.write(QStringLiteral("setup"),
+              "14\r\n0\r\n0\r\n0\r\nNONE.MUR\r\n" + run.dir.path().toLocal8Bit() + "\r\n");
+
+    RecordingBackend backend;
+    ScriptedBoxes boxes;
+    Link link(backend, boxes);
+    Splitter splitter(link);
+    link.OpenSplitterPort(1);
+    splitter.SendSelectDevice(0);
+    splitter.SendSelectDevice(1);
+    splitter.FullRefresh(model.devices);
+    // The windows come first, the cube window writing its commands, then the file.
+    const QByteArray expected = CubeStart() + backend.all();
+
+    run.start({run.dir.filePath(QStringLiteral("ARG.MUR"))});
+    QCOMPARE(run.read(expected.size() + 1, 15000).toHex(' '), expected.toHex(' '));
+    run.terminate();
+    QCOMPARE(run.setupLines().value(4), QStringLiteral("NONE.MUR"));
+    QCOMPARE(run.setupLines().value(5), run.dir.path());
+}
+
+void TestCommandLine::sequenceArgument()
+{
+    Run run;
+    QVERIFY(run.pty.ok());
+    run.write(QStringLiteral("LOOP.SEQ"), "00:02 -  PRa- M1\r\n00:02 -  PR0- 1x1\r\n");
+    run.write(QStringLiteral("LOOP.SE1"), "x/ PRa- M1\r\nx/ PR0- 1x1\r\n");
+    run.write(QStringLiteral("setup"),
+              "14\r\n0\r\n0\r\n0\r\nNONE.MUR\r\n" + run.dir.path().toLocal8Bit() + "\r\n");
+    // A relative name is taken from the directory the program starts in.
+    run.process.setWorkingDirectory(run.dir.path());
+    run.start({QStringLiteral("LOOP.SEQ")});
+    const QByteArray got = run.read(1000, 2500);
+    // The first item is the first recall on the line: preset 16.
+    const qsizetype at = got.indexOf("\x86\x46\x83");
+    QVERIFY2(at >= 0, got.toHex(' ').constData());
+    QCOMPARE(got.mid(at, 7), QByteArray::fromHex("86468310438141"));
+    run.terminate();
+    QCOMPARE(run.setupLines().value(4), QStringLiteral("NONE.MUR"));
+}
+
+QTEST_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

@@ -1,0 +1,206 @@
+#include "app/application.h"
+#include "app/commandline.h"
+#include "app/portsdialog.h"
+#include "app/setuppage.h"
+#include "app/tform2.h"
+#include "effects/effectfile.h"
+#include "link/portmap.h"
+#include "link/splitter.h"
+#include "sequencer/sequencepage.h"
+#include "support/recordingbackend.h"
+#include "support/scriptedboxes.h"
+#include "toolkit/directorylistbox.h"
+#include "toolkit/radiogroup.h"
+#include "wall/editwallpage.h"
+#include "wall/wallmodel.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The file argument's code path on a real Application, where the page in
+// front and the settings can be seen; COM1 is open on a recording line.
+struct Started
+{
+    QTemporaryDir dir;
+    RecordingBackend backend;
+    ScriptedBoxes boxes;
+    std::unique_ptr<Application> app;
+
+    void write(const QString &name, const QByteArray &bytes) const
+    {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    void start()
+    {
+        qputenv("PANOMURA_SETUP_DIR", dir.path().toLocal8Bit());
+        write(QStringLiteral("setup"),
+              "14\r\n0\r\n0\r\n0\r\nDEFAULT.MUR\r\n" + dir.path().toLocal8Bit() + "\r\n");
+        app = std::make_unique<Application>(boxes, backend);
+        app->createWindows();
+        backend.writes.clear();
+    }
+    QWidget *front() const { return app->form2()->notebook()->currentWidget(); }
+    QStringList setupAfterClose() const
+    {
+        app->form2()->FormClose();
+        QFile f(dir.filePath(QStringLiteral("setup")));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLocal8Bit(f.readAll()).split(QStringLiteral("\r\n"));
+    }
+};
+
+class TestOpenFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { qunsetenv("PANOMURA_SETUP_DIR"); }
+    void effectIsLoadedAndSent_data();
+    void effectIsLoadedAndSent();
+    void sequenceRuns();
+    void unusableFiles_data();
+    void unusableFiles();
+    void portNamesDialogMapsAndReopens();
+};
+
+void TestOpenFile::effectIsLoadedAndSent_data()
+{
+    QTest::addColumn<QString>("onDisk");
+    QTest::addColumn<QString>("asked");
+    QTest::newRow("same name") << "SHOW.MUR"
+                               << "SHOW.MUR";
+    QTest::newRow("extension in other case") << "show.MUR"
+                                             << "show.mur";
+}
+
+void TestOpenFile::effectIsLoadedAndSent()
+{
+    QFETCH(QString, onDisk);
+    QFETCH(QString, asked);
+    Started s;
+    WallModel model;
+    model.CreateWall();
+    model.CreateWall();
+    {
+        QFile f(s.dir.filePath(onDisk));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(WriteEffect(f, model.devices));
+    }
+    s.start();
+    QCOMPARE(OpenFromCommandLine(*s.app, s.boxes, s.dir.filePath(asked)), QString());
+
+    RecordingBackend reference;
+    ScriptedBoxes boxes;
+    Link link(reference, boxes);
+    Splitter splitter(link);
+    link.OpenSplitterPort(1);
+    splitter.SendSelectDevice(0);
+    splitter.SendSelectDevice(1);
+    splitter.FullRefresh(model.devices);
+    QCOMPARE(s.backend.all().toHex(' '), reference.all().toHex(' '));
+    QCOMPARE(s.front(), s.app->form2()->editWallPage());
+    QCOMPARE(s.app->model.devices.size(), model.devices.size());
+    // A missing default is skipped without a word; the argument asks nothing.
+    QVERIFY(s.boxes.asked.isEmpty());
+
+    SetUpPage *setUp = s.app->form2()->setUpPage();
+    QCOMPARE(setUp->edit1()->text(), QStringLiteral("DEFAULT.MUR"));
+    QCOMPARE(setUp->directoryListBox4()->directory(), s.dir.path());
+    const QStringList lines = s.setupAfterClose();
+    QCOMPARE(lines.value(4), QStringLiteral("DEFAULT.MUR"));
+    QCOMPARE(lines.value(5), s.dir.path());
+}
+
+void TestOpenFile::sequenceRuns()
+{
+    Started s;
+    s.write(QStringLiteral("LOOP.SEQ"), "00:02 -  PR0- 1x1\r\n00:02 -  PRa- M1\r\n");
+    s.write(QStringLiteral("LOOP.SE1"), "x/ PR0- 1x1\r\nx/ PRa- M1\r\n");
+    s.start();
+    QCOMPARE(OpenFromCommandLine(*s.app, s.boxes, s.dir.filePath(QStringLiteral("LOOP.SEQ"))),
+             QString());
+    SequencePage *sequence = s.app->form2()->sequencePage();
+    QCOMPARE(s.front(), sequence);
+    QCOMPARE(sequence->list()->count(), 2);
+    QVERIFY(sequence->runner().running());
+    QCOMPARE(sequence->selectedItem(), 0);
+    // The first item's recall went out at once.
+    QVERIFY2(s.backend.all().contains(QByteArray::fromHex("86468300438141")),
+             s.backend.all().toHex(' ').constData());
+    sequence->Button12Click();
+    QCOMPARE(s.setupAfterClose().value(4), QStringLiteral("DEFAULT.MUR"));
+}
+
+void TestOpenFile::unusableFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("missing effect") << "GONE.MUR"
+                                    << "file does not exist.";
+    QTest::newRow("missing sequence") << "GONE.SEQ"
+                                      << "file does not exist.";
+    QTest::newRow("sequence without .SE1") << "HALF.SEQ"
+                                           << "Cannot load the sequence.";
+    QTest::newRow("other kind") << "notes.txt"
+                                << "Cannot open this kind of file.";
+}
+
+void TestOpenFile::unusableFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, box);
+    Started s;
+    s.write(QStringLiteral("HALF.SEQ"), "00:02 -  PR0- 1x1\r\n");
+    s.write(QStringLiteral("notes.txt"), "x\r\n");
+    s.start();
+    QWidget *before = s.front();
+    s.boxes.asked.clear();
+    QVERIFY(!OpenFromCommandLine(*s.app, s.boxes, s.dir.filePath(name)).isEmpty());
+    QCOMPARE(s.boxes.texts(), QStringList({box}));
+    QCOMPARE(s.boxes.asked.value(0).detail.contains(name), true);
+    QCOMPARE(s.front(), before);
+    QVERIFY(s.backend.writes.isEmpty());
+}
+
+void TestOpenFile::portNamesDialogMapsAndReopens()
+{
+    Started s;
+    s.start();
+    SetUpPage *setUp = s.app->form2()->setUpPage();
+    QCOMPARE(setUp->serial()->item(1)->toolTip(), QStringLiteral("COM2: /dev/ttyS1"));
+    const int opens = s.backend.opens;
+
+    QTest::mouseClick(setUp->portNames(), Qt::LeftButton);
+    auto *dialog = setUp->findChild<PortsDialog *>();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QTest::keyClicks(dialog->field(2)->lineEdit(), QStringLiteral("/dev/ttyUSB5"));
+    dialog->accept();
+    QCOMPARE(PortMap::Load(), PortMap::Map({{2, QStringLiteral("/dev/ttyUSB5")}}));
+    QCOMPARE(setUp->serial()->item(1)->toolTip(), QStringLiteral("COM2: /dev/ttyUSB5"));
+    // COM1 is the open port and kept its device: no reopen.
+    QCOMPARE(s.backend.opens, opens);
+
+    QTest::mouseClick(setUp->portNames(), Qt::LeftButton);
+    // The first dialog is gone once the event loop ran.
+    QTRY_COMPARE(setUp->findChildren<PortsDialog *>().size(), 1);
+    dialog = setUp->findChildren<PortsDialog *>().last();
+    QCOMPARE(dialog->field(2)->currentText(), QStringLiteral("/dev/ttyUSB5"));
+    QTest::keyClicks(dialog->field(1)->lineEdit(), QStringLiteral("/dev/ttyACM0"));
+    dialog->accept();
+    QCOMPARE(PortMap::Load().value(1), QStringLiteral("/dev/ttyACM0"));
+    QCOMPARE(s.backend.opens, opens + 1);
+    QCOMPARE(s.backend.openPort, 1);
+}
+
+QTEST_MAIN(TestOpenFile)
+#include "tst_openfile.moc"
