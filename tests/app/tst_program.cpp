@@ -5,6 +5,7 @@
 #include "support/pty.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
+#include "support/settingsfixture.h"
 #include "wall/wallmodel.h"
 
 #include <QElapsedTimer>
@@ -55,39 +56,8 @@ struct Run
         ::kill(pid_t(process.processId()), SIGTERM);
         QVERIFY(process.waitForFinished(10000));
     }
-    QStringList setupLines() const
-    {
-        QFile f(dir.filePath(QStringLiteral("setup")));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        const QByteArray bytes = f.readAll();
-        if (!bytes.endsWith("\r\n"))
-            return {QStringLiteral("not ended by CR LF")};
-        return QString::fromLocal8Bit(bytes.chopped(2)).split(QStringLiteral("\r\n"));
-    }
+    QStringList setupLines() const { return ReadSetupLines(dir.path()); }
 };
-
-// The cube controller's seven commands at its creation, as the program
-// makes them in process.
-QByteArray CubeStart()
-{
-    QTemporaryDir dir;
-    qputenv("PANOMURA_SETUP_DIR", dir.path().toLocal8Bit());
-    QFile f(dir.filePath(QStringLiteral("setup")));
-    f.open(QIODevice::WriteOnly);
-    f.write("14\r\n0\r\n0\r\n0\r\n*.mur;*.seq\r\n.\r\n");
-    f.close();
-    RecordingBackend backend;
-    ScriptedBoxes boxes;
-    QByteArray bytes;
-    {
-        Application app(boxes, backend);
-        app.createWindows();
-        bytes = backend.all();
-    }
-    qunsetenv("PANOMURA_SETUP_DIR");
-    return bytes;
-}
 
 class TestProgram : public QObject
 {
@@ -122,7 +92,7 @@ void TestProgram::defaultEffectThenSigterm()
     splitter.SendSelectDevice(0);
     splitter.SendSelectDevice(1);
     splitter.FullRefresh(model.devices);
-    const QByteArray expected = backend.all() + CubeStart();
+    const QByteArray expected = backend.all() + CubeStartBytes();
 
     run.start();
     const QByteArray got = run.read(expected.size() + 1, 15000);

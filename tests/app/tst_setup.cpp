@@ -7,6 +7,7 @@
 #include "sequencer/sequencepage.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
+#include "support/settingsfixture.h"
 #include "toolkit/radiogroup.h"
 #include "wall/editwallpage.h"
 #include "wall/walldlg.h"
@@ -64,27 +65,8 @@ struct Start
     {
         return window()->notebook()->tabText(window()->notebook()->currentIndex());
     }
-    QStringList written() const
-    {
-        QFile f(dir.filePath(QStringLiteral("setup")));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        const QByteArray bytes = f.readAll();
-        if (!bytes.endsWith("\r\n"))
-            return {QStringLiteral("not ended by CR LF")};
-        return QString::fromLocal8Bit(bytes.chopped(2)).split(QStringLiteral("\r\n"));
-    }
+    QStringList written() const { return ReadSetupLines(dir.path()); }
 };
-
-// What the cube controller writes when it is created: the last window made
-// at start-up, so its commands follow whatever the start-up sent.
-QByteArray CubeStart()
-{
-    Start s;
-    s.writeSetup("14\r\n0\r\n0\r\n0\r\n*.mur;*.seq\r\n.\r\n");
-    s.run();
-    return s.backend.all();
-}
 
 class TestSetup : public QObject
 {
@@ -202,7 +184,7 @@ void TestSetup::defaultSequence()
     QCOMPARE(seq->list()->count(), companion ? 2 : 0);
     // Running from the first item: select all, recall 18, execute.
     const QByteArray expected
-        = (companion ? QByteArray::fromHex("8646831243 8141") : QByteArray()) + CubeStart();
+        = (companion ? QByteArray::fromHex("8646831243 8141") : QByteArray()) + CubeStartBytes();
     QCOMPARE(s.backend.all().toHex(' '), expected.toHex(' '));
 }
 
@@ -233,7 +215,7 @@ void TestSetup::defaultEffect()
     QCOMPARE(s.page(), port ? QStringLiteral("Edit Wall") : QStringLiteral("SetUp"));
     if (port) {
         QByteArray bytes = s.backend.all();
-        const QByteArray cube = CubeStart();
+        const QByteArray cube = CubeStartBytes();
         QVERIFY(bytes.endsWith(cube));
         bytes.chop(cube.size());
         // The load's select frames, then the full refresh of both devices.
@@ -252,7 +234,7 @@ void TestSetup::maskStartsNothing()
     QVERIFY(s.boxes.asked.isEmpty());
     QCOMPARE(s.app->model.count(), 1);
     QVERIFY(!s.window()->sequencePage()->runner().running());
-    QCOMPARE(s.backend.all(), CubeStart());
+    QCOMPARE(s.backend.all(), CubeStartBytes());
     QVERIFY(!s.backend.all().contains(char(0x87)));
 }
 
