@@ -18,6 +18,7 @@ void Describe(QCommandLineParser &parser, const QCommandLineOption &listPorts)
 {
     QCoreApplication::setApplicationName(QStringLiteral("panomura"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PANOMURA_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.panomura.Panomura"));
     parser.setApplicationDescription(QStringLiteral("Controls a video wall over a serial line."));
     parser.addHelpOption();
     parser.addVersionOption();
