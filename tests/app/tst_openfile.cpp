@@ -70,6 +70,7 @@ private slots:
     void unusableFiles_data();
     void unusableFiles();
     void portNamesDialogMapsAndReopens();
+    void portNamesDialogOffersDetectedPorts();
 };
 
 void TestOpenFile::effectIsLoadedAndSent_data()
@@ -200,6 +201,41 @@ void TestOpenFile::portNamesDialogMapsAndReopens()
     QCOMPARE(PortMap::Load().value(1), QStringLiteral("/dev/ttyACM0"));
     QCOMPARE(s.backend.opens, opens + 1);
     QCOMPARE(s.backend.openPort, 1);
+}
+
+void TestOpenFile::portNamesDialogOffersDetectedPorts()
+{
+    QTemporaryDir dir;
+    qputenv("PANOMURA_SETUP_DIR", dir.path().toLocal8Bit());
+    const QString stable = QStringLiteral("/dev/serial/by-id/usb-Maker_UART_A1-if00-port0");
+    const QList<DetectedPort> detected{
+        {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FT232R USB UART"), QString(), stable},
+        {QStringLiteral("/dev/ttyACM0"), QString(), QString(), QString()}};
+    // COM9 was set in the file by hand and is not in the dialog.
+    const PortMap::Map before{{2, QStringLiteral("/dev/ttyACM0")},
+                              {3, QStringLiteral("/dev/odd")},
+                              {9, QStringLiteral("/dev/ttyX")}};
+    QVERIFY(PortMap::Save(before).ok());
+    PortsDialog dialog(detected, before);
+    QComboBox *com1 = dialog.field(1);
+    QCOMPARE(com1->count(), 3);
+    QCOMPARE(com1->itemText(1), stable + QStringLiteral(" (FT232R USB UART)"));
+    QCOMPARE(com1->itemText(2), QStringLiteral("/dev/ttyACM0"));
+    QCOMPARE(com1->lineEdit()->placeholderText(), QStringLiteral("default: /dev/ttyS0"));
+    QCOMPARE(dialog.field(2)->currentIndex(), 2);
+    QCOMPARE(dialog.field(3)->currentText(), QStringLiteral("/dev/odd"));
+    QCOMPARE(dialog.map(),
+             PortMap::Map({{2, QStringLiteral("/dev/ttyACM0")}, {3, QStringLiteral("/dev/odd")}}));
+
+    com1->setCurrentIndex(1);
+    dialog.field(2)->setCurrentIndex(0);
+    dialog.field(3)->lineEdit()->clear();
+    QTest::keyClicks(dialog.field(4)->lineEdit(), QStringLiteral(" /dev/ttyUSB3 "));
+    dialog.accept();
+    QCOMPARE(PortMap::Load(), PortMap::Map({{1, stable},
+                                            {4, QStringLiteral("/dev/ttyUSB3")},
+                                            {9, QStringLiteral("/dev/ttyX")}}));
+    qunsetenv("PANOMURA_SETUP_DIR");
 }
 
 QTEST_MAIN(TestOpenFile)
