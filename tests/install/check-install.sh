@@ -49,6 +49,7 @@ for size in 16 32 48 64 128 256; do
 done
 
 quiet desktop-file-validate "$desktop"
+quiet desktop-file-validate "$source/data/autostart-example.desktop"
 quiet appstreamcli validate --no-net "$metainfo"
 
 # The entry's Exec, icon and file types, the metainfo's launchable and the
