@@ -73,8 +73,22 @@ int main(int argc, char *argv[])
     QtSerialBackend backend;
     Application app(boxes, backend);
     SignalWatcher terminations;
+    // A signal can come while start-up still waits in a message box (a
+    // first start asks about the missing settings): it ends that box, and
+    // the program ends as soon as start-up is through.
+    bool terminating = false;
+    const QMetaObject::Connection early = QObject::connect(
+        &terminations, &SignalWatcher::terminationRequested, &qapp, [&terminating] {
+            terminating = true;
+            QCoreApplication::exit(0);
+        });
     app.createWindows();
     TForm2 *form = app.form2();
+    QObject::disconnect(early);
+    if (terminating) {
+        form->FormClose();
+        return 0;
+    }
     if (!file.isEmpty()) {
         const QString failed = OpenFromCommandLine(app, boxes, file);
         if (!failed.isEmpty())

@@ -65,6 +65,7 @@ class TestProgram : public QObject
 private slots:
     void defaultEffectThenSigterm();
     void defaultSequenceKeepsTime();
+    void firstStartEndsOnSigterm();
 };
 
 void TestProgram::defaultEffectThenSigterm()
@@ -140,6 +141,20 @@ void TestProgram::defaultSequenceKeepsTime()
     run.terminate();
     QCOMPARE(run.process.exitCode(), 0);
     QCOMPARE(run.setupLines().value(4), QStringLiteral("LOOP.SEQ"));
+}
+
+void TestProgram::firstStartEndsOnSigterm()
+{
+    // No settings yet: start-up waits in "Setup file not present!" when the
+    // signal comes, as on a fresh account started at login.
+    Run run;
+    run.start();
+    QTest::qWait(1500);
+    QCOMPARE(run.process.state(), QProcess::Running);
+    run.terminate();
+    QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process.exitCode(), 0);
+    QCOMPARE(run.setupLines().mid(0, 2), QStringList({"14", "-1"}));
 }
 
 QTEST_MAIN(TestProgram)
