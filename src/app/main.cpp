@@ -44,7 +44,54 @@ int main(int argc, char *argv[])
         QCoreApplication core(argc, argv);
         QCommandLineParser parser;
         Describe(parser, listPorts);
+        // Qt's own options are single-dash words such as -platform.
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.parse(QCoreApplication::arguments());
+        // Qt's own options are only known to the second reading; anything
+        // else is refused now, before a missing display could end the
+        // program less kindly.
+        static const QStringList qtOptions{
+            QStringLiteral("platform"),
+            QStringLiteral("platformpluginpath"),
+            QStringLiteral("platformtheme"),
+            QStringLiteral("plugin"),
+            QStringLiteral("qwindowgeometry"),
+            QStringLiteral("qwindowicon"),
+            QStringLiteral("qwindowtitle"),
+            QStringLiteral("reverse"),
+            QStringLiteral("session"),
+            QStringLiteral("display"),
+            QStringLiteral("geometry"),
+            QStringLiteral("style"),
+            QStringLiteral("stylesheet"),
+            QStringLiteral("widgetcount"),
+            QStringLiteral("qdebug"),
+            QStringLiteral("nograb"),
+            QStringLiteral("dograb"),
+            QStringLiteral("sync"),
+            QStringLiteral("title"),
+            QStringLiteral("name"),
+            QStringLiteral("visual"),
+            QStringLiteral("ncols"),
+            QStringLiteral("cmap"),
+            QStringLiteral("fn"),
+            QStringLiteral("font"),
+            QStringLiteral("bg"),
+            QStringLiteral("background"),
+            QStringLiteral("fg"),
+            QStringLiteral("foreground"),
+            QStringLiteral("btn"),
+            QStringLiteral("button"),
+            QStringLiteral("im"),
+            QStringLiteral("inputstyle"),
+            QStringLiteral("testability"),
+        };
+        for (const QString &name : parser.unknownOptionNames()) {
+            if (!qtOptions.contains(name)) {
+                std::fprintf(stderr, "%s: Unknown option '%s'.\n", argv[0], qPrintable(name));
+                return 1;
+            }
+        }
         if (parser.isSet(QStringLiteral("help")))
             parser.showHelp(0);
         if (parser.isSet(QStringLiteral("version")))

@@ -103,6 +103,7 @@ private slots:
     void listPortsNamesThePseudoTerminal();
     void effectArgument();
     void sequenceArgument();
+    void unknownOptionWithoutDisplay();
 };
 
 void TestCommandLine::printingOptions_data()
@@ -202,6 +203,23 @@ void TestCommandLine::sequenceArgument()
     QCOMPARE(got.mid(at, 7), QByteArray::fromHex("86468310438141"));
     run.terminate();
     QCOMPARE(run.setupLines().value(4), QStringLiteral("NONE.MUR"));
+}
+
+void TestCommandLine::unknownOptionWithoutDisplay()
+{
+    // No display to open: the option must be refused before one is needed.
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(PANOMURA_EXE), {QStringLiteral("--bogus")});
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY(QString::fromLocal8Bit(process.readAllStandardError())
+                .contains(QStringLiteral("Unknown option 'bogus'")));
 }
 
 QTEST_MAIN(TestCommandLine)
