@@ -5,6 +5,7 @@
 #include "support/pty.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
+#include "support/settingsfixture.h"
 #include "wall/wallmodel.h"
 
 #include <QElapsedTimer>
@@ -64,35 +65,8 @@ struct Run
         QVERIFY(process.waitForFinished(10000));
         QCOMPARE(process.exitCode(), 0);
     }
-    QStringList setupLines() const
-    {
-        QFile f(dir.filePath(QStringLiteral("setup")));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromLocal8Bit(f.readAll()).split(QStringLiteral("\r\n"));
-    }
+    QStringList setupLines() const { return ReadSetupLines(dir.path()); }
 };
-
-// The cube controller's seven commands at its creation, made in process.
-QByteArray CubeStart()
-{
-    QTemporaryDir dir;
-    qputenv("PANOMURA_SETUP_DIR", dir.path().toLocal8Bit());
-    QFile f(dir.filePath(QStringLiteral("setup")));
-    f.open(QIODevice::WriteOnly);
-    f.write("14\r\n0\r\n0\r\n0\r\n*.mur;*.seq\r\n.\r\n");
-    f.close();
-    RecordingBackend backend;
-    ScriptedBoxes boxes;
-    QByteArray bytes;
-    {
-        Application app(boxes, backend);
-        app.createWindows();
-        bytes = backend.all();
-    }
-    qunsetenv("PANOMURA_SETUP_DIR");
-    return bytes;
-}
 
 class TestCommandLine : public QObject
 {
@@ -155,28 +129,13 @@ void TestCommandLine::effectArgument()
 {
     Run run;
     QVERIFY(run.pty.ok());
-    WallModel model;
-    model.CreateWall();
-    model.CreateWall();
-    {
-        QFile f(run.dir.filePath(QStringLiteral("ARG.MUR")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        QVERIFY(WriteEffect(f, model.devices));
-    }
+    QVERIFY(WriteFreshEffect(run.dir.filePath(QStringLiteral("ARG.MUR")), 2));
     // The default names a file that is not there: nothing else is sent.
     run.write(QStringLiteral("setup"),
               "14\r\n0\r\n0\r\n0\r\nNONE.MUR\r\n" + run.dir.path().toLocal8Bit() + "\r\n");
 
-    RecordingBackend backend;
-    ScriptedBoxes boxes;
-    Link link(backend, boxes);
-    Splitter splitter(link);
-    link.OpenSplitterPort(1);
-    splitter.SendSelectDevice(0);
-    splitter.SendSelectDevice(1);
-    splitter.FullRefresh(model.devices);
     // The windows come first, the cube window writing its commands, then the file.
-    const QByteArray expected = CubeStart() + backend.all();
+    const QByteArray expected = CubeStartBytes() + FreshEffectLoadBytes(2);
 
     run.start({run.dir.filePath(QStringLiteral("ARG.MUR"))});
     QCOMPARE(run.read(expected.size() + 1, 15000).toHex(' '), expected.toHex(' '));

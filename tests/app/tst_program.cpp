@@ -72,28 +72,12 @@ void TestProgram::defaultEffectThenSigterm()
 {
     Run run;
     QVERIFY(run.pty.ok());
-    WallModel model;
-    model.CreateWall();
-    model.CreateWall();
-    QByteArray effect;
-    {
-        QFile f(run.dir.filePath(QStringLiteral("SHOW.MUR")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        QVERIFY(WriteEffect(f, model.devices));
-    }
+    QVERIFY(WriteFreshEffect(run.dir.filePath(QStringLiteral("SHOW.MUR")), 2));
     run.write(QStringLiteral("setup"),
               "14\r\n0\r\n0\r\n0\r\nSHOW.MUR\r\n" + run.dir.path().toLocal8Bit() + "\r\n");
 
     // The load's select frames, the full refresh, then the cube window.
-    RecordingBackend backend;
-    ScriptedBoxes boxes;
-    Link link(backend, boxes);
-    Splitter splitter(link);
-    link.OpenSplitterPort(1);
-    splitter.SendSelectDevice(0);
-    splitter.SendSelectDevice(1);
-    splitter.FullRefresh(model.devices);
-    const QByteArray expected = backend.all() + CubeStartBytes();
+    const QByteArray expected = FreshEffectLoadBytes(2) + CubeStartBytes();
 
     run.start();
     const QByteArray got = run.read(expected.size() + 1, 15000);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/application.h"
+#include "effects/effectfile.h"
+#include "link/link.h"
+#include "link/splitter.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
 
@@ -43,4 +46,32 @@ inline QByteArray CubeStartBytes()
     }
     qputenv("PANOMURA_SETUP_DIR", saved);
     return bytes;
+}
+
+// Writes an effect file of `devices` fresh devices to `path`.
+inline bool WriteFreshEffect(const QString &path, int devices)
+{
+    WallModel model;
+    for (int i = 0; i < devices; ++i)
+        model.CreateWall();
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && WriteEffect(f, model.devices);
+}
+
+// What loading such a file and sending it puts on the line: one select
+// frame per device, then the full refresh.
+inline QByteArray FreshEffectLoadBytes(int devices)
+{
+    WallModel model;
+    for (int i = 0; i < devices; ++i)
+        model.CreateWall();
+    RecordingBackend backend;
+    ScriptedBoxes boxes;
+    Link link(backend, boxes);
+    Splitter splitter(link);
+    link.OpenSplitterPort(1);
+    for (int i = 0; i < devices; ++i)
+        splitter.SendSelectDevice(qint16(i));
+    splitter.FullRefresh(model.devices);
+    return backend.all();
 }
