@@ -166,6 +166,7 @@ void EffectsPage::setEffectFiles(EffectFiles *files)
     if (m_files)
         disconnect(m_files, nullptr, this, nullptr);
     m_files = files;
+    m_drives->setMessageBoxes(m_files ? &m_files->boxes() : nullptr);
     if (m_files)
         connect(m_files, &EffectFiles::effectListsChanged, this, &EffectsPage::rereadEffectList);
 }

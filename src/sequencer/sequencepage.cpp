@@ -93,6 +93,7 @@ SequencePage::SequencePage(Splitter &splitter, Document &document, MessageBoxes 
     m_filter2->setGeometry(8, 334, 150, 22);
     label6->setBuddy(m_files2);
     m_drive2->setDirectoryList(m_dir2);
+    m_drive2->setMessageBoxes(&m_boxes);
     m_dir2->setFileList(m_files2);
     m_filter2->setFileList(m_files2);
     m_filter2->setFilter(QStringLiteral("Wall Files (*.MUR)|*.MUR|All files (*.*)|*.*"));
@@ -173,6 +174,7 @@ SequencePage::SequencePage(Splitter &splitter, Document &document, MessageBoxes 
     m_filter3->setObjectName(QStringLiteral("FilterComboBox3"));
     m_filter3->setGeometry(8, 254, 182, 22);
     m_drive3->setDirectoryList(m_dir3);
+    m_drive3->setMessageBoxes(&m_boxes);
     m_dir3->setFileList(m_files3);
     m_filter3->setFileList(m_files3);
     m_filter3->setFilter(QStringLiteral("Seq Files (*.SEQ)|*.SEQ|All files (*.*)|*.*"));

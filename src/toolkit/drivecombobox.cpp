@@ -1,36 +1,56 @@
 #include "drivecombobox.h"
 
 #include "directorylistbox.h"
+#include "drives.h"
+#include "messageboxes.h"
 
 #include <QDir>
-#include <QStorageInfo>
 
 DriveComboBox::DriveComboBox(QWidget *parent) : QComboBox(parent)
 {
     reread();
-    connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index < 0)
-            return;
-        if (m_dirList)
-            m_dirList->setDirectory(drive());
-        emit driveChanged(drive());
-    });
+    connect(this, &QComboBox::currentIndexChanged, this, &DriveComboBox::choose);
+}
+
+void DriveComboBox::choose(int index)
+{
+    if (index < 0)
+        return;
+    const QString root = drive();
+    const bool entered = m_dirList ? m_dirList->setDirectory(root) : Drives::canEnter(root);
+    if (!entered) {
+        {
+            const QSignalBlocker quiet(this);
+            setCurrentIndex(m_shownIndex >= 0 && m_shownIndex < count() ? m_shownIndex : 0);
+        }
+        if (m_boxes) {
+            m_boxes->error(
+                QStringLiteral("drive is not available."),
+                QStringLiteral("%1 cannot be opened: it is no longer mounted, or you may "
+                               "not read it. The drive shown before is kept.")
+                    .arg(root));
+        }
+        emit driveUnavailable(root);
+        return;
+    }
+    m_shownIndex = index;
+    emit driveChanged(root);
 }
 
 void DriveComboBox::reread()
 {
-    QStringList roots{QDir::rootPath()};
-    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid() && volume.isReady() && !roots.contains(volume.rootPath()))
-            roots << volume.rootPath();
-    }
-    std::sort(roots.begin() + 1, roots.end());
+    setDrives(Drives::available());
+}
+
+void DriveComboBox::setDrives(const QStringList &roots)
+{
     const QSignalBlocker quiet(this);
     const QString shown = currentText();
     clear();
     addItems(roots);
     const int keep = findText(shown);
     setCurrentIndex(keep >= 0 ? keep : 0);
+    m_shownIndex = currentIndex();
 }
 
 void DriveComboBox::showDriveOf(const QString &path)
@@ -51,6 +71,7 @@ void DriveComboBox::showDriveOf(const QString &path)
     if (best >= 0) {
         const QSignalBlocker quiet(this);
         setCurrentIndex(best);
+        m_shownIndex = best;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "toolkit/directorylistbox.h"
 #include "toolkit/drivecombobox.h"
+#include "toolkit/drives.h"
 #include "toolkit/filelistbox.h"
 #include "toolkit/filtercombobox.h"
 
@@ -8,6 +9,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "support/scriptedboxes.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -34,7 +39,11 @@ private slots:
     void directoryListDrivesTheFileList();
     void openingAnEntryMovesThere();
     void filterSetsTheMask();
+    void drivesFromMountTable_data();
+    void drivesFromMountTable();
+    void enteringADirectory();
     void drivesOfferTheRoots();
+    void aDriveThatVanishedIsRefused();
 };
 
 void TestFileLists::maskMatching_data()
@@ -171,6 +180,98 @@ void TestFileLists::filterSetsTheMask()
     QCOMPARE(files.mask(), QStringLiteral("*.*")); // shown only
 }
 
+void TestFileLists::drivesFromMountTable_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QStringList>("enterable");
+    QTest::addColumn<QStringList>("drives");
+
+    // Everything below is a directory that can be entered unless the row
+    // leaves it out of "enterable".
+    const QByteArray desktop = "/dev/sda2 / ext4 rw,relatime 0 0\n"
+                               "proc /proc proc rw,nosuid 0 0\n"
+                               "sysfs /sys sysfs rw 0 0\n"
+                               "cgroup2 /sys/fs/cgroup cgroup2 rw 0 0\n"
+                               "udev /dev devtmpfs rw 0 0\n"
+                               "tmpfs /run tmpfs rw 0 0\n"
+                               "tmpfs /dev/shm tmpfs rw 0 0\n"
+                               "/dev/sda1 /boot/efi vfat rw 0 0\n"
+                               "/dev/sda3 /home ext4 rw 0 0\n"
+                               "/dev/loop3 /snap/core22/1380 squashfs ro 0 0\n"
+                               "overlay /var/lib/docker/overlay2/ab12/merged overlay rw 0 0\n"
+                               "/dev/sdb1 /media/ann/USB\\040STICK vfat rw 0 0\n"
+                               "/dev/sdc1 /run/media/ann/Backup ext4 rw 0 0\n"
+                               "/dev/sdd1 /mnt/archive xfs rw 0 0\n"
+                               "/dev/sde1 /srv/gone ext4 rw 0 0\n"
+                               "/dev/sdf1 /data/locked ext4 rw 0 0\n";
+    const QStringList all{"/home/ann",
+                          "/proc",
+                          "/sys",
+                          "/sys/fs/cgroup",
+                          "/dev",
+                          "/run",
+                          "/dev/shm",
+                          "/boot/efi",
+                          "/home",
+                          "/snap/core22/1380",
+                          "/var/lib/docker/overlay2/ab12/merged",
+                          "/media/ann/USB STICK",
+                          "/run/media/ann/Backup",
+                          "/mnt/archive"};
+    // /srv/gone does not exist from here; /data/locked may not be read.
+    QTest::newRow("a desktop's table")
+        << desktop << "/home/ann" << all << QStringList{"/",
+                                                        "/home/ann",
+                                                        "/home",
+                                                        "/media/ann/USB STICK",
+                                                        "/mnt/archive",
+                                                        "/run/media/ann/Backup"};
+    QTest::newRow("home not there")
+        << QByteArray("/dev/sda2 / ext4 rw 0 0\n/dev/sdd1 /mnt/archive xfs rw 0 0\n")
+        << "/home/nobody" << QStringList{"/mnt/archive"} << QStringList{"/", "/mnt/archive"};
+    QTest::newRow("home is the root")
+        << QByteArray("/dev/sda2 / ext4 rw 0 0\n") << "/" << QStringList{} << QStringList{"/"};
+    // A sandbox: the root is an overlay, the rest are binds of other roots
+    // whose mount points do not exist here.
+    QTest::newRow("container") << QByteArray("overlay / overlay rw 0 0\n"
+                                             "/dev/vda /tmp/.sandbox-4711/work ext4 rw 0 0\n"
+                                             "/dev/vda /etc/hostname ext4 rw 0 0\n"
+                                             "tmpfs /tmp tmpfs rw 0 0\n")
+                               << "/root" << QStringList{"/root"} << QStringList{"/", "/root"};
+    QTest::newRow("a mount point listed twice, damaged lines skipped")
+        << QByteArray("/dev/sdd1 /mnt/archive xfs rw 0 0\n\ngarbage\n"
+                      "/dev/sdd1 /mnt/archive/ xfs rw 0 0\n")
+        << "" << QStringList{"/mnt/archive"} << QStringList{"/", "/mnt/archive"};
+}
+
+void TestFileLists::drivesFromMountTable()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QString, home);
+    QFETCH(QStringList, enterable);
+    QFETCH(QStringList, drives);
+    const auto canEnter = [&](const QString &path) { return enterable.contains(path); };
+    QCOMPARE(Drives::fromMounts(Drives::parseMountTable(table), home, canEnter), drives);
+}
+
+void TestFileLists::enteringADirectory()
+{
+    QTemporaryDir dir;
+    QVERIFY(Drives::canEnter(dir.path()));
+    QVERIFY(!Drives::canEnter(dir.filePath("missing")));
+    touch(dir.filePath("file"));
+    QVERIFY(!Drives::canEnter(dir.filePath("file")));
+    const QString locked = dir.filePath("locked");
+    QVERIFY(QDir(dir.path()).mkdir("locked"));
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+    if (::geteuid() != 0) // root enters any directory
+        QVERIFY(!Drives::canEnter(locked));
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ExeOwner));
+    QVERIFY(Drives::canEnter(locked));
+}
+
 void TestFileLists::drivesOfferTheRoots()
 {
     QTemporaryDir dir;
@@ -178,12 +279,46 @@ void TestFileLists::drivesOfferTheRoots()
     QVERIFY(dirs.setDirectory(dir.path()));
     DriveComboBox drives;
     drives.setDirectoryList(&dirs);
-    QVERIFY(drives.findText(QStringLiteral("/")) >= 0);
     QCOMPARE(drives.itemText(0), QStringLiteral("/"));
-    // The drive shown is one that holds the directory.
+    // The drive shown is one that holds the directory, and every drive
+    // offered can be entered.
     QVERIFY(clean(dir.path()).startsWith(drives.drive()));
-    drives.setCurrentIndex(drives.findText(QStringLiteral("/")) == 0 && drives.count() > 1 ? 1 : 0);
+    for (int i = 0; i < drives.count(); ++i)
+        QVERIFY2(Drives::canEnter(drives.itemText(i)), qPrintable(drives.itemText(i)));
+    drives.setCurrentIndex(drives.count() - 1);
     QCOMPARE(dirs.directory(), QDir::cleanPath(drives.drive()));
+}
+
+void TestFileLists::aDriveThatVanishedIsRefused()
+{
+    QTemporaryDir first;
+    QTemporaryDir second;
+    DirectoryListBox dirs;
+    QVERIFY(dirs.setDirectory(first.path()));
+    DriveComboBox drives;
+    ScriptedBoxes boxes;
+    drives.setMessageBoxes(&boxes);
+    drives.setDrives({"/", clean(first.path()), clean(second.path())});
+    drives.setDirectoryList(&dirs);
+    QCOMPARE(drives.drive(), clean(first.path()));
+    QSignalSpy refused(&drives, &DriveComboBox::driveUnavailable);
+    QSignalSpy changed(&drives, &DriveComboBox::driveChanged);
+
+    const QString gone = clean(second.path());
+    QVERIFY(second.remove());
+    drives.setCurrentIndex(2);
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused.first().first().toString(), gone);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(boxes.texts(), QStringList{"drive is not available."});
+    QVERIFY(boxes.asked.first().detail.contains(gone));
+    QCOMPARE(drives.drive(), clean(first.path()));
+    QCOMPARE(dirs.directory(), clean(first.path()));
+
+    // The other drives still work.
+    drives.setCurrentIndex(0);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(dirs.directory(), QStringLiteral("/"));
 }
 
 QTEST_MAIN(TestFileLists)
