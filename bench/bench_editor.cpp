@@ -4,12 +4,12 @@
 // the time of one full paint of the 800x600 workspace.
 
 #include "app/application.h"
-#include "app/tform2.h"
-#include "link/portbackend.h"
-#include "toolkit/messageboxes.h"
-#include "wall/editwallpage.h"
-#include "wall/wallmodel.h"
-#include "wall/workspaceview.h"
+#include "ui/main/mainwindow.h"
+#include "core/line/portbackend.h"
+#include "core/common/messageboxes.h"
+#include "ui/wall/editwallpage.h"
+#include "core/wall/wallmodel.h"
+#include "ui/wall/workspaceview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

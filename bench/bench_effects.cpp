@@ -3,14 +3,14 @@
 // runs of SaveClick and loadfile, through the real save routine and files
 // in a temporary directory.
 
-#include "app/document.h"
-#include "effects/effectfiles.h"
-#include "link/link.h"
-#include "link/portbackend.h"
-#include "link/splitter.h"
-#include "toolkit/messageboxes.h"
-#include "wall/walleditor.h"
-#include "wall/wallmodel.h"
+#include "core/effects/document.h"
+#include "core/effects/effectfiles.h"
+#include "core/line/link.h"
+#include "core/line/portbackend.h"
+#include "core/line/splitter.h"
+#include "core/common/messageboxes.h"
+#include "core/wall/walleditor.h"
+#include "core/wall/wallmodel.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,13 +5,13 @@
 //       end is read by another thread, and when the last byte arrives.
 // Usage: bench_link [encode runs] [line rounds]
 
-#include "link/link.h"
-#include "link/portbackend.h"
-#include "link/qtserialbackend.h"
-#include "link/splitter.h"
+#include "core/line/link.h"
+#include "core/line/portbackend.h"
+#include "serial/qtserialbackend.h"
+#include "core/line/splitter.h"
 #include "support/pty.h"
 #include "support/scriptedboxes.h"
-#include "wall/wallmodel.h"
+#include "core/wall/wallmodel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

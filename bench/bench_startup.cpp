@@ -6,9 +6,9 @@
 //
 // Needs an X display (DISPLAY, e.g. from Xvfb) and xdotool to see windows.
 
-#include "effects/effectfile.h"
+#include "core/effects/effectfile.h"
 #include "support/pty.h"
-#include "wall/wallmodel.h"
+#include "core/wall/wallmodel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,11 +5,11 @@
 //   soak_sequence [minutes]        (default 10)
 
 #include "app/application.h"
-#include "app/tform2.h"
-#include "link/qtserialbackend.h"
-#include "sequencer/sequencepage.h"
+#include "ui/main/mainwindow.h"
+#include "serial/qtserialbackend.h"
+#include "ui/sequence/sequencepage.h"
 #include "support/pty.h"
-#include "toolkit/messageboxes.h"
+#include "core/common/messageboxes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,8 +2,8 @@
 // complete record up to the limit and refuse more, and each record read
 // must write back as its own bytes (in-use flags as 0/1, bytes 166-167 as 0).
 
-#include "effects/effectfile.h"
-#include "wall/wallmodel.h"
+#include "core/effects/effectfile.h"
+#include "core/wall/wallmodel.h"
 
 #include <QBuffer>
 

@@ -1,7 +1,7 @@
 // The sequence file reader on any bytes: it must not crash, and what it
 // reads must be lines of at most 255 characters with no line ends in them.
 
-#include "sequencer/linefile.h"
+#include "core/sequence/linefile.h"
 
 #include <QBuffer>
 

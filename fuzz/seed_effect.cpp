@@ -1,9 +1,9 @@
 // Writes the seed files of the effect reader's corpus with the program's
 // own writer and save routine: seed_effect <directory>.
 
-#include "effects/effectfile.h"
-#include "toolkit/savefile.h"
-#include "wall/wallmodel.h"
+#include "core/effects/effectfile.h"
+#include "core/files/savefile.h"
+#include "core/wall/wallmodel.h"
 
 #include <QDir>
 

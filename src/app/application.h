@@ -1,10 +1,10 @@
 #pragma once
 
-#include "document.h"
-#include "link/link.h"
-#include "link/splitter.h"
-#include "toolkit/hintswitch.h"
-#include "wall/wallmodel.h"
+#include "core/effects/document.h"
+#include "core/line/link.h"
+#include "core/line/splitter.h"
+#include "ui/toolkit/hintswitch.h"
+#include "core/wall/wallmodel.h"
 
 #include <memory>
 

@@ -1,11 +1,11 @@
-#include "commandline.h"
+#include "app/commandline.h"
 
-#include "application.h"
-#include "effects/effectfiles.h"
-#include "sequencer/sequencepage.h"
-#include "tform2.h"
-#include "toolkit/messageboxes.h"
-#include "wall/editwallpage.h"
+#include "app/application.h"
+#include "core/effects/effectfiles.h"
+#include "ui/sequence/sequencepage.h"
+#include "ui/main/mainwindow.h"
+#include "core/common/messageboxes.h"
+#include "ui/wall/editwallpage.h"
 
 #include <QFileInfo>
 #include <QTabWidget>

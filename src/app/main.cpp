@@ -1,10 +1,10 @@
 #include "app/application.h"
 #include "app/commandline.h"
 #include "app/signalwatcher.h"
-#include "app/tform2.h"
-#include "link/qtserialbackend.h"
-#include "link/serialports.h"
-#include "toolkit/qtmessageboxes.h"
+#include "ui/main/mainwindow.h"
+#include "serial/qtserialbackend.h"
+#include "serial/serialports.h"
+#include "ui/toolkit/qtmessageboxes.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,10 +1,10 @@
 #include "app/application.h"
-#include "app/tform2.h"
+#include "ui/main/mainwindow.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
-#include "toolkit/radiogroup.h"
-#include "wall/devicelistview.h"
-#include "wall/editwallpage.h"
+#include "ui/toolkit/radiogroup.h"
+#include "ui/wall/devicelistview.h"
+#include "ui/wall/editwallpage.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

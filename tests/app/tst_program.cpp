@@ -1,12 +1,12 @@
 #include "app/application.h"
-#include "effects/effectfile.h"
-#include "link/link.h"
-#include "link/splitter.h"
+#include "core/effects/effectfile.h"
+#include "core/line/link.h"
+#include "core/line/splitter.h"
 #include "support/pty.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
 #include "support/settingsfixture.h"
-#include "wall/wallmodel.h"
+#include "core/wall/wallmodel.h"
 
 #include <QElapsedTimer>
 #include <QFile>

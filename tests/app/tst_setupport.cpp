@@ -1,9 +1,9 @@
 #include "app/application.h"
-#include "app/tform2.h"
-#include "link/qtserialbackend.h"
+#include "ui/main/mainwindow.h"
+#include "serial/qtserialbackend.h"
 #include "support/pty.h"
 #include "support/scriptedboxes.h"
-#include "toolkit/radiogroup.h"
+#include "ui/toolkit/radiogroup.h"
 
 #include <QFile>
 #include <QRadioButton>

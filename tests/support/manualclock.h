@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sequencer/sequenceclock.h"
+#include "core/sequence/sequenceclock.h"
 
 #include <algorithm>
 

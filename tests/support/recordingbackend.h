@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/portbackend.h"
+#include "core/line/portbackend.h"
 
 #include <QByteArrayList>
 #include <QSet>

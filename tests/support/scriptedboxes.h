@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/messageboxes.h"
+#include "core/common/messageboxes.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/colorchooser.h"
+#include "core/common/colorchooser.h"
 
 #include <QList>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/application.h"
-#include "effects/effectfile.h"
-#include "link/link.h"
-#include "link/splitter.h"
+#include "core/effects/effectfile.h"
+#include "core/line/link.h"
+#include "core/line/splitter.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
 

@@ -1,0 +1,153 @@
+#include "core/effects/effectfiles.h"
+
+#include "core/effects/document.h"
+#include "core/effects/effectfile.h"
+#include "core/line/splitter.h"
+#include "core/common/messageboxes.h"
+#include "core/files/savefile.h"
+#include "core/wall/walleditor.h"
+#include "core/wall/wallmodel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+QString WithEffectExtension(const QString &name)
+{
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > slash ? name.left(dot) : name;
+    return base + QStringLiteral(".mur");
+}
+
+QString ExistingEffectName(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        return path;
+    const QDir dir = info.dir();
+    const QString wanted = info.fileName();
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &entry : entries) {
+        if (entry.compare(wanted, Qt::CaseInsensitive) != 0)
+            continue;
+        // Same name but for letter case: only the extension may differ.
+        const qsizetype dot = wanted.lastIndexOf(QLatin1Char('.'));
+        if (entry.left(dot) == wanted.left(dot)) {
+            const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+            return path.left(slash + 1) + entry;
+        }
+    }
+    return path;
+}
+
+EffectFiles::EffectFiles(WallModel &model, WallEditor &editor, EditorHost &host, Splitter &splitter,
+                         Document &document, MessageBoxes &boxes, QObject *parent)
+    : QObject(parent), m_model(model), m_editor(editor), m_host(host), m_splitter(splitter),
+      m_document(document), m_boxes(boxes)
+{}
+
+bool EffectFiles::loadfile(const QString &name)
+{
+    const QFileInfo info(name);
+    if (!info.exists()) {
+        m_editor.ClearWorkspace1Click();
+        m_boxes.error(QStringLiteral("file does not exist."));
+        return false;
+    }
+    // Directories, pipes and devices are not effect files: a pipe would
+    // block the open and a device may never end.
+    QFile file(name);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        m_editor.ClearWorkspace1Click();
+        m_boxes.warning(QStringLiteral("Invalid File Name"));
+        return false;
+    }
+    // The whole file is read (at most one record past the limit) before the
+    // workspace is touched, so a file that cannot be an effect leaves it
+    // as it was.
+    const EffectReadResult read = ReadEffect(file);
+    file.close();
+    if (read.status == EffectReadResult::Status::TooManyRecords) {
+        m_boxes.error(QStringLiteral("Too many devices in the effect file."),
+                      QStringLiteral("%1 holds more than %2 devices; a serial line carries at "
+                                     "most %2 splitters. Nothing was loaded.")
+                          .arg(name)
+                          .arg(MaxEffectRecords));
+        return false;
+    }
+
+    m_editor.ClearWorkspace1Click();
+    for (std::size_t i = 0; i < read.records.size(); ++i) {
+        if (i > 0) {
+            DeselectWall(*m_model.CurrentWall);
+            TWall &wall = m_model.CreateWall();
+            m_model.CurrentWall = &wall;
+            m_editor.setRemoveDeviceEnabled(true);
+            MarkWallSelected(wall);
+            m_splitter.SendSelectDevice(wall.Address);
+        }
+        TWall &wall = *m_model.CurrentWall;
+        ApplyRecord(read.records[i], wall);
+        wall.Address = qint16(i);
+        wall.Top = 16 * int(i);
+        wall.CaptionTop = wall.Top;
+        wall.CaptionText = DeviceNumberText(int(i));
+    }
+    m_host.getwallmonitors();
+    m_host.devicesChanged();
+    m_host.repaintWorkspace();
+
+    if (read.status == EffectReadResult::Status::ReadError) {
+        m_boxes.error(QStringLiteral("Disk read error"), read.error);
+        return false;
+    }
+    m_document.CurrentFileName = name;
+    emit titleChanged();
+    return true;
+}
+
+namespace {
+
+// A name that a file-name field may hold but no effect should get: nothing
+// before the extension, or the wildcards of a mask such as "*.mur".
+bool acceptableName(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return name.size() > 4 && !name.contains(QLatin1Char('*')) && !name.contains(QLatin1Char('?'));
+}
+
+} // namespace
+
+bool EffectFiles::SaveClick()
+{
+    m_document.CurrentFileName
+        = ExistingEffectName(WithEffectExtension(m_document.CurrentFileName));
+    if (!acceptableName(m_document.CurrentFileName)) {
+        m_boxes.warning(QStringLiteral("Invalid File Name"));
+        return false;
+    }
+    const SaveResult saved = SaveFile(m_document.CurrentFileName, [this](QIODevice &out) {
+        return WriteEffect(out, m_model.devices);
+    });
+    switch (saved.status) {
+    case SaveResult::Status::Saved:
+        break;
+    case SaveResult::Status::CannotCreate:
+        m_boxes.warning(QStringLiteral("Invalid File Name"));
+        return false;
+    case SaveResult::Status::WriteFailed:
+        m_boxes.error(QStringLiteral("Disk write error"),
+                      saved.error + QStringLiteral("\nThe file on disk was left as it was."));
+        return false;
+    }
+    emit titleChanged();
+    emit effectListsChanged();
+    return true;
+}
+
+void EffectFiles::sendWorkspace()
+{
+    m_host.getwallmonitors();
+    m_splitter.FullRefresh(m_model.devices);
+}

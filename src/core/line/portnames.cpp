@@ -1,0 +1,34 @@
+#include "core/line/portnames.h"
+
+#include "core/line/portmap.h"
+
+#include <QtGlobal>
+
+QString OverriddenDevicePathForCom(int n)
+{
+    const QByteArray variable = "PANOMURA_COM" + QByteArray::number(n);
+    return qEnvironmentVariable(variable.constData());
+}
+
+QString DefaultDevicePathForCom(int n)
+{
+#if defined(Q_OS_WIN)
+    return QStringLiteral("COM%1").arg(n);
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("/dev/cu.serial%1").arg(n);
+#else
+    return QStringLiteral("/dev/ttyS%1").arg(n - 1);
+#endif
+}
+
+QString DevicePathForCom(int n)
+{
+    const QString overridden = OverriddenDevicePathForCom(n);
+    if (!overridden.isEmpty())
+        return overridden;
+    // Read at every open, so a mapping saved on the SetUp page holds at once.
+    const QString mapped = PortMap::Load().value(n);
+    if (!mapped.isEmpty())
+        return mapped;
+    return DefaultDevicePathForCom(n);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/wall/wall.h"
+
+#include <array>
+
+class Link;
+
+// The splitter routines: each builds its frames from the model and hands
+// every frame to the link in one write. Each one is muted while the link's
+// SerialEnabled is false.
+class Splitter
+{
+public:
+    explicit Splitter(Link &link) : m_link(link) {}
+
+    void SendSelectDevice(qint16 address);
+    void SendSelectAllDevices();
+    void SendExecute();
+    void SendExecuteAll();
+    void SendRecallMemory(quint8 number);
+    void SendStoreMemory(quint8 index);
+    void SendDeviceProperties(const TWall &wall);
+    void SendRowValues(const TWall &wall, int row);
+    void SendMonitorValues(const TMonitor &monitor);
+    // kind 0 HPos, 1 HZoom, 2 the row's VPos, 3 the row's VZoom.
+    void SendMonitorParameter(const TMonitor &monitor, int kind);
+    void SendDeviceLayout(const TWall &wall);
+    void RefreshAllDevices(const DeviceList &devices);
+    // The "Refresh" button's full refresh: every device, then select all
+    // and execute.
+    void FullRefresh(const DeviceList &devices);
+    // Every device recalls preset or memory bank `number`: select all,
+    // recall, execute.
+    void SendRecallAll(quint8 number);
+    // Devices 0..3 each recall the given number, then select all, execute.
+    void SendFixedLayout(const std::array<quint8, 4> &recalls);
+
+private:
+    void send(const QByteArray &frame);
+
+    Link &m_link;
+};
+
+// Recall numbers of the fixed-layout buttons.
+namespace FixedLayouts {
+constexpr std::array<quint8, 4> HiRes3x3{46, 62, 46, 62};  // "3x3 HiRes"
+constexpr std::array<quint8, 4> Plus3x3_1x1{46, 62, 0, 0}; // "3x3+1x1"
+constexpr std::array<quint8, 4> Plus1x1_3x3{0, 0, 46, 62}; // "1x1+3x3"
+} // namespace FixedLayouts

@@ -1,0 +1,90 @@
+#include "ui/adjust/adjustlayout.h"
+
+#include "ui/toolkit/arrowbutton.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+struct ArrowPlace
+{
+    Arrow arrow;
+    const char *name;
+    const char *accessible;
+    ArrowButton::Direction direction;
+    int x;
+    int y;
+};
+
+// The crosses: zoom at the left, position in the middle. The arrows point
+// the way the picture's edge or the picture itself goes on the screen.
+constexpr ArrowPlace arrowPlaces[] = {
+    {Arrow::VZUP, "VZUP", "Vertical zoom up", ArrowButton::Direction::Up, 40, 14},
+    {Arrow::VZDN, "VZDN", "Vertical zoom down", ArrowButton::Direction::Down, 40, 66},
+    {Arrow::HZDN, "HZDN", "Horizontal zoom down", ArrowButton::Direction::Left, 14, 40},
+    {Arrow::HZUP, "HZUP", "Horizontal zoom up", ArrowButton::Direction::Right, 66, 40},
+    {Arrow::VPDN, "VPDN", "Picture up", ArrowButton::Direction::Up, 290, 14},
+    {Arrow::VPUP, "VPUP", "Picture down", ArrowButton::Direction::Down, 290, 66},
+    {Arrow::HPR, "HPR", "Picture left", ArrowButton::Direction::Left, 264, 40},
+    {Arrow::HPL, "HPL", "Picture right", ArrowButton::Direction::Right, 316, 40},
+};
+
+QLineEdit *edit(QWidget *dialog, const char *name, const char *caption, const char *labelName,
+                int x, int y)
+{
+    auto *label = new QLabel(QString::fromLatin1(caption), dialog);
+    label->setObjectName(QString::fromLatin1(labelName));
+    label->setGeometry(x, y, 140, 16);
+    auto *e = new QLineEdit(dialog);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setAccessibleName(QString::fromLatin1(caption));
+    e->setGeometry(x, y + 18, 140, 21);
+    label->setBuddy(e);
+    return e;
+}
+
+} // namespace
+
+bool AdjustControls::arrowOf(const ArrowButton *button, Arrow *out) const
+{
+    for (std::size_t i = 0; i < arrows.size(); ++i) {
+        if (arrows[i] == button) {
+            *out = Arrow(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+AdjustControls BuildAdjustControls(QWidget *dialog, int frameHeight)
+{
+    AdjustControls c;
+    auto *bevel = new QFrame(dialog);
+    bevel->setObjectName(QStringLiteral("Bevel1"));
+    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    bevel->setGeometry(8, 8, 536, frameHeight);
+
+    for (const ArrowPlace &place : arrowPlaces) {
+        auto *b = new ArrowButton(place.direction, dialog);
+        b->setObjectName(QString::fromLatin1(place.name));
+        b->setAccessibleName(QString::fromLatin1(place.accessible));
+        b->move(place.x, place.y);
+        c.arrows[std::size_t(place.arrow)] = b;
+    }
+    c.HZ = edit(dialog, "HZ", "Horizontal Zoom", "Label1", 100, 14);
+    c.VZ = edit(dialog, "VZ", "Vertical Zoom", "Label2", 100, 58);
+    c.HP = edit(dialog, "HP", "Horizontal Position", "Label3", 350, 14);
+    c.VP = edit(dialog, "VP", "Vertical Position", "Label4", 350, 58);
+
+    c.OKBtn = new QPushButton(QStringLiteral("OK"), dialog);
+    c.OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    c.OKBtn->setAccessibleName(QStringLiteral("OK"));
+    c.OKBtn->setGeometry(552, 8, 73, 25);
+    // Enter belongs to the edits: it must not press OK.
+    c.OKBtn->setAutoDefault(false);
+    c.OKBtn->setDefault(false);
+    return c;
+}

@@ -1,0 +1,258 @@
+#include "ui/adjust/groupdialog.h"
+
+#include "core/line/splitter.h"
+#include "ui/toolkit/arrowbutton.h"
+#include "ui/toolkit/autorepeat.h"
+#include "ui/toolkit/classicfont.h"
+#include "core/common/conversions.h"
+#include "core/common/messageboxes.h"
+#include "core/wall/walleditor.h"
+#include "core/wall/wallmodel.h"
+
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+TWoDialog::TWoDialog(WallModel &model, Splitter &splitter, MessageBoxes &boxes, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
+                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_model(model), m_splitter(splitter), m_boxes(boxes), m_repeat(new AutoRepeat(this))
+{
+    setObjectName(QStringLiteral("WoDialog"));
+    setWindowTitle(QStringLiteral("Monitor group parameters"));
+    setModal(false);
+    setFont(ClassicFont(0, 15, false));
+    setFixedSize(632, 118);
+
+    m_c = BuildAdjustControls(this, 102);
+    for (ArrowButton *b : m_c.arrows) {
+        connect(b, &ArrowButton::mouseDown, this,
+                [this, b](int shiftState) { VZUPMouseDown(b, shiftState); });
+        connect(b, &ArrowButton::mouseUp, this, &TWoDialog::VZUPMouseUp);
+    }
+    connect(m_repeat, &AutoRepeat::tick, this, &TWoDialog::tick);
+    for (QLineEdit *e : {m_c.HZ, m_c.VZ, m_c.HP, m_c.VP})
+        e->installEventFilter(this);
+    connect(m_c.OKBtn, &QPushButton::clicked, this, &TWoDialog::OKBtnClick);
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    FormCreate();
+}
+
+void TWoDialog::FormCreate()
+{
+    GroupHPos = 0;
+    GroupVPos = 0;
+    GroupHZoom = 0x8000;
+    GroupVZoom = 0x8000;
+    showValues();
+}
+
+void TWoDialog::takeGroup(const GroupHandOver &group)
+{
+    GroupHPos = group.hpos;
+    GroupVPos = group.vpos;
+    GroupHZoom = group.hzoom;
+    GroupVZoom = group.vzoom;
+    GroupRect.left = qint16(group.topLeft.x());
+    GroupRect.top = qint16(group.topLeft.y());
+    GroupRect.right = qint16(group.bottomRight.x());
+    GroupRect.bottom = qint16(group.bottomRight.y());
+    CellWidth = group.cellWidth;
+    CellHeight = group.cellHeight;
+    GroupLines = group.lines;
+    // Already open: showing it again does not run FormShow.
+    showValues();
+    // Already open, perhaps behind the main window: bring it forward.
+    const bool wasOpen = isVisible();
+    show();
+    if (wasOpen)
+        raise();
+}
+
+void TWoDialog::showValues()
+{
+    m_c.HZ->setText(FactorText(GroupHZoom));
+    m_c.VZ->setText(FactorText(GroupVZoom));
+    m_c.HP->setText(QString::number(GroupHPos));
+    m_c.VP->setText(QString::number(GroupVPos));
+}
+
+void TWoDialog::showEvent(QShowEvent *event)
+{
+    showValues();
+    QDialog::showEvent(event);
+}
+
+void TWoDialog::hideEvent(QHideEvent *event)
+{
+    m_repeat->release();
+    GroupTickCount = 0;
+    QDialog::hideEvent(event);
+}
+
+void TWoDialog::updatewall()
+{
+    ApplyGroupFields(m_model.devices, *this);
+    m_splitter.FullRefresh(m_model.devices);
+}
+
+void TWoDialog::VZUPMouseDown(ArrowButton *button, int shiftState)
+{
+    // No select frame: the first tick applies the group, which selects
+    // every device in turn.
+    m_repeat->press(button, shiftState);
+}
+
+void TWoDialog::VZUPMouseUp()
+{
+    if (!m_repeat->release())
+        return;
+    GroupTickCount = 0;
+    // The monitors keep what the last application gave them; the steps
+    // since then wait for the next one.
+    m_splitter.FullRefresh(m_model.devices);
+}
+
+void TWoDialog::Timer1Timer()
+{
+    m_repeat->Timer1Timer();
+}
+
+void TWoDialog::tick(ArrowButton *button, int step)
+{
+    Arrow arrow;
+    if (!m_c.arrowOf(button, &arrow))
+        return;
+    switch (ArrowKind(arrow)) {
+    case AdjustKind::HPos:
+        GroupHPos = GroupTick(arrow, GroupHPos, step);
+        break;
+    case AdjustKind::HZoom:
+        GroupHZoom = GroupTick(arrow, GroupHZoom, step);
+        break;
+    case AdjustKind::VPos:
+        GroupVPos = GroupTick(arrow, GroupVPos, step);
+        break;
+    default:
+        GroupVZoom = GroupTick(arrow, GroupVZoom, step);
+        break;
+    }
+    // A full refresh takes about 0.2 s of line time per device: only every
+    // 20th tick applies.
+    GroupTickCount = quint16((GroupTickCount + 1) % 20);
+    if (GroupTickCount == 1)
+        updatewall();
+    showValues();
+}
+
+void TWoDialog::zoomEntered(QLineEdit *edit, quint16 &word)
+{
+    const Converted<double> x = StrToFloat(edit->text());
+    if (!x.ok()) {
+        m_boxes.error(x.error);
+        return;
+    }
+    word = ZoomFromFactor(x.value, word);
+    edit->setText(FactorText(word));
+    updatewall();
+}
+
+void TWoDialog::positionEntered(QLineEdit *edit, quint16 &value, int max, bool showStored)
+{
+    const Converted<qint32> n = StrToInt(edit->text());
+    if (!n.ok()) {
+        m_boxes.error(n.error);
+        return;
+    }
+    value = PositionFromNumber(n.value, max, value);
+    edit->setText(QString::number(showStored ? qint32(value) : n.value));
+    // Applied also when the number was refused.
+    updatewall();
+}
+
+void TWoDialog::HZKeyDown()
+{
+    zoomEntered(m_c.HZ, GroupHZoom);
+}
+
+void TWoDialog::VZKeyDown()
+{
+    zoomEntered(m_c.VZ, GroupVZoom);
+}
+
+void TWoDialog::HPKeyDown()
+{
+    positionEntered(m_c.HP, GroupHPos, MaxTypedHPos, false);
+}
+
+// Enter shows the stored vertical position again; leaving the edit keeps
+// the number as typed.
+void TWoDialog::VPKeyDown()
+{
+    positionEntered(m_c.VP, GroupVPos, MaxTypedVPos, true);
+}
+
+void TWoDialog::HZExit()
+{
+    zoomEntered(m_c.HZ, GroupHZoom);
+}
+
+void TWoDialog::VZExit()
+{
+    zoomEntered(m_c.VZ, GroupVZoom);
+}
+
+void TWoDialog::HPExit()
+{
+    positionEntered(m_c.HP, GroupHPos, MaxTypedHPos, false);
+}
+
+void TWoDialog::VPExit()
+{
+    positionEntered(m_c.VP, GroupVPos, MaxTypedVPos, false);
+}
+
+void TWoDialog::OKBtnClick()
+{
+    updatewall();
+    hide();
+}
+
+void TWoDialog::edited(QLineEdit *edit, Way way)
+{
+    const bool enter = way == Way::Enter;
+    if (edit == m_c.HZ)
+        enter ? HZKeyDown() : HZExit();
+    else if (edit == m_c.VZ)
+        enter ? VZKeyDown() : VZExit();
+    else if (edit == m_c.HP)
+        enter ? HPKeyDown() : HPExit();
+    else if (edit == m_c.VP)
+        enter ? VPKeyDown() : VPExit();
+}
+
+bool TWoDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *edit = qobject_cast<QLineEdit *>(watched);
+    if (!edit)
+        return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            edited(edit, Way::Enter);
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        // Leaving the edit for another control of this window; the window
+        // losing the focus to another one, or a popup, is not leaving it.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            edited(edit, Way::Exit);
+    }
+    return QDialog::eventFilter(watched, event);
+}

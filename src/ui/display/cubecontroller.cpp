@@ -1,0 +1,651 @@
+#include "ui/display/cubecontroller.h"
+
+#include "core/line/link.h"
+#include "ui/display/spinbutton.h"
+#include "ui/toolkit/classicfont.h"
+#include "core/common/conversions.h"
+#include "ui/toolkit/radiogroup.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+QStringList Items(std::initializer_list<const char *> items)
+{
+    QStringList out;
+    for (const char *item : items)
+        out << QString::fromLatin1(item);
+    return out;
+}
+
+// A drop-down list that takes only its own items, with its label above.
+QComboBox *List(QWidget *parent, const char *name, const QStringList &items, const QRect &rect,
+                const QString &label)
+{
+    auto *list = new QComboBox(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setAccessibleName(label);
+    list->addItems(items);
+    list->setMaxVisibleItems(12);
+    list->setGeometry(rect);
+    auto *caption = new QLabel(label, parent);
+    caption->setGeometry(rect.x(), rect.y() - 16, qMax(rect.width(), 100), 16);
+    caption->setBuddy(list);
+    return list;
+}
+
+QPushButton *Button(QWidget *parent, const char *name, const QString &caption, const QRect &rect)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAccessibleName(caption);
+    button->setAutoDefault(false);
+    button->setGeometry(rect);
+    return button;
+}
+
+RadioGroup *Options(QWidget *parent, const char *name, const QString &caption,
+                    const QStringList &items, const QRect &rect)
+{
+    auto *group = new RadioGroup(caption, items, parent);
+    group->setObjectName(QString::fromLatin1(name));
+    group->setGeometry(rect);
+    return group;
+}
+
+QLineEdit *NumberEdit(QWidget *parent, const char *name, const QString &text,
+                      const QString &accessible, const QRect &rect)
+{
+    auto *edit = new QLineEdit(text, parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setAccessibleName(accessible);
+    edit->setGeometry(rect);
+    return edit;
+}
+
+SpinButton *Spin(QWidget *parent, const char *name, const QString &accessible, const QRect &rect)
+{
+    auto *spin = new SpinButton(parent);
+    spin->setObjectName(QString::fromLatin1(name));
+    spin->setAccessibleName(accessible);
+    spin->setGeometry(rect);
+    return spin;
+}
+
+// Plain decimal back into the edit; anything that is no number, and a
+// negative one (no cube, row or column has one), becomes "0". Written only
+// when it differs, so the change it causes ends here.
+void Normalise(QLineEdit *edit)
+{
+    const Converted<qint32> number = StrToInt(edit->text());
+    const QString text
+        = number.ok() && number.value > 0 ? QString::number(number.value) : QStringLiteral("0");
+    if (text != edit->text())
+        edit->setText(text);
+}
+
+void StepUp(QLineEdit *edit, int top)
+{
+    const qint64 next = qint64(StrToInt(edit->text()).value) + 1;
+    edit->setText(next > top ? QString::number(top) : QString::number(next));
+}
+
+void StepDown(QLineEdit *edit)
+{
+    const qint64 next = qint64(StrToInt(edit->text()).value) - 1;
+    edit->setText(next < 0 ? QStringLiteral("0") : QString::number(next));
+}
+
+} // namespace
+
+Tpioneer::Tpioneer(Link &link, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_link(link)
+{
+    setObjectName(QStringLiteral("pioneer"));
+    setWindowTitle(QStringLiteral("Pioneer Cube controller"));
+    setFont(ClassicFont(8, 0, true));
+    setFixedSize(544, 340);
+
+    m_PRMenu = new QTabWidget(this);
+    m_PRMenu->setObjectName(QStringLiteral("PRMenu"));
+    m_PRMenu->setAccessibleName(QStringLiteral("Pages"));
+    m_PRMenu->setGeometry(rect());
+    m_PRMenu->setUsesScrollButtons(false);
+    const std::array<std::pair<const char *, void (Tpioneer::*)(QWidget *)>, 4> pages{{
+        {"Initialization", &Tpioneer::buildInitialization},
+        {"Main", &Tpioneer::buildMain},
+        {"Geometries", &Tpioneer::buildGeometries},
+        {"RGB", &Tpioneer::buildRgb},
+    }};
+    for (const auto &[title, build] : pages) {
+        auto *page = new QWidget;
+        page->setObjectName(QString::fromLatin1(title));
+        (this->*build)(page);
+        m_PRMenu->addTab(page, QString::fromLatin1(title));
+    }
+    buildCubeNumber();
+    FormCreate();
+}
+
+void Tpioneer::buildInitialization(QWidget *page)
+{
+    const QStringList ports = Items({"COM1", "COM2", "COM3", "COM4"});
+    m_Seriale = List(page, "Seriale", ports, {8, 22, 80, 22}, QStringLiteral("Serial Port"));
+    m_Baud_Rate = List(page, "Baud_Rate", Items({"1200", "2400", "4800", "9600", "19200"}),
+                       {96, 22, 80, 22}, QStringLiteral("Baud Rate"));
+    m_Input = List(page, "Input", Items({"Video", "Y/C", "RGB"}), {184, 22, 80, 22},
+                   QStringLiteral("Input"));
+    m_Standard = List(page, "Standard", Items({"PAL", "NTSC", "AUTO"}), {272, 22, 80, 22},
+                      QStringLiteral("Standard"));
+    m_Users = List(page, "Users", Items({"User 1", "User 2", "User 3"}), {360, 22, 90, 22},
+                   QStringLiteral("User Memory"));
+    connect(m_Seriale, &QComboBox::activated, this, &Tpioneer::SerialeChange);
+    connect(m_Baud_Rate, &QComboBox::activated, this, &Tpioneer::SerialeChange);
+    connect(m_Input, &QComboBox::activated, this, &Tpioneer::InputChange);
+    connect(m_Standard, &QComboBox::activated, this, &Tpioneer::StandardChange);
+    connect(m_Users, &QComboBox::activated, this, &Tpioneer::UsersChange);
+
+    const QStringList onOff = Items({"On", "Off"});
+    m_Modalita = Options(page, "Modalita", QStringLiteral("Mode"), Items({"Normal", "Set-up"}),
+                         {8, 54, 122, 62});
+    m_Corrluce
+        = Options(page, "Corrluce", QStringLiteral("Light Correction"), onOff, {138, 54, 122, 62});
+    m_Combination
+        = Options(page, "Combination", QStringLiteral("Combination"), onOff, {268, 54, 122, 62});
+    m_Colormode = Options(page, "Colormode", QStringLiteral("Color Mode"),
+                          Items({"Mode 1", "Mode 2"}), {398, 54, 122, 62});
+    connect(m_Modalita, &RadioGroup::itemIndexChanged, this, &Tpioneer::ModalitaClick);
+    connect(m_Corrluce, &RadioGroup::itemIndexChanged, this, &Tpioneer::CorrluceClick);
+    connect(m_Combination, &RadioGroup::itemIndexChanged, this, &Tpioneer::CombinationClick);
+    connect(m_Colormode, &RadioGroup::itemIndexChanged, this, &Tpioneer::ColormodeClick);
+
+    auto *abl = new QGroupBox(QStringLiteral("ABL"), page);
+    abl->setObjectName(QStringLiteral("ABLGroup"));
+    abl->setAccessibleName(abl->title());
+    abl->setGeometry(8, 124, 250, 92);
+    m_AblReg = List(abl, "AblReg", Items({"LEVEL", "GAIN"}), {8, 40, 100, 22},
+                    QStringLiteral("Parameter Name"));
+    m_AblStep = List(abl, "AblStep", Cube::StepItems(), {116, 40, 60, 22}, QStringLiteral("Step"));
+    connect(Button(abl, "AblUp", QStringLiteral("UP"), {184, 18, 58, 30}), &QPushButton::clicked,
+            this, &Tpioneer::AblUpClick);
+    connect(Button(abl, "AblDown", QStringLiteral("DOWN"), {184, 54, 58, 30}),
+            &QPushButton::clicked, this, &Tpioneer::AblDownClick);
+
+    auto *address = new QGroupBox(QStringLiteral("Set Cube Address"), page);
+    address->setObjectName(QStringLiteral("AddressGroup"));
+    address->setAccessibleName(address->title());
+    address->setGeometry(266, 124, 150, 120);
+    auto *rowLabel = new QLabel(QStringLiteral("Row No."), address);
+    rowLabel->setGeometry(8, 20, 56, 22);
+    m_Row = NumberEdit(address, "Row", QStringLiteral("4"), rowLabel->text(), {66, 20, 40, 22});
+    rowLabel->setBuddy(m_Row);
+    auto *spin2 = Spin(address, "SpinButton2", rowLabel->text(), {106, 20, 16, 22});
+    auto *columnLabel = new QLabel(QStringLiteral("Col No."), address);
+    columnLabel->setGeometry(8, 48, 56, 22);
+    m_Column
+        = NumberEdit(address, "Column", QStringLiteral("4"), columnLabel->text(), {66, 48, 40, 22});
+    columnLabel->setBuddy(m_Column);
+    auto *spin3 = Spin(address, "SpinButton3", columnLabel->text(), {106, 48, 16, 22});
+    connect(m_Row, &QLineEdit::textChanged, this, &Tpioneer::RowChange);
+    connect(m_Column, &QLineEdit::textChanged, this, &Tpioneer::ColumnChange);
+    connect(spin2, &SpinButton::upClick, this, &Tpioneer::SpinButton2UpClick);
+    connect(spin2, &SpinButton::downClick, this, &Tpioneer::SpinButton2DownClick);
+    connect(spin3, &SpinButton::upClick, this, &Tpioneer::SpinButton3UpClick);
+    connect(spin3, &SpinButton::downClick, this, &Tpioneer::SpinButton3DownClick);
+    connect(Button(address, "Button1", QStringLiteral("Set Cube"), {8, 80, 114, 30}),
+            &QPushButton::clicked, this, &Tpioneer::Button1Click);
+}
+
+void Tpioneer::buildMain(QWidget *page)
+{
+    m_SelMainParameter = List(page, "SelMainParameter", Cube::MainItems(), {8, 22, 120, 22},
+                              QStringLiteral("Parameter Name"));
+    m_M_Step = List(page, "M_Step", Cube::StepItems(), {136, 22, 60, 22}, QStringLiteral("Step"));
+    connect(Button(page, "M_UP", QStringLiteral("UP"), {204, 6, 60, 30}), &QPushButton::clicked,
+            this, &Tpioneer::M_UPClick);
+    connect(Button(page, "M_DOWN", QStringLiteral("DOWN"), {204, 40, 60, 30}),
+            &QPushButton::clicked, this, &Tpioneer::M_DOWNClick);
+
+    connect(Button(page, "powon", QStringLiteral("Power On"), {8, 84, 100, 30}),
+            &QPushButton::clicked, this, &Tpioneer::powonClick);
+    connect(Button(page, "powoff", QStringLiteral("Power Off"), {116, 84, 100, 30}),
+            &QPushButton::clicked, this, &Tpioneer::powoffClick);
+    connect(Button(page, "OSDPow", QStringLiteral("Spegni OSD"), {224, 84, 100, 30}),
+            &QPushButton::clicked, this, &Tpioneer::OSDPowClick);
+
+    const QStringList onOff = Items({"On", "Off"});
+    m_Colorpow = Options(page, "Colorpow", QStringLiteral("Color"), onOff, {8, 124, 122, 62});
+    m_Videomute
+        = Options(page, "Videomute", QStringLiteral("Videomute"), onOff, {138, 124, 122, 62});
+    m_OSD = Options(page, "OSD", QStringLiteral("OSD"), Items({"Enable", "Disable"}),
+                    {268, 124, 122, 62});
+    connect(m_Colorpow, &RadioGroup::itemIndexChanged, this, &Tpioneer::ColorpowClick);
+    connect(m_Videomute, &RadioGroup::itemIndexChanged, this, &Tpioneer::VideomuteClick);
+    connect(m_OSD, &RadioGroup::itemIndexChanged, this, &Tpioneer::OSDClick);
+}
+
+void Tpioneer::buildGeometries(QWidget *page)
+{
+    auto adjustGroup = [this, page](const char *name, const QString &title, int x,
+                                    const QStringList &items, const char *listName,
+                                    const char *stepName, const char *upName, const char *downName,
+                                    void (Tpioneer::*up)(), void (Tpioneer::*down)(),
+                                    QComboBox **list, QComboBox **step) {
+        auto *group = new QGroupBox(title, page);
+        group->setObjectName(QString::fromLatin1(name));
+        group->setAccessibleName(title);
+        group->setGeometry(x, 8, 260, 100);
+        *list = List(group, listName, items, {8, 40, 110, 22}, QStringLiteral("Parameter Name"));
+        *step = List(group, stepName, Cube::StepItems(), {126, 40, 60, 22}, QStringLiteral("Step"));
+        connect(Button(group, upName, QStringLiteral("UP"), {194, 20, 58, 30}),
+                &QPushButton::clicked, this, up);
+        connect(Button(group, downName, QStringLiteral("DOWN"), {194, 56, 58, 30}),
+                &QPushButton::clicked, this, down);
+    };
+    adjustGroup("HorizontalGroup", QStringLiteral("Horizontal"), 8, Cube::HorizontalItems(), "HReg",
+                "H_Step", "H_UP", "H_DOWN", &Tpioneer::H_UPClick, &Tpioneer::H_DOWNClick, &m_HReg,
+                &m_H_Step);
+    adjustGroup("VerticalGroup", QStringLiteral("Vertical"), 276, Cube::VerticalItems(), "VReg",
+                "V_Step", "V_UP", "V_DOWN", &Tpioneer::V_UPClick, &Tpioneer::V_DOWNClick, &m_VReg,
+                &m_V_Step);
+}
+
+void Tpioneer::buildRgb(QWidget *page)
+{
+    m_RGBReg = List(page, "RGBReg", Cube::RgbItems(), {8, 22, 140, 22},
+                    QStringLiteral("Parameter Name"));
+    m_RGBStep = List(page, "RGBStep", Cube::StepItems(), {156, 22, 60, 22}, QStringLiteral("Step"));
+    connect(Button(page, "RGB_UP", QStringLiteral("UP"), {224, 6, 60, 30}), &QPushButton::clicked,
+            this, &Tpioneer::RGB_UPClick);
+    connect(Button(page, "RGB_DOWN", QStringLiteral("DOWN"), {224, 40, 60, 30}),
+            &QPushButton::clicked, this, &Tpioneer::RGB_DOWNClick);
+
+    m_PConv = List(page, "PConv", Cube::ConvergenceItems(), {8, 100, 100, 22},
+                   QStringLiteral("Point Convergence"));
+    connect(Button(page, "ConvUp", QStringLiteral("Up"), {176, 80, 60, 28}), &QPushButton::clicked,
+            this, &Tpioneer::ConvUpClick);
+    connect(Button(page, "ConvLeft", QStringLiteral("Left"), {114, 110, 60, 28}),
+            &QPushButton::clicked, this, &Tpioneer::ConvLeftClick);
+    connect(Button(page, "ConvRight", QStringLiteral("Right"), {238, 110, 60, 28}),
+            &QPushButton::clicked, this, &Tpioneer::ConvRightClick);
+    connect(Button(page, "ConvDown", QStringLiteral("Down"), {176, 140, 60, 28}),
+            &QPushButton::clicked, this, &Tpioneer::ConvDownClick);
+
+    auto *selection = new QGroupBox(QStringLiteral("Color Selection"), page);
+    selection->setObjectName(QStringLiteral("ColorSelection"));
+    selection->setAccessibleName(selection->title());
+    selection->setGeometry(310, 76, 104, 92);
+    auto box = [selection](const char *name, int y) {
+        auto *check = new QCheckBox(QString::fromLatin1(name), selection);
+        check->setObjectName(QString::fromLatin1(name));
+        check->setAccessibleName(check->text());
+        check->setGeometry(10, y, 86, 20);
+        check->setChecked(true);
+        return check;
+    };
+    m_Red = box("Red", 20);
+    m_green = box("green", 42);
+    m_blue = box("blue", 64);
+    connect(m_Red, &QCheckBox::toggled, this, &Tpioneer::RedClick);
+    connect(m_green, &QCheckBox::toggled, this, &Tpioneer::greenClick);
+    connect(m_blue, &QCheckBox::toggled, this, &Tpioneer::blueClick);
+}
+
+void Tpioneer::buildCubeNumber()
+{
+    // Outside the notebook, over its lower right corner, on every page.
+    auto *group = new QGroupBox(QStringLiteral("Cube No."), this);
+    group->setObjectName(QStringLiteral("CubeNumberGroup"));
+    group->setAccessibleName(group->title());
+    group->setGeometry(424, 254, 112, 78);
+    m_ID_ALL = new QCheckBox(QStringLiteral("All Cubes"), group);
+    m_ID_ALL->setObjectName(QStringLiteral("ID_ALL"));
+    m_ID_ALL->setAccessibleName(m_ID_ALL->text());
+    m_ID_ALL->setGeometry(10, 18, 96, 20);
+    m_Nproiett = NumberEdit(group, "Nproiett", QStringLiteral("0"), QStringLiteral("Cube No."),
+                            {10, 44, 56, 22});
+    m_incdecproiett = Spin(group, "incdecproiett", QStringLiteral("Cube No."), {66, 44, 16, 22});
+    connect(m_ID_ALL, &QCheckBox::toggled, this, &Tpioneer::ID_ALLClick);
+    connect(m_Nproiett, &QLineEdit::textChanged, this, &Tpioneer::NproiettChange);
+    connect(m_incdecproiett, &SpinButton::upClick, this, &Tpioneer::incdecproiettUpClick);
+    connect(m_incdecproiett, &SpinButton::downClick, this, &Tpioneer::incdecproiettDownClick);
+    group->raise();
+}
+
+void Tpioneer::FormCreate()
+{
+    m_Nproiett->setText(QStringLiteral("0"));
+    m_Seriale->setCurrentIndex(1);
+    m_Baud_Rate->setCurrentIndex(2);
+    for (QComboBox *list :
+         {m_Input, m_Standard, m_Users, m_AblReg, m_AblStep, m_SelMainParameter, m_M_Step, m_HReg,
+          m_H_Step, m_VReg, m_V_Step, m_RGBReg, m_RGBStep, m_PConv})
+        list->setCurrentIndex(0);
+    // These reach the cubes at once, to address "00", in this order.
+    m_Modalita->setItemIndex(0);
+    m_Corrluce->setItemIndex(1);
+    m_Combination->setItemIndex(1);
+    m_Colormode->setItemIndex(0);
+    m_Colorpow->setItemIndex(0);
+    m_Videomute->setItemIndex(1);
+    m_OSD->setItemIndex(0);
+    m_PRMenu->setCurrentIndex(2);
+}
+
+QString Tpioneer::ADR_Pr() const
+{
+    return Cube::ADR_Pr(m_ID_ALL->isChecked(), m_Nproiett->text());
+}
+
+void Tpioneer::send(const QByteArray &command)
+{
+    if (!command.isEmpty())
+        m_link.SendText(command);
+}
+
+void Tpioneer::send(const QByteArrayList &commands)
+{
+    for (const QByteArray &command : commands)
+        send(command);
+}
+
+Cube::Colours Tpioneer::colours() const
+{
+    return (m_Red->isChecked() ? Cube::Red : 0u) | (m_green->isChecked() ? Cube::Green : 0u)
+           | (m_blue->isChecked() ? Cube::Blue : 0u);
+}
+
+bool Tpioneer::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    else if (event->type() == QEvent::WindowDeactivate)
+        FormDeactivate();
+    return QDialog::event(event);
+}
+
+void Tpioneer::showEvent(QShowEvent *event)
+{
+    m_ownBoxTookActivation = false;
+    m_otherProgramTookActivation = false;
+    QDialog::showEvent(event);
+}
+
+void Tpioneer::takePort(const QString &rate, int port)
+{
+    ++m_portCalls;
+    m_link.OpenPortAtBaud(rate, port);
+    --m_portCalls;
+    showOpenPort();
+}
+
+void Tpioneer::showOpenPort()
+{
+    const int port = m_link.CurrentPort;
+    m_Seriale->setCurrentIndex(port >= 1 && port <= m_Seriale->count() ? port - 1 : -1);
+}
+
+void Tpioneer::FormActivate()
+{
+    // Coming back from the error box of our own port call is no new
+    // showing: taking the port again would raise the same box for ever.
+    if (m_portCalls > 0 || m_ownBoxTookActivation) {
+        m_ownBoxTookActivation = false;
+        return;
+    }
+    // Nor is coming back from another program: the line keeps the rate
+    // the operator chose.
+    if (m_otherProgramTookActivation) {
+        m_otherProgramTookActivation = false;
+        return;
+    }
+    takePort(QStringLiteral("4800"), m_link.CurrentPort);
+}
+
+void Tpioneer::FormDeactivate()
+{
+    if (m_portCalls > 0) {
+        m_ownBoxTookActivation = true;
+        return;
+    }
+    // Another window of the program took over: end the modal showing, so
+    // that whoever opened the window goes on. Switching to another program
+    // leaves the window where it is.
+    if (!isVisible())
+        return;
+    if (QApplication::activeWindow() == nullptr)
+        m_otherProgramTookActivation = true;
+    else
+        reject();
+}
+
+void Tpioneer::SerialeChange()
+{
+    if (m_Baud_Rate->currentIndex() < 0)
+        return;
+    takePort(m_Baud_Rate->currentText(), m_Seriale->currentIndex() + 1);
+}
+
+void Tpioneer::InputChange()
+{
+    send(Cube::InputSelect(ADR_Pr(), m_Input->currentIndex()));
+}
+
+void Tpioneer::StandardChange()
+{
+    send(Cube::VideoStandard(ADR_Pr(), m_Standard->currentIndex()));
+}
+
+void Tpioneer::UsersChange()
+{
+    send(Cube::UserMemory(ADR_Pr(), m_Users->currentIndex()));
+}
+
+void Tpioneer::ModalitaClick()
+{
+    send(Cube::Mode(ADR_Pr(), m_Modalita->itemIndex()));
+}
+
+void Tpioneer::CorrluceClick()
+{
+    send(Cube::LightCorrection(ADR_Pr(), m_Corrluce->itemIndex()));
+}
+
+void Tpioneer::CombinationClick()
+{
+    send(Cube::Combination(ADR_Pr(), m_Combination->itemIndex()));
+}
+
+void Tpioneer::ColormodeClick()
+{
+    send(Cube::ColorMode(ADR_Pr(), m_Colormode->itemIndex()));
+}
+
+void Tpioneer::ColorpowClick()
+{
+    send(Cube::ColorOnOff(ADR_Pr(), m_Colorpow->itemIndex()));
+}
+
+void Tpioneer::VideomuteClick()
+{
+    send(Cube::VideoMute(ADR_Pr(), m_Videomute->itemIndex()));
+}
+
+void Tpioneer::OSDClick()
+{
+    send(Cube::OsdDisplay(ADR_Pr(), m_OSD->itemIndex()));
+}
+
+void Tpioneer::AblUpClick()
+{
+    send(Cube::AblAdjust(ADR_Pr(), m_AblReg->currentIndex(), true, m_AblStep->currentIndex()));
+}
+
+void Tpioneer::AblDownClick()
+{
+    send(Cube::AblAdjust(ADR_Pr(), m_AblReg->currentIndex(), false, m_AblStep->currentIndex()));
+}
+
+void Tpioneer::M_UPClick()
+{
+    send(Cube::MainAdjust(ADR_Pr(), m_SelMainParameter->currentIndex(), true,
+                          m_M_Step->currentIndex()));
+}
+
+void Tpioneer::M_DOWNClick()
+{
+    send(Cube::MainAdjust(ADR_Pr(), m_SelMainParameter->currentIndex(), false,
+                          m_M_Step->currentIndex()));
+}
+
+void Tpioneer::H_UPClick()
+{
+    send(Cube::HorizontalAdjust(ADR_Pr(), m_HReg->currentIndex(), true, m_H_Step->currentIndex()));
+}
+
+void Tpioneer::H_DOWNClick()
+{
+    send(Cube::HorizontalAdjust(ADR_Pr(), m_HReg->currentIndex(), false, m_H_Step->currentIndex()));
+}
+
+void Tpioneer::V_UPClick()
+{
+    send(Cube::VerticalAdjust(ADR_Pr(), m_VReg->currentIndex(), true, m_V_Step->currentIndex()));
+}
+
+void Tpioneer::V_DOWNClick()
+{
+    send(Cube::VerticalAdjust(ADR_Pr(), m_VReg->currentIndex(), false, m_V_Step->currentIndex()));
+}
+
+void Tpioneer::RGB_UPClick()
+{
+    send(Cube::RgbAdjust(ADR_Pr(), colours(), m_RGBReg->currentIndex(), true,
+                         m_RGBStep->currentIndex()));
+}
+
+void Tpioneer::RGB_DOWNClick()
+{
+    send(Cube::RgbAdjust(ADR_Pr(), colours(), m_RGBReg->currentIndex(), false,
+                         m_RGBStep->currentIndex()));
+}
+
+void Tpioneer::ConvUpClick()
+{
+    send(Cube::ConvergenceMove(ADR_Pr(), colours(), m_PConv->currentIndex(), Cube::Direction::Up));
+}
+
+void Tpioneer::ConvDownClick()
+{
+    send(
+        Cube::ConvergenceMove(ADR_Pr(), colours(), m_PConv->currentIndex(), Cube::Direction::Down));
+}
+
+void Tpioneer::ConvLeftClick()
+{
+    send(
+        Cube::ConvergenceMove(ADR_Pr(), colours(), m_PConv->currentIndex(), Cube::Direction::Left));
+}
+
+void Tpioneer::ConvRightClick()
+{
+    send(Cube::ConvergenceMove(ADR_Pr(), colours(), m_PConv->currentIndex(),
+                               Cube::Direction::Right));
+}
+
+void Tpioneer::powonClick()
+{
+    send(Cube::PowerOn(ADR_Pr()));
+}
+
+void Tpioneer::powoffClick()
+{
+    send(Cube::PowerOff(ADR_Pr()));
+}
+
+void Tpioneer::OSDPowClick()
+{
+    send(Cube::OsdOff(ADR_Pr()));
+}
+
+void Tpioneer::RedClick()
+{
+    send(Cube::Channel(ADR_Pr(), Cube::Red, m_Red->isChecked()));
+}
+
+void Tpioneer::greenClick()
+{
+    send(Cube::Channel(ADR_Pr(), Cube::Green, m_green->isChecked()));
+}
+
+void Tpioneer::blueClick()
+{
+    send(Cube::Channel(ADR_Pr(), Cube::Blue, m_blue->isChecked()));
+}
+
+void Tpioneer::Button1Click()
+{
+    send(Cube::AssignAddresses(StrToInt(m_Row->text()).value, StrToInt(m_Column->text()).value));
+}
+
+void Tpioneer::ID_ALLClick()
+{
+    const bool single = !m_ID_ALL->isChecked();
+    m_Nproiett->setEnabled(single);
+    m_incdecproiett->setEnabled(single);
+}
+
+void Tpioneer::NproiettChange()
+{
+    Normalise(m_Nproiett);
+}
+
+void Tpioneer::RowChange()
+{
+    Normalise(m_Row);
+}
+
+void Tpioneer::ColumnChange()
+{
+    Normalise(m_Column);
+}
+
+void Tpioneer::incdecproiettUpClick()
+{
+    StepUp(m_Nproiett, 99);
+}
+
+void Tpioneer::incdecproiettDownClick()
+{
+    StepDown(m_Nproiett);
+}
+
+void Tpioneer::SpinButton2UpClick()
+{
+    StepUp(m_Row, 9);
+}
+
+void Tpioneer::SpinButton2DownClick()
+{
+    StepDown(m_Row);
+}
+
+void Tpioneer::SpinButton3UpClick()
+{
+    StepUp(m_Column, 9);
+}
+
+void Tpioneer::SpinButton3DownClick()
+{
+    StepDown(m_Column);
+}

@@ -1,0 +1,95 @@
+#include "ui/main/portsdialog.h"
+
+#include "core/line/portnames.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+PortsDialog::PortsDialog(const QList<DetectedPort> &detected, const PortMap::Map &current,
+                         QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("PortsDialog"));
+    setWindowTitle(QStringLiteral("Port Names"));
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    layout->addLayout(form);
+    for (int n = 1; n <= 4; ++n) {
+        auto *field = new QComboBox(this);
+        field->setObjectName(QStringLiteral("COM%1").arg(n));
+        field->setEditable(true);
+        field->setInsertPolicy(QComboBox::NoInsert);
+        field->setMinimumContentsLength(40);
+        field->setAccessibleName(QStringLiteral("COM%1 device").arg(n));
+        field->addItem(QString());
+        // The stable name is offered first: it survives replugging.
+        for (const DetectedPort &port : detected) {
+            const QString device = port.stableName.isEmpty() ? port.path : port.stableName;
+            const QString text = port.description.isEmpty()
+                                     ? device
+                                     : QStringLiteral("%1 (%2)").arg(device, port.description);
+            field->addItem(text, device);
+        }
+        field->lineEdit()->setPlaceholderText(
+            QStringLiteral("default: %1").arg(DefaultDevicePathForCom(n)));
+        const QString overridden = OverriddenDevicePathForCom(n);
+        if (!overridden.isEmpty())
+            field->setToolTip(
+                QStringLiteral("PANOMURA_COM%1 is set: %2 is opened").arg(n).arg(overridden));
+        const QString mapped = current.value(n);
+        const int known = field->findData(mapped);
+        if (known > 0)
+            field->setCurrentIndex(known);
+        else
+            field->setEditText(mapped);
+        form->addRow(QStringLiteral("COM%1").arg(n), field);
+        m_fields.append(field);
+    }
+    m_error = new QLabel(this);
+    m_error->setObjectName(QStringLiteral("error"));
+    m_error->setWordWrap(true);
+    m_error->hide();
+    layout->addWidget(m_error);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &PortsDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &PortsDialog::reject);
+    layout->addWidget(buttons);
+}
+
+PortMap::Map PortsDialog::map() const
+{
+    PortMap::Map map;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const QComboBox *field = m_fields[i];
+        const int index = field->currentIndex();
+        // A chosen item carries its device; anything else is a typed path.
+        const QString device = index > 0 && field->currentText() == field->itemText(index)
+                                   ? field->itemData(index).toString()
+                                   : field->currentText().trimmed();
+        if (!device.isEmpty())
+            map.insert(i + 1, device);
+    }
+    return map;
+}
+
+void PortsDialog::accept()
+{
+    // Ports above COM4, set in the file by hand, are kept.
+    PortMap::Map all = PortMap::Load();
+    for (int n = 1; n <= 4; ++n)
+        all.remove(n);
+    all.insert(map());
+    const SaveResult result = PortMap::Save(all);
+    if (!result.ok()) {
+        m_error->setText(QStringLiteral("The port names could not be saved to %1: %2")
+                             .arg(PortMap::Path(), result.error));
+        m_error->show();
+        return;
+    }
+    emit saved(all);
+    QDialog::accept();
+}

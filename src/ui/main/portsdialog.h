@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/line/portmap.h"
+#include "serial/serialports.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+
+// "Port Names": which device each of COM1..COM4 opens, chosen from the
+// ports the system reports or typed as a path; an empty field keeps the
+// default device. OK writes the ports file and closes; a failed write is
+// shown in the dialog, which stays open.
+class PortsDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    PortsDialog(const QList<DetectedPort> &detected, const PortMap::Map &current,
+                QWidget *parent = nullptr);
+
+    QComboBox *field(int n) const { return m_fields.value(n - 1); }
+    // What the fields say now: the device for each COMn that has one.
+    PortMap::Map map() const;
+
+    void accept() override;
+
+signals:
+    void saved(const PortMap::Map &map);
+
+private:
+    QList<QComboBox *> m_fields;
+    QLabel *m_error;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/common/colorchooser.h"
+
+// The standard colour dialog, modal over the active window.
+class QtColorChooser : public ColorChooser
+{
+public:
+    bool choose(QRgb &color) override;
+};

@@ -1,0 +1,61 @@
+#include "ui/wall/devicelistview.h"
+
+#include "ui/wall/pictures.h"
+#include "core/wall/wallmodel.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+
+DeviceListView::DeviceListView(WallModel &model, QWidget *parent) : QWidget(parent), m_model(model)
+{
+    setObjectName(QStringLiteral("DeviceList"));
+}
+
+void DeviceListView::sync()
+{
+    const std::size_t count = m_model.devices.size();
+    while (m_panels.size() > count) {
+        delete m_panels.back();
+        delete m_captions.back();
+        m_panels.pop_back();
+        m_captions.pop_back();
+    }
+    while (m_panels.size() < count) {
+        auto *panel = new QLabel(this);
+        auto *caption = new QLabel(this);
+        panel->show();
+        caption->show();
+        m_panels.push_back(panel);
+        m_captions.push_back(caption);
+    }
+    const Pictures &pics = Pictures::instance();
+    for (std::size_t i = 0; i < count; ++i) {
+        const TWall &wall = *m_model.devices[i];
+        QLabel *panel = m_panels[i];
+        QLabel *caption = m_captions[i];
+        panel->setObjectName(QStringLiteral("Device") + wall.CaptionText);
+        panel->setAccessibleName(QStringLiteral("Device ") + wall.CaptionText);
+        panel->setPixmap(wall.picture == Picture::Selected ? pics.sbackpanel : pics.backpanel);
+        panel->setGeometry(wall.Left, wall.Top, 94, 16);
+        panel->setVisible(wall.Visible);
+        caption->setObjectName(QStringLiteral("DeviceLabel") + wall.CaptionText);
+        caption->setText(wall.CaptionText);
+        caption->setGeometry(wall.CaptionLeft, wall.CaptionTop, 30, 16);
+    }
+    setFixedSize(134, int(16 * count));
+}
+
+void DeviceListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    // Presses on a panel's picture or label arrive here too: the labels
+    // leave mouse events to their parent.
+    if (event->button() != Qt::RightButton)
+        return;
+    const QPoint pos = event->position().toPoint();
+    for (std::size_t i = 0; i < m_panels.size(); ++i) {
+        if (m_panels[i]->geometry().contains(pos) || m_captions[i]->geometry().contains(pos)) {
+            emit panelMenuRequested(int(i), event->globalPosition().toPoint());
+            return;
+        }
+    }
+}

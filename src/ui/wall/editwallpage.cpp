@@ -1,0 +1,470 @@
+#include "ui/wall/editwallpage.h"
+
+#include "ui/wall/devicelistview.h"
+#include "core/line/splitter.h"
+#include "ui/wall/pictures.h"
+#include "ui/wall/propertiespanel.h"
+#include "ui/toolkit/radiogroup.h"
+#include "ui/wall/wallsizedialog.h"
+#include "core/wall/wallmodel.h"
+#include "ui/wall/workspaceview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace {
+
+// imgbtn12's picture: a floppy disk, drawn once.
+QPixmap diskIcon()
+{
+    QPixmap pm(18, 18);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QColor(20, 20, 20));
+    p.setBrush(QColor(40, 60, 140));
+    p.drawRect(1, 1, 15, 15);
+    p.setBrush(QColor(230, 230, 230));
+    p.drawRect(4, 1, 9, 6); // the label
+    p.setBrush(QColor(160, 160, 160));
+    p.drawRect(5, 10, 7, 6); // the shutter
+    return pm;
+}
+
+} // namespace
+
+EditWallPage::EditWallPage(WallModel &model, Splitter &splitter, QWidget *parent)
+    : QWidget(parent), m_model(model), m_splitter(splitter),
+      m_editor(std::make_unique<WallEditor>(model, splitter, *this))
+{
+    setObjectName(QStringLiteral("EditWallPage"));
+    const Pictures &pics = Pictures::instance();
+
+    m_scrollBox1 = new QScrollArea(this);
+    m_scrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    m_scrollBox1->setAccessibleName(QStringLiteral("Workspace view"));
+    m_scrollBox1->setGeometry(8, 8, 521, 297);
+    m_scrollBox1->setBackgroundRole(QPalette::Base);
+    m_workspace = new WorkspaceView(m_model);
+    m_scrollBox1->setWidget(m_workspace);
+    connect(m_workspace, &WorkspaceView::pressed, this, &EditWallPage::workspacePressed);
+    connect(m_workspace, &WorkspaceView::moved, this, &EditWallPage::workspaceMoved);
+    connect(m_workspace, &WorkspaceView::released, this, &EditWallPage::workspaceReleased);
+
+    auto *listGroup = new QGroupBox(QStringLiteral("Device List"), this);
+    listGroup->setObjectName(QStringLiteral("DeviceListGroup"));
+    listGroup->setAccessibleName(listGroup->title());
+    listGroup->setGeometry(8, 312, 153, 81);
+    m_scrollBox2 = new QScrollArea(listGroup);
+    m_scrollBox2->setObjectName(QStringLiteral("ScrollBox2"));
+    m_scrollBox2->setAccessibleName(QStringLiteral("Device List"));
+    m_scrollBox2->setGeometry(4, 16, 145, 61);
+    m_deviceList = new DeviceListView(m_model);
+    m_scrollBox2->setWidget(m_deviceList);
+    connect(m_deviceList, &DeviceListView::panelMenuRequested, this,
+            &EditWallPage::devicePanelMenu);
+
+    m_panel = new DevicePropertiesPanel(m_model, this);
+    m_panel->setGeometry(168, 312, 361, 81);
+    m_panel->setEditor(m_editor.get());
+
+    auto toolButton = [this](const char *name, const QString &accessible, const QPixmap &icon,
+                             int x, const char *hint) {
+        auto *button = new QPushButton(this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setAccessibleName(accessible);
+        button->setToolTip(QString::fromLatin1(hint));
+        button->setIcon(icon);
+        button->setIconSize(icon.size());
+        button->setGeometry(x, 8, 40, 37);
+        button->installEventFilter(this);
+        return button;
+    };
+    m_getMonitor = toolButton("GetMonitor", QStringLiteral("Get Monitor"), pics.getMonitorButton,
+                              536, "Click and drag to get a monitor");
+    m_getWall = toolButton("GetWall", QStringLiteral("Get Wall"), pics.getWallButton, 576,
+                           "Drag to get a new wall, right click to setup");
+
+    m_refresh = new QPushButton(QStringLiteral("Refresh"), this);
+    m_refresh->setObjectName(QStringLiteral("Refresh"));
+    m_refresh->setAccessibleName(QStringLiteral("Refresh"));
+    m_refresh->setToolTip(QStringLiteral("Refresh configuration"));
+    m_refresh->setGeometry(536, 56, 81, 25);
+    connect(m_refresh, &QPushButton::clicked, this, &EditWallPage::refreshClick);
+
+    // A picture button: a small cube with its screen.
+    QPixmap cube(22, 18);
+    cube.fill(Qt::transparent);
+    {
+        QPainter paint(&cube);
+        paint.setPen(QColor(30, 30, 30));
+        paint.setBrush(QColor(150, 150, 160));
+        paint.drawPolygon(QPolygon({QPoint(4, 1), QPoint(21, 1), QPoint(17, 5), QPoint(0, 5)}));
+        paint.drawPolygon(QPolygon({QPoint(21, 1), QPoint(21, 13), QPoint(17, 17), QPoint(17, 5)}));
+        paint.setBrush(QColor(40, 70, 160));
+        paint.drawRect(0, 5, 17, 12);
+    }
+    m_bitBtn11 = new QPushButton(this);
+    m_bitBtn11->setObjectName(QStringLiteral("BitBtn11"));
+    m_bitBtn11->setAccessibleName(QStringLiteral("Display controller"));
+    m_bitBtn11->setIcon(cube);
+    m_bitBtn11->setIconSize(cube.size());
+    m_bitBtn11->setGeometry(536, 184, 81, 25);
+    connect(m_bitBtn11, &QPushButton::clicked, this, &EditWallPage::displayControllerRequested);
+
+    auto *bitBtn1 = new QPushButton(this);
+    bitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    bitBtn1->setAccessibleName(QStringLiteral("Patch Save"));
+    bitBtn1->setToolTip(QStringLiteral("Save the configuration into splitter's memory banks"));
+    bitBtn1->setIcon(pics.storeButton);
+    bitBtn1->setIconSize(pics.storeButton.size());
+    bitBtn1->setGeometry(536, 152, 81, 25);
+    connect(bitBtn1, &QPushButton::clicked, this, &EditWallPage::patchSaveRequested);
+
+    auto *imgbtn12 = new QPushButton(this);
+    imgbtn12->setObjectName(QStringLiteral("imgbtn12"));
+    imgbtn12->setAccessibleName(QStringLiteral("Save"));
+    imgbtn12->setToolTip(
+        QStringLiteral("Save configuration with current name into the computer's disk"));
+    imgbtn12->setIcon(diskIcon());
+    imgbtn12->setIconSize(QSize(18, 18));
+    imgbtn12->setGeometry(536, 120, 81, 25);
+    connect(imgbtn12, &QPushButton::clicked, this, &EditWallPage::saveRequested);
+
+    auto *gridLabel = new QLabel(QStringLiteral("Grid Size"), this);
+    gridLabel->setObjectName(QStringLiteral("Label1"));
+    gridLabel->setGeometry(536, 270, 81, 16);
+    m_scrollBar1 = new QScrollBar(Qt::Horizontal, this);
+    m_scrollBar1->setObjectName(QStringLiteral("ScrollBar1"));
+    m_scrollBar1->setAccessibleName(QStringLiteral("Grid Size"));
+    m_scrollBar1->setToolTip(QStringLiteral("Set the paintbox's snap grid"));
+    m_scrollBar1->setGeometry(536, 288, 81, 17);
+    m_scrollBar1->setRange(0, 4);
+    m_scrollBar1->setPageStep(1);
+    m_scrollBar1->setValue(1);
+    m_scrollBar1->setFocusPolicy(Qt::StrongFocus);
+    gridLabel->setBuddy(m_scrollBar1);
+    connect(m_scrollBar1, &QScrollBar::valueChanged, this, &EditWallPage::ScrollBar1Change);
+
+    m_modesel = new RadioGroup(QStringLiteral("Cursor Mode"),
+                               {QStringLiteral("Scene"), QStringLiteral("Geom.")}, this);
+    m_modesel->setObjectName(QStringLiteral("modesel"));
+    m_modesel->setToolTip(QStringLiteral("Switch between Scene and geometry mode"));
+    m_modesel->setGeometry(536, 312, 81, 57);
+    m_modesel->setItemIndex(0);
+
+    m_manual = new QCheckBox(QStringLiteral("Move Wall"), this);
+    m_manual->setObjectName(QStringLiteral("manual"));
+    m_manual->setAccessibleName(m_manual->text());
+    m_manual->setToolTip(QStringLiteral("Allows to control wall blocks in geom. mode"));
+    m_manual->setGeometry(536, 376, 81, 17);
+
+    buildMenus();
+}
+
+EditWallPage::~EditWallPage() = default;
+
+void EditWallPage::buildMenus()
+{
+    auto action = [this](QMenu *menu, const char *name, const QString &text, auto slot) {
+        QAction *a = menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+
+    m_paintpopup = new QMenu(this);
+    m_paintpopup->setObjectName(QStringLiteral("paintpopup"));
+    action(m_paintpopup, "Snaptogrid1", QStringLiteral("&Snap to grid"),
+           [this] { m_editor->Snaptogrid1Click(); });
+    action(m_paintpopup, "Deselectall1", QStringLiteral("&Deselect all"),
+           [this] { m_editor->Deselectall1Click(); });
+    action(m_paintpopup, "ClearWorkspace1", QStringLiteral("&Clear Workspace"),
+           [this] { m_editor->ClearWorkspace1Click(); });
+
+    m_devpopup = new QMenu(this);
+    m_devpopup->setObjectName(QStringLiteral("devpopup"));
+    QMenu *outputs = m_devpopup->addMenu(QStringLiteral("&Select Output"));
+    outputs->setObjectName(QStringLiteral("SelectOutput1"));
+    for (int n = 1; n <= 16; ++n) {
+        const QByteArray name = "N" + QByteArray::number(n) + "1";
+        m_outputItems[std::size_t(n - 1)]
+            = action(outputs, name.constData(), QString::number(n),
+                     [this, n] { m_editor->SelectOutputItemClick(n); });
+    }
+    action(m_devpopup, "SelectAll1", QStringLiteral("Select all in &device"),
+           [this] { m_editor->SelectAll1Click(); });
+    m_devpopup->addSeparator();
+    m_removeDevice = action(m_devpopup, "RemoveDevice1", QStringLiteral("&Remove Device"),
+                            [this] { m_editor->RemoveDevice1Click(); });
+    m_removeDevice->setEnabled(m_editor->removeDeviceEnabled());
+
+    m_monpopup = new QMenu(this);
+    m_monpopup->setObjectName(QStringLiteral("monpopup"));
+    action(m_monpopup, "Properties2", QStringLiteral("&Properties"),
+           [this] { m_editor->Properties2Click(); });
+    action(m_monpopup, "MonitorSettings1", QStringLiteral("&Monitor Settings"),
+           [this] { m_editor->MonitorSettings1Click(); });
+    action(m_monpopup, "Delete1", QStringLiteral("&Delete"), [this] { m_editor->Delete1Click(); });
+    action(m_monpopup, "SelectAll2", QStringLiteral("Select &all in Device"),
+           [this] { m_editor->SelectAll1Click(); });
+    action(m_monpopup, "SelectAllinRow1", QStringLiteral("Select all in &Row"),
+           [this] { m_editor->SelectAllinRow1Click(); });
+}
+
+void EditWallPage::createOutputMarkers()
+{
+    m_panel->createOutputMarkers();
+    for (int n = 0; n < 16; ++n)
+        m_panel->outputMarker(n)->installEventFilter(this);
+}
+
+void EditWallPage::setColorChooser(ColorChooser *chooser)
+{
+    m_panel->setColorChooser(chooser);
+}
+
+QPoint EditWallPage::toWorkspace(QPoint globalPos) const
+{
+    return m_workspace->mapFromGlobal(globalPos);
+}
+
+bool EditWallPage::overWorkspace(QPoint globalPos) const
+{
+    const QWidget *under = QApplication::widgetAt(globalPos);
+    return under && (under == m_workspace || m_workspace->isAncestorOf(under));
+}
+
+bool EditWallPage::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove
+        && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+        return QWidget::eventFilter(watched, event);
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const QPoint local = mouse->position().toPoint();
+    const QPoint global = mouse->globalPosition().toPoint();
+
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        if (watched == m_getWall) {
+            m_editor->GetWallMouseDown(mouse->button(), mouse->buttons(), mouse->modifiers(),
+                                       local);
+        } else if (watched == m_getMonitor) {
+            m_editor->GetMonitorMouseDown(DragSource::GetMonitor, mouse->buttons(),
+                                          mouse->modifiers(), local);
+        } else {
+            const int marker = watched->property("Tag").toInt();
+            m_editor->GetMonitorMouseDown(DragSource::Marker, mouse->buttons(), mouse->modifiers(),
+                                          local, marker);
+        }
+        // The buttons are only drag sources: keep their own press handling
+        // (which would emit clicked) out of the way.
+        return true;
+    }
+    if (type == QEvent::MouseMove) {
+        if (m_editor->dragging())
+            m_editor->GetMonitorMouseMove(toWorkspace(global));
+        return true;
+    }
+    // Release.
+    if (m_editor->dragging() && !(mouse->buttons() & Qt::LeftButton))
+        m_editor->GetMonitorEndDrag(overWorkspace(global));
+    return true;
+}
+
+void EditWallPage::workspacePressed(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (TMonitor *monitor = m_workspace->monitorAt(pos)) {
+        m_press = Press::Monitor;
+        m_rightClicked = monitor;
+        m_editor->GetMonitorMouseDown(DragSource::Monitor, event->buttons(), event->modifiers(),
+                                      pos - QPoint(monitor->Left, monitor->Top), -1, monitor);
+    } else {
+        m_press = Press::Empty;
+        m_rightClicked = nullptr;
+        m_editor->PaintBox1MouseDown(event->buttons(), pos);
+    }
+}
+
+void EditWallPage::workspaceMoved(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (m_press == Press::Monitor && m_editor->dragging())
+        m_editor->GetMonitorMouseMove(pos);
+    else if (m_press == Press::Empty)
+        m_editor->PaintBox1MouseMove(pos);
+}
+
+void EditWallPage::workspaceReleased(QMouseEvent *event)
+{
+    const Press press = m_press;
+    if (!event->buttons())
+        m_press = Press::None;
+    if (press == Press::Monitor) {
+        if (m_editor->dragging() && !(event->buttons() & Qt::LeftButton))
+            m_editor->GetMonitorEndDrag(overWorkspace(event->globalPosition().toPoint()));
+        if (event->button() == Qt::RightButton && m_rightClicked && m_rightClicked->Visible) {
+            m_editor->monpopupPopup(*m_rightClicked);
+            m_monpopup->popup(event->globalPosition().toPoint());
+        }
+    } else if (press == Press::Empty) {
+        m_editor->PaintBox1MouseUp();
+        if (event->button() == Qt::RightButton)
+            m_paintpopup->popup(event->globalPosition().toPoint());
+    }
+}
+
+void EditWallPage::devicePanelMenu(int index, QPoint globalPos)
+{
+    if (index < 0 || index >= m_model.count())
+        return;
+    m_editor->devpopupPopup(m_model.wall(index));
+    for (int n = 1; n <= 16; ++n)
+        m_outputItems[std::size_t(n - 1)]->setEnabled(m_editor->outputItemEnabled(n));
+    m_removeDevice->setEnabled(m_editor->removeDeviceEnabled());
+    m_devpopup->popup(globalPos);
+}
+
+void EditWallPage::refreshClick()
+{
+    m_splitter.FullRefresh(m_model.devices);
+}
+
+void EditWallPage::ScrollBar1Change()
+{
+    m_workspace->setGridDivisions(m_scrollBar1->value());
+}
+
+QPoint EditWallPage::viewOrigin() const
+{
+    return {m_scrollBox1->horizontalScrollBar()->value(),
+            m_scrollBox1->verticalScrollBar()->value()};
+}
+
+int EditWallPage::snapDivisions() const
+{
+    return m_scrollBar1->value();
+}
+
+CursorMode EditWallPage::cursorMode() const
+{
+    return m_modesel->itemIndex() == 1 ? CursorMode::Geom : CursorMode::Scene;
+}
+
+bool EditWallPage::moveWall() const
+{
+    return m_manual->isChecked();
+}
+
+void EditWallPage::setMoveWall(bool on)
+{
+    m_manual->setChecked(on);
+}
+
+void EditWallPage::clearMoveWall()
+{
+    m_manual->setChecked(false);
+}
+
+bool EditWallPage::globalProperties() const
+{
+    return m_global ? m_global() : true;
+}
+
+int EditWallPage::wallRows() const
+{
+    return m_wallSize ? m_wallSize->rows() : 4;
+}
+
+int EditWallPage::wallCols() const
+{
+    return m_wallSize ? m_wallSize->cols() : 4;
+}
+
+void EditWallPage::showWallSizeDialog()
+{
+    if (!m_wallSize)
+        return;
+    m_wallSize->show();
+    m_wallSize->raise();
+}
+
+void EditWallPage::getwallmonitors()
+{
+    m_panel->getwallmonitors();
+}
+
+void EditWallPage::repaintWorkspace()
+{
+    m_deviceList->sync();
+    m_workspace->repaintAll();
+}
+
+void EditWallPage::monitorsChanged()
+{
+    m_workspace->update();
+}
+
+void EditWallPage::devicesChanged()
+{
+    m_deviceList->sync();
+}
+
+void EditWallPage::xorDraw(XorShape shape, const QRect &rect)
+{
+    m_workspace->xorDraw(shape, rect);
+}
+
+void EditWallPage::setSizingCursor(bool on)
+{
+    if (on)
+        m_workspace->setCursor(Qt::SizeFDiagCursor);
+    else
+        m_workspace->unsetCursor();
+}
+
+void EditWallPage::setRemoveDeviceEnabled(bool enabled)
+{
+    m_removeDevice->setEnabled(enabled);
+}
+
+void EditWallPage::handOverGroup(const GroupHandOver &group)
+{
+    emit groupHandedOver(group);
+}
+
+void EditWallPage::applyGroup()
+{
+    emit applyGroupRequested();
+}
+
+void EditWallPage::showMonitorProperties(TMonitor &monitor)
+{
+    emit monitorPropertiesRequested(&monitor);
+}
+
+void EditWallPage::hideMonitorProperties()
+{
+    emit monitorPropertiesHideRequested();
+}
+
+void EditWallPage::openMonitorSettings()
+{
+    emit monitorSettingsRequested();
+}
+
+void EditWallPage::wallDestroying(const TWall &wall)
+{
+    if (m_rightClicked && m_rightClicked->Wall == &wall)
+        m_rightClicked = nullptr;
+    emit wallAboutToBeDestroyed(&wall);
+}

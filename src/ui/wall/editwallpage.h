@@ -1,0 +1,134 @@
+#pragma once
+
+#include "core/wall/walleditor.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class ColorChooser;
+class DeviceListView;
+class DevicePropertiesPanel;
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QMouseEvent;
+class QPushButton;
+class QScrollArea;
+class QScrollBar;
+class RadioGroup;
+class Splitter;
+class TWDialog;
+class WallModel;
+class WorkspaceView;
+
+// The "Edit Wall" page: the workspace, the device list, the Device
+// Properties group and the tools beside them. It turns the mouse into the
+// editor's calls and gives the editor what it asks of the windows.
+class EditWallPage : public QWidget, public EditorHost
+{
+    Q_OBJECT
+public:
+    EditWallPage(WallModel &model, Splitter &splitter, QWidget *parent = nullptr);
+    ~EditWallPage() override;
+
+    // Start-up: the sixteen output markers of the Device Properties group.
+    void createOutputMarkers();
+
+    void setWallSizeDialog(TWDialog *dialog) { m_wallSize = dialog; }
+    void setGlobalPropertiesSource(std::function<bool()> source) { m_global = std::move(source); }
+    void setColorChooser(ColorChooser *chooser);
+
+    WallEditor &editor() { return *m_editor; }
+    WorkspaceView *workspace() const { return m_workspace; }
+    DeviceListView *deviceList() const { return m_deviceList; }
+    DevicePropertiesPanel *propertiesPanel() const { return m_panel; }
+    QScrollArea *scrollBox() const { return m_scrollBox1; }
+    QMenu *devpopup() const { return m_devpopup; }
+    QMenu *monpopup() const { return m_monpopup; }
+    QMenu *paintpopup() const { return m_paintpopup; }
+
+    void refreshClick();
+    void ScrollBar1Change();
+
+    // EditorHost
+    QPoint viewOrigin() const override;
+    int snapDivisions() const override;
+    CursorMode cursorMode() const override;
+    bool moveWall() const override;
+    void clearMoveWall() override;
+    void setMoveWall(bool on);
+    bool globalProperties() const override;
+    int wallRows() const override;
+    int wallCols() const override;
+    void showWallSizeDialog() override;
+    void getwallmonitors() override;
+    void repaintWorkspace() override;
+    void monitorsChanged() override;
+    void devicesChanged() override;
+    void xorDraw(XorShape shape, const QRect &rect) override;
+    void setSizingCursor(bool on) override;
+    void setRemoveDeviceEnabled(bool enabled) override;
+    void handOverGroup(const GroupHandOver &group) override;
+    void applyGroup() override;
+    void showMonitorProperties(TMonitor &monitor) override;
+    void hideMonitorProperties() override;
+    void openMonitorSettings() override;
+    void wallDestroying(const TWall &wall) override;
+
+signals:
+    // Seams for the windows that plug into the editor.
+    void groupHandedOver(const GroupHandOver &group);
+    void applyGroupRequested();
+    void monitorPropertiesRequested(TMonitor *monitor);
+    void monitorPropertiesHideRequested();
+    void monitorSettingsRequested();
+    // BitBtn11: open the display controller.
+    void displayControllerRequested();
+    // BitBtn1: store the splitters' effect in their memory banks.
+    void patchSaveRequested();
+    void wallAboutToBeDestroyed(const TWall *wall);
+    // imgbtn12: save the workspace under the current file name.
+    void saveRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildMenus();
+    void workspacePressed(QMouseEvent *event);
+    void workspaceMoved(QMouseEvent *event);
+    void workspaceReleased(QMouseEvent *event);
+    void devicePanelMenu(int index, QPoint globalPos);
+    // Where a drag ends: over the workspace (or a monitor on it), or elsewhere.
+    bool overWorkspace(QPoint globalPos) const;
+    QPoint toWorkspace(QPoint globalPos) const;
+
+    WallModel &m_model;
+    Splitter &m_splitter;
+    std::unique_ptr<WallEditor> m_editor;
+    TWDialog *m_wallSize = nullptr;
+    std::function<bool()> m_global;
+
+    QScrollArea *m_scrollBox1;
+    WorkspaceView *m_workspace;
+    QScrollArea *m_scrollBox2;
+    DeviceListView *m_deviceList;
+    DevicePropertiesPanel *m_panel;
+    QPushButton *m_getMonitor;
+    QPushButton *m_getWall;
+    QScrollBar *m_scrollBar1;
+    RadioGroup *m_modesel;
+    QCheckBox *m_manual;
+    QPushButton *m_refresh;
+    QPushButton *m_bitBtn11;
+    QMenu *m_paintpopup = nullptr;
+    QMenu *m_devpopup = nullptr;
+    QMenu *m_monpopup = nullptr;
+    QAction *m_removeDevice = nullptr;
+    std::array<QAction *, 16> m_outputItems{};
+    TMonitor *m_rightClicked = nullptr;
+    enum class Press { None, Monitor, Empty } m_press = Press::None;
+};

@@ -1,0 +1,163 @@
+#include "ui/wall/propertiespanel.h"
+
+#include "ui/wall/pictures.h"
+#include "core/common/colorchooser.h"
+#include "core/wall/walleditor.h"
+#include "core/wall/wallmodel.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+ColorShape::ColorShape(QWidget *parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ColorShape::setColor(QColor color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+}
+
+void ColorShape::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), m_color);
+    p.setPen(hasFocus() ? palette().color(QPalette::Highlight) : QColor(0, 0, 0));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void ColorShape::mousePressEvent(QMouseEvent *event)
+{
+    emit pressed(event->buttons(), event->modifiers());
+}
+
+void ColorShape::keyPressEvent(QKeyEvent *event)
+{
+    // Space chooses the colour as a left click does.
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier)
+        emit pressed(Qt::LeftButton, Qt::NoModifier);
+    else
+        QWidget::keyPressEvent(event);
+}
+
+DevicePropertiesPanel::DevicePropertiesPanel(WallModel &model, QWidget *parent)
+    : QGroupBox(QStringLiteral("Device Properties"), parent), m_model(model)
+{
+    setObjectName(QStringLiteral("GroupBox1"));
+    setAccessibleName(title());
+
+    m_devVideo = addProperty("DevVideo", {5, 16}, "Choose between RGB and CVBS video",
+                             int(DeviceProp::Video));
+    m_devInterp
+        = addProperty("DevInterp", {5, 32}, "Set interpolation attribute", int(DeviceProp::Interp));
+    m_devFrz
+        = addProperty("DevFrz", {5, 48}, "Freeze the device's outputs", int(DeviceProp::Freeze));
+    m_devColor = addProperty("DevColor", {5, 64}, "Click to change the color wash property",
+                             int(DeviceProp::ColorWash));
+    m_devcols = addProperty("devcols", {165, 16}, "Click to change the device's multiplex index",
+                            int(DeviceProp::Columns));
+    m_devmode = addProperty("devmode", {165, 32}, "Chose between normal and vertical 2x mode",
+                            int(DeviceProp::Mode));
+    m_roll = addProperty("roll", {165, 48}, "Set roll attribute", int(DeviceProp::Roll));
+    m_devColor->resize(46, 15);
+
+    m_color = new ColorShape(this);
+    m_color->setObjectName(QStringLiteral("Color"));
+    m_color->setAccessibleName(QStringLiteral("Wash color"));
+    m_color->setToolTip(QStringLiteral("Click to change the color"));
+    m_color->setGeometry(53, 64, 17, 13);
+    connect(m_color, &ColorShape::pressed, this, &DevicePropertiesPanel::ColorMouseDown);
+
+    auto *bevel = new QFrame(this);
+    bevel->setObjectName(QStringLiteral("Bevel1"));
+    bevel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    bevel->setGeometry(264, 12, 85, 64);
+}
+
+QPushButton *DevicePropertiesPanel::addProperty(const char *name, QPoint at, const char *hint,
+                                                int prop)
+{
+    // A flat button reads like a label but is reachable by keyboard and
+    // announced as something to press.
+    auto *button = new QPushButton(this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(QString::fromLatin1(hint));
+    button->setFlat(true);
+    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0px;"
+                                         " border: none; }"));
+    button->setGeometry(at.x(), at.y(), 150, 15);
+    connect(button, &QPushButton::clicked, this, [this, prop] {
+        if (m_editor)
+            m_editor->PropertyClick(DeviceProp(prop));
+    });
+    return button;
+}
+
+void DevicePropertiesPanel::createOutputMarkers()
+{
+    const Pictures &pics = Pictures::instance();
+    for (int i = 0; i < 16; ++i) {
+        auto *marker = new QLabel(this);
+        marker->setObjectName(QStringLiteral("OutputMarker%1").arg(i));
+        marker->setAccessibleName(QStringLiteral("Output %1").arg(i + 1));
+        marker->setToolTip(QStringLiteral("Splitter outputs actually used"));
+        marker->setProperty("Tag", i);
+        marker->setGeometry(266 + (i % 4) * 20, 14 + (i / 4) * 15, 20, 15);
+        marker->setPixmap(pics.stmonitor);
+        marker->show();
+        m_markers[std::size_t(i)] = marker;
+    }
+}
+
+void DevicePropertiesPanel::getwallmonitors()
+{
+    const TWall *wall = m_model.CurrentWall;
+    if (!wall)
+        return;
+    const Pictures &pics = Pictures::instance();
+    for (std::size_t n = 0; n < 16; ++n) {
+        const bool inUse = wall->output(int(n)).Visible;
+        if (m_markers[n] && (inUse != m_markerInUse[n] || m_markers[n]->pixmap().isNull())) {
+            m_markers[n]->setPixmap(inUse ? pics.smonitor : pics.stmonitor);
+            m_markerInUse[n] = inUse;
+        }
+    }
+    const quint16 p = wall->Properties;
+    m_devcols->setText(QStringLiteral("Columns: %1").arg((p & DeviceProperty::ColumnsMask) + 1));
+    m_devVideo->setText((p & DeviceProperty::VideoRgb) ? QStringLiteral("Video is RGB")
+                                                       : QStringLiteral("Video is CVBS"));
+    m_devInterp->setText((p & DeviceProperty::Interpolation)
+                             ? QStringLiteral("Interpolation is On")
+                             : QStringLiteral("Interpolation is Off"));
+    m_devFrz->setText((p & DeviceProperty::Freeze) ? QStringLiteral("Freeze is On")
+                                                   : QStringLiteral("Freeze is Off"));
+    m_roll->setText((p & DeviceProperty::Roll) ? QStringLiteral("Roll is On")
+                                               : QStringLiteral("Roll is Off"));
+    m_devmode->setText((p & DeviceProperty::Vertical2x) ? QStringLiteral("Mode: 2x")
+                                                        : QStringLiteral("Mode: Normal"));
+    const bool wash = p & DeviceProperty::ColorWash;
+    m_devColor->setText(wash ? QStringLiteral("Color Wash On") : QStringLiteral("Color"));
+    m_devColor->resize(wash ? 150 : 46, 15);
+    m_color->setVisible(!wash);
+    m_color->setColor(QColor::fromRgb(WashToRgb(wall->WashColor)));
+}
+
+void DevicePropertiesPanel::ColorMouseDown(Qt::MouseButtons buttons,
+                                           Qt::KeyboardModifiers modifiers)
+{
+    if (buttons != Qt::LeftButton || modifiers != Qt::NoModifier || !m_chooser || !m_editor)
+        return;
+    QRgb color = m_lastChosen;
+    if (!m_chooser->choose(color))
+        return;
+    m_lastChosen = color;
+    m_color->setColor(QColor::fromRgb(color));
+    m_editor->ColorChosen(color);
+}

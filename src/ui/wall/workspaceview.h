@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/wall/walleditor.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class WallModel;
+
+// PaintBox1: the 800x600 workspace. Its own coordinates are workspace
+// coordinates, whatever part of it the scroll box shows. It draws the grid,
+// the monitors in use in their stacking order and the editor's
+// exclusive-or shapes, and reports the mouse.
+class WorkspaceView : public QWidget
+{
+    Q_OBJECT
+public:
+    WorkspaceView(WallModel &model, QWidget *parent = nullptr);
+
+    // Grid divisions per monitor, 0 for no grid.
+    void setGridDivisions(int divisions);
+    int gridDivisions() const { return m_divisions; }
+
+    // The topmost monitor in use under a workspace position, or none.
+    TMonitor *monitorAt(QPoint pos) const;
+
+    // Drawing a shape a second time takes it away again.
+    void xorDraw(XorShape shape, const QRect &rect);
+    // A full repaint, which also clears the exclusive-or shapes.
+    void repaintAll();
+    int xorShapeCount() const { return int(m_xor.size()); }
+
+signals:
+    void pressed(QMouseEvent *event);
+    void moved(QMouseEvent *event);
+    void released(QMouseEvent *event);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    static QRect shapeBounds(XorShape shape, const QRect &rect);
+
+    WallModel &m_model;
+    int m_divisions = 1;
+    std::vector<std::pair<XorShape, QRect>> m_xor;
+};

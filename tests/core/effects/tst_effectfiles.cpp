@@ -1,0 +1,369 @@
+#include "core/effects/document.h"
+#include "core/effects/effectfile.h"
+#include "core/effects/effectfiles.h"
+#include "core/line/link.h"
+#include "core/line/splitter.h"
+#include "support/recordingbackend.h"
+#include "support/scriptedboxes.h"
+#include "core/wall/walleditor.h"
+#include "core/wall/wallmodel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+struct Host : EditorHost
+{
+    int panelRefreshes = 0;
+    QList<bool> removeStates;
+    QPoint viewOrigin() const override { return {}; }
+    int snapDivisions() const override { return 0; }
+    CursorMode cursorMode() const override { return CursorMode::Scene; }
+    bool moveWall() const override { return false; }
+    void clearMoveWall() override {}
+    bool globalProperties() const override { return false; }
+    int wallRows() const override { return 4; }
+    int wallCols() const override { return 4; }
+    void showWallSizeDialog() override {}
+    void getwallmonitors() override { ++panelRefreshes; }
+    void repaintWorkspace() override {}
+    void monitorsChanged() override {}
+    void xorDraw(XorShape, const QRect &) override {}
+    void setSizingCursor(bool) override {}
+    void setRemoveDeviceEnabled(bool enabled) override { removeStates.append(enabled); }
+    void handOverGroup(const GroupHandOver &) override {}
+    void applyGroup() override {}
+    void showMonitorProperties(TMonitor &) override {}
+    void hideMonitorProperties() override {}
+    void openMonitorSettings() override {}
+    void wallDestroying(const TWall &) override {}
+};
+
+// The program's state around one EffectFiles, on a recording line, with
+// the current directory in a temporary directory of its own.
+struct Fixture
+{
+    QTemporaryDir dir;
+    RecordingBackend backend;
+    ScriptedBoxes boxes;
+    Link link{backend, boxes};
+    Splitter splitter{link};
+    WallModel model;
+    Host host;
+    WallEditor editor{model, splitter, host};
+    Document document;
+    EffectFiles files{model, editor, host, splitter, document, boxes};
+
+    Fixture()
+    {
+        QDir::setCurrent(dir.path());
+        link.OpenSplitterPort(1);
+        TWall &first = model.CreateWall();
+        MarkWallSelected(first);
+        model.CurrentWall = &first;
+    }
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+    // A workspace of `n` devices with output 0 of each in use.
+    void devices(int n)
+    {
+        while (model.count() < n)
+            model.CreateWall();
+        for (int i = 0; i < n; ++i) {
+            ShowOutput(0, model.wall(i));
+            model.wall(i).Properties = quint16(i + 1);
+        }
+    }
+};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray records(int n)
+{
+    QByteArray out;
+    for (int i = 0; i < n; ++i) {
+        EffectRecord r;
+        r.hzoom.fill(0x8000);
+        r.vzoom.fill(0x8000);
+        r.used[std::size_t(i % 16)] = true;
+        r.left[std::size_t(i % 16)] = qint16(40 * i);
+        r.properties = quint16(0x10 + i);
+        r.washColor = 0x1234;
+        out += EncodeEffectRecord(r);
+    }
+    return out;
+}
+
+QByteArray select(int address)
+{
+    return QByteArray::fromHex("87") + char(address) + QByteArray::fromHex("47");
+}
+
+} // namespace
+
+class TestEffectFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void loadsThreeRecords();
+    void emptyFileGivesOneDevice();
+    void refusedFiles_data();
+    void refusedFiles();
+    void tooManyDevicesLeaveTheWorkspaceAlone();
+    void saveForcesTheExtension_data();
+    void saveForcesTheExtension();
+    void saveMatchesTheExtensionRegardlessOfCase();
+    void saveThatCannotCreate_data();
+    void saveThatCannotCreate();
+    void saveThatFailsPartWayKeepsTheOldFile();
+    void saveAndLoadGiveTheSameWorkspace();
+};
+
+void TestEffectFiles::loadsThreeRecords()
+{
+    Fixture f;
+    f.devices(5); // cleared first
+    QVERIFY(writeFile(f.path("three.mur"), records(3)));
+    QSignalSpy title(&f.files, &EffectFiles::titleChanged);
+    f.backend.writes.clear();
+
+    QVERIFY(f.files.loadfile(QStringLiteral("three.mur")));
+    QCOMPARE(f.model.count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const TWall &w = f.model.wall(i);
+        QCOMPARE(w.CaptionText, QStringLiteral("00%1").arg(i + 1));
+        QCOMPARE(w.Top, 16 * i);
+        QCOMPARE(w.CaptionTop, 16 * i);
+        QCOMPARE(w.Address, qint16(i));
+        QCOMPARE(w.Properties, quint16(0x10 + i));
+        QCOMPARE(w.output(i).Left, 40 * i);
+        QVERIFY(w.output(i).Visible);
+        QCOMPARE(w.picture, i == 2 ? Picture::Selected : Picture::Normal);
+        for (int n = 0; n < 16; ++n)
+            QVERIFY(!w.output(n).Selected);
+    }
+    QCOMPARE(f.model.CurrentWall, &f.model.wall(2));
+    // One select frame per device, in address order, and nothing else.
+    QCOMPARE(f.backend.writes, (QByteArrayList{select(0), select(1), select(2)}));
+    QCOMPARE(f.document.CurrentFileName, QStringLiteral("three.mur"));
+    QCOMPARE(title.count(), 1);
+    QVERIFY(f.editor.removeDeviceEnabled());
+    QVERIFY(f.boxes.asked.isEmpty());
+}
+
+void TestEffectFiles::emptyFileGivesOneDevice()
+{
+    Fixture f;
+    f.devices(2);
+    QVERIFY(writeFile(f.path("empty.mur"), {}));
+    QVERIFY(f.files.loadfile(f.path("empty.mur")));
+    QCOMPARE(f.model.count(), 1);
+    QCOMPARE(f.model.wall(0).CaptionText, QStringLiteral("001"));
+    QCOMPARE(FirstFreeOutput(f.model.wall(0)), 0);
+    QCOMPARE(EmptyRows(f.model.wall(0)), 15);
+    QCOMPARE(f.document.CurrentFileName, f.path("empty.mur"));
+    QVERIFY(f.boxes.asked.isEmpty());
+}
+
+void TestEffectFiles::refusedFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << "missing.mur" << int(MessageBoxes::Kind::Error)
+                             << "file does not exist.";
+    QTest::newRow("a directory") << "folder.mur" << int(MessageBoxes::Kind::Warning)
+                                 << "Invalid File Name";
+    QTest::newRow("a device") << "/dev/zero" << int(MessageBoxes::Kind::Warning)
+                              << "Invalid File Name";
+}
+
+void TestEffectFiles::refusedFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    Fixture f;
+    QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("folder.mur")));
+    f.devices(3);
+    f.backend.writes.clear();
+    QVERIFY(!f.files.loadfile(name));
+    QCOMPARE(f.boxes.texts(), QStringList{message});
+    QCOMPARE(int(f.boxes.asked.first().kind), kind);
+    // The workspace is cleared; the name stays.
+    QCOMPARE(f.model.count(), 1);
+    QCOMPARE(FirstFreeOutput(f.model.wall(0)), 0);
+    QCOMPARE(f.backend.writes, QByteArrayList{select(0)});
+    QCOMPARE(f.document.CurrentFileName, QStringLiteral("untitled.mur"));
+}
+
+void TestEffectFiles::tooManyDevicesLeaveTheWorkspaceAlone()
+{
+    Fixture f;
+    f.devices(3);
+    QVERIFY(writeFile(f.path("huge.mur"), records(257)));
+    f.backend.writes.clear();
+    QVERIFY(!f.files.loadfile(f.path("huge.mur")));
+    QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("Too many devices in the effect file.")});
+    QCOMPARE(f.boxes.asked.first().kind, MessageBoxes::Kind::Error);
+    QCOMPARE(f.model.count(), 3);
+    QVERIFY(f.model.wall(2).output(0).Visible);
+    QVERIFY(f.backend.writes.isEmpty());
+    QCOMPARE(f.document.CurrentFileName, QStringLiteral("untitled.mur"));
+
+    // 256 devices is the most there can be, and loads.
+    QVERIFY(writeFile(f.path("full.mur"), records(256)));
+    QVERIFY(f.files.loadfile(f.path("full.mur")));
+    QCOMPARE(f.model.count(), 256);
+    QCOMPARE(f.model.wall(255).CaptionText, QStringLiteral("256"));
+}
+
+void TestEffectFiles::saveForcesTheExtension_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("untitled.mur") << "untitled.mur"
+                                  << "untitled.mur";
+    QTest::newRow("no extension") << "show"
+                                  << "show.mur";
+    QTest::newRow("other extension") << "SHOW.TXT"
+                                     << "SHOW.mur";
+    QTest::newRow("dot in the folder") << "sub.d/show"
+                                       << "sub.d/show.mur";
+}
+
+void TestEffectFiles::saveForcesTheExtension()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    Fixture f;
+    QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("sub.d")));
+    f.devices(2);
+    QSignalSpy title(&f.files, &EffectFiles::titleChanged);
+    QSignalSpy lists(&f.files, &EffectFiles::effectListsChanged);
+    f.document.CurrentFileName = name;
+    QVERIFY(f.files.SaveClick());
+    QCOMPARE(f.document.CurrentFileName, written);
+    QCOMPARE(fileBytes(f.dir.filePath(written)).size(), 2 * 168);
+    QCOMPARE(title.count(), 1);
+    QCOMPARE(lists.count(), 1);
+}
+
+void TestEffectFiles::saveMatchesTheExtensionRegardlessOfCase()
+{
+    Fixture f;
+    QVERIFY(writeFile(f.path("SHOW.MUR"), "old"));
+    f.document.CurrentFileName = QStringLiteral("SHOW");
+    QVERIFY(f.files.SaveClick());
+    QCOMPARE(f.document.CurrentFileName, QStringLiteral("SHOW.MUR"));
+    QCOMPARE(fileBytes(f.path("SHOW.MUR")).size(), 168);
+    QVERIFY(!QFile::exists(f.path("SHOW.mur")));
+}
+
+void TestEffectFiles::saveThatCannotCreate_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("under a regular file") << "plain/show.mur";
+    QTest::newRow("a directory") << "folder.mur";
+    QTest::newRow("the mask") << "*.mur";
+    QTest::newRow("no descriptor left") << "show.mur";
+}
+
+void TestEffectFiles::saveThatCannotCreate()
+{
+    QFETCH(QString, name);
+    Fixture f;
+    QVERIFY(writeFile(f.path("plain"), "plain"));
+    QVERIFY(writeFile(f.path("show.mur"), "previous"));
+    QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("folder.mur")));
+    QSignalSpy title(&f.files, &EffectFiles::titleChanged);
+    f.document.CurrentFileName = name;
+    bool saved = true;
+    if (name == QLatin1String("show.mur")) {
+        rlimit old{};
+        getrlimit(RLIMIT_NOFILE, &old);
+        rlimit none = old;
+        none.rlim_cur = 0;
+        QCOMPARE(setrlimit(RLIMIT_NOFILE, &none), 0);
+        saved = f.files.SaveClick();
+        setrlimit(RLIMIT_NOFILE, &old);
+    } else {
+        saved = f.files.SaveClick();
+    }
+    QVERIFY(!saved);
+    QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("Invalid File Name")});
+    QCOMPARE(f.boxes.asked.first().kind, MessageBoxes::Kind::Warning);
+    QCOMPARE(title.count(), 0);
+    QCOMPARE(fileBytes(f.path("show.mur")), QByteArray("previous"));
+    QCOMPARE(fileBytes(f.path("plain")), QByteArray("plain"));
+    QVERIFY(QFileInfo(f.path("folder.mur")).isDir());
+}
+
+void TestEffectFiles::saveThatFailsPartWayKeepsTheOldFile()
+{
+    Fixture f;
+    f.devices(4);
+    const QByteArray previous = records(2);
+    QVERIFY(writeFile(f.path("show.mur"), previous));
+    std::signal(SIGXFSZ, SIG_IGN);
+    f.document.CurrentFileName = QStringLiteral("show.mur");
+    bool saved = true;
+    {
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 2 * 168 + 7;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        saved = f.files.SaveClick();
+        setrlimit(RLIMIT_FSIZE, &old);
+    }
+    QVERIFY(!saved);
+    QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("Disk write error")});
+    QCOMPARE(f.boxes.asked.first().kind, MessageBoxes::Kind::Error);
+    QVERIFY(f.boxes.asked.first().detail.contains(QStringLiteral("left as it was")));
+    QCOMPARE(fileBytes(f.path("show.mur")), previous);
+    QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("show.mur")});
+}
+
+void TestEffectFiles::saveAndLoadGiveTheSameWorkspace()
+{
+    Fixture f;
+    f.devices(3);
+    f.model.wall(1).output(7).ColorFlag = true;
+    MoveOutput(0, 400, 300, f.model.wall(2));
+    f.model.wall(2).Rows[3].VPos = 77;
+    f.model.wall(0).WashColor = 0x07E0;
+    QByteArrayList saved;
+    for (const auto &w : f.model.devices)
+        saved << EncodeEffectRecord(RecordOf(*w));
+
+    f.document.CurrentFileName = QStringLiteral("trip");
+    QVERIFY(f.files.SaveClick());
+    f.devices(5); // something else in between
+    QVERIFY(f.files.loadfile(QStringLiteral("trip.mur")));
+    QByteArrayList loaded;
+    for (const auto &w : f.model.devices)
+        loaded << EncodeEffectRecord(RecordOf(*w));
+    QCOMPARE(loaded, saved);
+    QCOMPARE(f.model.wall(2).output(0).Left, 400);
+    QCOMPARE(f.model.wall(2).output(0).Top, 300);
+}
+
+QTEST_GUILESS_MAIN(TestEffectFiles)
+#include "tst_effectfiles.moc"

@@ -1,0 +1,97 @@
+#include "core/line/portmap.h"
+#include "core/line/portnames.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestPortMap : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void fileRoundTrip();
+    void damagedLinesLoseOnlyTheirPort();
+    void precedence_data();
+    void precedence();
+
+private:
+    QTemporaryDir *m_dir = nullptr;
+};
+
+void TestPortMap::init()
+{
+    m_dir = new QTemporaryDir;
+    qputenv("PANOMURA_SETUP_DIR", m_dir->path().toLocal8Bit());
+    qunsetenv("PANOMURA_COM1");
+    qunsetenv("PANOMURA_COM2");
+}
+
+void TestPortMap::cleanup()
+{
+    qunsetenv("PANOMURA_COM1");
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+void TestPortMap::fileRoundTrip()
+{
+    QCOMPARE(PortMap::Path(), m_dir->filePath(QStringLiteral("ports")));
+    QVERIFY(PortMap::Load().isEmpty());
+    const PortMap::Map map{{1, QStringLiteral("/dev/serial/by-id/usb-Maker_UART_A1-if00-port0")},
+                           {3, QStringLiteral("/dev/ttyUSB1")},
+                           {9, QStringLiteral("/dev/ttyACM0")}};
+    QVERIFY(PortMap::Save(map).ok());
+    QFile f(PortMap::Path());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("COM1=/dev/serial/by-id/usb-Maker_UART_A1-if00-port0\n"
+                                     "COM3=/dev/ttyUSB1\nCOM9=/dev/ttyACM0\n"));
+    QCOMPARE(PortMap::Load(), map);
+    // The settings file beside it is not touched.
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("setup"))));
+}
+
+void TestPortMap::damagedLinesLoseOnlyTheirPort()
+{
+    const QByteArray bytes = "COM1=/dev/ttyUSB0\r\nCOM0=/dev/x\nCOM12=/dev/y\nCOMa=/dev/z\n"
+                             "junk\nCOM2=\nCOM4 = /dev/w\nCOM3= /dev/ttyUSB2 \n";
+    QCOMPARE(PortMap::Parse(bytes), PortMap::Map({{1, QStringLiteral("/dev/ttyUSB0")},
+                                                  {3, QStringLiteral("/dev/ttyUSB2")}}));
+}
+
+void TestPortMap::precedence_data()
+{
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("mapped");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("variable wins") << "/dev/pts/7"
+                                   << "/dev/ttyUSB0"
+                                   << "/dev/pts/7";
+    QTest::newRow("map over default") << ""
+                                      << "/dev/ttyUSB0"
+                                      << "/dev/ttyUSB0";
+    QTest::newRow("default") << ""
+                             << ""
+                             << "/dev/ttyS0";
+}
+
+void TestPortMap::precedence()
+{
+    QFETCH(QString, variable);
+    QFETCH(QString, mapped);
+    QFETCH(QString, expected);
+    if (!variable.isEmpty())
+        qputenv("PANOMURA_COM1", variable.toLocal8Bit());
+    PortMap::Map map{{2, QStringLiteral("/dev/ttyACM3")}};
+    if (!mapped.isEmpty())
+        map.insert(1, mapped);
+    QVERIFY(PortMap::Save(map).ok());
+    QCOMPARE(DevicePathForCom(1), expected);
+    // Each port reads its own line only.
+    QCOMPARE(DevicePathForCom(2), QStringLiteral("/dev/ttyACM3"));
+    QCOMPARE(DevicePathForCom(3), QStringLiteral("/dev/ttyS2"));
+}
+
+QTEST_GUILESS_MAIN(TestPortMap)
+#include "tst_portmap.moc"

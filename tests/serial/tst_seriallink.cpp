@@ -1,0 +1,307 @@
+#include "core/line/link.h"
+#include "serial/qtserialbackend.h"
+#include "core/line/splitter.h"
+#include "support/pty.h"
+#include "support/recordingbackend.h"
+#include "support/scriptedboxes.h"
+#include "core/wall/wallmodel.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// Leaves the terminal in the state a login shell would: canonical, echoing,
+// translating, XON/XOFF, 7E2 at 38400. The program has to undo all of it.
+bool MakeSlaveCooked(Pty &pty)
+{
+    return pty.changeSlaveAttributes([](termios &t) {
+        t.c_iflag |= ICRNL | INLCR | IXON | IXOFF | ISTRIP;
+        t.c_oflag |= OPOST | ONLCR;
+        t.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+        t.c_cflag = (t.c_cflag & ~CSIZE) | CS7 | PARENB | CSTOPB;
+        ::cfsetispeed(&t, B38400);
+        ::cfsetospeed(&t, B38400);
+    });
+}
+
+// 0x00 to 0xFF, in order.
+QByteArray AllByteValues()
+{
+    QByteArray bytes;
+    for (int b = 0; b < 256; ++b)
+        bytes.append(char(b));
+    return bytes;
+}
+
+// What a full refresh of `devices` walls puts on the line.
+QByteArray RecordedRefresh(int devices)
+{
+    WallModel model;
+    for (int i = 0; i < devices; ++i)
+        model.CreateWall();
+    RecordingBackend recorder;
+    ScriptedBoxes boxes;
+    Link link(recorder, boxes);
+    link.OpenSplitterPort(1);
+    Splitter(link).FullRefresh(model.devices);
+    return recorder.all();
+}
+
+double CpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Runs the event loop for `ms`, sleeping in it when nothing happens.
+void RunEventLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A pseudo-terminal as COM1, the real backend and the link on it.
+struct Line
+{
+    Pty pty;
+    QtSerialBackend backend;
+    ScriptedBoxes boxes;
+    Link link{backend, boxes};
+    bool ready = false;
+
+    Line()
+    {
+        ready = pty.ok() && MakeSlaveCooked(pty);
+        if (ready)
+            qputenv("PANOMURA_COM1", QFile::encodeName(pty.slavePath()));
+    }
+
+    // Keeps the event loop running while the master is read, until `size`
+    // bytes came or `ms` passed.
+    QByteArray receive(qsizetype size, int ms = 10000)
+    {
+        QByteArray got;
+        WaitFor(
+            [&] {
+                got += pty.readAvailable();
+                return got.size() >= size;
+            },
+            ms);
+        return got;
+    }
+};
+
+} // namespace
+
+// The link on a real serial device: a pseudo-terminal through QSerialPort.
+class TestSerialLink : public QObject
+{
+    Q_OBJECT
+private slots:
+    void opensRawLine_data();
+    void opensRawLine();
+    void everyByteValueArrivesUnchanged();
+    void incomingBytesAreDrained();
+    void fullRefreshOf64DevicesArrivesWhole();
+    void stalledReaderGetsEverythingLater();
+    void otherEndGoneReportsOnceAndGoesQuiet_data();
+    void otherEndGoneReportsOnceAndGoesQuiet();
+    void missingDeviceKeepsCurrentPort();
+};
+
+void TestSerialLink::opensRawLine_data()
+{
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<int>("speed");
+    QTest::newRow("splitters") << QString() << int(B9600);
+    QTest::newRow("4800") << "4800" << int(B4800);
+}
+
+void TestSerialLink::opensRawLine()
+{
+    QFETCH(QString, rate);
+    QFETCH(int, speed);
+    Line line;
+    QVERIFY(line.ready);
+    if (rate.isEmpty())
+        line.link.OpenSplitterPort(1);
+    else
+        line.link.OpenPortAtBaud(rate, 1);
+    QVERIFY2(line.boxes.asked.isEmpty(), qPrintable(line.boxes.texts().join(u'|')));
+    QVERIFY(line.link.isOpen());
+    QCOMPARE(line.link.CurrentPort, quint8(1));
+    QCOMPARE(line.backend.devicePath(), line.pty.slavePath());
+
+    const termios t = line.pty.slaveAttributes();
+    QCOMPARE(int(::cfgetospeed(&t)), speed);
+    QCOMPARE(int(::cfgetispeed(&t)), speed);
+    QCOMPARE(t.c_cflag & CSIZE, tcflag_t(CS8));
+    QCOMPARE(t.c_cflag & (PARENB | CSTOPB), tcflag_t(0));
+    QCOMPARE(t.c_iflag & (IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP), tcflag_t(0));
+    QCOMPARE(t.c_oflag & OPOST, tcflag_t(0));
+    QCOMPARE(t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), tcflag_t(0));
+}
+
+void TestSerialLink::everyByteValueArrivesUnchanged()
+{
+    Line line;
+    QVERIFY(line.ready);
+    line.link.OpenSplitterPort(1);
+    QVERIFY(line.link.isOpen());
+    const QByteArray sent = AllByteValues();
+    line.link.SendText(sent);
+    QCOMPARE(line.receive(sent.size()).toHex(' '), sent.toHex(' '));
+    // Nothing more follows, such as a CR added to a LF.
+    QCOMPARE(line.pty.readAvailable(200).toHex(' '), QByteArray());
+}
+
+void TestSerialLink::incomingBytesAreDrained()
+{
+    Line line;
+    QVERIFY(line.ready);
+    line.link.OpenSplitterPort(1);
+    QVERIFY(line.link.isOpen());
+    const QByteArray values = AllByteValues();
+    // The first 44 again: ^C, ^D, LF, CR, XON and XOFF twice, none of them
+    // may be acted on by the terminal.
+    const QByteArray burst = values + values.left(44);
+    QCOMPARE(burst.size(), 300);
+    line.pty.writeMaster(burst);
+    QVERIFY(WaitFor([&] { return line.backend.bytesDiscarded() >= 300; }, 5000));
+    QCOMPARE(line.pty.slaveInputQueued(), 0);
+    QCOMPARE(line.backend.bytesDiscarded(), qint64(300));
+    // The program answers nothing, not even an echo.
+    QCOMPARE(line.pty.readAvailable(200), QByteArray());
+    QVERIFY(line.boxes.asked.isEmpty());
+}
+
+void TestSerialLink::fullRefreshOf64DevicesArrivesWhole()
+{
+    const QByteArray expected = RecordedRefresh(64);
+    QCOMPARE(expected.size(), 10948);
+
+    Line line;
+    QVERIFY(line.ready);
+    WallModel model;
+    for (int i = 0; i < 64; ++i)
+        model.CreateWall();
+    line.link.OpenSplitterPort(1);
+    QVERIFY(line.link.isOpen());
+    Splitter(line.link).FullRefresh(model.devices);
+
+    const QByteArray got = line.receive(expected.size());
+    QCOMPARE(got.size(), expected.size());
+    QVERIFY(got == expected);
+    QCOMPARE(line.pty.readAvailable(200), QByteArray());
+    QVERIFY(line.boxes.asked.isEmpty());
+}
+
+void TestSerialLink::stalledReaderGetsEverythingLater()
+{
+    // Far more than the terminal holds, so the rest waits in the program.
+    const QByteArray refresh = RecordedRefresh(64);
+    const int rounds = 12;
+    WallModel model;
+    for (int i = 0; i < 64; ++i)
+        model.CreateWall();
+
+    Line line;
+    QVERIFY(line.ready);
+    line.link.OpenSplitterPort(1);
+    QVERIFY(line.link.isOpen());
+    Splitter splitter(line.link);
+    for (int i = 0; i < rounds; ++i)
+        splitter.FullRefresh(model.devices);
+
+    RunEventLoop(5000);
+    QVERIFY2(line.boxes.asked.isEmpty(), qPrintable(line.boxes.texts().join(u'|')));
+    QVERIFY(line.link.isOpen());
+    QVERIFY2(line.backend.bytesQueued() > 0, "the line never filled up");
+
+    const QByteArray got = line.receive(refresh.size() * rounds, 30000);
+    QCOMPARE(got.size(), refresh.size() * rounds);
+    QVERIFY(got == refresh.repeated(rounds));
+    QCOMPARE(line.backend.bytesQueued(), qint64(0));
+    QVERIFY(line.link.isOpen());
+    QVERIFY2(line.boxes.asked.isEmpty(), qPrintable(line.boxes.texts().join(u'|')));
+}
+
+void TestSerialLink::otherEndGoneReportsOnceAndGoesQuiet_data()
+{
+    QTest::addColumn<int>("pending");
+    QTest::newRow("idle line") << 0;
+    // Unplugged in the middle of a refresh that the line could not take yet.
+    QTest::newRow("while sending") << 8;
+}
+
+void TestSerialLink::otherEndGoneReportsOnceAndGoesQuiet()
+{
+    QFETCH(int, pending);
+    Line line;
+    QVERIFY(line.ready);
+    line.link.OpenSplitterPort(1);
+    QVERIFY(line.link.isOpen());
+    line.link.SendText("before");
+    QCOMPARE(line.receive(6), QByteArray("before"));
+    if (pending > 0) {
+        WallModel model;
+        for (int i = 0; i < 64; ++i)
+            model.CreateWall();
+        Splitter splitter(line.link);
+        for (int i = 0; i < pending; ++i)
+            splitter.FullRefresh(model.devices);
+        RunEventLoop(200);
+        QVERIFY(line.backend.bytesQueued() > 0);
+    }
+
+    line.pty.closeMaster();
+    const double cpuBefore = CpuSeconds();
+    RunEventLoop(2000);
+    const double cpuUsed = CpuSeconds() - cpuBefore;
+    QVERIFY2(cpuUsed < 0.5, qPrintable(QStringLiteral("%1 s of CPU while idle").arg(cpuUsed)));
+
+    QCOMPARE(line.boxes.texts(), QStringList{QStringLiteral("Connection lost on COM1")});
+    QCOMPARE(line.boxes.asked.first().kind, MessageBoxes::Kind::Error);
+    QVERIFY(line.boxes.asked.first().detail.contains(line.pty.slavePath()));
+    QVERIFY(!line.link.isOpen());
+
+    // Everything sent now is dropped, quietly.
+    line.link.SendText("after");
+    line.link.SendFrame(QByteArray::fromHex("8141"));
+    RunEventLoop(200);
+    QCOMPARE(line.backend.bytesQueued(), qint64(0));
+    QVERIFY(!line.link.isOpen());
+    QCOMPARE(line.boxes.asked.size(), 1);
+}
+
+void TestSerialLink::missingDeviceKeepsCurrentPort()
+{
+    Line line;
+    QVERIFY(line.ready);
+    qputenv("PANOMURA_COM2", "/nonexistent/tty");
+    line.link.OpenSplitterPort(1);
+    QVERIFY(line.link.isOpen());
+
+    line.link.OpenSplitterPort(2);
+    QCOMPARE(line.boxes.texts(), QStringList{QStringLiteral("Error Opening COM2")});
+    QCOMPARE(line.boxes.asked.first().kind, MessageBoxes::Kind::Error);
+    QVERIFY2(line.boxes.asked.first().detail.contains(QStringLiteral("/nonexistent/tty")),
+             qPrintable(line.boxes.asked.first().detail));
+    QCOMPARE(line.link.CurrentPort, quint8(1));
+    QVERIFY(!line.link.isOpen());
+    qunsetenv("PANOMURA_COM2");
+}
+
+QTEST_GUILESS_MAIN(TestSerialLink)
+#include "tst_seriallink.moc"

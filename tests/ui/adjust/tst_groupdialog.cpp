@@ -1,0 +1,440 @@
+#include "ui/adjust/groupdialog.h"
+#include "app/application.h"
+#include "ui/main/mainwindow.h"
+#include "core/line/frames.h"
+#include "support/recordingbackend.h"
+#include "support/scriptedboxes.h"
+#include "ui/toolkit/arrowbutton.h"
+#include "ui/toolkit/autorepeat.h"
+#include "ui/toolkit/radiogroup.h"
+#include "ui/wall/editwallpage.h"
+#include "core/wall/walleditor.h"
+#include "ui/wall/workspaceview.h"
+
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Places a 2x2 block of device 0 with its corner at `at`: outputs 0, 1, 4,
+// 5; the hidden outputs stand away from it.
+void placeBlock(WallModel &model, QPoint at)
+{
+    TWall &wall = model.wall(0);
+    for (int n = 0; n < 16; ++n)
+        MoveOutput(n, 600, 500, wall);
+    for (int n : {0, 1, 4, 5}) {
+        ShowOutput(n, wall);
+        MoveOutput(n, at.x() + 32 * (n % 4), at.y() + 24 * (n / 4), wall);
+    }
+}
+
+// Full refreshes among the writes: each one ends with select all, execute.
+int fullRefreshes(const QByteArrayList &writes)
+{
+    return int(writes.count(Frames::SelectAllDevices()));
+}
+
+// The dialog on its own, handed a 64x48 rectangle over the block at (0, 0).
+struct Fixture
+{
+    RecordingBackend backend;
+    ScriptedBoxes boxes;
+    Link link{backend, boxes};
+    Splitter splitter{link};
+    WallModel model;
+    TWoDialog dialog{model, splitter, boxes};
+
+    Fixture()
+    {
+        model.CurrentWall = &model.CreateWall();
+        placeBlock(model, {0, 0});
+        link.OpenSplitterPort(1);
+        GroupHandOver group;
+        group.hzoom = 16384;
+        group.vzoom = 16384;
+        group.topLeft = {0, 0};
+        group.bottomRight = {64, 48};
+        dialog.takeGroup(group);
+    }
+    TWall &wall() { return model.wall(0); }
+    ArrowButton *arrow(const char *name)
+    {
+        return dialog.findChild<ArrowButton *>(QString::fromLatin1(name));
+    }
+    QLineEdit *edit(const char *name)
+    {
+        return dialog.findChild<QLineEdit *>(QString::fromLatin1(name));
+    }
+    // The left and right monitors' HPos, the upper and lower rows' VPos.
+    QList<int> positions()
+    {
+        return {wall().output(0).HPos, wall().output(1).HPos, wall().Rows[0].VPos,
+                wall().Rows[1].VPos};
+    }
+};
+
+} // namespace
+
+class TestWoParms : public QObject
+{
+    Q_OBJECT
+private slots:
+    void createdWithItsValues();
+    void handOverShowsWithoutApplying();
+    void okAppliesAndHides_data();
+    void okAppliesAndHides();
+    void heldArrowAppliesEveryTwentiethTick();
+    void realTimerRepeats();
+    void arrowBounds_data();
+    void arrowBounds();
+    void enterOrLeave_data();
+    void enterOrLeave();
+    void windowLosingFocusIsNotLeaving();
+    void notANumber();
+    void zoomWordZeroKeepsRunning();
+
+    void moveWallOnTheEmptyWorkspace();
+    void moveWallFromAMonitorAppliesAtOnce();
+};
+
+void TestWoParms::createdWithItsValues()
+{
+    RecordingBackend backend;
+    ScriptedBoxes boxes;
+    Link link{backend, boxes};
+    Splitter splitter{link};
+    WallModel model;
+    TWoDialog d{model, splitter, boxes};
+    QCOMPARE(d.windowTitle(), QStringLiteral("Monitor group parameters"));
+    QCOMPARE(d.size(), QSize(632, 118));
+    QVERIFY(!d.isVisible());
+    QVERIFY(!d.isModal());
+    QVERIFY(d.windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(!d.findChild<QCheckBox *>());
+    QCOMPARE(d.GroupHZoom, quint16(0x8000));
+    QCOMPARE(d.GroupVZoom, quint16(0x8000));
+    QCOMPARE(d.findChild<QLineEdit *>(QStringLiteral("HZ"))->text(), QStringLiteral("1"));
+    QCOMPARE(d.findChild<QLineEdit *>(QStringLiteral("HP"))->text(), QStringLiteral("0"));
+}
+
+void TestWoParms::handOverShowsWithoutApplying()
+{
+    Fixture f;
+    QVERIFY(f.dialog.isVisible());
+    QCOMPARE(f.edit("HZ")->text(), QStringLiteral("2"));
+    QCOMPARE(f.edit("VZ")->text(), QStringLiteral("2"));
+    QCOMPARE(f.dialog.GroupRect.right, qint16(64));
+    QCOMPARE(f.dialog.GroupLines, qint16(558));
+    QVERIFY(f.backend.writes.isEmpty());
+    QCOMPARE(f.wall().output(1).HZoom, quint16(0x8000));
+}
+
+void TestWoParms::okAppliesAndHides_data()
+{
+    QTest::addColumn<int>("hpos");
+    QTest::addColumn<QList<int>>("positions");
+    QTest::newRow("at 0") << 0 << QList<int>{0, 256, 0, 279};
+    QTest::newRow("GroupHPos 300") << 300 << QList<int>{300, 44, 0, 279};
+}
+
+void TestWoParms::okAppliesAndHides()
+{
+    QFETCH(int, hpos);
+    Fixture f;
+    f.dialog.GroupHPos = quint16(hpos);
+    // A hidden monitor standing inside the rectangle is changed as well.
+    MoveOutput(2, 32, 0, f.wall());
+    QTest::mouseClick(f.dialog.findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
+    QVERIFY(!f.dialog.isVisible());
+    QTEST(f.positions(), "positions");
+    QCOMPARE(f.wall().output(2).HPos, f.wall().output(1).HPos);
+    QCOMPARE(f.wall().output(2).HZoom, quint16(16384));
+    // One full refresh of the one device.
+    QCOMPARE(f.backend.all().size(), 171 + 4);
+    QCOMPARE(fullRefreshes(f.backend.writes), 1);
+}
+
+void TestWoParms::heldArrowAppliesEveryTwentiethTick()
+{
+    Fixture f;
+    QTest::mousePress(f.arrow("HPR"), Qt::LeftButton);
+    // No select at the press: tick 1 applies, which selects each device.
+    QCOMPARE(f.backend.writes.first(), Frames::SelectDevice(0));
+    QCOMPARE(fullRefreshes(f.backend.writes), 1);
+    QCOMPARE(f.positions(), (QList<int>{1, 257, 0, 279}));
+    for (int tick = 2; tick <= 25; ++tick)
+        f.dialog.Timer1Timer();
+    QCOMPARE(f.dialog.GroupHPos, quint16(25));
+    QCOMPARE(f.edit("HP")->text(), QStringLiteral("25"));
+    // Applied at ticks 1 and 21 only: the monitors have tick 21's value.
+    QCOMPARE(fullRefreshes(f.backend.writes), 2);
+    QCOMPARE(f.positions(), (QList<int>{21, 277, 0, 279}));
+    QCOMPARE(f.backend.all().size(), 2 * 175);
+
+    // The release sends one full refresh without applying.
+    f.backend.writes.clear();
+    QTest::mouseRelease(f.arrow("HPR"), Qt::LeftButton);
+    QCOMPARE(f.backend.all().size(), 175);
+    QCOMPARE(f.positions(), (QList<int>{21, 277, 0, 279}));
+    QCOMPARE(f.dialog.GroupTickCount, quint16(0));
+    QVERIFY(!f.dialog.repeat()->timer()->isActive());
+
+    // The next press starts at tick 1 again and applies the steps made.
+    QTest::mousePress(f.arrow("HPR"), Qt::LeftButton);
+    QTest::mouseRelease(f.arrow("HPR"), Qt::LeftButton);
+    QCOMPARE(f.positions(), (QList<int>{26, 282, 0, 279}));
+}
+
+void TestWoParms::realTimerRepeats()
+{
+    Fixture f;
+    QTest::mousePress(f.arrow("VPDN"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(f.dialog.GroupVPos >= 4, 3000);
+    QTest::mouseRelease(f.arrow("VPDN"), Qt::LeftButton);
+    const quint16 stopped = f.dialog.GroupVPos;
+    QTest::qWait(350);
+    QCOMPARE(f.dialog.GroupVPos, stopped);
+    QCOMPARE(f.edit("VP")->text(), QString::number(stopped));
+}
+
+void TestWoParms::arrowBounds_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<Qt::KeyboardModifiers>("keys");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    QTest::newRow("HPR Shift from 503") << "HPR" << shift << 503 << 503;
+    QTest::newRow("HPR Shift from 502") << "HPR" << shift << 502 << 0;
+    QTest::newRow("HPR Ctrl from 413") << "HPR" << ctrl << 413 << 413;
+    QTest::newRow("HPL Ctrl from 99") << "HPL" << ctrl << 99 << 99;
+    QTest::newRow("HPL Ctrl from 100") << "HPL" << ctrl << 100 << 0;
+    QTest::newRow("HPL from 0") << "HPL" << Qt::KeyboardModifiers() << 0 << 511;
+    QTest::newRow("VPDN Ctrl from 600") << "VPDN" << ctrl << 600 << 700;
+    QTest::newRow("VZDN Shift from 32750") << "VZDN" << shift << 32750 << 32760;
+    QTest::newRow("HZUP Ctrl from 16384") << "HZUP" << ctrl << 16384 << 16284;
+    QTest::newRow("VPUP Alt") << "VPUP" << Qt::KeyboardModifiers(Qt::AltModifier) << 50 << 50;
+}
+
+void TestWoParms::arrowBounds()
+{
+    QFETCH(QString, button);
+    QFETCH(Qt::KeyboardModifiers, keys);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    Fixture f;
+    quint16 *value = button.startsWith(QLatin1String("HP"))   ? &f.dialog.GroupHPos
+                     : button.startsWith(QLatin1String("VP")) ? &f.dialog.GroupVPos
+                     : button.startsWith(QLatin1String("HZ")) ? &f.dialog.GroupHZoom
+                                                              : &f.dialog.GroupVZoom;
+    *value = quint16(from);
+    ArrowButton *b = f.arrow(button.toLatin1().constData());
+    QTest::mousePress(b, Qt::LeftButton, keys);
+    QCOMPARE(int(*value), to);
+    f.dialog.Timer1Timer();
+    QTest::mouseRelease(b, Qt::LeftButton, keys);
+    // Refused at the bound: the second tick changes nothing either.
+    if (from == to)
+        QCOMPARE(int(*value), to);
+}
+
+void TestWoParms::enterOrLeave_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enter"); // false: leave the edit with Tab
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("HZ 4 Enter") << "HZ"
+                                << "4" << true << 8192 << "4";
+    QTest::newRow("HZ 3 leave") << "HZ"
+                                << "3" << false << 10923 << "2.99990845005951";
+    QTest::newRow("HZ 0.5 leave") << "HZ"
+                                  << "0.5" << false << 16384 << "2";
+    QTest::newRow("VZ 1 Enter") << "VZ"
+                                << "1" << true << 32768 << "1";
+    QTest::newRow("VP 100 leave") << "VP"
+                                  << "100" << false << 100 << "100";
+    QTest::newRow("VP 600 Enter") << "VP"
+                                  << "600" << true << 600 << "600";
+    // Refused: Enter shows the stored value again, leaving keeps the number.
+    QTest::newRow("VP 800 Enter") << "VP"
+                                  << "800" << true << 0 << "0";
+    QTest::newRow("VP 800 leave") << "VP"
+                                  << "800" << false << 0 << "800";
+    QTest::newRow("HP 300 Enter") << "HP"
+                                  << "300" << true << 300 << "300";
+    QTest::newRow("HP -5 leave") << "HP"
+                                 << "-5" << false << 0 << "-5";
+    QTest::newRow("HP 600 Enter") << "HP"
+                                  << "600" << true << 0 << "600";
+}
+
+void TestWoParms::enterOrLeave()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(bool, enter);
+    Fixture f;
+    f.dialog.GroupVPos = 0;
+    f.dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.dialog));
+    QLineEdit *e = f.edit(edit.toLatin1().constData());
+    e->setFocus();
+    QVERIFY(e->hasFocus());
+    f.backend.writes.clear();
+    e->selectAll();
+    QTest::keyClicks(e, typed);
+    QTest::keyClick(e, enter ? Qt::Key_Return : Qt::Key_Tab);
+    QCOMPARE(e->hasFocus(), enter);
+
+    const quint16 stored = edit == QLatin1String("HZ")   ? f.dialog.GroupHZoom
+                           : edit == QLatin1String("VZ") ? f.dialog.GroupVZoom
+                           : edit == QLatin1String("HP") ? f.dialog.GroupHPos
+                                                         : f.dialog.GroupVPos;
+    QTEST(int(stored), "stored");
+    QTEST(e->text(), "shown");
+    // Applied, also when the number was refused.
+    QCOMPARE(fullRefreshes(f.backend.writes), 1);
+    QCOMPARE(f.wall().output(1).HZoom, f.dialog.GroupHZoom);
+    QVERIFY(f.dialog.isVisible());
+    QVERIFY(f.boxes.asked.isEmpty());
+}
+
+void TestWoParms::windowLosingFocusIsNotLeaving()
+{
+    Fixture f;
+    f.edit("HP")->setText(QStringLiteral("300"));
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(f.edit("HP"), &away);
+    QVERIFY(f.backend.writes.isEmpty());
+    QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(f.edit("HP"), &tab);
+    QCOMPARE(f.dialog.GroupHPos, quint16(300));
+    QCOMPARE(fullRefreshes(f.backend.writes), 1);
+}
+
+void TestWoParms::notANumber()
+{
+    Fixture f;
+    f.edit("HZ")->setText(QStringLiteral("abc"));
+    QTest::keyClick(f.edit("HZ"), Qt::Key_Return);
+    f.edit("VP")->setText(QStringLiteral("x1"));
+    QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(f.edit("VP"), &tab);
+    QCOMPARE(f.boxes.texts(),
+             (QStringList{QStringLiteral("'abc' is not a valid floating point value"),
+                          QStringLiteral("'x1' is not a valid integer value")}));
+    QCOMPARE(f.boxes.asked[0].kind, MessageBoxes::Kind::Error);
+    QVERIFY(f.backend.writes.isEmpty());
+    QCOMPARE(f.dialog.GroupHZoom, quint16(16384));
+    QCOMPARE(f.edit("HZ")->text(), QStringLiteral("abc"));
+    QCOMPARE(f.wall().output(1).HZoom, quint16(0x8000));
+}
+
+void TestWoParms::zoomWordZeroKeepsRunning()
+{
+    Fixture f;
+    f.dialog.updatewall();
+    f.dialog.GroupHZoom = 1;
+    // Tick 1 takes the word to 0 and applies it: no horizontal share
+    // exists, so the monitors keep theirs.
+    QTest::mousePress(f.arrow("HZUP"), Qt::LeftButton);
+    QCOMPARE(f.dialog.GroupHZoom, quint16(0));
+    QCOMPARE(f.edit("HZ")->text(), QString::fromLatin1(ZoomWordZeroText));
+    f.dialog.Timer1Timer();
+    QTest::mouseRelease(f.arrow("HZUP"), Qt::LeftButton);
+    QCOMPARE(f.wall().output(1).HZoom, quint16(16384));
+    QCOMPARE(f.positions(), (QList<int>{0, 256, 0, 279}));
+    // The vertical values still apply.
+    f.dialog.GroupVPos = 10;
+    f.dialog.updatewall();
+    QCOMPARE(f.positions(), (QList<int>{0, 256, 10, 289}));
+    QVERIFY(f.dialog.isVisible());
+}
+
+namespace {
+
+struct Program
+{
+    RecordingBackend backend;
+    ScriptedBoxes boxes;
+    Application app{boxes, backend};
+
+    Program()
+    {
+        app.createWindows();
+        app.link.OpenSplitterPort(1);
+        window()->notebook()->setCurrentIndex(0);
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        placeBlock(app.model, {64, 48});
+        page()->monitorsChanged();
+        window()->findChild<QCheckBox *>(QStringLiteral("manual"))->setChecked(true);
+        backend.writes.clear();
+    }
+    TForm2 *window() const { return app.form2(); }
+    EditWallPage *page() const { return window()->editWallPage(); }
+    QWidget *workspace() const { return page()->workspace(); }
+    TWall &wall() { return app.model.wall(0); }
+};
+
+} // namespace
+
+void TestWoParms::moveWallOnTheEmptyWorkspace()
+{
+    Program p;
+    TWoDialog *d = p.app.groupDialog();
+    QVERIFY(!d->isVisible());
+    // From (50, 40), the corner (64, 48), to (130, 98), snapped to (128, 96).
+    QTest::mousePress(p.workspace(), Qt::LeftButton, {}, {50, 40});
+    QTest::mouseMove(p.workspace(), {100, 70});
+    QTest::mouseMove(p.workspace(), {130, 98});
+    QTest::mouseRelease(p.workspace(), Qt::LeftButton, {}, {130, 98});
+
+    QVERIFY(d->isVisible());
+    QCOMPARE(d->GroupHZoom, quint16(16384));
+    QCOMPARE(d->GroupVZoom, quint16(16384));
+    QCOMPARE(d->GroupRect.left, qint16(64));
+    QCOMPARE(d->GroupRect.bottom, qint16(96));
+    QVERIFY(!p.window()->findChild<QCheckBox *>(QStringLiteral("manual"))->isChecked());
+    // Not applied until the operator confirms; the editor sent the layout.
+    QCOMPARE(p.wall().output(1).HZoom, quint16(0x8000));
+    QCOMPARE(fullRefreshes(p.backend.writes), 1);
+
+    QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
+    QVERIFY(!d->isVisible());
+    QCOMPARE(p.wall().output(1).HZoom, quint16(16384));
+    QCOMPARE(p.wall().output(1).HPos, quint16(256));
+    QCOMPARE(p.wall().Rows[1].VPos, quint16(279));
+}
+
+void TestWoParms::moveWallFromAMonitorAppliesAtOnce()
+{
+    Program p;
+    p.window()->findChild<RadioGroup *>(QStringLiteral("modesel"))->setItemIndex(1);
+    TWoDialog *d = p.app.groupDialog();
+    // Pressed on the monitor at (64, 48), released at (104, 78): with snap
+    // 1 the corner is (128, 96).
+    QTest::mousePress(p.workspace(), Qt::LeftButton, {}, {66, 50});
+    QTest::mouseMove(p.workspace(), {90, 60});
+    QTest::mouseMove(p.workspace(), {104, 78});
+    QTest::mouseRelease(p.workspace(), Qt::LeftButton, {}, {104, 78});
+
+    QVERIFY(d->isVisible());
+    QCOMPARE(d->GroupRect.right, qint16(128));
+    QCOMPARE(p.wall().output(1).HZoom, quint16(16384));
+    QCOMPARE(p.wall().output(1).HPos, quint16(256));
+    QCOMPARE(p.wall().Rows[1].VPos, quint16(279));
+    // The dialog's application, then the editor's own layout.
+    QCOMPARE(fullRefreshes(p.backend.writes), 2);
+}
+
+QTEST_MAIN(TestWoParms)
+#include "tst_groupdialog.moc"

@@ -1,0 +1,574 @@
+#include "ui/adjust/monitordialog.h"
+#include "ui/adjust/groupdialog.h"
+#include "app/application.h"
+#include "ui/main/mainwindow.h"
+#include "core/line/frames.h"
+#include "support/recordingbackend.h"
+#include "support/scriptedboxes.h"
+#include "ui/toolkit/arrowbutton.h"
+#include "ui/toolkit/autorepeat.h"
+#include "ui/wall/editwallpage.h"
+#include "ui/wall/workspaceview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// The dialog on its own, pointed at output 6 (row 1, column 2) of the
+// device at address 2, on a recording line.
+struct Fixture
+{
+    RecordingBackend backend;
+    ScriptedBoxes boxes;
+    Link link{backend, boxes};
+    Splitter splitter{link};
+    WallModel model;
+    TMonDialog dialog{splitter, boxes};
+    TMonitor *m = nullptr;
+
+    Fixture()
+    {
+        for (int i = 0; i < 3; ++i)
+            model.CreateWall();
+        model.CurrentWall = &model.wall(2);
+        m = &model.wall(2).output(6);
+        ShowOutput(6, model.wall(2));
+        link.OpenSplitterPort(1);
+        dialog.openFor(*m);
+        backend.writes.clear();
+    }
+    TRow &row() { return m->Wall->Rows[1]; }
+    ArrowButton *arrow(const char *name)
+    {
+        return dialog.findChild<ArrowButton *>(QString::fromLatin1(name));
+    }
+    QLineEdit *edit(const char *name)
+    {
+        return dialog.findChild<QLineEdit *>(QString::fromLatin1(name));
+    }
+    QByteArray props() const
+    {
+        return Frames::DeviceProperties(0, 0xF800, Frames::OutputMask(*m->Wall));
+    }
+    // The value frame of a kind for the monitor, as it stands now.
+    QByteArray value(int kind) const
+    {
+        switch (kind) {
+        case 0:
+            return Frames::OutputHPos(1, 2, m->HPos);
+        case 1:
+            return Frames::OutputHZoom(1, 2, m->HZoom);
+        case 2:
+            return Frames::RowVPos(1, m->Wall->Rows[1].VPos);
+        default:
+            return Frames::RowVZoom(1, m->Wall->Rows[1].VZoom);
+        }
+    }
+    QByteArrayList tickFrames(int kind) const { return {value(kind), props(), Frames::Execute()}; }
+    QByteArrayList pressFrames(int kind) const
+    {
+        return QByteArrayList{Frames::SelectDevice(2)} + tickFrames(kind);
+    }
+};
+
+int storedValue(Fixture &f, int kind)
+{
+    switch (kind) {
+    case 0:
+        return f.m->HPos;
+    case 1:
+        return f.m->HZoom;
+    case 2:
+        return f.row().VPos;
+    default:
+        return f.row().VZoom;
+    }
+}
+
+void setStored(Fixture &f, int kind, int v)
+{
+    switch (kind) {
+    case 0:
+        f.m->HPos = quint16(v);
+        break;
+    case 1:
+        f.m->HZoom = quint16(v);
+        break;
+    case 2:
+        f.row().VPos = quint16(v);
+        break;
+    default:
+        f.row().VZoom = quint16(v);
+        break;
+    }
+}
+
+} // namespace
+
+class TestMonParms : public QObject
+{
+    Q_OBJECT
+private slots:
+    void layoutAndCaption();
+    void pressSendsOneSelectThenATickEveryRepeat();
+    void heldArrow_data();
+    void heldArrow();
+    void realTimerRepeatsUntilRelease();
+    void spaceStepsLikeTheLeftButton();
+    void enterInEdit_data();
+    void enterInEdit();
+    void notANumber_data();
+    void notANumber();
+    void colorBox();
+    void zoomWordZeroIsShownAndDoesNotStopTheDialog();
+    void okHidesAndSendsNothing();
+
+    void windowsInStartUpOrder();
+    void openedFromTheMonitorPopup();
+    void removedDeviceIsLetGo();
+};
+
+void TestMonParms::layoutAndCaption()
+{
+    Fixture f;
+    QCOMPARE(f.dialog.windowTitle(),
+             QStringLiteral("properties for monitor number 7 (Row 2,Column 3)"));
+    QCOMPARE(f.dialog.size(), QSize(632, 149));
+    QVERIFY(!f.dialog.isModal());
+    QVERIFY(f.dialog.windowFlags() & Qt::WindowStaysOnTopHint);
+    for (const char *name : {"VZUP", "VZDN", "HZDN", "HZUP", "VPDN", "VPUP", "HPR", "HPL"})
+        QVERIFY2(f.arrow(name), name);
+    // The zoom cross: VZUP above VZDN, HZDN left of HZUP; the position
+    // cross: VPDN above VPUP, HPR left of HPL, right of the zoom cross.
+    QVERIFY(f.arrow("VZUP")->y() < f.arrow("VZDN")->y());
+    QVERIFY(f.arrow("HZDN")->x() < f.arrow("HZUP")->x());
+    QVERIFY(f.arrow("VPDN")->y() < f.arrow("VPUP")->y());
+    QVERIFY(f.arrow("HPR")->x() < f.arrow("HPL")->x());
+    QVERIFY(f.arrow("HZUP")->x() < f.arrow("HPR")->x());
+    QCOMPARE(f.edit("HZ")->text(), QStringLiteral("1"));
+    QCOMPARE(f.edit("VP")->text(), QStringLiteral("0"));
+    QCOMPARE(f.dialog.findChild<QCheckBox *>(QStringLiteral("Color"))->text(),
+             QStringLiteral("Color"));
+    QCOMPARE(f.dialog.findChild<QPushButton *>(QStringLiteral("OKBtn"))->text(),
+             QStringLiteral("OK"));
+    QCOMPARE(f.dialog.repeat()->timer()->interval(), 100);
+    QVERIFY(!f.dialog.repeat()->timer()->isActive());
+}
+
+void TestMonParms::pressSendsOneSelectThenATickEveryRepeat()
+{
+    Fixture f;
+    f.row().VZoom = 32750;
+    QTest::mousePress(f.arrow("VZDN"), Qt::LeftButton, Qt::ShiftModifier);
+    QCOMPARE(f.row().VZoom, quint16(32760));
+    // Select device 2, row 1 vertical zoom 32760, properties, execute.
+    QCOMPARE(f.backend.writes.join().toHex(' '),
+             QByteArray("87 02 47 95 f8 7f 55 80 40 00 00 f8 ff ff 40 81 41"));
+    QCOMPARE(f.edit("VZ")->text(), QStringLiteral("1.0002442002442"));
+    QVERIFY(f.dialog.repeat()->timer()->isActive());
+
+    // The repeats send no select; a refused step still sends the value.
+    f.backend.writes.clear();
+    f.dialog.Timer1Timer();
+    f.dialog.Timer1Timer();
+    QCOMPARE(f.row().VZoom, quint16(32760));
+    QCOMPARE(f.backend.writes, f.tickFrames(3) + f.tickFrames(3));
+
+    f.backend.writes.clear();
+    QTest::mouseRelease(f.arrow("VZDN"), Qt::LeftButton, Qt::ShiftModifier);
+    QVERIFY(!f.dialog.repeat()->timer()->isActive());
+    f.dialog.Timer1Timer();
+    QVERIFY(f.backend.writes.isEmpty());
+}
+
+void TestMonParms::heldArrow_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<Qt::MouseButton>("mouse");
+    QTest::addColumn<Qt::KeyboardModifiers>("keys");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("first");  // after the press
+    QTest::addColumn<int>("second"); // after one repeat
+    const Qt::MouseButton L = Qt::LeftButton;
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    QTest::newRow("VZUP 1") << "VZUP" << L << none << 3 << 1 << 0 << 0;
+    QTest::newRow("VZDN Shift from 32750") << "VZDN" << L << shift << 3 << 32750 << 32760 << 32760;
+    QTest::newRow("HZUP Ctrl") << "HZUP" << L << ctrl << 1 << 150 << 50 << 50;
+    QTest::newRow("HZDN 1") << "HZDN" << L << none << 1 << 32767 << 32768 << 32768;
+    QTest::newRow("VPUP Shift") << "VPUP" << L << shift << 2 << 15 << 5 << 5;
+    QTest::newRow("VPDN Ctrl from 600") << "VPDN" << L << ctrl << 2 << 600 << 700 << 700;
+    QTest::newRow("HPL Ctrl from 50") << "HPL" << L << ctrl << 0 << 50 << 462 << 362;
+    QTest::newRow("HPR 1 wraps") << "HPR" << L << none << 0 << 511 << 0 << 1;
+    QTest::newRow("HPR Shift") << "HPR" << L << shift << 0 << 505 << 3 << 13;
+    // Any other state changes nothing, but the frames still go out.
+    QTest::newRow("right button") << "VPDN" << Qt::RightButton << none << 2 << 10 << 10 << 10;
+    QTest::newRow("middle button") << "HZDN" << Qt::MiddleButton << none << 1 << 10 << 10 << 10;
+    QTest::newRow("Alt") << "HPR" << L << Qt::KeyboardModifiers(Qt::AltModifier) << 0 << 10 << 10
+                         << 10;
+    QTest::newRow("Shift+Ctrl") << "VZUP" << L << (shift | ctrl) << 3 << 500 << 500 << 500;
+}
+
+void TestMonParms::heldArrow()
+{
+    QFETCH(QString, button);
+    QFETCH(Qt::MouseButton, mouse);
+    QFETCH(Qt::KeyboardModifiers, keys);
+    QFETCH(int, kind);
+    QFETCH(int, from);
+    QFETCH(int, first);
+    QFETCH(int, second);
+    Fixture f;
+    setStored(f, kind, from);
+    ArrowButton *b = f.arrow(button.toLatin1().constData());
+    QTest::mousePress(b, mouse, keys);
+    QCOMPARE(storedValue(f, kind), first);
+    QCOMPARE(f.backend.writes, f.pressFrames(kind));
+    f.backend.writes.clear();
+    f.dialog.Timer1Timer();
+    QCOMPARE(storedValue(f, kind), second);
+    QCOMPARE(f.backend.writes, f.tickFrames(kind));
+    QTest::mouseRelease(b, mouse, keys);
+    QVERIFY(!f.dialog.repeat()->timer()->isActive());
+}
+
+void TestMonParms::realTimerRepeatsUntilRelease()
+{
+    Fixture f;
+    QTest::mousePress(f.arrow("HPR"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(f.m->HPos >= 4, 3000);
+    QTest::mouseRelease(f.arrow("HPR"), Qt::LeftButton);
+    const quint16 stopped = f.m->HPos;
+    const qsizetype writes = f.backend.writes.size();
+    // One select, then three frames a tick.
+    QCOMPARE(writes, 1 + 3 * qsizetype(stopped));
+    QTest::qWait(350);
+    QCOMPARE(f.m->HPos, stopped);
+    QCOMPARE(f.backend.writes.size(), writes);
+}
+
+void TestMonParms::spaceStepsLikeTheLeftButton()
+{
+    Fixture f;
+    ArrowButton *b = f.arrow("HPR");
+    QTest::keyPress(b, Qt::Key_Space, Qt::ShiftModifier);
+    QCOMPARE(f.m->HPos, quint16(10));
+    QCOMPARE(f.backend.writes, f.pressFrames(0));
+    QVERIFY(f.dialog.repeat()->timer()->isActive());
+    // The key's own repeats are not new presses.
+    f.backend.writes.clear();
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::ShiftModifier, QString(), true);
+    QCoreApplication::sendEvent(b, &repeat);
+    QVERIFY(f.backend.writes.isEmpty());
+    QTest::keyRelease(b, Qt::Key_Space, Qt::ShiftModifier);
+    QVERIFY(!f.dialog.repeat()->timer()->isActive());
+    QCOMPARE(f.m->HPos, quint16(10));
+}
+
+void TestMonParms::enterInEdit_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("shown");
+    // Every edit starts from HZoom 0x8000, VZoom 0x8000, HPos 100, VPos 100.
+    QTest::newRow("HZ 2") << "HZ"
+                          << "2" << 1 << 16384 << "2";
+    QTest::newRow("HZ 3") << "HZ"
+                          << "3" << 1 << 10923 << "2.99990845005951";
+    QTest::newRow("HZ 0.5 refused") << "HZ"
+                                    << "0.5" << 1 << 0x8000 << "1";
+    QTest::newRow("HZ 32769 refused") << "HZ"
+                                      << "32769" << 1 << 0x8000 << "1";
+    QTest::newRow("VZ 4") << "VZ"
+                          << "4" << 3 << 8192 << "4";
+    QTest::newRow("VZ 1.5") << "VZ"
+                            << " 1.5" << 3 << 21845 << "1.50002288853285";
+    QTest::newRow("VP 300") << "VP"
+                            << "300" << 2 << 300 << "300";
+    QTest::newRow("VP 768") << "VP"
+                            << "768" << 2 << 768 << "768";
+    QTest::newRow("VP 769 refused") << "VP"
+                                    << "769" << 2 << 100 << "100";
+    QTest::newRow("VP -1 refused") << "VP"
+                                   << "-1" << 2 << 100 << "100";
+    QTest::newRow("HP 511") << "HP"
+                            << "511" << 0 << 511 << "511";
+    QTest::newRow("HP 512") << "HP"
+                            << "512" << 0 << 512 << "512";
+    QTest::newRow("HP hex") << "HP"
+                            << "$10" << 0 << 16 << "16";
+    // The horizontal position keeps the number as read, even refused.
+    QTest::newRow("HP 600 refused") << "HP"
+                                    << "600" << 0 << 100 << "600";
+}
+
+void TestMonParms::enterInEdit()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(int, kind);
+    Fixture f;
+    f.m->HPos = 100;
+    f.row().VPos = 100;
+    f.dialog.getmonitorinfo();
+    QLineEdit *e = f.edit(edit.toLatin1().constData());
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, typed);
+    QTest::keyClick(e, Qt::Key_Return);
+
+    QTEST(storedValue(f, kind), "stored");
+    QTEST(e->text(), "shown");
+    // Sent also when the number was refused.
+    QCOMPARE(f.backend.writes, f.pressFrames(kind));
+    // Enter belongs to the edit: the window stays.
+    QVERIFY(f.dialog.isVisible());
+    QVERIFY(f.boxes.asked.isEmpty());
+
+    // The keypad's Enter does the same.
+    f.backend.writes.clear();
+    QTest::keyClick(e, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(f.backend.writes, f.pressFrames(kind));
+}
+
+void TestMonParms::notANumber_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("HZ") << "HZ"
+                        << "abc"
+                        << "'abc' is not a valid floating point value";
+    QTest::newRow("VZ empty") << "VZ"
+                              << ""
+                              << "'' is not a valid floating point value";
+    QTest::newRow("HP") << "HP"
+                        << "abc"
+                        << "'abc' is not a valid integer value";
+    QTest::newRow("VP fraction") << "VP"
+                                 << "1.5"
+                                 << "'1.5' is not a valid integer value";
+}
+
+void TestMonParms::notANumber()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(QString, error);
+    Fixture f;
+    QLineEdit *e = f.edit(edit.toLatin1().constData());
+    e->setText(typed);
+    QTest::keyClick(e, Qt::Key_Return);
+    QCOMPARE(f.boxes.asked.size(), 1);
+    QCOMPARE(f.boxes.asked[0].kind, MessageBoxes::Kind::Error);
+    QCOMPARE(f.boxes.asked[0].text, error);
+    // Nothing stored, rewritten or sent.
+    QCOMPARE(e->text(), typed);
+    QVERIFY(f.backend.writes.isEmpty());
+    QCOMPARE(f.m->HZoom, quint16(0x8000));
+    QCOMPARE(f.row().VZoom, quint16(0x8000));
+    QCOMPARE(f.m->HPos, quint16(0));
+    QCOMPARE(f.row().VPos, quint16(0));
+}
+
+void TestMonParms::colorBox()
+{
+    Fixture f;
+    auto *box = f.dialog.findChild<QCheckBox *>(QStringLiteral("Color"));
+    QTest::mouseClick(box, Qt::LeftButton);
+    QVERIFY(f.m->ColorFlag);
+    // Output 6 is row 1, column 2: bit 2 of the mask cleared.
+    QCOMPARE(f.backend.writes.join().toHex(' '),
+             QByteArray("87 02 47 80 40 00 00 f8 fb ff 40 81 41"));
+
+    // Showing another monitor whose flag differs from the box's tick runs
+    // the click once, with that monitor's unchanged flag.
+    f.backend.writes.clear();
+    TMonitor &other = f.model.wall(0).output(0);
+    f.dialog.openFor(other);
+    QVERIFY(!other.ColorFlag);
+    QCOMPARE(f.backend.writes.join().toHex(' '),
+             QByteArray("87 00 47 80 40 00 00 f8 ff ff 40 81 41"));
+    // Same flag: nothing.
+    f.backend.writes.clear();
+    f.dialog.openFor(f.model.wall(0).output(1));
+    QVERIFY(f.backend.writes.isEmpty());
+}
+
+void TestMonParms::zoomWordZeroIsShownAndDoesNotStopTheDialog()
+{
+    Fixture f;
+    f.m->HZoom = 1;
+    f.dialog.getmonitorinfo();
+    QTest::mousePress(f.arrow("HZUP"), Qt::LeftButton);
+    QTest::mouseRelease(f.arrow("HZUP"), Qt::LeftButton);
+    QCOMPARE(f.m->HZoom, quint16(0));
+    QCOMPARE(f.edit("HZ")->text(), QString::fromLatin1(ZoomWordZeroText));
+    // The word 0 goes out as typed by the arrows; the way back works.
+    QCOMPARE(f.backend.writes.at(1), Frames::OutputHZoom(1, 2, 0));
+    QTest::mousePress(f.arrow("HZDN"), Qt::LeftButton);
+    QTest::mouseRelease(f.arrow("HZDN"), Qt::LeftButton);
+    QCOMPARE(f.m->HZoom, quint16(1));
+    QCOMPARE(f.edit("HZ")->text(), QStringLiteral("32768"));
+}
+
+void TestMonParms::okHidesAndSendsNothing()
+{
+    Fixture f;
+    QVERIFY(f.dialog.isVisible());
+    QTest::mouseClick(f.dialog.findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
+    QVERIFY(!f.dialog.isVisible());
+    QVERIFY(f.backend.writes.isEmpty());
+    QCOMPARE(f.dialog.monitor(), f.m);
+}
+
+namespace {
+
+// The real main window with its dialogs, on a recording line.
+struct Program
+{
+    RecordingBackend backend;
+    ScriptedBoxes boxes;
+    Application app{boxes, backend};
+
+    Program()
+    {
+        app.createWindows();
+        app.link.OpenSplitterPort(1);
+        window()->notebook()->setCurrentIndex(0);
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+    }
+    TForm2 *window() const { return app.form2(); }
+    EditWallPage *page() const { return window()->editWallPage(); }
+    TMonDialog *dialog() const { return app.monitorDialog(); }
+    // A device with output n in use at workspace (x, y).
+    TWall &device(int index, int n, int x, int y)
+    {
+        while (app.model.count() <= index)
+            app.model.CreateWall();
+        TWall &wall = app.model.wall(index);
+        ShowOutput(n, wall);
+        MoveOutput(n, x, y, wall);
+        page()->monitorsChanged();
+        page()->devicesChanged();
+        page()->editor().setRemoveDeviceEnabled(app.model.count() > 1);
+        return wall;
+    }
+    // Right click on the workspace at `ws`, then a monitor popup item.
+    void monitorMenu(QPoint ws, const char *item)
+    {
+        QTest::mousePress(page()->workspace(), Qt::RightButton, {}, ws);
+        QTest::mouseRelease(page()->workspace(), Qt::RightButton, {}, ws);
+        QMenu *menu = page()->monpopup();
+        QTRY_VERIFY(menu->isVisible());
+        menu->findChild<QAction *>(QString::fromLatin1(item))->trigger();
+        menu->hide();
+    }
+};
+
+} // namespace
+
+void TestMonParms::windowsInStartUpOrder()
+{
+    Program p;
+    // The dialogs are the main window's children, in creation order.
+    const QObjectList children = p.window()->children();
+    QList<qsizetype> order;
+    for (const char *name :
+         {"TWoDialog", "TWDialog", "Tpdialog", "TMonDialog", "Tmonctrls", "Tpioneer"}) {
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < children.size() && at < 0; ++i) {
+            if (children[i]->inherits(name))
+                at = i;
+        }
+        QVERIFY2(at >= 0, name);
+        QVERIFY2(order.isEmpty() || order.last() < at, name);
+        order << at;
+    }
+}
+
+void TestMonParms::openedFromTheMonitorPopup()
+{
+    Program p;
+    QVERIFY(p.dialog());
+    QVERIFY(!p.dialog()->isVisible());
+    QCOMPARE(p.dialog()->windowTitle(), QStringLiteral("Selected Monitor Parameters"));
+    QVERIFY(!p.app.groupDialog()->isVisible());
+    TWall &wall = p.device(0, 6, 100, 60);
+    wall.output(6).HZoom = 0x4000;
+    wall.Rows[1].VPos = 279;
+    p.monitorMenu({110, 70}, "Properties2");
+
+    TMonDialog *d = p.dialog();
+    QVERIFY(d->isVisible());
+    QCOMPARE(d->monitor(), &wall.output(6));
+    QCOMPARE(d->windowTitle(), QStringLiteral("properties for monitor number 7 (Row 2,Column 3)"));
+    QCOMPARE(d->findChild<QLineEdit *>(QStringLiteral("HZ"))->text(), QStringLiteral("2"));
+    QCOMPARE(d->findChild<QLineEdit *>(QStringLiteral("VP"))->text(), QStringLiteral("279"));
+    // The workspace stays usable: the dialog is not modal.
+    QVERIFY(!QApplication::activeModalWidget());
+
+    // "&Delete" hides it.
+    p.monitorMenu({110, 70}, "Delete1");
+    QVERIFY(!d->isVisible());
+}
+
+void TestMonParms::removedDeviceIsLetGo()
+{
+    Program p;
+    p.device(0, 0, 0, 0);
+    p.device(1, 6, 200, 100);
+    p.monitorMenu({210, 110}, "Properties2");
+    TMonDialog *d = p.dialog();
+    QVERIFY(d->isVisible());
+    ArrowButton *hpr = d->findChild<ArrowButton *>(QStringLiteral("HPR"));
+
+    // An arrow held while the device goes: the repeats stop with it.
+    QTest::mousePress(hpr, Qt::LeftButton);
+    QVERIFY(d->repeat()->timer()->isActive());
+    QLabel *panel = p.window()->findChild<QLabel *>(QStringLiteral("Device002"));
+    QTest::mouseClick(panel, Qt::RightButton, {}, {10, 8});
+    QMenu *menu = p.page()->devpopup();
+    QTRY_VERIFY(menu->isVisible());
+    menu->findChild<QAction *>(QStringLiteral("RemoveDevice1"))->trigger();
+    menu->hide();
+    QCOMPARE(p.app.model.count(), 1);
+    QVERIFY(!d->isVisible());
+    QVERIFY(!d->monitor());
+    QVERIFY(!d->repeat()->timer()->isActive());
+
+    // Pressing an arrow or Enter afterwards: nothing is sent, nothing asked.
+    p.backend.writes.clear();
+    d->Timer1Timer();
+    QTest::mousePress(hpr, Qt::LeftButton, Qt::ControlModifier);
+    QTest::mouseRelease(hpr, Qt::LeftButton, Qt::ControlModifier);
+    QTest::keyClick(d->findChild<QLineEdit *>(QStringLiteral("HP")), Qt::Key_Return);
+    d->findChild<QCheckBox *>(QStringLiteral("Color"))->toggle();
+    QVERIFY(p.backend.writes.isEmpty());
+    QVERIFY(p.boxes.asked.isEmpty());
+
+    // The same for a device that goes with "&Clear Workspace".
+    p.device(1, 3, 300, 100);
+    p.monitorMenu({310, 110}, "Properties2");
+    QVERIFY(d->isVisible());
+    p.page()->editor().ClearWorkspace1Click();
+    QVERIFY(!d->isVisible());
+    QVERIFY(!d->monitor());
+}
+
+QTEST_MAIN(TestMonParms)
+#include "tst_monitordialog.moc"

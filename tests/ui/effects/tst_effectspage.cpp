@@ -1,0 +1,382 @@
+#include "app/application.h"
+#include "ui/main/mainwindow.h"
+#include "core/effects/effectfile.h"
+#include "core/effects/effectfiles.h"
+#include "ui/effects/effectspage.h"
+#include "support/recordingbackend.h"
+#include "support/scriptedboxes.h"
+#include "ui/toolkit/directorylistbox.h"
+#include "ui/toolkit/filelistbox.h"
+#include "ui/toolkit/filtercombobox.h"
+#include "ui/wall/editwallpage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray records(int n)
+{
+    QByteArray out;
+    for (int i = 0; i < n; ++i) {
+        EffectRecord r;
+        r.hzoom.fill(0x8000);
+        r.vzoom.fill(0x8000);
+        r.used[0] = true;
+        r.properties = quint16(i);
+        out += EncodeEffectRecord(r);
+    }
+    return out;
+}
+
+// The real main window, offscreen, on a recording line, started in a
+// temporary directory of its own.
+struct Program
+{
+    QTemporaryDir dir;
+    bool inDir = QDir::setCurrent(dir.path());
+    RecordingBackend backend;
+    ScriptedBoxes boxes;
+    Application app{boxes, backend};
+
+    Program()
+    {
+        app.createWindows();
+        app.link.OpenSplitterPort(1);
+        backend.writes.clear();
+    }
+    template <typename T>
+    T *find(const char *name) const
+    {
+        return app.form2()->findChild<T *>(QString::fromLatin1(name));
+    }
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+    EffectsPage *page() const { return app.form2()->effectsPage(); }
+    FileListBox *files() const { return find<FileListBox>("FileListBox1"); }
+    QString currentPage() const
+    {
+        QTabWidget *notebook = app.form2()->notebook();
+        return notebook->tabText(notebook->currentIndex());
+    }
+    void showEffects() const { app.form2()->notebook()->setCurrentWidget(page()); }
+    void click(const char *name) const
+    {
+        QPushButton *b = find<QPushButton>(name);
+        QVERIFY2(b, name);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    void select(const QString &name) const
+    {
+        files()->reread();
+        QVERIFY(files()->selectFile(name));
+    }
+    void type(const char *field, const QString &text) const
+    {
+        QLineEdit *edit = find<QLineEdit>(field);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+};
+
+} // namespace
+
+class TestEffectsPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void controlsOfTheGroup_data();
+    void controlsOfTheGroup();
+    void saveAs_data();
+    void saveAs();
+    void deleteAskedAndListBackToEffects();
+    void runAndEdit_data();
+    void runAndEdit();
+    void failedEditStillSwitchesAndSends();
+    void pathField();
+    void imgbtn12SavesUnderTheCurrentName();
+};
+
+void TestEffectsPage::controlsOfTheGroup_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("Load") << "Load"
+                          << "Edit"
+                          << "Edit the selected file";
+    QTest::newRow("FRun") << "FRun"
+                          << "Run"
+                          << "Run the selected file";
+    QTest::newRow("saveas") << "saveas"
+                            << "Save As"
+                            << "Save the current effect with a new name";
+    QTest::newRow("deleteefx") << "deleteefx"
+                               << "Delete"
+                               << "";
+}
+
+void TestEffectsPage::controlsOfTheGroup()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, hint);
+    Program p;
+    auto *b = p.find<QPushButton>(name.toLatin1().constData());
+    QVERIFY(b);
+    QCOMPARE(b->text(), caption);
+    QCOMPARE(b->toolTip(), hint);
+    QVERIFY(b->isVisibleTo(p.page()));
+    // The left half of the page is the file group's.
+    QWidget *group = p.find<QWidget>("GroupBox5");
+    QVERIFY(group->isAncestorOf(b));
+    QVERIFY(group->geometry().right() <= 336);
+    QVERIFY(!p.find<QPushButton>("Save")->isVisibleTo(p.page()));
+    QCOMPARE(p.find<QLineEdit>("path")->text(), QStringLiteral("path"));
+    QCOMPARE(p.find<QLineEdit>("Filename")->text(), QStringLiteral("*.mur"));
+    QCOMPARE(p.files()->toolTip(), QStringLiteral("Click to select a file"));
+    QCOMPARE(p.find<FilterComboBox>("FilterComboBox1")->count(), 2);
+}
+
+void TestEffectsPage::saveAs_data()
+{
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("answerOk");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("written"); // empty: nothing written
+    QTest::newRow("SHOW onto SHOW.MUR, OK") << "SHOW.MUR"
+                                            << "SHOW" << true << true << "SHOW.MUR";
+    QTest::newRow("SHOW onto SHOW.MUR, Cancel") << "SHOW.MUR"
+                                                << "SHOW" << false << true << "";
+    QTest::newRow("SHOW.TXT, nothing there") << ""
+                                             << "SHOW.TXT" << true << false << "SHOW.mur";
+    QTest::newRow("SHOW.TXT onto SHOW.MUR") << "SHOW.MUR"
+                                            << "SHOW.TXT" << true << true << "SHOW.MUR";
+}
+
+void TestEffectsPage::saveAs()
+{
+    QFETCH(QString, existing);
+    QFETCH(QString, typed);
+    QFETCH(bool, answerOk);
+    QFETCH(bool, asked);
+    QFETCH(QString, written);
+    Program p;
+    const QByteArray old("the old effect");
+    if (!existing.isEmpty())
+        QVERIFY(writeFile(p.dir.filePath(existing), old));
+    ShowOutput(3, p.app.model.wall(0));
+    p.showEffects();
+    p.type("Filename", typed);
+    if (!answerOk)
+        p.boxes.answers << MessageBoxes::Answer::Cancel;
+    p.click("saveas");
+
+    QCOMPARE(p.boxes.texts(),
+             asked ? QStringList{QStringLiteral("file exists. Overwrite?")} : QStringList{});
+    if (asked)
+        QCOMPARE(p.boxes.asked.first().buttons, MessageBoxes::Buttons::OkCancel);
+    QVERIFY(!QFile::exists(p.path("SHOW.TXT")));
+    if (written.isEmpty()) {
+        QCOMPARE(fileBytes(p.dir.filePath(existing)), old);
+        QCOMPARE(p.app.form2()->windowTitle(), QStringLiteral("Korvan Panomura - untitled.mur"));
+        return;
+    }
+    const QByteArray bytes = fileBytes(p.dir.filePath(written));
+    QCOMPARE(bytes.size(), 168);
+    QCOMPARE(int(bytes[128 + 3]), 1);
+    QCOMPARE(p.app.form2()->windowTitle(), QStringLiteral("Korvan Panomura - ") + written);
+    // One file, listed.
+    QCOMPARE(QDir(p.dir.path()).entryList(QDir::Files), QStringList{written});
+    QCOMPARE(p.files()->fileNames(), QStringList{written});
+}
+
+void TestEffectsPage::deleteAskedAndListBackToEffects()
+{
+    Program p;
+    QVERIFY(writeFile(p.path("a.mur"), records(1)));
+    QVERIFY(writeFile(p.path("notes.txt"), "x"));
+    p.showEffects();
+    auto *filter = p.find<FilterComboBox>("FilterComboBox1");
+    filter->setCurrentIndex(1); // "All files"
+    QCOMPARE(p.files()->fileNames(), (QStringList{"a.mur", "notes.txt"}));
+
+    p.select(QStringLiteral("a.mur"));
+    p.boxes.answers << MessageBoxes::Answer::No;
+    p.click("deleteefx");
+    QCOMPARE(p.boxes.texts(), QStringList{"are you sure you want to delete the effect?"});
+    QCOMPARE(p.boxes.asked.first().buttons, MessageBoxes::Buttons::YesNo);
+    QVERIFY(QFile::exists(p.path("a.mur")));
+    QCOMPARE(p.files()->fileNames(), QStringList{"a.mur"});
+    QCOMPARE(p.files()->mask(), QStringLiteral("*.MUR"));
+    QCOMPARE(filter->currentIndex(), 0);
+
+    p.select(QStringLiteral("a.mur"));
+    p.click("deleteefx"); // Yes
+    QVERIFY(!QFile::exists(p.path("a.mur")));
+    QVERIFY(p.files()->fileNames().isEmpty());
+
+    // Nothing selected: no question.
+    p.boxes.asked.clear();
+    p.click("deleteefx");
+    QVERIFY(p.boxes.asked.isEmpty());
+}
+
+void TestEffectsPage::runAndEdit_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("Run") << "FRun"
+                         << "Effects";
+    QTest::newRow("Edit") << "Load"
+                          << "Edit Wall";
+    QTest::newRow("double click") << ""
+                                  << "Edit Wall";
+}
+
+void TestEffectsPage::runAndEdit()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, page);
+    Program p;
+    QVERIFY(writeFile(p.path("two.mur"), records(2)));
+    p.showEffects();
+
+    // Nothing selected: nothing happens.
+    if (!button.isEmpty()) {
+        p.files()->reread();
+        p.click(button.toLatin1().constData());
+        QVERIFY(p.backend.writes.isEmpty());
+        QCOMPARE(p.currentPage(), QStringLiteral("Effects"));
+    }
+
+    p.select(QStringLiteral("two.mur"));
+    if (button.isEmpty()) {
+        p.app.form2()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p.app.form2()));
+        FileListBox *list = p.files();
+        const QPoint at = list->visualItemRect(list->item(0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    } else {
+        p.click(button.toLatin1().constData());
+    }
+    QCOMPARE(p.currentPage(), page);
+    QCOMPARE(p.app.model.count(), 2);
+    QCOMPARE(p.app.model.wall(1).Properties, quint16(1));
+    QCOMPARE(p.app.document.CurrentFileName, p.path("two.mur"));
+    QCOMPARE(p.app.form2()->windowTitle(),
+             QStringLiteral("Korvan Panomura - ") + p.path("two.mur"));
+    // The two select frames of the load, then the full refresh: 171 bytes
+    // per device and select all, execute.
+    const QByteArray line = p.backend.all();
+    QCOMPARE(line.left(6).toHex(' '), QByteArray("87 00 47 87 01 47"));
+    QCOMPARE(line.size(), 6 + 2 * 171 + 4);
+    QCOMPARE(line.right(4).toHex(' '), QByteArray("86 46 81 41"));
+}
+
+void TestEffectsPage::failedEditStillSwitchesAndSends()
+{
+    Program p;
+    QVERIFY(writeFile(p.path("gone.mur"), records(2)));
+    p.showEffects();
+    p.select(QStringLiteral("gone.mur"));
+    QVERIFY(QFile::remove(p.path("gone.mur"))); // removed behind the list's back
+    p.click("Load");
+    QCOMPARE(p.boxes.texts(), QStringList{"file does not exist."});
+    QCOMPARE(p.currentPage(), QStringLiteral("Edit Wall"));
+    QCOMPARE(p.app.document.CurrentFileName, QStringLiteral("untitled.mur"));
+    // The cleared workspace is what the splitters get: the select of the
+    // clearing, then one device's full refresh.
+    const QByteArray line = p.backend.all();
+    QCOMPARE(line.size(), 3 + 171 + 4);
+    QCOMPARE(line.left(3).toHex(' '), QByteArray("87 00 47"));
+    QCOMPARE(line.right(4).toHex(' '), QByteArray("86 46 81 41"));
+}
+
+void TestEffectsPage::pathField()
+{
+    Program p;
+    QVERIFY(QDir(p.dir.path()).mkdir(QStringLiteral("shows")));
+    QVERIFY(writeFile(p.path("shows/night.MUR"), records(1)));
+    p.showEffects();
+    auto *path = p.find<QLineEdit>("path");
+
+    // Typed and left without Enter: nothing moves.
+    p.type("path", p.path("shows"));
+    QVERIFY(p.files()->fileNames().isEmpty());
+    QTest::keyClick(path, Qt::Key_Return);
+    QCOMPARE(p.files()->fileNames(), QStringList{"night.MUR"});
+    QCOMPARE(QDir(p.find<DirectoryListBox>("DirectoryListBox1")->directory()),
+             QDir(p.path("shows")));
+    QCOMPARE(QDir(QDir::currentPath()), QDir(p.path("shows")));
+    QCOMPARE(path->text(), p.find<DirectoryListBox>("DirectoryListBox1")->directory());
+
+    // Back up with a relative name.
+    p.type("path", QStringLiteral(".."));
+    QTest::keyClick(path, Qt::Key_Enter);
+    QCOMPARE(QDir(p.find<DirectoryListBox>("DirectoryListBox1")->directory()), QDir(p.dir.path()));
+    QVERIFY(p.boxes.asked.isEmpty());
+
+    p.type("path", p.path("nowhere"));
+    QTest::keyClick(path, Qt::Key_Return);
+    QCOMPARE(p.boxes.texts(), QStringList{"directory does not exist."});
+    QCOMPARE(p.boxes.asked.first().kind, MessageBoxes::Kind::Error);
+    QCOMPARE(QDir(p.find<DirectoryListBox>("DirectoryListBox1")->directory()), QDir(p.dir.path()));
+}
+
+void TestEffectsPage::imgbtn12SavesUnderTheCurrentName()
+{
+    Program p;
+    auto *save = p.find<QPushButton>("imgbtn12");
+    QVERIFY(save);
+    QCOMPARE(save->geometry(), QRect(536, 120, 81, 25));
+    QCOMPARE(save->accessibleName(), QStringLiteral("Save"));
+    QCOMPARE(save->toolTip(),
+             QStringLiteral("Save configuration with current name into the computer's disk"));
+    QVERIFY(!save->icon().isNull());
+
+    // A monitor at (400, 300), saved while the view shows another part.
+    p.app.form2()->notebook()->setCurrentWidget(p.app.form2()->editWallPage());
+    TWall &wall = p.app.model.wall(0);
+    ShowOutput(9, wall);
+    MoveOutput(9, 400, 300, wall);
+    QScrollArea *view = p.find<QScrollArea>("ScrollBox1");
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    QVERIFY(view->horizontalScrollBar()->value() > 0);
+    QTest::mouseClick(save, Qt::LeftButton);
+
+    const QByteArray bytes = fileBytes(p.path("untitled.mur"));
+    QCOMPARE(bytes.size(), 168);
+    QCOMPARE(bytes.mid(64 + 2 * 9, 2).toHex(), QByteArray("9001")); // 400
+    QCOMPARE(bytes.mid(96 + 2 * 9, 2).toHex(), QByteArray("2c01")); // 300
+
+    MoveOutput(9, 0, 0, wall);
+    QVERIFY(p.app.effectFiles()->loadfile(QStringLiteral("untitled.mur")));
+    QCOMPARE(p.app.model.wall(0).output(9).Left, 400);
+    QCOMPARE(p.app.model.wall(0).output(9).Top, 300);
+    QVERIFY(p.boxes.asked.isEmpty());
+}
+
+QTEST_MAIN(TestEffectsPage)
+#include "tst_effectspage.moc"

@@ -1,0 +1,168 @@
+#include "app/application.h"
+#include "ui/main/mainwindow.h"
+#include "ui/presets/patchsavedialog.h"
+#include "core/presets/presettable.h"
+#include "support/recordingbackend.h"
+#include "support/scriptedboxes.h"
+#include "ui/toolkit/radiogroup.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+
+// The real main window on a recording line with COM1 open.
+struct Program
+{
+    RecordingBackend backend;
+    ScriptedBoxes boxes;
+    Application app{boxes, backend};
+
+    Program()
+    {
+        app.createWindows();
+        app.link.OpenSplitterPort(1);
+    }
+    template <typename T>
+    T *find(const QString &name) const
+    {
+        return app.form2()->findChild<T *>(name);
+    }
+    QByteArray hex() const { return backend.all().toHex(' '); }
+    void addDevices(int total)
+    {
+        while (app.model.count() < total)
+            app.model.CreateWall();
+    }
+};
+
+class TestPresets : public QObject
+{
+    Q_OBJECT
+private slots:
+    void recallButtons_data();
+    void recallButtons();
+    void mutedButtonsWriteNothing();
+    void download_data();
+    void download();
+    void rangeFollowsTheDevices();
+    void sameDialogFromBothPages();
+};
+
+void TestPresets::recallButtons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QByteArray>("expected");
+    // Every button's recall value, in screen order.
+    const int values[16] = {0, 7, 1, 5, 3, 6, 2, 4, 16, 17, 18, 19, 20, 21, 22, 23};
+    for (int i = 0; i < 16; ++i) {
+        const QByteArray name = PresetTable[std::size_t(i)].control;
+        QTest::newRow(name.constData())
+            << QString::fromLatin1(name)
+            << QByteArray("8646 83" + QByteArray::number(values[i], 16).rightJustified(2, '0')
+                          + "43 8141");
+    }
+}
+
+void TestPresets::recallButtons()
+{
+    QFETCH(QString, button);
+    QFETCH(QByteArray, expected);
+    Program p;
+    p.app.form2()->notebook()->setCurrentIndex(2);
+    auto *b = p.find<QPushButton>(button);
+    QVERIFY(b);
+    QTest::mouseClick(b, Qt::LeftButton);
+    QCOMPARE(p.hex(), QByteArray::fromHex(expected).toHex(' '));
+    // A recall leaves the workspace and the title alone.
+    QCOMPARE(p.app.model.count(), 1);
+    QCOMPARE(p.app.form2()->windowTitle(), QStringLiteral("Korvan Panomura - untitled.mur"));
+}
+
+void TestPresets::mutedButtonsWriteNothing()
+{
+    Program p;
+    p.find<QCheckBox>(QStringLiteral("Update"))->setChecked(false);
+    for (const PresetEntry &entry : PresetTable)
+        p.find<QPushButton>(QString::fromLatin1(entry.control))->click();
+    p.find<QPushButton>(QStringLiteral("BitBtn10"))->click();
+    Tpdialog *dialog = p.app.patchDialog();
+    dialog->findChild<QPushButton *>(QStringLiteral("Button2"))->click();
+    dialog->findChild<QPushButton *>(QStringLiteral("Button3"))->click();
+    QVERIFY(p.backend.writes.isEmpty());
+}
+
+void TestPresets::download_data()
+{
+    QTest::addColumn<int>("device");
+    QTest::addColumn<int>("bank");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("device 2, Memory 4") << 2 << 3 << "Button2" << QByteArray("870147 890349");
+    QTest::newRow("all, Memory 1") << 2 << 0 << "Button3" << QByteArray("8646 890049");
+    QTest::newRow("device 3, Memory 8") << 3 << 7 << "Button2" << QByteArray("870247 890749");
+}
+
+void TestPresets::download()
+{
+    QFETCH(int, device);
+    QFETCH(int, bank);
+    QFETCH(QString, button);
+    QFETCH(QByteArray, expected);
+    Program p;
+    p.addDevices(3);
+    QTest::mouseClick(p.find<QPushButton>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+    Tpdialog *dialog = p.app.patchDialog();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Patch Save"));
+    dialog->device()->setValue(device);
+    QCOMPARE(dialog->deviceLabel()->text(), QString::number(device));
+    QTest::mouseClick(dialog->patch()->item(bank), Qt::LeftButton, {}, {8, 8});
+    QCOMPARE(dialog->patch()->itemIndex(), bank);
+    QTest::mouseClick(dialog->findChild<QPushButton *>(button), Qt::LeftButton);
+    // No execute frame follows a store.
+    QCOMPARE(p.hex(), QByteArray::fromHex(expected).toHex(' '));
+    QVERIFY(dialog->isVisible());
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("Button1")), Qt::LeftButton);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(p.backend.writes.size(), 2);
+}
+
+void TestPresets::rangeFollowsTheDevices()
+{
+    Program p;
+    p.addDevices(3);
+    p.app.form2()->Panel4Click();
+    Tpdialog *dialog = p.app.patchDialog();
+    QCOMPARE(dialog->device()->maximum(), 3);
+    dialog->device()->setValue(3);
+    // Devices removed: the position moves into the new range.
+    p.app.model.RemoveAllButFirst();
+    p.app.form2()->Panel4Click();
+    QCOMPARE(dialog->device()->minimum(), 1);
+    QCOMPARE(dialog->device()->maximum(), 1);
+    QCOMPARE(dialog->device()->value(), 1);
+    QCOMPARE(dialog->deviceLabel()->text(), QStringLiteral("1"));
+}
+
+void TestPresets::sameDialogFromBothPages()
+{
+    Program p;
+    p.addDevices(2);
+    QTest::mouseClick(p.find<QPushButton>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+    Tpdialog *dialog = p.app.patchDialog();
+    dialog->device()->setValue(2);
+    QTest::mouseClick(dialog->patch()->item(5), Qt::LeftButton, {}, {8, 8});
+    dialog->CancelBtnClick();
+    QTest::mouseClick(p.find<QPushButton>(QStringLiteral("BitBtn10")), Qt::LeftButton);
+    QVERIFY(dialog->isVisible());
+    // The bank and the device survive from one opening to the next.
+    QCOMPARE(dialog->patch()->itemIndex(), 5);
+    QCOMPARE(dialog->device()->value(), 2);
+}
+
+QTEST_MAIN(TestPresets)
+#include "tst_presets.moc"

@@ -1,0 +1,242 @@
+#include "app/application.h"
+#include "ui/main/mainwindow.h"
+#include "support/recordingbackend.h"
+#include "support/scriptedboxes.h"
+#include "support/scriptedcolors.h"
+#include "ui/toolkit/radiogroup.h"
+#include "ui/wall/devicelistview.h"
+#include "ui/wall/editwallpage.h"
+#include "ui/wall/wallsizedialog.h"
+#include "ui/wall/workspaceview.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+
+// The real main window on the Edit Wall page, driven by mouse events.
+struct Program
+{
+    RecordingBackend backend;
+    ScriptedBoxes boxes;
+    ScriptedColors colors;
+    Application app{boxes, backend, &colors};
+
+    Program()
+    {
+        app.createWindows();
+        app.link.OpenSplitterPort(1);
+        window()->notebook()->setCurrentIndex(0);
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+    }
+    TForm2 *window() const { return app.form2(); }
+    EditWallPage *page() const { return window()->editWallPage(); }
+    WorkspaceView *workspace() const { return page()->workspace(); }
+    template <typename T>
+    T *find(const QString &name) const
+    {
+        return window()->findChild<T *>(name);
+    }
+    // A point of the workspace in the coordinates of another widget.
+    QPoint onWorkspace(QWidget *from, QPoint ws) const
+    {
+        return from->mapFromGlobal(workspace()->mapToGlobal(ws));
+    }
+    // Press on `source`, move over the workspace to `ws`, release there.
+    void drag(QWidget *source, QPoint pressAt, QPoint ws)
+    {
+        QTest::mousePress(source, Qt::LeftButton, {}, pressAt);
+        QTest::mouseMove(source, onWorkspace(source, ws - QPoint(5, 5)));
+        QTest::mouseMove(source, onWorkspace(source, ws));
+        QTest::mouseRelease(source, Qt::LeftButton, {}, onWorkspace(source, ws));
+    }
+};
+
+class TestEditWallPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void getWallDragOntoWorkspace();
+    void secondBlockCreatesDevice002();
+    void markerDragReleasedOutside();
+    void monitorDragWhileScrolled();
+    void rightClickOnDeviceOpensDevpopup();
+    void propertyClickSendsFrames();
+    void colourDialogSetsWash();
+    void gridSizeRepaints();
+};
+
+void TestEditWallPage::getWallDragOntoWorkspace()
+{
+    Program p;
+    p.app.wallSizeDialog()->rowsBar()->setValue(2);
+    p.app.wallSizeDialog()->colsBar()->setValue(3);
+    auto *getWall = p.find<QPushButton>(QStringLiteral("GetWall"));
+    // Pressed at (4, 4) of the button, released at workspace (68, 52): with
+    // snap 1 the block's corner lands on (64, 48).
+    p.drag(getWall, {4, 4}, {68, 52});
+
+    QCOMPARE(p.app.model.count(), 1);
+    const TWall &wall = p.app.model.wall(0);
+    QCOMPARE(wall.Properties, quint16(2));
+    const int hpos[] = {0, 170, 341};
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(wall.Rows[i].VZoom, quint16(0x4000));
+        QCOMPARE(wall.Rows[i].VPos, quint16(i * 279));
+        for (int j = 0; j < 3; ++j) {
+            const TMonitor &m = wall.output(4 * i + j);
+            QVERIFY(m.Visible);
+            QCOMPARE(m.HZoom, quint16(0x2AAA));
+            QCOMPARE(m.HPos, quint16(hpos[j]));
+            QCOMPARE(QPoint(m.Left, m.Top), QPoint(64 + 32 * j, 48 + 24 * i));
+        }
+    }
+    QVERIFY(!wall.output(3).Visible);
+    QVERIFY(!wall.output(8).Visible);
+    // No device was created, so nothing went out at the press; the drop sent
+    // the whole workspace, ending with select all and execute.
+    const QByteArray bytes = p.backend.all();
+    QCOMPARE(bytes.size(), 175);
+    QCOMPARE(bytes.left(3).toHex(' '), QByteArray("87 00 47"));
+    QCOMPARE(bytes.right(4).toHex(' '), QByteArray("86 46 81 41"));
+    QCOMPARE(p.find<QPushButton>(QStringLiteral("devcols"))->text(), QStringLiteral("Columns: 3"));
+    QCOMPARE(p.workspace()->monitorAt({70, 50}), &p.app.model.wall(0).output(0));
+}
+
+void TestEditWallPage::secondBlockCreatesDevice002()
+{
+    Program p;
+    auto *getWall = p.find<QPushButton>(QStringLiteral("GetWall"));
+    p.drag(getWall, {4, 4}, {4, 4});
+    p.backend.writes.clear();
+
+    QTest::mousePress(getWall, Qt::LeftButton, {}, {4, 4});
+    // The new device is announced at the press.
+    QCOMPARE(p.backend.all().toHex(' '), QByteArray("87 01 47"));
+    QCOMPARE(p.app.model.count(), 2);
+    QCOMPARE(p.find<QLabel>(QStringLiteral("DeviceLabel002"))->pos(), QPoint(104, 16));
+    QTest::mouseMove(getWall, p.onWorkspace(getWall, {200, 100}));
+    // The 4x4 block follows the mouse as outlines; the drop clears them.
+    QCOMPARE(p.workspace()->xorShapeCount(), 16);
+    QTest::mouseRelease(getWall, Qt::LeftButton, {}, p.onWorkspace(getWall, {200, 100}));
+    QCOMPARE(p.workspace()->xorShapeCount(), 0);
+    QCOMPARE(p.backend.all().size(), 3 + 2 * 171 + 4);
+    QCOMPARE(p.app.model.CurrentWall, &p.app.model.wall(1));
+    QVERIFY(p.app.model.wall(1).output(15).Visible);
+}
+
+void TestEditWallPage::markerDragReleasedOutside()
+{
+    Program p;
+    QLabel *marker = p.find<QLabel>(QStringLiteral("OutputMarker5"));
+    QTest::mousePress(marker, Qt::LeftButton, {}, {3, 3});
+    QVERIFY(p.app.model.wall(0).output(5).Visible);
+    QVERIFY(p.backend.writes.isEmpty());
+    // Released over the Refresh button: not the workspace.
+    auto *refresh = p.find<QPushButton>(QStringLiteral("Refresh"));
+    const QPoint over = marker->mapFromGlobal(refresh->mapToGlobal(QPoint(10, 10)));
+    QTest::mouseMove(marker, over);
+    QTest::mouseRelease(marker, Qt::LeftButton, {}, over);
+    QVERIFY(!p.app.model.wall(0).output(5).Visible);
+    QCOMPARE(p.backend.all().size(), 175);
+}
+
+void TestEditWallPage::monitorDragWhileScrolled()
+{
+    Program p;
+    QScrollArea *box = p.page()->scrollBox();
+    box->horizontalScrollBar()->setValue(40);
+    box->verticalScrollBar()->setValue(30);
+    QCOMPARE(p.page()->viewOrigin(), QPoint(40, 30));
+
+    // Pressed at the button's corner, released at workspace (300, 200):
+    // snapped to (288, 192) whatever the scroll position.
+    auto *getMonitor = p.find<QPushButton>(QStringLiteral("GetMonitor"));
+    p.drag(getMonitor, {0, 0}, {300, 200});
+    const TMonitor &m = p.app.model.wall(0).output(0);
+    QVERIFY(m.Visible);
+    QCOMPARE(QPoint(m.Left, m.Top), QPoint(288, 192));
+
+    // Grabbed 12 pixels into the screen and moved to (200, 150).
+    QTest::mousePress(p.workspace(), Qt::LeftButton, {}, {300, 204});
+    QTest::mouseMove(p.workspace(), {250, 170});
+    QTest::mouseMove(p.workspace(), {200, 150});
+    QTest::mouseRelease(p.workspace(), Qt::LeftButton, {}, {200, 150});
+    QCOMPARE(QPoint(m.Left, m.Top), QPoint(192, 144));
+    QVERIFY(m.Visible);
+}
+
+void TestEditWallPage::rightClickOnDeviceOpensDevpopup()
+{
+    Program p;
+    auto *getWall = p.find<QPushButton>(QStringLiteral("GetWall"));
+    p.drag(getWall, {4, 4}, {4, 4});
+    p.drag(getWall, {4, 4}, {200, 4}); // device 002, now current
+    p.drag(getWall, {4, 4}, {400, 4}); // device 003
+    QCOMPARE(p.app.model.count(), 3);
+    p.backend.writes.clear();
+
+    QLabel *panel = p.find<QLabel>(QStringLiteral("Device002"));
+    QVERIFY(panel);
+    QTest::mouseClick(panel, Qt::RightButton, {}, {10, 8});
+    QMenu *menu = p.page()->devpopup();
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(p.app.model.CurrentWall, &p.app.model.wall(1));
+    QCOMPARE(p.backend.all().toHex(' '), QByteArray("87 01 47"));
+
+    // Remove it: the former 003 becomes 002 at address 1.
+    p.backend.writes.clear();
+    menu->findChild<QAction *>(QStringLiteral("RemoveDevice1"))->trigger();
+    menu->hide();
+    QCOMPARE(p.app.model.count(), 2);
+    QCOMPARE(p.app.model.wall(1).Address, qint16(1));
+    QCOMPARE(p.app.model.wall(1).CaptionText, QStringLiteral("002"));
+    QCOMPARE(p.backend.all().toHex(' '), QByteArray("87 00 47"));
+    QVERIFY(p.find<QLabel>(QStringLiteral("DeviceLabel002")));
+    QVERIFY(!p.find<QLabel>(QStringLiteral("DeviceLabel003")));
+}
+
+void TestEditWallPage::propertyClickSendsFrames()
+{
+    Program p;
+    p.find<QCheckBox>(QStringLiteral("CheckBox2"))->setChecked(false);
+    auto *frz = p.find<QPushButton>(QStringLiteral("DevFrz"));
+    QCOMPARE(frz->text(), QStringLiteral("Freeze is Off"));
+    QTest::mouseClick(frz, Qt::LeftButton);
+    QCOMPARE(frz->text(), QStringLiteral("Freeze is On"));
+    QCOMPARE(p.backend.all().toHex(' '), QByteArray("87 00 47 80 50 00 00 f8 ff ff 40 81 41"));
+}
+
+void TestEditWallPage::colourDialogSetsWash()
+{
+    Program p;
+    p.colors.answers = {qRgb(255, 255, 255)};
+    QWidget *shape = p.find<QWidget>(QStringLiteral("Color"));
+    QVERIFY(shape->isVisible());
+    QTest::mousePress(shape, Qt::LeftButton);
+    QCOMPARE(p.app.model.wall(0).WashColor, quint16(0xFFFF));
+    // Global box ticked: every device gets it, each with its own select.
+    QCOMPARE(p.backend.all().toHex(' '),
+             QByteArray("87 00 47 80 40 00 ff ff ff ff 40 86 46 81 41"));
+    // A press with Shift held opens nothing.
+    QTest::mousePress(shape, Qt::LeftButton, Qt::ShiftModifier);
+    QCOMPARE(p.colors.offered.size(), 1);
+}
+
+void TestEditWallPage::gridSizeRepaints()
+{
+    Program p;
+    auto *bar = p.find<QScrollBar>(QStringLiteral("ScrollBar1"));
+    QCOMPARE(bar->value(), 1);
+    bar->setValue(0);
+    QCOMPARE(p.workspace()->gridDivisions(), 0);
+    bar->setValue(4);
+    QCOMPARE(p.workspace()->gridDivisions(), 4);
+}
+
+QTEST_MAIN(TestEditWallPage)
+#include "tst_editwallpage.moc"
