@@ -29,7 +29,7 @@ Application::~Application() = default;
 // selected monitor parameters, the keypad and the cube controller.
 void Application::createWindows()
 {
-    m_form2 = std::make_unique<TForm2>(model, link, splitter, document, m_boxes);
+    m_form2 = std::make_unique<MainWindow>(model, link, splitter, document, m_boxes);
     m_form2->editWallPage()->setColorChooser(m_colors);
     // Before the creation steps, which may load the default effect.
     EditWallPage *editWall = m_form2->editWallPage();
@@ -47,36 +47,36 @@ void Application::createWindows()
         m_hints.setHints(m_patchDialog.get(), on);
     });
     QObject::connect(m_effectFiles.get(), &EffectFiles::titleChanged, m_form2.get(),
-                     &TForm2::updateTitle);
+                     &MainWindow::updateTitle);
     QObject::connect(editWall, &EditWallPage::saveRequested, m_effectFiles.get(),
                      &EffectFiles::SaveClick);
     m_form2->FormCreate();
 
-    m_groupDialog = std::make_unique<TWoDialog>(model, splitter, m_boxes, m_form2.get());
+    m_groupDialog = std::make_unique<GroupDialog>(model, splitter, m_boxes, m_form2.get());
     QObject::connect(editWall, &EditWallPage::groupHandedOver, m_groupDialog.get(),
-                     &TWoDialog::takeGroup);
+                     &GroupDialog::takeGroup);
     QObject::connect(editWall, &EditWallPage::applyGroupRequested, m_groupDialog.get(),
-                     &TWoDialog::updatewall);
+                     &GroupDialog::updatewall);
 
-    m_wallSize = std::make_unique<TWDialog>(m_form2.get());
+    m_wallSize = std::make_unique<WallSizeDialog>(m_form2.get());
     m_form2->editWallPage()->setWallSizeDialog(m_wallSize.get());
     m_hints.setHints(m_wallSize.get(), setUp->checkBox1()->isChecked());
 
-    m_patchDialog = std::make_unique<Tpdialog>(splitter, m_form2.get());
+    m_patchDialog = std::make_unique<PatchSaveDialog>(splitter, m_form2.get());
     m_form2->setPatchDialog(m_patchDialog.get());
     m_hints.setHints(m_patchDialog.get(), setUp->checkBox1()->isChecked());
 
-    m_monitorDialog = std::make_unique<TMonDialog>(splitter, m_boxes, m_form2.get());
-    TMonDialog *monitors = m_monitorDialog.get();
+    m_monitorDialog = std::make_unique<MonitorDialog>(splitter, m_boxes, m_form2.get());
+    MonitorDialog *monitors = m_monitorDialog.get();
     QObject::connect(editWall, &EditWallPage::monitorPropertiesRequested, monitors,
                      [monitors](TMonitor *m) { monitors->openFor(*m); });
     QObject::connect(editWall, &EditWallPage::monitorPropertiesHideRequested, monitors,
                      &QWidget::hide);
     QObject::connect(editWall, &EditWallPage::wallAboutToBeDestroyed, monitors,
-                     &TMonDialog::forgetWall);
+                     &MonitorDialog::forgetWall);
 
-    m_monctrls = std::make_unique<Tmonctrls>(link, m_form2.get());
+    m_monctrls = std::make_unique<Keypad>(link, m_form2.get());
     // Its creation writes the cubes' seven start-up commands.
-    m_pioneer = std::make_unique<Tpioneer>(link, m_form2.get());
+    m_pioneer = std::make_unique<CubeController>(link, m_form2.get());
     m_form2->setDisplayWindows(m_monctrls.get(), m_pioneer.get());
 }

@@ -12,13 +12,13 @@ class ColorChooser;
 class EffectFiles;
 class MessageBoxes;
 class PortBackend;
-class TForm2;
-class TMonDialog;
-class TWDialog;
-class TWoDialog;
-class Tmonctrls;
-class Tpdialog;
-class Tpioneer;
+class MainWindow;
+class MonitorDialog;
+class WallSizeDialog;
+class GroupDialog;
+class Keypad;
+class PatchSaveDialog;
+class CubeController;
 
 // The program's state objects and its windows, created once in a fixed
 // order and kept until the end.
@@ -38,29 +38,29 @@ public:
     Link link;
     Splitter splitter;
 
-    TForm2 *form2() const { return m_form2.get(); }
+    MainWindow *form2() const { return m_form2.get(); }
     const HintSwitch &hints() const { return m_hints; }
-    TWDialog *wallSizeDialog() const { return m_wallSize.get(); }
+    WallSizeDialog *wallSizeDialog() const { return m_wallSize.get(); }
     EffectFiles *effectFiles() const { return m_effectFiles.get(); }
-    Tpdialog *patchDialog() const { return m_patchDialog.get(); }
-    Tmonctrls *keypad() const { return m_monctrls.get(); }
-    Tpioneer *cubeController() const { return m_pioneer.get(); }
-    TWoDialog *groupDialog() const { return m_groupDialog.get(); }
-    TMonDialog *monitorDialog() const { return m_monitorDialog.get(); }
+    PatchSaveDialog *patchDialog() const { return m_patchDialog.get(); }
+    Keypad *keypad() const { return m_monctrls.get(); }
+    CubeController *cubeController() const { return m_pioneer.get(); }
+    GroupDialog *groupDialog() const { return m_groupDialog.get(); }
+    MonitorDialog *monitorDialog() const { return m_monitorDialog.get(); }
 
 private:
     MessageBoxes &m_boxes;
     HintSwitch m_hints;
     std::unique_ptr<ColorChooser> m_ownColors;
     ColorChooser *m_colors;
-    std::unique_ptr<TForm2> m_form2;
-    std::unique_ptr<TWDialog> m_wallSize;
+    std::unique_ptr<MainWindow> m_form2;
+    std::unique_ptr<WallSizeDialog> m_wallSize;
     // Works through the main window's editor: destroyed before it.
     std::unique_ptr<EffectFiles> m_effectFiles;
-    std::unique_ptr<Tpdialog> m_patchDialog;
-    std::unique_ptr<Tmonctrls> m_monctrls;
-    std::unique_ptr<Tpioneer> m_pioneer;
+    std::unique_ptr<PatchSaveDialog> m_patchDialog;
+    std::unique_ptr<Keypad> m_monctrls;
+    std::unique_ptr<CubeController> m_pioneer;
     // The monitor dialogs point into the model: destroyed before it.
-    std::unique_ptr<TWoDialog> m_groupDialog;
-    std::unique_ptr<TMonDialog> m_monitorDialog;
+    std::unique_ptr<GroupDialog> m_groupDialog;
+    std::unique_ptr<MonitorDialog> m_monitorDialog;
 };

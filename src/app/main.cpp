@@ -130,7 +130,7 @@ int main(int argc, char *argv[])
             QCoreApplication::exit(0);
         });
     app.createWindows();
-    TForm2 *form = app.form2();
+    MainWindow *form = app.form2();
     QObject::disconnect(early);
     if (terminating) {
         form->FormClose();
@@ -145,7 +145,7 @@ int main(int argc, char *argv[])
     // Closing the main window ends the program; so do a termination signal
     // and the end of the desktop session. Each way writes the settings and
     // closes the port once, and no window or dialog can hold the end up.
-    QObject::connect(form, &TForm2::closed, &qapp, [] { QCoreApplication::exit(0); });
+    QObject::connect(form, &MainWindow::closed, &qapp, [] { QCoreApplication::exit(0); });
     QObject::connect(&terminations, &SignalWatcher::terminationRequested, &qapp, [form] {
         form->FormClose();
         QCoreApplication::exit(0);

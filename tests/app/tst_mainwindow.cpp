@@ -21,7 +21,7 @@ struct Program
     Application app{boxes, backend};
 
     Program() { app.createWindows(); }
-    TForm2 *window() const { return app.form2(); }
+    MainWindow *window() const { return app.form2(); }
     template <typename T>
     T *find(const char *name) const
     {
@@ -47,7 +47,7 @@ private slots:
 void TestMainWindow::startsWithTitlePagesAndFirstDevice()
 {
     Program p;
-    TForm2 *w = p.window();
+    MainWindow *w = p.window();
     QVERIFY(w->isVisible());
     QCOMPARE(w->windowTitle(), QStringLiteral("Korvan Panomura - untitled.mur"));
     QCOMPARE(w->size(), QSize(638, 430));

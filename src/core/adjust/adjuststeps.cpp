@@ -34,23 +34,23 @@ bool validStep(int step)
 
 } // namespace
 
-int ArrowKind(Arrow arrow)
+MonitorValue ArrowValue(Arrow arrow)
 {
     switch (arrow) {
     case Arrow::VZUP:
     case Arrow::VZDN:
-        return AdjustKind::VZoom;
+        return MonitorValue::VZoom;
     case Arrow::HZUP:
     case Arrow::HZDN:
-        return AdjustKind::HZoom;
+        return MonitorValue::HZoom;
     case Arrow::VPUP:
     case Arrow::VPDN:
-        return AdjustKind::VPos;
+        return MonitorValue::VPos;
     case Arrow::HPL:
     case Arrow::HPR:
         break;
     }
-    return AdjustKind::HPos;
+    return MonitorValue::HPos;
 }
 
 quint16 MonitorTick(Arrow arrow, quint16 value, int step)

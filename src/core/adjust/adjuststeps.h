@@ -4,6 +4,8 @@
 // of an arrow does to a value, what Enter accepts, and how a zoom word is
 // shown.
 
+#include "core/wall/wall.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -12,16 +14,8 @@
 // HPR left, HPL right.
 enum class Arrow { VZUP, VZDN, HZDN, HZUP, VPDN, VPUP, HPR, HPL };
 
-// The value frame kinds of SendMonitorParameter.
-namespace AdjustKind {
-constexpr int HPos = 0;
-constexpr int HZoom = 1;
-constexpr int VPos = 2;
-constexpr int VZoom = 3;
-} // namespace AdjustKind
-
-// Which value an arrow changes, as a frame kind.
-int ArrowKind(Arrow arrow);
+// Which value an arrow changes.
+MonitorValue ArrowValue(Arrow arrow);
 
 // One tick of an arrow on the selected monitor's value. step is 1, 10 or
 // 100 (0: no change). A step its bound refuses leaves the value as it is;

@@ -57,23 +57,21 @@ void Splitter::SendMonitorValues(const TMonitor &monitor)
     send(Frames::OutputHZoom(monitor.row(), monitor.column(), monitor.HZoom));
 }
 
-void Splitter::SendMonitorParameter(const TMonitor &monitor, int kind)
+void Splitter::SendMonitorParameter(const TMonitor &monitor, MonitorValue value)
 {
     const TRow &row = monitor.Wall->Rows[std::size_t(monitor.row())];
-    switch (kind) {
-    case 0:
+    switch (value) {
+    case MonitorValue::HPos:
         send(Frames::OutputHPos(monitor.row(), monitor.column(), monitor.HPos));
         break;
-    case 1:
+    case MonitorValue::HZoom:
         send(Frames::OutputHZoom(monitor.row(), monitor.column(), monitor.HZoom));
         break;
-    case 2:
+    case MonitorValue::VPos:
         send(Frames::RowVPos(monitor.row(), row.VPos));
         break;
-    case 3:
+    case MonitorValue::VZoom:
         send(Frames::RowVZoom(monitor.row(), row.VZoom));
-        break;
-    default:
         break;
     }
 }

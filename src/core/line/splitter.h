@@ -23,8 +23,8 @@ public:
     void SendDeviceProperties(const TWall &wall);
     void SendRowValues(const TWall &wall, int row);
     void SendMonitorValues(const TMonitor &monitor);
-    // kind 0 HPos, 1 HZoom, 2 the row's VPos, 3 the row's VZoom.
-    void SendMonitorParameter(const TMonitor &monitor, int kind);
+    // One of the monitor's values (VPos and VZoom are its row's).
+    void SendMonitorParameter(const TMonitor &monitor, MonitorValue value);
     void SendDeviceLayout(const TWall &wall);
     void RefreshAllDevices(const DeviceList &devices);
     // The "Refresh" button's full refresh: every device, then select all

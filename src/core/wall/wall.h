@@ -12,6 +12,10 @@
 
 class TWall;
 
+// The four values that place a monitor's share of the picture: its own
+// horizontal position and zoom, and its row's vertical ones.
+enum class MonitorValue { HPos, HZoom, VPos, VZoom };
+
 // Which of the wall's two pictures an object shows.
 enum class Picture : quint8 { Normal, Selected };
 

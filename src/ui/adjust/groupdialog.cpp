@@ -16,12 +16,12 @@
 #include <QPushButton>
 #include <QScreen>
 
-TWoDialog::TWoDialog(WallModel &model, Splitter &splitter, MessageBoxes &boxes, QWidget *parent)
+GroupDialog::GroupDialog(WallModel &model, Splitter &splitter, MessageBoxes &boxes, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
                           | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_model(model), m_splitter(splitter), m_boxes(boxes), m_repeat(new AutoRepeat(this))
 {
-    setObjectName(QStringLiteral("WoDialog"));
+    setObjectName(QStringLiteral("TWoDialog"));
     setWindowTitle(QStringLiteral("Monitor group parameters"));
     setModal(false);
     setFont(ClassicFont(0, 15, false));
@@ -31,19 +31,19 @@ TWoDialog::TWoDialog(WallModel &model, Splitter &splitter, MessageBoxes &boxes, 
     for (ArrowButton *b : m_c.arrows) {
         connect(b, &ArrowButton::mouseDown, this,
                 [this, b](int shiftState) { VZUPMouseDown(b, shiftState); });
-        connect(b, &ArrowButton::mouseUp, this, &TWoDialog::VZUPMouseUp);
+        connect(b, &ArrowButton::mouseUp, this, &GroupDialog::VZUPMouseUp);
     }
-    connect(m_repeat, &AutoRepeat::tick, this, &TWoDialog::tick);
+    connect(m_repeat, &AutoRepeat::tick, this, &GroupDialog::tick);
     for (QLineEdit *e : {m_c.HZ, m_c.VZ, m_c.HP, m_c.VP})
         e->installEventFilter(this);
-    connect(m_c.OKBtn, &QPushButton::clicked, this, &TWoDialog::OKBtnClick);
+    connect(m_c.OKBtn, &QPushButton::clicked, this, &GroupDialog::OKBtnClick);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     FormCreate();
 }
 
-void TWoDialog::FormCreate()
+void GroupDialog::FormCreate()
 {
     GroupHPos = 0;
     GroupVPos = 0;
@@ -52,7 +52,7 @@ void TWoDialog::FormCreate()
     showValues();
 }
 
-void TWoDialog::takeGroup(const GroupHandOver &group)
+void GroupDialog::takeGroup(const GroupHandOver &group)
 {
     GroupHPos = group.hpos;
     GroupVPos = group.vpos;
@@ -74,7 +74,7 @@ void TWoDialog::takeGroup(const GroupHandOver &group)
         raise();
 }
 
-void TWoDialog::showValues()
+void GroupDialog::showValues()
 {
     m_c.HZ->setText(FactorText(GroupHZoom));
     m_c.VZ->setText(FactorText(GroupVZoom));
@@ -82,33 +82,33 @@ void TWoDialog::showValues()
     m_c.VP->setText(QString::number(GroupVPos));
 }
 
-void TWoDialog::showEvent(QShowEvent *event)
+void GroupDialog::showEvent(QShowEvent *event)
 {
     showValues();
     QDialog::showEvent(event);
 }
 
-void TWoDialog::hideEvent(QHideEvent *event)
+void GroupDialog::hideEvent(QHideEvent *event)
 {
     m_repeat->release();
     GroupTickCount = 0;
     QDialog::hideEvent(event);
 }
 
-void TWoDialog::updatewall()
+void GroupDialog::updatewall()
 {
     ApplyGroupFields(m_model.devices, *this);
     m_splitter.FullRefresh(m_model.devices);
 }
 
-void TWoDialog::VZUPMouseDown(ArrowButton *button, int shiftState)
+void GroupDialog::VZUPMouseDown(ArrowButton *button, int shiftState)
 {
     // No select frame: the first tick applies the group, which selects
     // every device in turn.
     m_repeat->press(button, shiftState);
 }
 
-void TWoDialog::VZUPMouseUp()
+void GroupDialog::VZUPMouseUp()
 {
     if (!m_repeat->release())
         return;
@@ -118,27 +118,27 @@ void TWoDialog::VZUPMouseUp()
     m_splitter.FullRefresh(m_model.devices);
 }
 
-void TWoDialog::Timer1Timer()
+void GroupDialog::Timer1Timer()
 {
     m_repeat->Timer1Timer();
 }
 
-void TWoDialog::tick(ArrowButton *button, int step)
+void GroupDialog::tick(ArrowButton *button, int step)
 {
     Arrow arrow;
     if (!m_c.arrowOf(button, &arrow))
         return;
-    switch (ArrowKind(arrow)) {
-    case AdjustKind::HPos:
+    switch (ArrowValue(arrow)) {
+    case MonitorValue::HPos:
         GroupHPos = GroupTick(arrow, GroupHPos, step);
         break;
-    case AdjustKind::HZoom:
+    case MonitorValue::HZoom:
         GroupHZoom = GroupTick(arrow, GroupHZoom, step);
         break;
-    case AdjustKind::VPos:
+    case MonitorValue::VPos:
         GroupVPos = GroupTick(arrow, GroupVPos, step);
         break;
-    default:
+    case MonitorValue::VZoom:
         GroupVZoom = GroupTick(arrow, GroupVZoom, step);
         break;
     }
@@ -150,7 +150,7 @@ void TWoDialog::tick(ArrowButton *button, int step)
     showValues();
 }
 
-void TWoDialog::zoomEntered(QLineEdit *edit, quint16 &word)
+void GroupDialog::zoomEntered(QLineEdit *edit, quint16 &word)
 {
     const Converted<double> x = StrToFloat(edit->text());
     if (!x.ok()) {
@@ -162,7 +162,7 @@ void TWoDialog::zoomEntered(QLineEdit *edit, quint16 &word)
     updatewall();
 }
 
-void TWoDialog::positionEntered(QLineEdit *edit, quint16 &value, int max, bool showStored)
+void GroupDialog::positionEntered(QLineEdit *edit, quint16 &value, int max, bool showStored)
 {
     const Converted<qint32> n = StrToInt(edit->text());
     if (!n.ok()) {
@@ -175,55 +175,55 @@ void TWoDialog::positionEntered(QLineEdit *edit, quint16 &value, int max, bool s
     updatewall();
 }
 
-void TWoDialog::HZKeyDown()
+void GroupDialog::HZKeyDown()
 {
     zoomEntered(m_c.HZ, GroupHZoom);
 }
 
-void TWoDialog::VZKeyDown()
+void GroupDialog::VZKeyDown()
 {
     zoomEntered(m_c.VZ, GroupVZoom);
 }
 
-void TWoDialog::HPKeyDown()
+void GroupDialog::HPKeyDown()
 {
     positionEntered(m_c.HP, GroupHPos, MaxTypedHPos, false);
 }
 
 // Enter shows the stored vertical position again; leaving the edit keeps
 // the number as typed.
-void TWoDialog::VPKeyDown()
+void GroupDialog::VPKeyDown()
 {
     positionEntered(m_c.VP, GroupVPos, MaxTypedVPos, true);
 }
 
-void TWoDialog::HZExit()
+void GroupDialog::HZExit()
 {
     zoomEntered(m_c.HZ, GroupHZoom);
 }
 
-void TWoDialog::VZExit()
+void GroupDialog::VZExit()
 {
     zoomEntered(m_c.VZ, GroupVZoom);
 }
 
-void TWoDialog::HPExit()
+void GroupDialog::HPExit()
 {
     positionEntered(m_c.HP, GroupHPos, MaxTypedHPos, false);
 }
 
-void TWoDialog::VPExit()
+void GroupDialog::VPExit()
 {
     positionEntered(m_c.VP, GroupVPos, MaxTypedVPos, false);
 }
 
-void TWoDialog::OKBtnClick()
+void GroupDialog::OKBtnClick()
 {
     updatewall();
     hide();
 }
 
-void TWoDialog::edited(QLineEdit *edit, Way way)
+void GroupDialog::edited(QLineEdit *edit, Way way)
 {
     const bool enter = way == Way::Enter;
     if (edit == m_c.HZ)
@@ -236,7 +236,7 @@ void TWoDialog::edited(QLineEdit *edit, Way way)
         enter ? VPKeyDown() : VPExit();
 }
 
-bool TWoDialog::eventFilter(QObject *watched, QEvent *event)
+bool GroupDialog::eventFilter(QObject *watched, QEvent *event)
 {
     auto *edit = qobject_cast<QLineEdit *>(watched);
     if (!edit)

@@ -17,12 +17,12 @@ struct GroupHandOver;
 // whose corner lies in a rectangle drawn with "Move Wall". Applying gives
 // each monitor its share of the picture and sends the whole workspace.
 // Not modal, on top.
-class TWoDialog : public QDialog, public GroupFields
+class GroupDialog : public QDialog, public GroupFields
 {
     Q_OBJECT
 public:
     // The walls searched are those of `model`'s device list.
-    TWoDialog(WallModel &model, Splitter &splitter, MessageBoxes &boxes, QWidget *parent = nullptr);
+    GroupDialog(WallModel &model, Splitter &splitter, MessageBoxes &boxes, QWidget *parent = nullptr);
 
     // The editor's "Move Wall" rectangle: new values and rectangle, then
     // the window shows.

@@ -15,12 +15,12 @@
 #include <QPushButton>
 #include <QScreen>
 
-TMonDialog::TMonDialog(Splitter &splitter, MessageBoxes &boxes, QWidget *parent)
+MonitorDialog::MonitorDialog(Splitter &splitter, MessageBoxes &boxes, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
                           | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_splitter(splitter), m_boxes(boxes), m_repeat(new AutoRepeat(this))
 {
-    setObjectName(QStringLiteral("MonDialog"));
+    setObjectName(QStringLiteral("TMonDialog"));
     setWindowTitle(QStringLiteral("Selected Monitor Parameters"));
     setModal(false);
     setFont(ClassicFont(0, 15, false));
@@ -35,20 +35,20 @@ TMonDialog::TMonDialog(Splitter &splitter, MessageBoxes &boxes, QWidget *parent)
     for (ArrowButton *b : m_c.arrows) {
         connect(b, &ArrowButton::mouseDown, this,
                 [this, b](int shiftState) { VZUPMouseDown(b, shiftState); });
-        connect(b, &ArrowButton::mouseUp, this, &TMonDialog::VZUPMouseUp);
+        connect(b, &ArrowButton::mouseUp, this, &MonitorDialog::VZUPMouseUp);
     }
-    connect(m_repeat, &AutoRepeat::tick, this, &TMonDialog::tick);
+    connect(m_repeat, &AutoRepeat::tick, this, &MonitorDialog::tick);
     for (QLineEdit *e : {m_c.HZ, m_c.VZ, m_c.HP, m_c.VP})
         e->installEventFilter(this);
     // A tick set from code reacts like a click, whenever it changes.
-    connect(m_color, &QCheckBox::toggled, this, &TMonDialog::ColorClick);
-    connect(m_c.OKBtn, &QPushButton::clicked, this, &TMonDialog::OKBtnClick);
+    connect(m_color, &QCheckBox::toggled, this, &MonitorDialog::ColorClick);
+    connect(m_c.OKBtn, &QPushButton::clicked, this, &MonitorDialog::OKBtnClick);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void TMonDialog::openFor(TMonitor &m)
+void MonitorDialog::openFor(TMonitor &m)
 {
     m_monitor = &m;
     setWindowTitle(MonitorPropertiesCaption(m));
@@ -60,7 +60,7 @@ void TMonDialog::openFor(TMonitor &m)
         raise();
 }
 
-void TMonDialog::forgetWall(const TWall *wall)
+void MonitorDialog::forgetWall(const TWall *wall)
 {
     if (!m_monitor || m_monitor->Wall != wall)
         return;
@@ -69,7 +69,7 @@ void TMonDialog::forgetWall(const TWall *wall)
     hide();
 }
 
-void TMonDialog::getmonitorinfo()
+void MonitorDialog::getmonitorinfo()
 {
     if (!m_monitor)
         return;
@@ -81,19 +81,19 @@ void TMonDialog::getmonitorinfo()
     m_color->setChecked(m_monitor->ColorFlag);
 }
 
-void TMonDialog::showEvent(QShowEvent *event)
+void MonitorDialog::showEvent(QShowEvent *event)
 {
     getmonitorinfo();
     QDialog::showEvent(event);
 }
 
-void TMonDialog::hideEvent(QHideEvent *event)
+void MonitorDialog::hideEvent(QHideEvent *event)
 {
     m_repeat->release();
     QDialog::hideEvent(event);
 }
 
-void TMonDialog::VZUPMouseDown(ArrowButton *button, int shiftState)
+void MonitorDialog::VZUPMouseDown(ArrowButton *button, int shiftState)
 {
     if (!m_monitor)
         return;
@@ -102,17 +102,17 @@ void TMonDialog::VZUPMouseDown(ArrowButton *button, int shiftState)
     m_repeat->press(button, shiftState);
 }
 
-void TMonDialog::VZUPMouseUp()
+void MonitorDialog::VZUPMouseUp()
 {
     m_repeat->release();
 }
 
-void TMonDialog::Timer1Timer()
+void MonitorDialog::Timer1Timer()
 {
     m_repeat->Timer1Timer();
 }
 
-void TMonDialog::tick(ArrowButton *button, int step)
+void MonitorDialog::tick(ArrowButton *button, int step)
 {
     Arrow arrow;
     if (!m_monitor) {
@@ -122,10 +122,10 @@ void TMonDialog::tick(ArrowButton *button, int step)
     if (!m_c.arrowOf(button, &arrow))
         return;
     TRow &row = m_monitor->Wall->Rows[std::size_t(m_monitor->row())];
-    const int kind = ArrowKind(arrow);
-    quint16 &value = kind == AdjustKind::HPos    ? m_monitor->HPos
-                     : kind == AdjustKind::HZoom ? m_monitor->HZoom
-                     : kind == AdjustKind::VPos  ? row.VPos
+    const MonitorValue kind = ArrowValue(arrow);
+    quint16 &value = kind == MonitorValue::HPos    ? m_monitor->HPos
+                     : kind == MonitorValue::HZoom ? m_monitor->HZoom
+                     : kind == MonitorValue::VPos  ? row.VPos
                                                  : row.VZoom;
     value = MonitorTick(arrow, value, step);
     // Sent also when the bound refused the step.
@@ -135,7 +135,7 @@ void TMonDialog::tick(ArrowButton *button, int step)
     getmonitorinfo();
 }
 
-void TMonDialog::sendGroup(int kind)
+void MonitorDialog::sendGroup(MonitorValue kind)
 {
     m_splitter.SendSelectDevice(m_monitor->Wall->Address);
     m_splitter.SendMonitorParameter(*m_monitor, kind);
@@ -143,7 +143,7 @@ void TMonDialog::sendGroup(int kind)
     m_splitter.SendExecute();
 }
 
-void TMonDialog::zoomEntered(QLineEdit *edit, quint16 &word, int kind)
+void MonitorDialog::zoomEntered(QLineEdit *edit, quint16 &word, MonitorValue kind)
 {
     const Converted<double> x = StrToFloat(edit->text());
     if (!x.ok()) {
@@ -156,7 +156,7 @@ void TMonDialog::zoomEntered(QLineEdit *edit, quint16 &word, int kind)
     sendGroup(kind);
 }
 
-void TMonDialog::positionEntered(QLineEdit *edit, quint16 &value, int max, int kind,
+void MonitorDialog::positionEntered(QLineEdit *edit, quint16 &value, int max, MonitorValue kind,
                                  bool showStored)
 {
     const Converted<qint32> n = StrToInt(edit->text());
@@ -169,34 +169,34 @@ void TMonDialog::positionEntered(QLineEdit *edit, quint16 &value, int max, int k
     sendGroup(kind);
 }
 
-void TMonDialog::HZKeyDown()
+void MonitorDialog::HZKeyDown()
 {
     if (m_monitor)
-        zoomEntered(m_c.HZ, m_monitor->HZoom, AdjustKind::HZoom);
+        zoomEntered(m_c.HZ, m_monitor->HZoom, MonitorValue::HZoom);
 }
 
-void TMonDialog::VZKeyDown()
+void MonitorDialog::VZKeyDown()
 {
     if (m_monitor)
         zoomEntered(m_c.VZ, m_monitor->Wall->Rows[std::size_t(m_monitor->row())].VZoom,
-                    AdjustKind::VZoom);
+                    MonitorValue::VZoom);
 }
 
 // The horizontal edit keeps the number as typed, even a refused one.
-void TMonDialog::HPKeyDown()
+void MonitorDialog::HPKeyDown()
 {
     if (m_monitor)
-        positionEntered(m_c.HP, m_monitor->HPos, MaxTypedHPos, AdjustKind::HPos, false);
+        positionEntered(m_c.HP, m_monitor->HPos, MaxTypedHPos, MonitorValue::HPos, false);
 }
 
-void TMonDialog::VPKeyDown()
+void MonitorDialog::VPKeyDown()
 {
     if (m_monitor)
         positionEntered(m_c.VP, m_monitor->Wall->Rows[std::size_t(m_monitor->row())].VPos,
-                        MaxTypedVPos, AdjustKind::VPos, true);
+                        MaxTypedVPos, MonitorValue::VPos, true);
 }
 
-void TMonDialog::ColorClick()
+void MonitorDialog::ColorClick()
 {
     if (!m_monitor)
         return;
@@ -207,12 +207,12 @@ void TMonDialog::ColorClick()
     m_splitter.SendExecute();
 }
 
-void TMonDialog::OKBtnClick()
+void MonitorDialog::OKBtnClick()
 {
     hide();
 }
 
-bool TMonDialog::eventFilter(QObject *watched, QEvent *event)
+bool MonitorDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();

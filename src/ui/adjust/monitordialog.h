@@ -16,11 +16,11 @@ class TWall;
 // "Selected Monitor Parameters": the zoom and position of the picture on
 // one output, its horizontal values and its row's vertical ones. Every step
 // is stored in the model and sent at once. Not modal, on top.
-class TMonDialog : public QDialog
+class MonitorDialog : public QDialog
 {
     Q_OBJECT
 public:
-    TMonDialog(Splitter &splitter, MessageBoxes &boxes, QWidget *parent = nullptr);
+    MonitorDialog(Splitter &splitter, MessageBoxes &boxes, QWidget *parent = nullptr);
 
     // The monitor popup's "&Properties": points the dialog at `m`, sets the
     // caption, shows its values and the window.
@@ -56,9 +56,9 @@ protected:
 
 private:
     void tick(ArrowButton *button, int step);
-    void sendGroup(int kind);
-    void zoomEntered(QLineEdit *edit, quint16 &word, int kind);
-    void positionEntered(QLineEdit *edit, quint16 &value, int max, int kind, bool showStored);
+    void sendGroup(MonitorValue kind);
+    void zoomEntered(QLineEdit *edit, quint16 &word, MonitorValue kind);
+    void positionEntered(QLineEdit *edit, quint16 &value, int max, MonitorValue kind, bool showStored);
 
     Splitter &m_splitter;
     MessageBoxes &m_boxes;

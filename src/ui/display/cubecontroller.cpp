@@ -106,12 +106,12 @@ void StepDown(QLineEdit *edit)
 
 } // namespace
 
-Tpioneer::Tpioneer(Link &link, QWidget *parent)
+CubeController::CubeController(Link &link, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_link(link)
 {
-    setObjectName(QStringLiteral("pioneer"));
+    setObjectName(QStringLiteral("Tpioneer"));
     setWindowTitle(QStringLiteral("Pioneer Cube controller"));
     setFont(ClassicFont(8, 0, true));
     setFixedSize(544, 340);
@@ -121,11 +121,11 @@ Tpioneer::Tpioneer(Link &link, QWidget *parent)
     m_PRMenu->setAccessibleName(QStringLiteral("Pages"));
     m_PRMenu->setGeometry(rect());
     m_PRMenu->setUsesScrollButtons(false);
-    const std::array<std::pair<const char *, void (Tpioneer::*)(QWidget *)>, 4> pages{{
-        {"Initialization", &Tpioneer::buildInitialization},
-        {"Main", &Tpioneer::buildMain},
-        {"Geometries", &Tpioneer::buildGeometries},
-        {"RGB", &Tpioneer::buildRgb},
+    const std::array<std::pair<const char *, void (CubeController::*)(QWidget *)>, 4> pages{{
+        {"Initialization", &CubeController::buildInitialization},
+        {"Main", &CubeController::buildMain},
+        {"Geometries", &CubeController::buildGeometries},
+        {"RGB", &CubeController::buildRgb},
     }};
     for (const auto &[title, build] : pages) {
         auto *page = new QWidget;
@@ -137,7 +137,7 @@ Tpioneer::Tpioneer(Link &link, QWidget *parent)
     FormCreate();
 }
 
-void Tpioneer::buildInitialization(QWidget *page)
+void CubeController::buildInitialization(QWidget *page)
 {
     const QStringList ports = Items({"COM1", "COM2", "COM3", "COM4"});
     m_Seriale = List(page, "Seriale", ports, {8, 22, 80, 22}, QStringLiteral("Serial Port"));
@@ -149,11 +149,11 @@ void Tpioneer::buildInitialization(QWidget *page)
                       QStringLiteral("Standard"));
     m_Users = List(page, "Users", Items({"User 1", "User 2", "User 3"}), {360, 22, 90, 22},
                    QStringLiteral("User Memory"));
-    connect(m_Seriale, &QComboBox::activated, this, &Tpioneer::SerialeChange);
-    connect(m_Baud_Rate, &QComboBox::activated, this, &Tpioneer::SerialeChange);
-    connect(m_Input, &QComboBox::activated, this, &Tpioneer::InputChange);
-    connect(m_Standard, &QComboBox::activated, this, &Tpioneer::StandardChange);
-    connect(m_Users, &QComboBox::activated, this, &Tpioneer::UsersChange);
+    connect(m_Seriale, &QComboBox::activated, this, &CubeController::SerialeChange);
+    connect(m_Baud_Rate, &QComboBox::activated, this, &CubeController::SerialeChange);
+    connect(m_Input, &QComboBox::activated, this, &CubeController::InputChange);
+    connect(m_Standard, &QComboBox::activated, this, &CubeController::StandardChange);
+    connect(m_Users, &QComboBox::activated, this, &CubeController::UsersChange);
 
     const QStringList onOff = Items({"On", "Off"});
     m_Modalita = Options(page, "Modalita", QStringLiteral("Mode"), Items({"Normal", "Set-up"}),
@@ -164,10 +164,10 @@ void Tpioneer::buildInitialization(QWidget *page)
         = Options(page, "Combination", QStringLiteral("Combination"), onOff, {268, 54, 122, 62});
     m_Colormode = Options(page, "Colormode", QStringLiteral("Color Mode"),
                           Items({"Mode 1", "Mode 2"}), {398, 54, 122, 62});
-    connect(m_Modalita, &RadioGroup::itemIndexChanged, this, &Tpioneer::ModalitaClick);
-    connect(m_Corrluce, &RadioGroup::itemIndexChanged, this, &Tpioneer::CorrluceClick);
-    connect(m_Combination, &RadioGroup::itemIndexChanged, this, &Tpioneer::CombinationClick);
-    connect(m_Colormode, &RadioGroup::itemIndexChanged, this, &Tpioneer::ColormodeClick);
+    connect(m_Modalita, &RadioGroup::itemIndexChanged, this, &CubeController::ModalitaClick);
+    connect(m_Corrluce, &RadioGroup::itemIndexChanged, this, &CubeController::CorrluceClick);
+    connect(m_Combination, &RadioGroup::itemIndexChanged, this, &CubeController::CombinationClick);
+    connect(m_Colormode, &RadioGroup::itemIndexChanged, this, &CubeController::ColormodeClick);
 
     auto *abl = new QGroupBox(QStringLiteral("ABL"), page);
     abl->setObjectName(QStringLiteral("ABLGroup"));
@@ -177,9 +177,9 @@ void Tpioneer::buildInitialization(QWidget *page)
                     QStringLiteral("Parameter Name"));
     m_AblStep = List(abl, "AblStep", Cube::StepItems(), {116, 40, 60, 22}, QStringLiteral("Step"));
     connect(Button(abl, "AblUp", QStringLiteral("UP"), {184, 18, 58, 30}), &QPushButton::clicked,
-            this, &Tpioneer::AblUpClick);
+            this, &CubeController::AblUpClick);
     connect(Button(abl, "AblDown", QStringLiteral("DOWN"), {184, 54, 58, 30}),
-            &QPushButton::clicked, this, &Tpioneer::AblDownClick);
+            &QPushButton::clicked, this, &CubeController::AblDownClick);
 
     auto *address = new QGroupBox(QStringLiteral("Set Cube Address"), page);
     address->setObjectName(QStringLiteral("AddressGroup"));
@@ -196,32 +196,32 @@ void Tpioneer::buildInitialization(QWidget *page)
         = NumberEdit(address, "Column", QStringLiteral("4"), columnLabel->text(), {66, 48, 40, 22});
     columnLabel->setBuddy(m_Column);
     auto *spin3 = Spin(address, "SpinButton3", columnLabel->text(), {106, 48, 16, 22});
-    connect(m_Row, &QLineEdit::textChanged, this, &Tpioneer::RowChange);
-    connect(m_Column, &QLineEdit::textChanged, this, &Tpioneer::ColumnChange);
-    connect(spin2, &SpinButton::upClick, this, &Tpioneer::SpinButton2UpClick);
-    connect(spin2, &SpinButton::downClick, this, &Tpioneer::SpinButton2DownClick);
-    connect(spin3, &SpinButton::upClick, this, &Tpioneer::SpinButton3UpClick);
-    connect(spin3, &SpinButton::downClick, this, &Tpioneer::SpinButton3DownClick);
+    connect(m_Row, &QLineEdit::textChanged, this, &CubeController::RowChange);
+    connect(m_Column, &QLineEdit::textChanged, this, &CubeController::ColumnChange);
+    connect(spin2, &SpinButton::upClick, this, &CubeController::SpinButton2UpClick);
+    connect(spin2, &SpinButton::downClick, this, &CubeController::SpinButton2DownClick);
+    connect(spin3, &SpinButton::upClick, this, &CubeController::SpinButton3UpClick);
+    connect(spin3, &SpinButton::downClick, this, &CubeController::SpinButton3DownClick);
     connect(Button(address, "Button1", QStringLiteral("Set Cube"), {8, 80, 114, 30}),
-            &QPushButton::clicked, this, &Tpioneer::Button1Click);
+            &QPushButton::clicked, this, &CubeController::Button1Click);
 }
 
-void Tpioneer::buildMain(QWidget *page)
+void CubeController::buildMain(QWidget *page)
 {
     m_SelMainParameter = List(page, "SelMainParameter", Cube::MainItems(), {8, 22, 120, 22},
                               QStringLiteral("Parameter Name"));
     m_M_Step = List(page, "M_Step", Cube::StepItems(), {136, 22, 60, 22}, QStringLiteral("Step"));
     connect(Button(page, "M_UP", QStringLiteral("UP"), {204, 6, 60, 30}), &QPushButton::clicked,
-            this, &Tpioneer::M_UPClick);
+            this, &CubeController::M_UPClick);
     connect(Button(page, "M_DOWN", QStringLiteral("DOWN"), {204, 40, 60, 30}),
-            &QPushButton::clicked, this, &Tpioneer::M_DOWNClick);
+            &QPushButton::clicked, this, &CubeController::M_DOWNClick);
 
     connect(Button(page, "powon", QStringLiteral("Power On"), {8, 84, 100, 30}),
-            &QPushButton::clicked, this, &Tpioneer::powonClick);
+            &QPushButton::clicked, this, &CubeController::powonClick);
     connect(Button(page, "powoff", QStringLiteral("Power Off"), {116, 84, 100, 30}),
-            &QPushButton::clicked, this, &Tpioneer::powoffClick);
+            &QPushButton::clicked, this, &CubeController::powoffClick);
     connect(Button(page, "OSDPow", QStringLiteral("Spegni OSD"), {224, 84, 100, 30}),
-            &QPushButton::clicked, this, &Tpioneer::OSDPowClick);
+            &QPushButton::clicked, this, &CubeController::OSDPowClick);
 
     const QStringList onOff = Items({"On", "Off"});
     m_Colorpow = Options(page, "Colorpow", QStringLiteral("Color"), onOff, {8, 124, 122, 62});
@@ -229,17 +229,17 @@ void Tpioneer::buildMain(QWidget *page)
         = Options(page, "Videomute", QStringLiteral("Videomute"), onOff, {138, 124, 122, 62});
     m_OSD = Options(page, "OSD", QStringLiteral("OSD"), Items({"Enable", "Disable"}),
                     {268, 124, 122, 62});
-    connect(m_Colorpow, &RadioGroup::itemIndexChanged, this, &Tpioneer::ColorpowClick);
-    connect(m_Videomute, &RadioGroup::itemIndexChanged, this, &Tpioneer::VideomuteClick);
-    connect(m_OSD, &RadioGroup::itemIndexChanged, this, &Tpioneer::OSDClick);
+    connect(m_Colorpow, &RadioGroup::itemIndexChanged, this, &CubeController::ColorpowClick);
+    connect(m_Videomute, &RadioGroup::itemIndexChanged, this, &CubeController::VideomuteClick);
+    connect(m_OSD, &RadioGroup::itemIndexChanged, this, &CubeController::OSDClick);
 }
 
-void Tpioneer::buildGeometries(QWidget *page)
+void CubeController::buildGeometries(QWidget *page)
 {
     auto adjustGroup = [this, page](const char *name, const QString &title, int x,
                                     const QStringList &items, const char *listName,
                                     const char *stepName, const char *upName, const char *downName,
-                                    void (Tpioneer::*up)(), void (Tpioneer::*down)(),
+                                    void (CubeController::*up)(), void (CubeController::*down)(),
                                     QComboBox **list, QComboBox **step) {
         auto *group = new QGroupBox(title, page);
         group->setObjectName(QString::fromLatin1(name));
@@ -253,33 +253,33 @@ void Tpioneer::buildGeometries(QWidget *page)
                 &QPushButton::clicked, this, down);
     };
     adjustGroup("HorizontalGroup", QStringLiteral("Horizontal"), 8, Cube::HorizontalItems(), "HReg",
-                "H_Step", "H_UP", "H_DOWN", &Tpioneer::H_UPClick, &Tpioneer::H_DOWNClick, &m_HReg,
+                "H_Step", "H_UP", "H_DOWN", &CubeController::H_UPClick, &CubeController::H_DOWNClick, &m_HReg,
                 &m_H_Step);
     adjustGroup("VerticalGroup", QStringLiteral("Vertical"), 276, Cube::VerticalItems(), "VReg",
-                "V_Step", "V_UP", "V_DOWN", &Tpioneer::V_UPClick, &Tpioneer::V_DOWNClick, &m_VReg,
+                "V_Step", "V_UP", "V_DOWN", &CubeController::V_UPClick, &CubeController::V_DOWNClick, &m_VReg,
                 &m_V_Step);
 }
 
-void Tpioneer::buildRgb(QWidget *page)
+void CubeController::buildRgb(QWidget *page)
 {
     m_RGBReg = List(page, "RGBReg", Cube::RgbItems(), {8, 22, 140, 22},
                     QStringLiteral("Parameter Name"));
     m_RGBStep = List(page, "RGBStep", Cube::StepItems(), {156, 22, 60, 22}, QStringLiteral("Step"));
     connect(Button(page, "RGB_UP", QStringLiteral("UP"), {224, 6, 60, 30}), &QPushButton::clicked,
-            this, &Tpioneer::RGB_UPClick);
+            this, &CubeController::RGB_UPClick);
     connect(Button(page, "RGB_DOWN", QStringLiteral("DOWN"), {224, 40, 60, 30}),
-            &QPushButton::clicked, this, &Tpioneer::RGB_DOWNClick);
+            &QPushButton::clicked, this, &CubeController::RGB_DOWNClick);
 
     m_PConv = List(page, "PConv", Cube::ConvergenceItems(), {8, 100, 100, 22},
                    QStringLiteral("Point Convergence"));
     connect(Button(page, "ConvUp", QStringLiteral("Up"), {176, 80, 60, 28}), &QPushButton::clicked,
-            this, &Tpioneer::ConvUpClick);
+            this, &CubeController::ConvUpClick);
     connect(Button(page, "ConvLeft", QStringLiteral("Left"), {114, 110, 60, 28}),
-            &QPushButton::clicked, this, &Tpioneer::ConvLeftClick);
+            &QPushButton::clicked, this, &CubeController::ConvLeftClick);
     connect(Button(page, "ConvRight", QStringLiteral("Right"), {238, 110, 60, 28}),
-            &QPushButton::clicked, this, &Tpioneer::ConvRightClick);
+            &QPushButton::clicked, this, &CubeController::ConvRightClick);
     connect(Button(page, "ConvDown", QStringLiteral("Down"), {176, 140, 60, 28}),
-            &QPushButton::clicked, this, &Tpioneer::ConvDownClick);
+            &QPushButton::clicked, this, &CubeController::ConvDownClick);
 
     auto *selection = new QGroupBox(QStringLiteral("Color Selection"), page);
     selection->setObjectName(QStringLiteral("ColorSelection"));
@@ -296,12 +296,12 @@ void Tpioneer::buildRgb(QWidget *page)
     m_Red = box("Red", 20);
     m_green = box("green", 42);
     m_blue = box("blue", 64);
-    connect(m_Red, &QCheckBox::toggled, this, &Tpioneer::RedClick);
-    connect(m_green, &QCheckBox::toggled, this, &Tpioneer::greenClick);
-    connect(m_blue, &QCheckBox::toggled, this, &Tpioneer::blueClick);
+    connect(m_Red, &QCheckBox::toggled, this, &CubeController::RedClick);
+    connect(m_green, &QCheckBox::toggled, this, &CubeController::greenClick);
+    connect(m_blue, &QCheckBox::toggled, this, &CubeController::blueClick);
 }
 
-void Tpioneer::buildCubeNumber()
+void CubeController::buildCubeNumber()
 {
     // Outside the notebook, over its lower right corner, on every page.
     auto *group = new QGroupBox(QStringLiteral("Cube No."), this);
@@ -315,14 +315,14 @@ void Tpioneer::buildCubeNumber()
     m_Nproiett = NumberEdit(group, "Nproiett", QStringLiteral("0"), QStringLiteral("Cube No."),
                             {10, 44, 56, 22});
     m_incdecproiett = Spin(group, "incdecproiett", QStringLiteral("Cube No."), {66, 44, 16, 22});
-    connect(m_ID_ALL, &QCheckBox::toggled, this, &Tpioneer::ID_ALLClick);
-    connect(m_Nproiett, &QLineEdit::textChanged, this, &Tpioneer::NproiettChange);
-    connect(m_incdecproiett, &SpinButton::upClick, this, &Tpioneer::incdecproiettUpClick);
-    connect(m_incdecproiett, &SpinButton::downClick, this, &Tpioneer::incdecproiettDownClick);
+    connect(m_ID_ALL, &QCheckBox::toggled, this, &CubeController::ID_ALLClick);
+    connect(m_Nproiett, &QLineEdit::textChanged, this, &CubeController::NproiettChange);
+    connect(m_incdecproiett, &SpinButton::upClick, this, &CubeController::incdecproiettUpClick);
+    connect(m_incdecproiett, &SpinButton::downClick, this, &CubeController::incdecproiettDownClick);
     group->raise();
 }
 
-void Tpioneer::FormCreate()
+void CubeController::FormCreate()
 {
     m_Nproiett->setText(QStringLiteral("0"));
     m_Seriale->setCurrentIndex(1);
@@ -342,30 +342,30 @@ void Tpioneer::FormCreate()
     m_PRMenu->setCurrentIndex(2);
 }
 
-QString Tpioneer::ADR_Pr() const
+QString CubeController::ADR_Pr() const
 {
     return Cube::ADR_Pr(m_ID_ALL->isChecked(), m_Nproiett->text());
 }
 
-void Tpioneer::send(const QByteArray &command)
+void CubeController::send(const QByteArray &command)
 {
     if (!command.isEmpty())
         m_link.SendText(command);
 }
 
-void Tpioneer::send(const QByteArrayList &commands)
+void CubeController::send(const QByteArrayList &commands)
 {
     for (const QByteArray &command : commands)
         send(command);
 }
 
-Cube::Colours Tpioneer::colours() const
+Cube::Colours CubeController::colours() const
 {
     return (m_Red->isChecked() ? Cube::Red : 0u) | (m_green->isChecked() ? Cube::Green : 0u)
            | (m_blue->isChecked() ? Cube::Blue : 0u);
 }
 
-bool Tpioneer::event(QEvent *event)
+bool CubeController::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate)
         FormActivate();
@@ -374,14 +374,14 @@ bool Tpioneer::event(QEvent *event)
     return QDialog::event(event);
 }
 
-void Tpioneer::showEvent(QShowEvent *event)
+void CubeController::showEvent(QShowEvent *event)
 {
     m_ownBoxTookActivation = false;
     m_otherProgramTookActivation = false;
     QDialog::showEvent(event);
 }
 
-void Tpioneer::takePort(const QString &rate, int port)
+void CubeController::takePort(const QString &rate, int port)
 {
     ++m_portCalls;
     m_link.OpenPortAtBaud(rate, port);
@@ -389,13 +389,13 @@ void Tpioneer::takePort(const QString &rate, int port)
     showOpenPort();
 }
 
-void Tpioneer::showOpenPort()
+void CubeController::showOpenPort()
 {
     const int port = m_link.CurrentPort;
     m_Seriale->setCurrentIndex(port >= 1 && port <= m_Seriale->count() ? port - 1 : -1);
 }
 
-void Tpioneer::FormActivate()
+void CubeController::FormActivate()
 {
     // Coming back from the error box of our own port call is no new
     // showing: taking the port again would raise the same box for ever.
@@ -412,7 +412,7 @@ void Tpioneer::FormActivate()
     takePort(QStringLiteral("4800"), m_link.CurrentPort);
 }
 
-void Tpioneer::FormDeactivate()
+void CubeController::FormDeactivate()
 {
     if (m_portCalls > 0) {
         m_ownBoxTookActivation = true;
@@ -429,223 +429,223 @@ void Tpioneer::FormDeactivate()
         reject();
 }
 
-void Tpioneer::SerialeChange()
+void CubeController::SerialeChange()
 {
     if (m_Baud_Rate->currentIndex() < 0)
         return;
     takePort(m_Baud_Rate->currentText(), m_Seriale->currentIndex() + 1);
 }
 
-void Tpioneer::InputChange()
+void CubeController::InputChange()
 {
     send(Cube::InputSelect(ADR_Pr(), m_Input->currentIndex()));
 }
 
-void Tpioneer::StandardChange()
+void CubeController::StandardChange()
 {
     send(Cube::VideoStandard(ADR_Pr(), m_Standard->currentIndex()));
 }
 
-void Tpioneer::UsersChange()
+void CubeController::UsersChange()
 {
     send(Cube::UserMemory(ADR_Pr(), m_Users->currentIndex()));
 }
 
-void Tpioneer::ModalitaClick()
+void CubeController::ModalitaClick()
 {
     send(Cube::Mode(ADR_Pr(), m_Modalita->itemIndex()));
 }
 
-void Tpioneer::CorrluceClick()
+void CubeController::CorrluceClick()
 {
     send(Cube::LightCorrection(ADR_Pr(), m_Corrluce->itemIndex()));
 }
 
-void Tpioneer::CombinationClick()
+void CubeController::CombinationClick()
 {
     send(Cube::Combination(ADR_Pr(), m_Combination->itemIndex()));
 }
 
-void Tpioneer::ColormodeClick()
+void CubeController::ColormodeClick()
 {
     send(Cube::ColorMode(ADR_Pr(), m_Colormode->itemIndex()));
 }
 
-void Tpioneer::ColorpowClick()
+void CubeController::ColorpowClick()
 {
     send(Cube::ColorOnOff(ADR_Pr(), m_Colorpow->itemIndex()));
 }
 
-void Tpioneer::VideomuteClick()
+void CubeController::VideomuteClick()
 {
     send(Cube::VideoMute(ADR_Pr(), m_Videomute->itemIndex()));
 }
 
-void Tpioneer::OSDClick()
+void CubeController::OSDClick()
 {
     send(Cube::OsdDisplay(ADR_Pr(), m_OSD->itemIndex()));
 }
 
-void Tpioneer::AblUpClick()
+void CubeController::AblUpClick()
 {
     send(Cube::AblAdjust(ADR_Pr(), m_AblReg->currentIndex(), true, m_AblStep->currentIndex()));
 }
 
-void Tpioneer::AblDownClick()
+void CubeController::AblDownClick()
 {
     send(Cube::AblAdjust(ADR_Pr(), m_AblReg->currentIndex(), false, m_AblStep->currentIndex()));
 }
 
-void Tpioneer::M_UPClick()
+void CubeController::M_UPClick()
 {
     send(Cube::MainAdjust(ADR_Pr(), m_SelMainParameter->currentIndex(), true,
                           m_M_Step->currentIndex()));
 }
 
-void Tpioneer::M_DOWNClick()
+void CubeController::M_DOWNClick()
 {
     send(Cube::MainAdjust(ADR_Pr(), m_SelMainParameter->currentIndex(), false,
                           m_M_Step->currentIndex()));
 }
 
-void Tpioneer::H_UPClick()
+void CubeController::H_UPClick()
 {
     send(Cube::HorizontalAdjust(ADR_Pr(), m_HReg->currentIndex(), true, m_H_Step->currentIndex()));
 }
 
-void Tpioneer::H_DOWNClick()
+void CubeController::H_DOWNClick()
 {
     send(Cube::HorizontalAdjust(ADR_Pr(), m_HReg->currentIndex(), false, m_H_Step->currentIndex()));
 }
 
-void Tpioneer::V_UPClick()
+void CubeController::V_UPClick()
 {
     send(Cube::VerticalAdjust(ADR_Pr(), m_VReg->currentIndex(), true, m_V_Step->currentIndex()));
 }
 
-void Tpioneer::V_DOWNClick()
+void CubeController::V_DOWNClick()
 {
     send(Cube::VerticalAdjust(ADR_Pr(), m_VReg->currentIndex(), false, m_V_Step->currentIndex()));
 }
 
-void Tpioneer::RGB_UPClick()
+void CubeController::RGB_UPClick()
 {
     send(Cube::RgbAdjust(ADR_Pr(), colours(), m_RGBReg->currentIndex(), true,
                          m_RGBStep->currentIndex()));
 }
 
-void Tpioneer::RGB_DOWNClick()
+void CubeController::RGB_DOWNClick()
 {
     send(Cube::RgbAdjust(ADR_Pr(), colours(), m_RGBReg->currentIndex(), false,
                          m_RGBStep->currentIndex()));
 }
 
-void Tpioneer::ConvUpClick()
+void CubeController::ConvUpClick()
 {
     send(Cube::ConvergenceMove(ADR_Pr(), colours(), m_PConv->currentIndex(), Cube::Direction::Up));
 }
 
-void Tpioneer::ConvDownClick()
+void CubeController::ConvDownClick()
 {
     send(
         Cube::ConvergenceMove(ADR_Pr(), colours(), m_PConv->currentIndex(), Cube::Direction::Down));
 }
 
-void Tpioneer::ConvLeftClick()
+void CubeController::ConvLeftClick()
 {
     send(
         Cube::ConvergenceMove(ADR_Pr(), colours(), m_PConv->currentIndex(), Cube::Direction::Left));
 }
 
-void Tpioneer::ConvRightClick()
+void CubeController::ConvRightClick()
 {
     send(Cube::ConvergenceMove(ADR_Pr(), colours(), m_PConv->currentIndex(),
                                Cube::Direction::Right));
 }
 
-void Tpioneer::powonClick()
+void CubeController::powonClick()
 {
     send(Cube::PowerOn(ADR_Pr()));
 }
 
-void Tpioneer::powoffClick()
+void CubeController::powoffClick()
 {
     send(Cube::PowerOff(ADR_Pr()));
 }
 
-void Tpioneer::OSDPowClick()
+void CubeController::OSDPowClick()
 {
     send(Cube::OsdOff(ADR_Pr()));
 }
 
-void Tpioneer::RedClick()
+void CubeController::RedClick()
 {
     send(Cube::Channel(ADR_Pr(), Cube::Red, m_Red->isChecked()));
 }
 
-void Tpioneer::greenClick()
+void CubeController::greenClick()
 {
     send(Cube::Channel(ADR_Pr(), Cube::Green, m_green->isChecked()));
 }
 
-void Tpioneer::blueClick()
+void CubeController::blueClick()
 {
     send(Cube::Channel(ADR_Pr(), Cube::Blue, m_blue->isChecked()));
 }
 
-void Tpioneer::Button1Click()
+void CubeController::Button1Click()
 {
     send(Cube::AssignAddresses(StrToInt(m_Row->text()).value, StrToInt(m_Column->text()).value));
 }
 
-void Tpioneer::ID_ALLClick()
+void CubeController::ID_ALLClick()
 {
     const bool single = !m_ID_ALL->isChecked();
     m_Nproiett->setEnabled(single);
     m_incdecproiett->setEnabled(single);
 }
 
-void Tpioneer::NproiettChange()
+void CubeController::NproiettChange()
 {
     Normalise(m_Nproiett);
 }
 
-void Tpioneer::RowChange()
+void CubeController::RowChange()
 {
     Normalise(m_Row);
 }
 
-void Tpioneer::ColumnChange()
+void CubeController::ColumnChange()
 {
     Normalise(m_Column);
 }
 
-void Tpioneer::incdecproiettUpClick()
+void CubeController::incdecproiettUpClick()
 {
     StepUp(m_Nproiett, 99);
 }
 
-void Tpioneer::incdecproiettDownClick()
+void CubeController::incdecproiettDownClick()
 {
     StepDown(m_Nproiett);
 }
 
-void Tpioneer::SpinButton2UpClick()
+void CubeController::SpinButton2UpClick()
 {
     StepUp(m_Row, 9);
 }
 
-void Tpioneer::SpinButton2DownClick()
+void CubeController::SpinButton2DownClick()
 {
     StepDown(m_Row);
 }
 
-void Tpioneer::SpinButton3UpClick()
+void CubeController::SpinButton3UpClick()
 {
     StepUp(m_Column, 9);
 }
 
-void Tpioneer::SpinButton3DownClick()
+void CubeController::SpinButton3DownClick()
 {
     StepDown(m_Column);
 }

@@ -17,11 +17,11 @@ class SpinButton;
 // "Pioneer Cube controller": every control that acts writes its cube
 // command at once. While it is active the window holds the serial line at
 // the cubes' rate; giving the line back is the caller's business.
-class Tpioneer : public QDialog
+class CubeController : public QDialog
 {
     Q_OBJECT
 public:
-    explicit Tpioneer(Link &link, QWidget *parent = nullptr);
+    explicit CubeController(Link &link, QWidget *parent = nullptr);
 
     QTabWidget *notebook() const { return m_PRMenu; }
 

@@ -64,12 +64,12 @@ QRect Place(const Key &key)
 
 } // namespace
 
-Tmonctrls::Tmonctrls(Link &link, QWidget *parent)
+Keypad::Keypad(Link &link, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_link(link)
 {
-    setObjectName(QStringLiteral("monctrls"));
+    setObjectName(QStringLiteral("Tmonctrls"));
     setWindowTitle(QStringLiteral("Controllo remoto"));
     setFont(ClassicFont(8, 0, true));
     setFixedSize(2 * Margin + 4 * (Width + Gap) + LastWidth, 2 * Margin + 6 * (Height + 6) - 6);
@@ -92,29 +92,29 @@ Tmonctrls::Tmonctrls(Link &link, QWidget *parent)
     installEventFilter(this);
 }
 
-QPushButton *Tmonctrls::button(const char *name) const
+QPushButton *Keypad::button(const char *name) const
 {
     return findChild<QPushButton *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
 }
 
-void Tmonctrls::write(qsizetype count)
+void Keypad::write(qsizetype count)
 {
     m_link.SendText(QByteArray(m_buffer.data(), count));
 }
 
-void Tmonctrls::but7Click(QPushButton *sender)
+void Keypad::but7Click(QPushButton *sender)
 {
     m_buffer[0] = char(sender->property("Tag").toInt() & 0xFF);
     write(1);
 }
 
-void Tmonctrls::menuClick(QPushButton *sender)
+void Keypad::menuClick(QPushButton *sender)
 {
     m_buffer = {'\x1B', '[', '1', char(sender->property("Tag").toInt() & 0xFF), '~'};
     write(5);
 }
 
-void Tmonctrls::FormKeyDown(QKeyEvent *event)
+void Keypad::FormKeyDown(QKeyEvent *event)
 {
     const char *name = nullptr;
     const int key = event->key();
@@ -140,7 +140,7 @@ void Tmonctrls::FormKeyDown(QKeyEvent *event)
     event->accept();
 }
 
-bool Tmonctrls::eventFilter(QObject *watched, QEvent *event)
+bool Keypad::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return QDialog::eventFilter(watched, event);

@@ -11,11 +11,11 @@ class QPushButton;
 // "Controllo remoto": a remote-control keypad for the monitors. Each button
 // writes its key code on the line as it stands; the window never touches
 // the port's settings.
-class Tmonctrls : public QDialog
+class Keypad : public QDialog
 {
     Q_OBJECT
 public:
-    explicit Tmonctrls(Link &link, QWidget *parent = nullptr);
+    explicit Keypad(Link &link, QWidget *parent = nullptr);
 
     // Digits, "+", "-", "Text Off", "Return", "Enter": one byte, the tag.
     void but7Click(QPushButton *sender);

@@ -20,14 +20,14 @@
 #include <QScreen>
 #include <QTabWidget>
 
-TForm2::TForm2(WallModel &model, Link &link, Splitter &splitter, Document &document,
+MainWindow::MainWindow(WallModel &model, Link &link, Splitter &splitter, Document &document,
                MessageBoxes &boxes, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint),
       m_model(model), m_link(link), m_document(document)
 {
-    setObjectName(QStringLiteral("Form2"));
+    setObjectName(QStringLiteral("TForm2"));
     setFont(ClassicFont(8, 0, true));
     setFixedSize(638, 430);
 
@@ -47,11 +47,11 @@ TForm2::TForm2(WallModel &model, Link &link, Splitter &splitter, Document &docum
     m_notebook->addTab(m_setUp, QStringLiteral("SetUp"));
     m_presets = new PresetsPanel(splitter, m_effects);
     m_presets->move(344, 8);
-    connect(m_presets, &PresetsPanel::patchSaveRequested, this, &TForm2::Panel4Click);
-    connect(m_editWall, &EditWallPage::patchSaveRequested, this, &TForm2::Panel4Click);
+    connect(m_presets, &PresetsPanel::patchSaveRequested, this, &MainWindow::Panel4Click);
+    connect(m_editWall, &EditWallPage::patchSaveRequested, this, &MainWindow::Panel4Click);
     connect(m_editWall, &EditWallPage::monitorSettingsRequested, this,
-            &TForm2::MonitorSettings1Click);
-    connect(m_editWall, &EditWallPage::displayControllerRequested, this, &TForm2::BitBtn11Click);
+            &MainWindow::MonitorSettings1Click);
+    connect(m_editWall, &EditWallPage::displayControllerRequested, this, &MainWindow::BitBtn11Click);
     // Any page brought to the front stops a running sequence.
     connect(m_notebook, &QTabWidget::currentChanged, m_sequence, &SequencePage::Button12Click);
     connect(m_sequence, &SequencePage::titleRequested, this, &QWidget::setWindowTitle);
@@ -62,14 +62,14 @@ TForm2::TForm2(WallModel &model, Link &link, Splitter &splitter, Document &docum
             [this] { m_notebook->setCurrentWidget(m_editWall); });
 }
 
-TForm2::~TForm2()
+MainWindow::~MainWindow()
 {
     // The pages go before the notebook is gone; their leaving must not stop
     // a sequence on a page half destroyed.
     disconnect(m_notebook, nullptr, nullptr, nullptr);
 }
 
-void TForm2::FormCreate()
+void MainWindow::FormCreate()
 {
     m_model.MonitorWidth = 32;
     m_model.MonitorHeight = 24;
@@ -101,12 +101,12 @@ void TForm2::FormCreate()
     m_setupKeeper->readAtStart();
 }
 
-void TForm2::setEffectFiles(EffectFiles *files)
+void MainWindow::setEffectFiles(EffectFiles *files)
 {
     m_setupKeeper->setEffectFiles(files);
 }
 
-void TForm2::Panel4Click()
+void MainWindow::Panel4Click()
 {
     if (m_patchDialog)
         m_patchDialog->openFor(m_model.count());
@@ -115,7 +115,7 @@ void TForm2::Panel4Click()
 namespace {
 
 // The window of the chosen display make, or none.
-QDialog *DisplayWindow(int type, Tmonctrls *keypad, Tpioneer *cubes)
+QDialog *DisplayWindow(int type, Keypad *keypad, CubeController *cubes)
 {
     if (type == 0)
         return cubes;
@@ -126,14 +126,14 @@ QDialog *DisplayWindow(int type, Tmonctrls *keypad, Tpioneer *cubes)
 
 } // namespace
 
-void TForm2::MonitorSettings1Click()
+void MainWindow::MonitorSettings1Click()
 {
     if (QDialog *window
         = DisplayWindow(m_setUp->sel_proiettore()->currentIndex(), m_monctrls, m_pioneer))
         window->open();
 }
 
-void TForm2::BitBtn11Click()
+void MainWindow::BitBtn11Click()
 {
     // The port before the window opened, not one the cube window switched to.
     const int saved = m_link.CurrentPort;
@@ -149,12 +149,12 @@ void TForm2::BitBtn11Click()
     window->open();
 }
 
-void TForm2::updateTitle()
+void MainWindow::updateTitle()
 {
     setWindowTitle(m_document.title());
 }
 
-void TForm2::FormClose()
+void MainWindow::FormClose()
 {
     if (m_closed)
         return;
@@ -164,7 +164,7 @@ void TForm2::FormClose()
     m_link.Close();
 }
 
-void TForm2::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     FormClose();
     event->accept();

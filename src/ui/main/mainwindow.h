@@ -16,19 +16,19 @@ class QTabWidget;
 class SequencePage;
 class SetUpPage;
 class Splitter;
-class Tpdialog;
-class Tmonctrls;
-class Tpioneer;
+class PatchSaveDialog;
+class Keypad;
+class CubeController;
 class WallModel;
 
 // The main window: a frame around the tabbed notebook of four pages.
-class TForm2 : public QWidget
+class MainWindow : public QWidget
 {
     Q_OBJECT
 public:
-    TForm2(WallModel &model, Link &link, Splitter &splitter, Document &document,
+    MainWindow(WallModel &model, Link &link, Splitter &splitter, Document &document,
            MessageBoxes &boxes, QWidget *parent = nullptr);
-    ~TForm2() override;
+    ~MainWindow() override;
 
     // The creation steps: show the window, build the first device and the
     // output markers, reset the editor state, then the start-up choices.
@@ -48,11 +48,11 @@ public:
     void updateTitle();
 
     // The patch save dialog, opened by BitBtn1 and BitBtn10.
-    void setPatchDialog(Tpdialog *dialog) { m_patchDialog = dialog; }
+    void setPatchDialog(PatchSaveDialog *dialog) { m_patchDialog = dialog; }
     void Panel4Click();
 
     // The display windows of the two makes, chosen by "Displays Type".
-    void setDisplayWindows(Tmonctrls *keypad, Tpioneer *cubes)
+    void setDisplayWindows(Keypad *keypad, CubeController *cubes)
     {
         m_monctrls = keypad;
         m_pioneer = cubes;
@@ -79,9 +79,9 @@ private:
     SequencePage *m_sequence;
     EffectsPage *m_effects;
     PresetsPanel *m_presets;
-    Tpdialog *m_patchDialog = nullptr;
-    Tmonctrls *m_monctrls = nullptr;
-    Tpioneer *m_pioneer = nullptr;
+    PatchSaveDialog *m_patchDialog = nullptr;
+    Keypad *m_monctrls = nullptr;
+    CubeController *m_pioneer = nullptr;
     SetUpPage *m_setUp;
     std::unique_ptr<SetupKeeper> m_setupKeeper;
     bool m_closed = false;

@@ -8,12 +8,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-Tpdialog::Tpdialog(Splitter &splitter, QWidget *parent)
+PatchSaveDialog::PatchSaveDialog(Splitter &splitter, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint),
       m_splitter(splitter)
 {
-    setObjectName(QStringLiteral("pdialog"));
+    setObjectName(QStringLiteral("Tpdialog"));
     setWindowTitle(QStringLiteral("Patch Save"));
     setModal(false);
     setFont(ClassicFont(0, 11, true));
@@ -47,7 +47,7 @@ Tpdialog::Tpdialog(Splitter &splitter, QWidget *parent)
     m_label2->setAlignment(Qt::AlignCenter);
     m_label2->setGeometry(232, 72, 170, 18);
     m_label2->setText(QString::number(m_scrollBar1->value()));
-    connect(m_scrollBar1, &QScrollBar::valueChanged, this, &Tpdialog::ScrollBar1Change);
+    connect(m_scrollBar1, &QScrollBar::valueChanged, this, &PatchSaveDialog::ScrollBar1Change);
 
     auto button = [this](const char *name, const QString &text, const char *hint, QRect at) {
         auto *b = new QPushButton(text, this);
@@ -61,15 +61,15 @@ Tpdialog::Tpdialog(Splitter &splitter, QWidget *parent)
     };
     connect(button("Button2", QStringLiteral("Download"),
                    "Store the current effect in the selected device", {232, 104, 170, 28}),
-            &QPushButton::clicked, this, &Tpdialog::OKBtnClick);
+            &QPushButton::clicked, this, &PatchSaveDialog::OKBtnClick);
     connect(button("Button3", QStringLiteral("Download to all devices"),
                    "Store current effect in all the devices", {232, 140, 170, 28}),
-            &QPushButton::clicked, this, &Tpdialog::Button3Click);
+            &QPushButton::clicked, this, &PatchSaveDialog::Button3Click);
     connect(button("Button1", QStringLiteral("Finish"), nullptr, {232, 176, 170, 28}),
-            &QPushButton::clicked, this, &Tpdialog::CancelBtnClick);
+            &QPushButton::clicked, this, &PatchSaveDialog::CancelBtnClick);
 }
 
-void Tpdialog::openFor(int deviceCount)
+void PatchSaveDialog::openFor(int deviceCount)
 {
     // Setting the range moves a position outside it to the nearest end.
     m_scrollBar1->setRange(1, std::max(1, deviceCount));
@@ -79,29 +79,29 @@ void Tpdialog::openFor(int deviceCount)
     activateWindow();
 }
 
-void Tpdialog::ScrollBar1Change()
+void PatchSaveDialog::ScrollBar1Change()
 {
     m_label2->setText(QString::number(m_scrollBar1->value()));
 }
 
-quint8 Tpdialog::chosenBank() const
+quint8 PatchSaveDialog::chosenBank() const
 {
     return quint8(std::max(0, m_patch->itemIndex()));
 }
 
-void Tpdialog::OKBtnClick()
+void PatchSaveDialog::OKBtnClick()
 {
     m_splitter.SendSelectDevice(qint16(m_scrollBar1->value() - 1));
     m_splitter.SendStoreMemory(chosenBank());
 }
 
-void Tpdialog::Button3Click()
+void PatchSaveDialog::Button3Click()
 {
     m_splitter.SendSelectAllDevices();
     m_splitter.SendStoreMemory(chosenBank());
 }
 
-void Tpdialog::CancelBtnClick()
+void PatchSaveDialog::CancelBtnClick()
 {
     hide();
 }

@@ -10,11 +10,11 @@ class Splitter;
 // "Patch Save": tells one splitter, or all of them, to store the effect it
 // shows now into one of its memory banks. Not modal; it keeps its bank and
 // device from one opening to the next.
-class Tpdialog : public QDialog
+class PatchSaveDialog : public QDialog
 {
     Q_OBJECT
 public:
-    Tpdialog(Splitter &splitter, QWidget *parent = nullptr);
+    PatchSaveDialog(Splitter &splitter, QWidget *parent = nullptr);
 
     // Opening from the main window: the device range follows the workspace.
     void openFor(int deviceCount);

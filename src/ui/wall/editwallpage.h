@@ -20,7 +20,7 @@ class QScrollArea;
 class QScrollBar;
 class RadioGroup;
 class Splitter;
-class TWDialog;
+class WallSizeDialog;
 class WallModel;
 class WorkspaceView;
 
@@ -37,7 +37,7 @@ public:
     // Start-up: the sixteen output markers of the Device Properties group.
     void createOutputMarkers();
 
-    void setWallSizeDialog(TWDialog *dialog) { m_wallSize = dialog; }
+    void setWallSizeDialog(WallSizeDialog *dialog) { m_wallSize = dialog; }
     void setGlobalPropertiesSource(std::function<bool()> source) { m_global = std::move(source); }
     void setColorChooser(ColorChooser *chooser);
 
@@ -109,7 +109,7 @@ private:
     WallModel &m_model;
     Splitter &m_splitter;
     std::unique_ptr<WallEditor> m_editor;
-    TWDialog *m_wallSize = nullptr;
+    WallSizeDialog *m_wallSize = nullptr;
     std::function<bool()> m_global;
 
     QScrollArea *m_scrollBox1;

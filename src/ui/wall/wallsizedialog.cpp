@@ -13,7 +13,7 @@ namespace {
 class GridBox : public QWidget
 {
 public:
-    GridBox(const TWDialog &dialog, QWidget *parent) : QWidget(parent), m_dialog(dialog) {}
+    GridBox(const WallSizeDialog &dialog, QWidget *parent) : QWidget(parent), m_dialog(dialog) {}
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -30,16 +30,16 @@ protected:
     }
 
 private:
-    const TWDialog &m_dialog;
+    const WallSizeDialog &m_dialog;
 };
 
 } // namespace
 
-TWDialog::TWDialog(QWidget *parent)
+WallSizeDialog::WallSizeDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("WDialog"));
+    setObjectName(QStringLiteral("TWDialog"));
     setWindowTitle(QStringLiteral("Wall Size"));
     setModal(false);
     setFont(ClassicFont(0, 14, true));
@@ -83,12 +83,12 @@ TWDialog::TWDialog(QWidget *parent)
     connect(m_cols, &QScrollBar::valueChanged, m_grid, qOverload<>(&QWidget::update));
 }
 
-int TWDialog::rows() const
+int WallSizeDialog::rows() const
 {
     return m_rows->value();
 }
 
-int TWDialog::cols() const
+int WallSizeDialog::cols() const
 {
     return m_cols->value();
 }

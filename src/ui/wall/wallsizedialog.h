@@ -6,11 +6,11 @@ class QScrollBar;
 
 // "Wall Size": rows and columns of the next block a GetWall drag creates.
 // Not modal; it may stay open while the operator works.
-class TWDialog : public QDialog
+class WallSizeDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TWDialog(QWidget *parent = nullptr);
+    explicit WallSizeDialog(QWidget *parent = nullptr);
 
     int rows() const;
     int cols() const;

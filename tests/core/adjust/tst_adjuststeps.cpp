@@ -19,7 +19,7 @@ private slots:
     void monitorTick();
     void groupTick_data();
     void groupTick();
-    void arrowKinds();
+    void arrowValues();
     void factorText_data();
     void factorText();
     void zoomFromFactor_data();
@@ -161,16 +161,16 @@ void TestAdjustSteps::groupTick()
     QCOMPARE(int(GroupTick(arrow, quint16(from), step)), to);
 }
 
-void TestAdjustSteps::arrowKinds()
+void TestAdjustSteps::arrowValues()
 {
-    QCOMPARE(ArrowKind(Arrow::HPL), 0);
-    QCOMPARE(ArrowKind(Arrow::HPR), 0);
-    QCOMPARE(ArrowKind(Arrow::HZUP), 1);
-    QCOMPARE(ArrowKind(Arrow::HZDN), 1);
-    QCOMPARE(ArrowKind(Arrow::VPUP), 2);
-    QCOMPARE(ArrowKind(Arrow::VPDN), 2);
-    QCOMPARE(ArrowKind(Arrow::VZUP), 3);
-    QCOMPARE(ArrowKind(Arrow::VZDN), 3);
+    QCOMPARE(ArrowValue(Arrow::HPL), MonitorValue::HPos);
+    QCOMPARE(ArrowValue(Arrow::HPR), MonitorValue::HPos);
+    QCOMPARE(ArrowValue(Arrow::HZUP), MonitorValue::HZoom);
+    QCOMPARE(ArrowValue(Arrow::HZDN), MonitorValue::HZoom);
+    QCOMPARE(ArrowValue(Arrow::VPUP), MonitorValue::VPos);
+    QCOMPARE(ArrowValue(Arrow::VPDN), MonitorValue::VPos);
+    QCOMPARE(ArrowValue(Arrow::VZUP), MonitorValue::VZoom);
+    QCOMPARE(ArrowValue(Arrow::VZDN), MonitorValue::VZoom);
 }
 
 void TestAdjustSteps::factorText_data()

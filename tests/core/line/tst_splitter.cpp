@@ -72,14 +72,15 @@ void TestSplitter::routines_data()
         m.wall(0).output(6).HZoom = 0x2AAA;
         s.SendMonitorValues(m.wall(0).output(6));
     }) << QByteArray::fromHex("a9551169 b9aa2a79");
-    QTest::newRow("parameter kinds 0..3, 4 sends nothing") << Action([](Splitter &s, WallModel &m) {
+    QTest::newRow("each monitor value") << Action([](Splitter &s, WallModel &m) {
         TMonitor &mon = m.wall(0).output(9); // row 2, column 1
         mon.HPos = 1;
         mon.HZoom = 0x1000;
         m.wall(0).Rows[2].VPos = 7;
         m.wall(0).Rows[2].VZoom = 0x2000;
-        for (int kind = 0; kind <= 4; ++kind)
-            s.SendMonitorParameter(mon, kind);
+        for (MonitorValue value : {MonitorValue::HPos, MonitorValue::HZoom, MonitorValue::VPos,
+                                   MonitorValue::VZoom})
+            s.SendMonitorParameter(mon, value);
     }) << QByteArray::fromHex("a6011066 b6001076 92060052 96002056");
 }
 
@@ -178,7 +179,7 @@ void TestSplitter::mutedWritesNothing()
     line.splitter.FullRefresh(model.devices);
     line.splitter.SendFixedLayout(FixedLayouts::HiRes3x3);
     line.splitter.SendDeviceProperties(wall);
-    line.splitter.SendMonitorParameter(wall.output(0), 0);
+    line.splitter.SendMonitorParameter(wall.output(0), MonitorValue::HPos);
     line.splitter.SendRecallMemory(1);
     line.splitter.SendStoreMemory(1);
     QVERIFY(line.backend.writes.isEmpty());

@@ -48,7 +48,7 @@ struct Fixture
     Link link{backend, boxes};
     Splitter splitter{link};
     WallModel model;
-    TWoDialog dialog{model, splitter, boxes};
+    GroupDialog dialog{model, splitter, boxes};
 
     Fixture()
     {
@@ -110,7 +110,7 @@ void TestWoParms::createdWithItsValues()
     Link link{backend, boxes};
     Splitter splitter{link};
     WallModel model;
-    TWoDialog d{model, splitter, boxes};
+    GroupDialog d{model, splitter, boxes};
     QCOMPARE(d.windowTitle(), QStringLiteral("Monitor group parameters"));
     QCOMPARE(d.size(), QSize(632, 118));
     QVERIFY(!d.isVisible());
@@ -379,7 +379,7 @@ struct Program
         window()->findChild<QCheckBox *>(QStringLiteral("manual"))->setChecked(true);
         backend.writes.clear();
     }
-    TForm2 *window() const { return app.form2(); }
+    MainWindow *window() const { return app.form2(); }
     EditWallPage *page() const { return window()->editWallPage(); }
     QWidget *workspace() const { return page()->workspace(); }
     TWall &wall() { return app.model.wall(0); }
@@ -390,7 +390,7 @@ struct Program
 void TestWoParms::moveWallOnTheEmptyWorkspace()
 {
     Program p;
-    TWoDialog *d = p.app.groupDialog();
+    GroupDialog *d = p.app.groupDialog();
     QVERIFY(!d->isVisible());
     // From (50, 40), the corner (64, 48), to (130, 98), snapped to (128, 96).
     QTest::mousePress(p.workspace(), Qt::LeftButton, {}, {50, 40});
@@ -419,7 +419,7 @@ void TestWoParms::moveWallFromAMonitorAppliesAtOnce()
 {
     Program p;
     p.window()->findChild<RadioGroup *>(QStringLiteral("modesel"))->setItemIndex(1);
-    TWoDialog *d = p.app.groupDialog();
+    GroupDialog *d = p.app.groupDialog();
     // Pressed on the monitor at (64, 48), released at (104, 78): with snap
     // 1 the corner is (128, 96).
     QTest::mousePress(p.workspace(), Qt::LeftButton, {}, {66, 50});

@@ -33,7 +33,7 @@ struct Fixture
     Link link{backend, boxes};
     Splitter splitter{link};
     WallModel model;
-    TMonDialog dialog{splitter, boxes};
+    MonitorDialog dialog{splitter, boxes};
     TMonitor *m = nullptr;
 
     Fixture()
@@ -452,9 +452,9 @@ struct Program
         window()->notebook()->setCurrentIndex(0);
         QVERIFY(QTest::qWaitForWindowExposed(window()));
     }
-    TForm2 *window() const { return app.form2(); }
+    MainWindow *window() const { return app.form2(); }
     EditWallPage *page() const { return window()->editWallPage(); }
-    TMonDialog *dialog() const { return app.monitorDialog(); }
+    MonitorDialog *dialog() const { return app.monitorDialog(); }
     // A device with output n in use at workspace (x, y).
     TWall &device(int index, int n, int x, int y)
     {
@@ -492,7 +492,7 @@ void TestMonParms::windowsInStartUpOrder()
          {"TWoDialog", "TWDialog", "Tpdialog", "TMonDialog", "Tmonctrls", "Tpioneer"}) {
         qsizetype at = -1;
         for (qsizetype i = 0; i < children.size() && at < 0; ++i) {
-            if (children[i]->inherits(name))
+            if (children[i]->objectName() == QLatin1String(name))
                 at = i;
         }
         QVERIFY2(at >= 0, name);
@@ -513,7 +513,7 @@ void TestMonParms::openedFromTheMonitorPopup()
     wall.Rows[1].VPos = 279;
     p.monitorMenu({110, 70}, "Properties2");
 
-    TMonDialog *d = p.dialog();
+    MonitorDialog *d = p.dialog();
     QVERIFY(d->isVisible());
     QCOMPARE(d->monitor(), &wall.output(6));
     QCOMPARE(d->windowTitle(), QStringLiteral("properties for monitor number 7 (Row 2,Column 3)"));
@@ -533,7 +533,7 @@ void TestMonParms::removedDeviceIsLetGo()
     p.device(0, 0, 0, 0);
     p.device(1, 6, 200, 100);
     p.monitorMenu({210, 110}, "Properties2");
-    TMonDialog *d = p.dialog();
+    MonitorDialog *d = p.dialog();
     QVERIFY(d->isVisible());
     ArrowButton *hpr = d->findChild<ArrowButton *>(QStringLiteral("HPR"));
 

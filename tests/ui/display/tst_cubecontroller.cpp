@@ -30,12 +30,12 @@ struct Window
     RecordingBackend backend;
     ScriptedBoxes boxes;
     Link link{backend, boxes};
-    std::unique_ptr<Tpioneer> w;
+    std::unique_ptr<CubeController> w;
 
     Window()
     {
         link.OpenSplitterPort(1);
-        w = std::make_unique<Tpioneer>(link);
+        w = std::make_unique<CubeController>(link);
     }
 
     template <typename T>

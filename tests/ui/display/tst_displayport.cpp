@@ -95,9 +95,9 @@ struct Program
         ready = ready && Speed(com1) == B9600 && boxes.asked.isEmpty();
     }
 
-    TForm2 *window() const { return app.form2(); }
-    Tpioneer *cubes() const { return app.cubeController(); }
-    Tmonctrls *keypad() const { return app.keypad(); }
+    MainWindow *window() const { return app.form2(); }
+    CubeController *cubes() const { return app.cubeController(); }
+    Keypad *keypad() const { return app.keypad(); }
     QComboBox *displayType() const { return window()->setUpPage()->sel_proiettore(); }
 
     template <typename T>
@@ -165,7 +165,7 @@ void TestDisplayPort::creationWritesTheSevenCommands()
     link.OpenSplitterPort(1);
     QVERIFY(link.isOpen());
     link.SerialEnabled = false;
-    Tpioneer window(link);
+    CubeController window(link);
     const QByteArray expected = Stx("00AJN") + Stx("00MLN") + Stx("00CBN") + Stx("00CM1")
                                 + Stx("00CON") + Stx("00VMN") + Stx("00DIY");
     QCOMPARE(Receive(pty, expected.size()), expected);
@@ -203,7 +203,7 @@ void TestDisplayPort::displayControlsOfTheMainWindow()
     for (QObject *child : p.window()->children()) {
         auto *widget = qobject_cast<QWidget *>(child);
         if (widget && widget->isWindow())
-            windows << QString::fromLatin1(widget->metaObject()->className());
+            windows << widget->objectName();
     }
     QCOMPARE(windows.mid(windows.size() - 3), (QStringList{"TMonDialog", "Tmonctrls", "Tpioneer"}));
     QVERIFY(!p.cubes()->isVisible() && !p.keypad()->isVisible());

@@ -12,18 +12,18 @@ const QByteArray Menu = QByteArray::fromHex("1b5b31357e");
 
 // The keypad on a recording line with COM1 open and "Enable Serial Port"
 // cleared: the keypad is not muted by it.
-struct Keypad
+struct Pad
 {
     RecordingBackend backend;
     ScriptedBoxes boxes;
     Link link{backend, boxes};
-    std::unique_ptr<Tmonctrls> k;
+    std::unique_ptr<Keypad> k;
 
-    Keypad()
+    Pad()
     {
         link.OpenSplitterPort(1);
         link.SerialEnabled = false;
-        k = std::make_unique<Tmonctrls>(link);
+        k = std::make_unique<Keypad>(link);
         k->show();
     }
 
@@ -92,7 +92,7 @@ void TestKeypad::buttons()
     QFETCH(QString, caption);
     QFETCH(int, tag);
     QFETCH(QByteArray, bytes);
-    Keypad p;
+    Pad p;
     QCOMPARE(p.k->windowTitle(), QStringLiteral("Controllo remoto"));
     QCOMPARE(p.k->findChildren<QPushButton *>().size(), 21);
     QPushButton *b = p.button(name);
@@ -106,7 +106,7 @@ void TestKeypad::buttons()
 
 void TestKeypad::layoutLikeTheRemote()
 {
-    Keypad p;
+    Pad p;
     const QList<QStringList> rows{
         {"but7", "but8", "but9", "Button8", "return"},
         {"but4", "but5", "but6", "menu"},
@@ -178,7 +178,7 @@ void TestKeypad::keys()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QByteArrayList, sent);
-    Keypad p;
+    Pad p;
     QPushButton *focused = p.button(focus);
     focused->setFocus();
     const QString text = key >= Qt::Key_0 && key <= Qt::Key_9 ? QString(QChar(key))
@@ -194,7 +194,7 @@ void TestKeypad::keys()
 
 void TestKeypad::keysDoNotMoveTheFocusButTabDoes()
 {
-    Keypad p;
+    Pad p;
     QVERIFY(QTest::qWaitForWindowActive(p.k.get()));
     QPushButton *five = p.button("but5");
     five->setFocus();

@@ -89,7 +89,7 @@ void TestPresets::mutedButtonsWriteNothing()
     for (const PresetEntry &entry : PresetTable)
         p.find<QPushButton>(QString::fromLatin1(entry.control))->click();
     p.find<QPushButton>(QStringLiteral("BitBtn10"))->click();
-    Tpdialog *dialog = p.app.patchDialog();
+    PatchSaveDialog *dialog = p.app.patchDialog();
     dialog->findChild<QPushButton *>(QStringLiteral("Button2"))->click();
     dialog->findChild<QPushButton *>(QStringLiteral("Button3"))->click();
     QVERIFY(p.backend.writes.isEmpty());
@@ -115,7 +115,7 @@ void TestPresets::download()
     Program p;
     p.addDevices(3);
     QTest::mouseClick(p.find<QPushButton>(QStringLiteral("BitBtn1")), Qt::LeftButton);
-    Tpdialog *dialog = p.app.patchDialog();
+    PatchSaveDialog *dialog = p.app.patchDialog();
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Patch Save"));
     dialog->device()->setValue(device);
@@ -136,7 +136,7 @@ void TestPresets::rangeFollowsTheDevices()
     Program p;
     p.addDevices(3);
     p.app.form2()->Panel4Click();
-    Tpdialog *dialog = p.app.patchDialog();
+    PatchSaveDialog *dialog = p.app.patchDialog();
     QCOMPARE(dialog->device()->maximum(), 3);
     dialog->device()->setValue(3);
     // Devices removed: the position moves into the new range.
@@ -153,7 +153,7 @@ void TestPresets::sameDialogFromBothPages()
     Program p;
     p.addDevices(2);
     QTest::mouseClick(p.find<QPushButton>(QStringLiteral("BitBtn1")), Qt::LeftButton);
-    Tpdialog *dialog = p.app.patchDialog();
+    PatchSaveDialog *dialog = p.app.patchDialog();
     dialog->device()->setValue(2);
     QTest::mouseClick(dialog->patch()->item(5), Qt::LeftButton, {}, {8, 8});
     dialog->CancelBtnClick();
