@@ -72,8 +72,8 @@ int main(int argc, char **argv)
     Application app(boxes, backend);
     app.createWindows();
     app.link.OpenSplitterPort(1);
-    app.form2()->notebook()->setCurrentIndex(0);
-    EditWallPage *page = app.form2()->editWallPage();
+    app.mainWindow()->notebook()->setCurrentIndex(0);
+    EditWallPage *page = app.mainWindow()->editWallPage();
     WorkspaceView *workspace = page->workspace();
     WallModel &model = app.model;
 

@@ -55,8 +55,8 @@ int main(int argc, char **argv)
     app.link.OpenSplitterPort(1);
 
     // Three preset items of 2, 5 and 3 seconds: 3, 6 and 4 ticks each.
-    SequencePage *page = app.form2()->sequencePage();
-    app.form2()->notebook()->setCurrentWidget(page);
+    SequencePage *page = app.mainWindow()->sequencePage();
+    app.mainWindow()->notebook()->setCurrentWidget(page);
     const QStringList items{QStringLiteral("00:02 -  PR0- 1x1"), QStringLiteral("00:05 -  PRa- M1"),
                             QStringLiteral("00:03 -  PR4- 4x4")};
     const qint64 stays[3] = {3000, 6000, 4000};

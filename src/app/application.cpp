@@ -29,44 +29,44 @@ Application::~Application() = default;
 // selected monitor parameters, the keypad and the cube controller.
 void Application::createWindows()
 {
-    m_form2 = std::make_unique<MainWindow>(model, link, splitter, document, m_boxes);
-    m_form2->editWallPage()->setColorChooser(m_colors);
+    m_mainWindow = std::make_unique<MainWindow>(model, link, splitter, document, m_boxes);
+    m_mainWindow->editWallPage()->setColorChooser(m_colors);
     // Before the creation steps, which may load the default effect.
-    EditWallPage *editWall = m_form2->editWallPage();
+    EditWallPage *editWall = m_mainWindow->editWallPage();
     m_effectFiles = std::make_unique<EffectFiles>(model, editWall->editor(), *editWall, splitter,
                                                   document, m_boxes);
-    m_form2->effectsPage()->setEffectFiles(m_effectFiles.get());
-    m_form2->sequencePage()->setEffectFiles(m_effectFiles.get());
-    m_form2->setEffectFiles(m_effectFiles.get());
+    m_mainWindow->effectsPage()->setEffectFiles(m_effectFiles.get());
+    m_mainWindow->sequencePage()->setEffectFiles(m_effectFiles.get());
+    m_mainWindow->setEffectFiles(m_effectFiles.get());
     // "Show Help" reaches the main window and the two dialogs that share its
     // setting; a dialog made after the settings were read takes it at birth.
-    SetUpPage *setUp = m_form2->setUpPage();
-    QObject::connect(setUp, &SetUpPage::hintsChanged, m_form2.get(), [this](bool on) {
-        m_hints.setHints(m_form2.get(), on);
+    SetUpPage *setUp = m_mainWindow->setUpPage();
+    QObject::connect(setUp, &SetUpPage::hintsChanged, m_mainWindow.get(), [this](bool on) {
+        m_hints.setHints(m_mainWindow.get(), on);
         m_hints.setHints(m_wallSize.get(), on);
         m_hints.setHints(m_patchDialog.get(), on);
     });
-    QObject::connect(m_effectFiles.get(), &EffectFiles::titleChanged, m_form2.get(),
+    QObject::connect(m_effectFiles.get(), &EffectFiles::titleChanged, m_mainWindow.get(),
                      &MainWindow::updateTitle);
     QObject::connect(editWall, &EditWallPage::saveRequested, m_effectFiles.get(),
                      &EffectFiles::SaveClick);
-    m_form2->FormCreate();
+    m_mainWindow->FormCreate();
 
-    m_groupDialog = std::make_unique<GroupDialog>(model, splitter, m_boxes, m_form2.get());
+    m_groupDialog = std::make_unique<GroupDialog>(model, splitter, m_boxes, m_mainWindow.get());
     QObject::connect(editWall, &EditWallPage::groupHandedOver, m_groupDialog.get(),
                      &GroupDialog::takeGroup);
     QObject::connect(editWall, &EditWallPage::applyGroupRequested, m_groupDialog.get(),
                      &GroupDialog::updatewall);
 
-    m_wallSize = std::make_unique<WallSizeDialog>(m_form2.get());
-    m_form2->editWallPage()->setWallSizeDialog(m_wallSize.get());
+    m_wallSize = std::make_unique<WallSizeDialog>(m_mainWindow.get());
+    m_mainWindow->editWallPage()->setWallSizeDialog(m_wallSize.get());
     m_hints.setHints(m_wallSize.get(), setUp->checkBox1()->isChecked());
 
-    m_patchDialog = std::make_unique<PatchSaveDialog>(splitter, m_form2.get());
-    m_form2->setPatchDialog(m_patchDialog.get());
+    m_patchDialog = std::make_unique<PatchSaveDialog>(splitter, m_mainWindow.get());
+    m_mainWindow->setPatchDialog(m_patchDialog.get());
     m_hints.setHints(m_patchDialog.get(), setUp->checkBox1()->isChecked());
 
-    m_monitorDialog = std::make_unique<MonitorDialog>(splitter, m_boxes, m_form2.get());
+    m_monitorDialog = std::make_unique<MonitorDialog>(splitter, m_boxes, m_mainWindow.get());
     MonitorDialog *monitors = m_monitorDialog.get();
     QObject::connect(editWall, &EditWallPage::monitorPropertiesRequested, monitors,
                      [monitors](TMonitor *m) { monitors->openFor(*m); });
@@ -75,8 +75,8 @@ void Application::createWindows()
     QObject::connect(editWall, &EditWallPage::wallAboutToBeDestroyed, monitors,
                      &MonitorDialog::forgetWall);
 
-    m_monctrls = std::make_unique<Keypad>(link, m_form2.get());
+    m_keypad = std::make_unique<Keypad>(link, m_mainWindow.get());
     // Its creation writes the cubes' seven start-up commands.
-    m_pioneer = std::make_unique<CubeController>(link, m_form2.get());
-    m_form2->setDisplayWindows(m_monctrls.get(), m_pioneer.get());
+    m_cubeController = std::make_unique<CubeController>(link, m_mainWindow.get());
+    m_mainWindow->setDisplayWindows(m_keypad.get(), m_cubeController.get());
 }

@@ -38,13 +38,13 @@ public:
     Link link;
     Splitter splitter;
 
-    MainWindow *form2() const { return m_form2.get(); }
+    MainWindow *mainWindow() const { return m_mainWindow.get(); }
     const HintSwitch &hints() const { return m_hints; }
     WallSizeDialog *wallSizeDialog() const { return m_wallSize.get(); }
     EffectFiles *effectFiles() const { return m_effectFiles.get(); }
     PatchSaveDialog *patchDialog() const { return m_patchDialog.get(); }
-    Keypad *keypad() const { return m_monctrls.get(); }
-    CubeController *cubeController() const { return m_pioneer.get(); }
+    Keypad *keypad() const { return m_keypad.get(); }
+    CubeController *cubeController() const { return m_cubeController.get(); }
     GroupDialog *groupDialog() const { return m_groupDialog.get(); }
     MonitorDialog *monitorDialog() const { return m_monitorDialog.get(); }
 
@@ -53,13 +53,13 @@ private:
     HintSwitch m_hints;
     std::unique_ptr<ColorChooser> m_ownColors;
     ColorChooser *m_colors;
-    std::unique_ptr<MainWindow> m_form2;
+    std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<WallSizeDialog> m_wallSize;
     // Works through the main window's editor: destroyed before it.
     std::unique_ptr<EffectFiles> m_effectFiles;
     std::unique_ptr<PatchSaveDialog> m_patchDialog;
-    std::unique_ptr<Keypad> m_monctrls;
-    std::unique_ptr<CubeController> m_pioneer;
+    std::unique_ptr<Keypad> m_keypad;
+    std::unique_ptr<CubeController> m_cubeController;
     // The monitor dialogs point into the model: destroyed before it.
     std::unique_ptr<GroupDialog> m_groupDialog;
     std::unique_ptr<MonitorDialog> m_monitorDialog;

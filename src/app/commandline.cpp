@@ -12,7 +12,7 @@
 
 QString OpenFromCommandLine(Application &app, MessageBoxes &boxes, const QString &path)
 {
-    MainWindow *form = app.form2();
+    MainWindow *form = app.mainWindow();
     SequencePage *sequence = form->sequencePage();
     const QString suffix = QFileInfo(path).suffix().toUpper();
     if (suffix != QLatin1String("MUR") && suffix != QLatin1String("SEQ")) {

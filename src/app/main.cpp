@@ -130,7 +130,7 @@ int main(int argc, char *argv[])
             QCoreApplication::exit(0);
         });
     app.createWindows();
-    MainWindow *form = app.form2();
+    MainWindow *form = app.mainWindow();
     QObject::disconnect(early);
     if (terminating) {
         form->FormClose();

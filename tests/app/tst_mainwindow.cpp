@@ -1,7 +1,6 @@
 #include "app/application.h"
 #include "ui/main/mainwindow.h"
-#include "support/recordingbackend.h"
-#include "support/scriptedboxes.h"
+#include "support/programfixture.h"
 #include "ui/toolkit/radiogroup.h"
 #include "ui/wall/devicelistview.h"
 #include "ui/wall/editwallpage.h"
@@ -14,19 +13,9 @@
 #include <QTest>
 
 // The real main window, offscreen, on a recording line.
-struct Program
+struct Program : ProgramFixture
 {
-    RecordingBackend backend;
-    ScriptedBoxes boxes;
-    Application app{boxes, backend};
-
-    Program() { app.createWindows(); }
-    MainWindow *window() const { return app.form2(); }
-    template <typename T>
-    T *find(const char *name) const
-    {
-        return window()->findChild<T *>(QString::fromLatin1(name));
-    }
+    Program() { start(); }
 };
 
 class TestMainWindow : public QObject
@@ -144,7 +133,7 @@ void TestMainWindow::refreshSendsTheWholeWorkspace()
     p.app.link.OpenSplitterPort(1);
     p.find<QTabWidget>("TabbedNotebook1")->setCurrentIndex(0);
     QTest::mouseClick(p.find<QPushButton>("Refresh"), Qt::LeftButton);
-    const QByteArray bytes = p.backend.all();
+    const QByteArray bytes = p.recording.all();
     QCOMPARE(bytes.size(), 171 + 4);
     QCOMPARE(bytes.left(3).toHex(' '), QByteArray("87 00 47"));
     QCOMPARE(bytes.right(4).toHex(' '), QByteArray("86 46 81 41"));
@@ -156,7 +145,7 @@ void TestMainWindow::fixedLayoutButton()
     p.app.link.OpenSplitterPort(1);
     p.find<QTabWidget>("TabbedNotebook1")->setCurrentIndex(2);
     QTest::mouseClick(p.find<QPushButton>("Button14"), Qt::LeftButton);
-    QCOMPARE(p.backend.all().toHex(' '),
+    QCOMPARE(p.recording.all().toHex(' '),
              QByteArray::fromHex("870047832e43870147833e43870247830043870347830043"
                                  "86468141")
                  .toHex(' '));
@@ -175,21 +164,21 @@ void TestMainWindow::enableSerialPortMutesSplitterFrames()
     p.find<QPushButton>("Refresh")->click();
     p.find<QPushButton>("Button13")->click();
     p.find<QPushButton>("Button15")->click();
-    QVERIFY(p.backend.writes.isEmpty());
+    QVERIFY(p.recording.writes.isEmpty());
     QTest::mouseClick(update, Qt::LeftButton);
     QVERIFY(p.app.link.SerialEnabled);
     p.find<QPushButton>("Refresh")->click();
-    QCOMPARE(p.backend.all().size(), 175);
+    QCOMPARE(p.recording.all().size(), 175);
 }
 
 void TestMainWindow::closingClosesThePort()
 {
     Program p;
     p.find<RadioGroup>("serial")->setItemIndex(1);
-    QCOMPARE(p.backend.openPort, 2);
+    QCOMPARE(p.recording.openPort, 2);
     QCOMPARE(p.app.link.CurrentPort, quint8(2));
     p.window()->close();
-    QVERIFY(!p.backend.isOpen());
+    QVERIFY(!p.recording.isOpen());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -48,10 +48,10 @@ struct Started
         app->createWindows();
         backend.writes.clear();
     }
-    QWidget *front() const { return app->form2()->notebook()->currentWidget(); }
+    QWidget *front() const { return app->mainWindow()->notebook()->currentWidget(); }
     QStringList setupAfterClose() const
     {
-        app->form2()->FormClose();
+        app->mainWindow()->FormClose();
         QFile f(dir.filePath(QStringLiteral("setup")));
         if (!f.open(QIODevice::ReadOnly))
             return {};
@@ -108,12 +108,12 @@ void TestOpenFile::effectIsLoadedAndSent()
     splitter.SendSelectDevice(1);
     splitter.FullRefresh(model.devices);
     QCOMPARE(s.backend.all().toHex(' '), reference.all().toHex(' '));
-    QCOMPARE(s.front(), s.app->form2()->editWallPage());
+    QCOMPARE(s.front(), s.app->mainWindow()->editWallPage());
     QCOMPARE(s.app->model.devices.size(), model.devices.size());
     // A missing default is skipped without a word; the argument asks nothing.
     QVERIFY(s.boxes.asked.isEmpty());
 
-    SetUpPage *setUp = s.app->form2()->setUpPage();
+    SetUpPage *setUp = s.app->mainWindow()->setUpPage();
     QCOMPARE(setUp->edit1()->text(), QStringLiteral("DEFAULT.MUR"));
     QCOMPARE(setUp->directoryListBox4()->directory(), s.dir.path());
     const QStringList lines = s.setupAfterClose();
@@ -129,7 +129,7 @@ void TestOpenFile::sequenceRuns()
     s.start();
     QCOMPARE(OpenFromCommandLine(*s.app, s.boxes, s.dir.filePath(QStringLiteral("LOOP.SEQ"))),
              QString());
-    SequencePage *sequence = s.app->form2()->sequencePage();
+    SequencePage *sequence = s.app->mainWindow()->sequencePage();
     QCOMPARE(s.front(), sequence);
     QCOMPARE(sequence->list()->count(), 2);
     QVERIFY(sequence->runner().running());
@@ -176,7 +176,7 @@ void TestOpenFile::portNamesDialogMapsAndReopens()
 {
     Started s;
     s.start();
-    SetUpPage *setUp = s.app->form2()->setUpPage();
+    SetUpPage *setUp = s.app->mainWindow()->setUpPage();
     QCOMPARE(setUp->serial()->item(1)->toolTip(), QStringLiteral("COM2: /dev/ttyS1"));
     const int opens = s.backend.opens;
 

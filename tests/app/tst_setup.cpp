@@ -59,7 +59,7 @@ struct Start
         app = std::make_unique<Application>(boxes, backend);
         app->createWindows();
     }
-    MainWindow *window() const { return app->form2(); }
+    MainWindow *window() const { return app->mainWindow(); }
     SetUpPage *setUp() const { return window()->setUpPage(); }
     QString page() const
     {

@@ -51,7 +51,7 @@ struct Program
             qputenv("PANOMURA_COM1", QFile::encodeName(pty.slavePath()));
         qputenv("PANOMURA_COM3", "/nonexistent/ttyCOM3");
         app.createWindows();
-        serial = app.form2()->findChild<RadioGroup *>(QStringLiteral("serial"));
+        serial = app.mainWindow()->findChild<RadioGroup *>(QStringLiteral("serial"));
     }
 
     // A click where the operator would: on the round button.

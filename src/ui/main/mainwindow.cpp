@@ -129,7 +129,7 @@ QDialog *DisplayWindow(int type, Keypad *keypad, CubeController *cubes)
 void MainWindow::MonitorSettings1Click()
 {
     if (QDialog *window
-        = DisplayWindow(m_setUp->sel_proiettore()->currentIndex(), m_monctrls, m_pioneer))
+        = DisplayWindow(m_setUp->sel_proiettore()->currentIndex(), m_keypad, m_cubeController))
         window->open();
 }
 
@@ -138,7 +138,7 @@ void MainWindow::BitBtn11Click()
     // The port before the window opened, not one the cube window switched to.
     const int saved = m_link.CurrentPort;
     QDialog *window
-        = DisplayWindow(m_setUp->sel_proiettore()->currentIndex(), m_monctrls, m_pioneer);
+        = DisplayWindow(m_setUp->sel_proiettore()->currentIndex(), m_keypad, m_cubeController);
     if (!window) {
         m_link.OpenSplitterPort(saved);
         return;

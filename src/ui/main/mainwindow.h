@@ -54,8 +54,8 @@ public:
     // The display windows of the two makes, chosen by "Displays Type".
     void setDisplayWindows(Keypad *keypad, CubeController *cubes)
     {
-        m_monctrls = keypad;
-        m_pioneer = cubes;
+        m_keypad = keypad;
+        m_cubeController = cubes;
     }
     // "&Monitor Settings": the display window; the line stays as it leaves it.
     void MonitorSettings1Click();
@@ -80,8 +80,8 @@ private:
     EffectsPage *m_effects;
     PresetsPanel *m_presets;
     PatchSaveDialog *m_patchDialog = nullptr;
-    Keypad *m_monctrls = nullptr;
-    CubeController *m_pioneer = nullptr;
+    Keypad *m_keypad = nullptr;
+    CubeController *m_cubeController = nullptr;
     SetUpPage *m_setUp;
     std::unique_ptr<SetupKeeper> m_setupKeeper;
     bool m_closed = false;

@@ -379,7 +379,7 @@ struct Program
         window()->findChild<QCheckBox *>(QStringLiteral("manual"))->setChecked(true);
         backend.writes.clear();
     }
-    MainWindow *window() const { return app.form2(); }
+    MainWindow *window() const { return app.mainWindow(); }
     EditWallPage *page() const { return window()->editWallPage(); }
     QWidget *workspace() const { return page()->workspace(); }
     TWall &wall() { return app.model.wall(0); }

@@ -452,7 +452,7 @@ struct Program
         window()->notebook()->setCurrentIndex(0);
         QVERIFY(QTest::qWaitForWindowExposed(window()));
     }
-    MainWindow *window() const { return app.form2(); }
+    MainWindow *window() const { return app.mainWindow(); }
     EditWallPage *page() const { return window()->editWallPage(); }
     MonitorDialog *dialog() const { return app.monitorDialog(); }
     // A device with output n in use at workspace (x, y).

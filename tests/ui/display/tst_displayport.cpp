@@ -95,7 +95,7 @@ struct Program
         ready = ready && Speed(com1) == B9600 && boxes.asked.isEmpty();
     }
 
-    MainWindow *window() const { return app.form2(); }
+    MainWindow *window() const { return app.mainWindow(); }
     CubeController *cubes() const { return app.cubeController(); }
     Keypad *keypad() const { return app.keypad(); }
     QComboBox *displayType() const { return window()->setUpPage()->sel_proiettore(); }

@@ -67,17 +67,17 @@ struct Program
     template <typename T>
     T *find(const char *name) const
     {
-        return app.form2()->findChild<T *>(QString::fromLatin1(name));
+        return app.mainWindow()->findChild<T *>(QString::fromLatin1(name));
     }
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
-    EffectsPage *page() const { return app.form2()->effectsPage(); }
+    EffectsPage *page() const { return app.mainWindow()->effectsPage(); }
     FileListBox *files() const { return find<FileListBox>("FileListBox1"); }
     QString currentPage() const
     {
-        QTabWidget *notebook = app.form2()->notebook();
+        QTabWidget *notebook = app.mainWindow()->notebook();
         return notebook->tabText(notebook->currentIndex());
     }
-    void showEffects() const { app.form2()->notebook()->setCurrentWidget(page()); }
+    void showEffects() const { app.mainWindow()->notebook()->setCurrentWidget(page()); }
     void click(const char *name) const
     {
         QPushButton *b = find<QPushButton>(name);
@@ -198,13 +198,13 @@ void TestEffectsPage::saveAs()
     QVERIFY(!QFile::exists(p.path("SHOW.TXT")));
     if (written.isEmpty()) {
         QCOMPARE(fileBytes(p.dir.filePath(existing)), old);
-        QCOMPARE(p.app.form2()->windowTitle(), QStringLiteral("Korvan Panomura - untitled.mur"));
+        QCOMPARE(p.app.mainWindow()->windowTitle(), QStringLiteral("Korvan Panomura - untitled.mur"));
         return;
     }
     const QByteArray bytes = fileBytes(p.dir.filePath(written));
     QCOMPARE(bytes.size(), 168);
     QCOMPARE(int(bytes[128 + 3]), 1);
-    QCOMPARE(p.app.form2()->windowTitle(), QStringLiteral("Korvan Panomura - ") + written);
+    QCOMPARE(p.app.mainWindow()->windowTitle(), QStringLiteral("Korvan Panomura - ") + written);
     // One file, listed.
     QCOMPARE(QDir(p.dir.path()).entryList(QDir::Files), QStringList{written});
     QCOMPARE(p.files()->fileNames(), QStringList{written});
@@ -271,8 +271,8 @@ void TestEffectsPage::runAndEdit()
 
     p.select(QStringLiteral("two.mur"));
     if (button.isEmpty()) {
-        p.app.form2()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(p.app.form2()));
+        p.app.mainWindow()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p.app.mainWindow()));
         FileListBox *list = p.files();
         const QPoint at = list->visualItemRect(list->item(0)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
@@ -284,7 +284,7 @@ void TestEffectsPage::runAndEdit()
     QCOMPARE(p.app.model.count(), 2);
     QCOMPARE(p.app.model.wall(1).Properties, quint16(1));
     QCOMPARE(p.app.document.CurrentFileName, p.path("two.mur"));
-    QCOMPARE(p.app.form2()->windowTitle(),
+    QCOMPARE(p.app.mainWindow()->windowTitle(),
              QStringLiteral("Korvan Panomura - ") + p.path("two.mur"));
     // The two select frames of the load, then the full refresh: 171 bytes
     // per device and select all, execute.
@@ -356,7 +356,7 @@ void TestEffectsPage::imgbtn12SavesUnderTheCurrentName()
     QVERIFY(!save->icon().isNull());
 
     // A monitor at (400, 300), saved while the view shows another part.
-    p.app.form2()->notebook()->setCurrentWidget(p.app.form2()->editWallPage());
+    p.app.mainWindow()->notebook()->setCurrentWidget(p.app.mainWindow()->editWallPage());
     TWall &wall = p.app.model.wall(0);
     ShowOutput(9, wall);
     MoveOutput(9, 400, 300, wall);

@@ -29,7 +29,7 @@ struct Program
     template <typename T>
     T *find(const QString &name) const
     {
-        return app.form2()->findChild<T *>(name);
+        return app.mainWindow()->findChild<T *>(name);
     }
     QByteArray hex() const { return backend.all().toHex(' '); }
     void addDevices(int total)
@@ -72,14 +72,14 @@ void TestPresets::recallButtons()
     QFETCH(QString, button);
     QFETCH(QByteArray, expected);
     Program p;
-    p.app.form2()->notebook()->setCurrentIndex(2);
+    p.app.mainWindow()->notebook()->setCurrentIndex(2);
     auto *b = p.find<QPushButton>(button);
     QVERIFY(b);
     QTest::mouseClick(b, Qt::LeftButton);
     QCOMPARE(p.hex(), QByteArray::fromHex(expected).toHex(' '));
     // A recall leaves the workspace and the title alone.
     QCOMPARE(p.app.model.count(), 1);
-    QCOMPARE(p.app.form2()->windowTitle(), QStringLiteral("Korvan Panomura - untitled.mur"));
+    QCOMPARE(p.app.mainWindow()->windowTitle(), QStringLiteral("Korvan Panomura - untitled.mur"));
 }
 
 void TestPresets::mutedButtonsWriteNothing()
@@ -135,13 +135,13 @@ void TestPresets::rangeFollowsTheDevices()
 {
     Program p;
     p.addDevices(3);
-    p.app.form2()->Panel4Click();
+    p.app.mainWindow()->Panel4Click();
     PatchSaveDialog *dialog = p.app.patchDialog();
     QCOMPARE(dialog->device()->maximum(), 3);
     dialog->device()->setValue(3);
     // Devices removed: the position moves into the new range.
     p.app.model.RemoveAllButFirst();
-    p.app.form2()->Panel4Click();
+    p.app.mainWindow()->Panel4Click();
     QCOMPARE(dialog->device()->minimum(), 1);
     QCOMPARE(dialog->device()->maximum(), 1);
     QCOMPARE(dialog->device()->value(), 1);

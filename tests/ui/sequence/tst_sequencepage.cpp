@@ -34,7 +34,7 @@ struct Program
         find<DirectoryListBox>("DirectoryListBox2")->setDirectory(dir.path());
         find<DirectoryListBox>("DirectoryListBox3")->setDirectory(dir.path());
     }
-    MainWindow *window() const { return app.form2(); }
+    MainWindow *window() const { return app.mainWindow(); }
     SequencePage *page() const { return window()->sequencePage(); }
     template <typename T>
     T *find(const char *name) const

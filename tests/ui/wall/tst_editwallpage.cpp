@@ -33,7 +33,7 @@ struct Program
         window()->notebook()->setCurrentIndex(0);
         QVERIFY(QTest::qWaitForWindowExposed(window()));
     }
-    MainWindow *window() const { return app.form2(); }
+    MainWindow *window() const { return app.mainWindow(); }
     EditWallPage *page() const { return window()->editWallPage(); }
     WorkspaceView *workspace() const { return page()->workspace(); }
     template <typename T>

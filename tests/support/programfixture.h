@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/application.h"
+#include "support/recordingbackend.h"
+#include "support/scriptedboxes.h"
+#include "ui/main/mainwindow.h"
+
+#include <QPushButton>
+#include <QTest>
+
+// The whole program in process: the application and its windows, created
+// in their start-up order, over a line that records every write (or over
+// the backend a test gives, such as the real serial one on a
+// pseudo-terminal), with message boxes answered from a script.
+class ProgramFixture
+{
+public:
+    RecordingBackend recording;
+    ScriptedBoxes boxes;
+    Application app;
+
+    ProgramFixture() : app(boxes, recording) {}
+    explicit ProgramFixture(PortBackend &backend) : app(boxes, backend) {}
+
+    // Creates the windows; with `openCom1`, opens COM1 for the splitters and
+    // forgets what start-up wrote, so a test sees only its own bytes.
+    void start(bool openCom1 = false)
+    {
+        app.createWindows();
+        if (openCom1) {
+            app.link.OpenSplitterPort(1);
+            recording.writes.clear();
+        }
+    }
+
+    MainWindow *window() const { return app.mainWindow(); }
+
+    template <typename T>
+    T *find(const QString &name) const
+    {
+        return window()->findChild<T *>(name);
+    }
+    template <typename T>
+    T *find(const char *name) const
+    {
+        return find<T>(QString::fromLatin1(name));
+    }
+
+    void click(const QString &name) const
+    {
+        auto *button = find<QPushButton>(name);
+        QVERIFY2(button, qPrintable(name));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // What went to the recording line, as spaced hex.
+    QByteArray hex() const { return recording.all().toHex(' '); }
+};
