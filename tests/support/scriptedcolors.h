@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/common/colorchooser.h"
+#include "ui/toolkit/colorchooser.h"
 
 #include <QList>
 

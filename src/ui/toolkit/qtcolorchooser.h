@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/common/colorchooser.h"
+#include "ui/toolkit/colorchooser.h"
 
 // The standard colour dialog, modal over the active window.
 class QtColorChooser : public ColorChooser

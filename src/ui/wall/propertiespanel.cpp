@@ -1,7 +1,7 @@
 #include "ui/wall/propertiespanel.h"
 
 #include "ui/wall/pictures.h"
-#include "core/common/colorchooser.h"
+#include "ui/toolkit/colorchooser.h"
 #include "core/wall/walleditor.h"
 #include "core/wall/wallmodel.h"
 

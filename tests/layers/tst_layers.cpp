@@ -1,0 +1,222 @@
+// The source tree keeps its layers: the core uses QtCore alone and includes
+// nothing of the serial port, the windows, the remote control or the
+// application; the serial layer nothing of the windows; and no two folders
+// include each other, directly or round a circle.
+
+#include <QDirIterator>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// What each layer may include of the project, and which Qt modules.
+struct LayerRule
+{
+    QStringList layers;
+    QStringList qtModules;
+};
+
+const QMap<QString, LayerRule> &rules()
+{
+    static const QMap<QString, LayerRule> table{
+        {"core", {{"core"}, {"QtCore"}}},
+        {"serial", {{"core", "serial"}, {"QtCore", "QtSerialPort"}}},
+        {"ui", {{"core", "serial", "ui"}, {"QtCore", "QtGui", "QtWidgets", "QtSerialPort"}}},
+        {"remote", {{"core", "remote"}, {"QtCore", "QtNetwork", "QtHttpServer", "QtWebSockets"}}},
+        {"app", {{"core", "serial", "ui", "remote", "app"}, {}}}, // anything
+    };
+    return table;
+}
+
+// The Qt module that ships a header such as <QWidget> or <QtGui/QColor>;
+// empty when it is no Qt header.
+QString qtModuleOf(const QString &header, const QString &qtHeaders)
+{
+    if (header.startsWith(QLatin1String("Qt")) && header.contains(QLatin1Char('/')))
+        return header.section(QLatin1Char('/'), 0, 0);
+    if (!header.startsWith(QLatin1Char('Q')))
+        return {};
+    static QHash<QString, QString> cache;
+    if (const auto found = cache.constFind(header); found != cache.constEnd())
+        return *found;
+    QString module;
+    for (const QString &candidate : QDir(qtHeaders).entryList({"Qt*"}, QDir::Dirs)) {
+        if (QFile::exists(qtHeaders + QLatin1Char('/') + candidate + QLatin1Char('/') + header)) {
+            module = candidate;
+            break;
+        }
+    }
+    cache.insert(header, module);
+    return module;
+}
+
+// Everything in `src` that breaks the rules, one line each: includes across
+// layers or of Qt modules a layer may not use, and circles of folders
+// ("core/wall") that include each other.
+QStringList layerProblems(const QString &src, const QString &qtHeaders)
+{
+    static const QRegularExpression include(
+        QStringLiteral(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])"),
+        QRegularExpression::MultilineOption);
+    QStringList problems;
+    QMap<QString, QSet<QString>> uses; // folder -> folders it includes
+    QDirIterator it(src, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(src).relativeFilePath(path);
+        const QString layer = relative.section(QLatin1Char('/'), 0, 0);
+        const QString folder = QFileInfo(relative).path();
+        const auto rule = rules().constFind(layer);
+        if (rule == rules().constEnd())
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            problems << relative + QStringLiteral(": cannot be read");
+            continue;
+        }
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto match = include.globalMatch(text); match.hasNext();) {
+            const auto m = match.next();
+            const QString header = m.captured(2);
+            if (m.captured(1) == QLatin1String("\"")) {
+                // Generated files (moc output) and headers beside the file
+                // are not another folder.
+                if (!QFile::exists(src + QLatin1Char('/') + header))
+                    continue;
+                const QString target = header.section(QLatin1Char('/'), 0, 0);
+                if (!rule->layers.contains(target))
+                    problems << QStringLiteral("%1: includes %2").arg(relative, header);
+                const QString targetFolder = QFileInfo(header).path();
+                if (targetFolder != folder)
+                    uses[folder].insert(targetFolder);
+            } else if (!rule->qtModules.isEmpty()) {
+                const QString module = qtModuleOf(header, qtHeaders);
+                if (!module.isEmpty() && !rule->qtModules.contains(module))
+                    problems
+                        << QStringLiteral("%1: includes <%2> of %3").arg(relative, header, module);
+            }
+        }
+    }
+
+    // Circles: a depth-first walk that reports each back edge once, as the
+    // path round the circle.
+    QSet<QString> done;
+    QStringList stack;
+    std::function<void(const QString &)> visit = [&](const QString &folder) {
+        stack << folder;
+        for (const QString &next : uses.value(folder)) {
+            if (const qsizetype at = stack.indexOf(next); at >= 0) {
+                // Told from its first folder by name, whatever the walk's order.
+                QStringList circle = stack.mid(at);
+                const auto first = std::min_element(circle.begin(), circle.end());
+                std::rotate(circle.begin(), first, circle.end());
+                circle << circle.first();
+                problems << QStringLiteral("circle: ") + circle.join(QStringLiteral(" -> "));
+            } else if (!done.contains(next))
+                visit(next);
+        }
+        stack.removeLast();
+        done.insert(folder);
+    };
+    QStringList folders = uses.keys();
+    folders.sort();
+    for (const QString &folder : folders) {
+        if (!done.contains(folder))
+            visit(folder);
+    }
+    problems.sort();
+    return problems;
+}
+
+QString qtHeaders()
+{
+    return QLibraryInfo::path(QLibraryInfo::HeadersPath);
+}
+
+bool plant(const QTemporaryDir &dir, const QString &file, const QByteArray &text)
+{
+    const QString path = dir.filePath(file);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+}
+
+} // namespace
+
+class TestLayers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void theSourceTreeKeepsItsLayers();
+    void plantedFaultsAreFound_data();
+    void plantedFaultsAreFound();
+};
+
+void TestLayers::theSourceTreeKeepsItsLayers()
+{
+    const QString src = QStringLiteral(PANOMURA_SOURCE_DIR "/src");
+    QVERIFY(QFile::exists(src + QStringLiteral("/core/wall/wallmodel.h")));
+    QVERIFY(QDir(qtHeaders() + QStringLiteral("/QtCore")).exists());
+    const QStringList problems = layerProblems(src, qtHeaders());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+void TestLayers::plantedFaultsAreFound_data()
+{
+    // Files of a small tree: path, then its text; and what must be reported.
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("problems");
+    const QStringList clean{
+        "core/wall/model.h",  "#include <QObject>\n",
+        "core/line/frames.h", "#include \"core/wall/model.h\"\n",
+        "serial/port.h",      "#include \"core/line/frames.h\"\n#include <QSerialPort>\n",
+        "ui/wall/view.h",     "#include \"core/wall/model.h\"\n#include <QWidget>\n",
+        "app/main.cpp",       "#include \"ui/wall/view.h\"\n#include \"serial/port.h\"\n"};
+    QTest::newRow("clean") << clean << QStringList{};
+    QTest::newRow("the core includes a window")
+        << clean + QStringList{"core/wall/editor.cpp", "#include \"ui/wall/view.h\"\n"}
+        << QStringList{"circle: core/wall -> ui/wall -> core/wall",
+                       "core/wall/editor.cpp: includes ui/wall/view.h"};
+    QTest::newRow("the core includes the serial port")
+        << clean + QStringList{"core/line/link.cpp", "  #  include \"serial/port.h\"\n"}
+        << QStringList{"circle: core/line -> serial -> core/line",
+                       "core/line/link.cpp: includes serial/port.h"};
+    QTest::newRow("the serial layer includes a window")
+        << clean + QStringList{"serial/lost.cpp", "#include \"ui/wall/view.h\"\n"}
+        << QStringList{"serial/lost.cpp: includes ui/wall/view.h"};
+    QTest::newRow("the core uses QtGui")
+        << clean + QStringList{"core/wall/colour.h", "#include <QColor>\n"}
+        << QStringList{"core/wall/colour.h: includes <QColor> of QtGui"};
+    QTest::newRow("the core uses QtWidgets by path")
+        << clean + QStringList{"core/wall/box.h", "#include <QtWidgets/QMessageBox>\n"}
+        << QStringList{"core/wall/box.h: includes <QtWidgets/QMessageBox> of QtWidgets"};
+    QTest::newRow("two core folders include each other")
+        << clean + QStringList{"core/wall/editor.cpp", "#include \"core/line/frames.h\"\n"}
+        << QStringList{"circle: core/line -> core/wall -> core/line"};
+    QTest::newRow("a circle of three ui folders")
+        << clean + QStringList{"ui/a/a.h", "#include \"ui/b/b.h\"\n",
+                               "ui/b/b.h", "#include \"ui/c/c.h\"\n",
+                               "ui/c/c.h", "#include \"ui/a/a.h\"\n"}
+        << QStringList{"circle: ui/a -> ui/b -> ui/c -> ui/a"};
+}
+
+void TestLayers::plantedFaultsAreFound()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, problems);
+    QTemporaryDir dir;
+    for (qsizetype i = 0; i + 1 < files.size(); i += 2)
+        QVERIFY(plant(dir, files[i], files[i + 1].toUtf8()));
+    QCOMPARE(layerProblems(dir.path(), qtHeaders()), problems);
+}
+
+QTEST_GUILESS_MAIN(TestLayers)
+#include "tst_layers.moc"
