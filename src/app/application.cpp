@@ -53,8 +53,12 @@ void Application::createWindows()
     m_mainWindow->FormCreate();
 
     m_groupDialog = std::make_unique<GroupDialog>(model, splitter, m_boxes, m_mainWindow.get());
-    QObject::connect(editWall, &EditWallPage::groupHandedOver, m_groupDialog.get(),
-                     &GroupDialog::takeGroup);
+    GroupDialog *group = m_groupDialog.get();
+    QObject::connect(editWall, &EditWallPage::groupHandedOver, group,
+                     [group](const GroupHandOver &g) {
+                         group->takeGroup({g.hpos, g.vpos, g.hzoom, g.vzoom, g.topLeft,
+                                           g.bottomRight, g.cellWidth, g.cellHeight, g.lines});
+                     });
     QObject::connect(editWall, &EditWallPage::applyGroupRequested, m_groupDialog.get(),
                      &GroupDialog::updatewall);
 

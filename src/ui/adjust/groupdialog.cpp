@@ -1,13 +1,12 @@
 #include "ui/adjust/groupdialog.h"
 
+#include "core/common/conversions.h"
+#include "core/common/messageboxes.h"
 #include "core/line/splitter.h"
+#include "core/wall/wallmodel.h"
 #include "ui/toolkit/arrowbutton.h"
 #include "ui/toolkit/autorepeat.h"
 #include "ui/toolkit/classicfont.h"
-#include "core/common/conversions.h"
-#include "core/common/messageboxes.h"
-#include "core/wall/walleditor.h"
-#include "core/wall/wallmodel.h"
 
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -45,26 +44,16 @@ GroupDialog::GroupDialog(WallModel &model, Splitter &splitter, MessageBoxes &box
 
 void GroupDialog::FormCreate()
 {
-    GroupHPos = 0;
-    GroupVPos = 0;
-    GroupHZoom = 0x8000;
-    GroupVZoom = 0x8000;
+    m_group.hpos = 0;
+    m_group.vpos = 0;
+    m_group.hzoom = 0x8000;
+    m_group.vzoom = 0x8000;
     showValues();
 }
 
-void GroupDialog::takeGroup(const GroupHandOver &group)
+void GroupDialog::takeGroup(const MonitorGroup &group)
 {
-    GroupHPos = group.hpos;
-    GroupVPos = group.vpos;
-    GroupHZoom = group.hzoom;
-    GroupVZoom = group.vzoom;
-    GroupRect.left = qint16(group.topLeft.x());
-    GroupRect.top = qint16(group.topLeft.y());
-    GroupRect.right = qint16(group.bottomRight.x());
-    GroupRect.bottom = qint16(group.bottomRight.y());
-    CellWidth = group.cellWidth;
-    CellHeight = group.cellHeight;
-    GroupLines = group.lines;
+    m_group = group;
     // Already open: showing it again does not run FormShow.
     showValues();
     // Already open, perhaps behind the main window: bring it forward.
@@ -76,10 +65,10 @@ void GroupDialog::takeGroup(const GroupHandOver &group)
 
 void GroupDialog::showValues()
 {
-    m_c.HZ->setText(FactorText(GroupHZoom));
-    m_c.VZ->setText(FactorText(GroupVZoom));
-    m_c.HP->setText(QString::number(GroupHPos));
-    m_c.VP->setText(QString::number(GroupVPos));
+    m_c.HZ->setText(FactorText(m_group.hzoom));
+    m_c.VZ->setText(FactorText(m_group.vzoom));
+    m_c.HP->setText(QString::number(m_group.hpos));
+    m_c.VP->setText(QString::number(m_group.vpos));
 }
 
 void GroupDialog::showEvent(QShowEvent *event)
@@ -97,7 +86,7 @@ void GroupDialog::hideEvent(QHideEvent *event)
 
 void GroupDialog::updatewall()
 {
-    ApplyGroupFields(m_model.devices, *this);
+    applyGroup(m_model.devices, m_group);
     m_splitter.FullRefresh(m_model.devices);
 }
 
@@ -130,16 +119,16 @@ void GroupDialog::tick(ArrowButton *button, int step)
         return;
     switch (ArrowValue(arrow)) {
     case MonitorValue::HPos:
-        GroupHPos = GroupTick(arrow, GroupHPos, step);
+        m_group.hpos = GroupTick(arrow, m_group.hpos, step);
         break;
     case MonitorValue::HZoom:
-        GroupHZoom = GroupTick(arrow, GroupHZoom, step);
+        m_group.hzoom = GroupTick(arrow, m_group.hzoom, step);
         break;
     case MonitorValue::VPos:
-        GroupVPos = GroupTick(arrow, GroupVPos, step);
+        m_group.vpos = GroupTick(arrow, m_group.vpos, step);
         break;
     case MonitorValue::VZoom:
-        GroupVZoom = GroupTick(arrow, GroupVZoom, step);
+        m_group.vzoom = GroupTick(arrow, m_group.vzoom, step);
         break;
     }
     // A full refresh takes about 0.2 s of line time per device: only every
@@ -177,44 +166,44 @@ void GroupDialog::positionEntered(QLineEdit *edit, quint16 &value, int max, bool
 
 void GroupDialog::HZKeyDown()
 {
-    zoomEntered(m_c.HZ, GroupHZoom);
+    zoomEntered(m_c.HZ, m_group.hzoom);
 }
 
 void GroupDialog::VZKeyDown()
 {
-    zoomEntered(m_c.VZ, GroupVZoom);
+    zoomEntered(m_c.VZ, m_group.vzoom);
 }
 
 void GroupDialog::HPKeyDown()
 {
-    positionEntered(m_c.HP, GroupHPos, MaxTypedHPos, false);
+    positionEntered(m_c.HP, m_group.hpos, MaxTypedHPos, false);
 }
 
 // Enter shows the stored vertical position again; leaving the edit keeps
 // the number as typed.
 void GroupDialog::VPKeyDown()
 {
-    positionEntered(m_c.VP, GroupVPos, MaxTypedVPos, true);
+    positionEntered(m_c.VP, m_group.vpos, MaxTypedVPos, true);
 }
 
 void GroupDialog::HZExit()
 {
-    zoomEntered(m_c.HZ, GroupHZoom);
+    zoomEntered(m_c.HZ, m_group.hzoom);
 }
 
 void GroupDialog::VZExit()
 {
-    zoomEntered(m_c.VZ, GroupVZoom);
+    zoomEntered(m_c.VZ, m_group.vzoom);
 }
 
 void GroupDialog::HPExit()
 {
-    positionEntered(m_c.HP, GroupHPos, MaxTypedHPos, false);
+    positionEntered(m_c.HP, m_group.hpos, MaxTypedHPos, false);
 }
 
 void GroupDialog::VPExit()
 {
-    positionEntered(m_c.VP, GroupVPos, MaxTypedVPos, false);
+    positionEntered(m_c.VP, m_group.vpos, MaxTypedVPos, false);
 }
 
 void GroupDialog::OKBtnClick()

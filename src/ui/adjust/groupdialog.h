@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/adjust/adjustlayout.h"
 #include "core/adjust/groupgeometry.h"
+#include "ui/adjust/adjustlayout.h"
 
 #include <QDialog>
 
@@ -11,22 +11,24 @@ class MessageBoxes;
 class QLineEdit;
 class Splitter;
 class WallModel;
-struct GroupHandOver;
 
 // "Monitor group parameters": one zoom and one position for every monitor
 // whose corner lies in a rectangle drawn with "Move Wall". Applying gives
 // each monitor its share of the picture and sends the whole workspace.
 // Not modal, on top.
-class GroupDialog : public QDialog, public GroupFields
+class GroupDialog : public QDialog
 {
     Q_OBJECT
 public:
     // The walls searched are those of `model`'s device list.
-    GroupDialog(WallModel &model, Splitter &splitter, MessageBoxes &boxes, QWidget *parent = nullptr);
+    GroupDialog(WallModel &model, Splitter &splitter, MessageBoxes &boxes,
+                QWidget *parent = nullptr);
 
     // The editor's "Move Wall" rectangle: new values and rectangle, then
     // the window shows.
-    void takeGroup(const GroupHandOver &group);
+    void takeGroup(const MonitorGroup &group);
+    // The group's values and rectangle.
+    MonitorGroup &group() { return m_group; }
 
     // Apply: every monitor of the group its share, then the full refresh.
     void updatewall();
@@ -73,4 +75,5 @@ private:
     MessageBoxes &m_boxes;
     AutoRepeat *m_repeat;
     AdjustControls m_c;
+    MonitorGroup m_group;
 };

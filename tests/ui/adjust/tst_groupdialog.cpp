@@ -1,14 +1,14 @@
-#include "ui/adjust/groupdialog.h"
 #include "app/application.h"
-#include "ui/main/mainwindow.h"
 #include "core/line/frames.h"
+#include "core/wall/walleditor.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
+#include "ui/adjust/groupdialog.h"
+#include "ui/main/mainwindow.h"
 #include "ui/toolkit/arrowbutton.h"
 #include "ui/toolkit/autorepeat.h"
 #include "ui/toolkit/radiogroup.h"
 #include "ui/wall/editwallpage.h"
-#include "core/wall/walleditor.h"
 #include "ui/wall/workspaceview.h"
 
 #include <QCheckBox>
@@ -55,7 +55,7 @@ struct Fixture
         model.CurrentWall = &model.CreateWall();
         placeBlock(model, {0, 0});
         link.OpenSplitterPort(1);
-        GroupHandOver group;
+        MonitorGroup group;
         group.hzoom = 16384;
         group.vzoom = 16384;
         group.topLeft = {0, 0};
@@ -117,8 +117,8 @@ void TestWoParms::createdWithItsValues()
     QVERIFY(!d.isModal());
     QVERIFY(d.windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(!d.findChild<QCheckBox *>());
-    QCOMPARE(d.GroupHZoom, quint16(0x8000));
-    QCOMPARE(d.GroupVZoom, quint16(0x8000));
+    QCOMPARE(d.group().hzoom, quint16(0x8000));
+    QCOMPARE(d.group().vzoom, quint16(0x8000));
     QCOMPARE(d.findChild<QLineEdit *>(QStringLiteral("HZ"))->text(), QStringLiteral("1"));
     QCOMPARE(d.findChild<QLineEdit *>(QStringLiteral("HP"))->text(), QStringLiteral("0"));
 }
@@ -129,8 +129,8 @@ void TestWoParms::handOverShowsWithoutApplying()
     QVERIFY(f.dialog.isVisible());
     QCOMPARE(f.edit("HZ")->text(), QStringLiteral("2"));
     QCOMPARE(f.edit("VZ")->text(), QStringLiteral("2"));
-    QCOMPARE(f.dialog.GroupRect.right, qint16(64));
-    QCOMPARE(f.dialog.GroupLines, qint16(558));
+    QCOMPARE(f.dialog.group().bottomRight.x(), 64);
+    QCOMPARE(f.dialog.group().lines, qint16(558));
     QVERIFY(f.backend.writes.isEmpty());
     QCOMPARE(f.wall().output(1).HZoom, quint16(0x8000));
 }
@@ -147,7 +147,7 @@ void TestWoParms::okAppliesAndHides()
 {
     QFETCH(int, hpos);
     Fixture f;
-    f.dialog.GroupHPos = quint16(hpos);
+    f.dialog.group().hpos = quint16(hpos);
     // A hidden monitor standing inside the rectangle is changed as well.
     MoveOutput(2, 32, 0, f.wall());
     QTest::mouseClick(f.dialog.findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
@@ -170,7 +170,7 @@ void TestWoParms::heldArrowAppliesEveryTwentiethTick()
     QCOMPARE(f.positions(), (QList<int>{1, 257, 0, 279}));
     for (int tick = 2; tick <= 25; ++tick)
         f.dialog.Timer1Timer();
-    QCOMPARE(f.dialog.GroupHPos, quint16(25));
+    QCOMPARE(f.dialog.group().hpos, quint16(25));
     QCOMPARE(f.edit("HP")->text(), QStringLiteral("25"));
     // Applied at ticks 1 and 21 only: the monitors have tick 21's value.
     QCOMPARE(fullRefreshes(f.backend.writes), 2);
@@ -195,11 +195,11 @@ void TestWoParms::realTimerRepeats()
 {
     Fixture f;
     QTest::mousePress(f.arrow("VPDN"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(f.dialog.GroupVPos >= 4, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.dialog.group().vpos >= 4, 3000);
     QTest::mouseRelease(f.arrow("VPDN"), Qt::LeftButton);
-    const quint16 stopped = f.dialog.GroupVPos;
+    const quint16 stopped = f.dialog.group().vpos;
     QTest::qWait(350);
-    QCOMPARE(f.dialog.GroupVPos, stopped);
+    QCOMPARE(f.dialog.group().vpos, stopped);
     QCOMPARE(f.edit("VP")->text(), QString::number(stopped));
 }
 
@@ -230,10 +230,10 @@ void TestWoParms::arrowBounds()
     QFETCH(int, from);
     QFETCH(int, to);
     Fixture f;
-    quint16 *value = button.startsWith(QLatin1String("HP"))   ? &f.dialog.GroupHPos
-                     : button.startsWith(QLatin1String("VP")) ? &f.dialog.GroupVPos
-                     : button.startsWith(QLatin1String("HZ")) ? &f.dialog.GroupHZoom
-                                                              : &f.dialog.GroupVZoom;
+    quint16 *value = button.startsWith(QLatin1String("HP"))   ? &f.dialog.group().hpos
+                     : button.startsWith(QLatin1String("VP")) ? &f.dialog.group().vpos
+                     : button.startsWith(QLatin1String("HZ")) ? &f.dialog.group().hzoom
+                                                              : &f.dialog.group().vzoom;
     *value = quint16(from);
     ArrowButton *b = f.arrow(button.toLatin1().constData());
     QTest::mousePress(b, Qt::LeftButton, keys);
@@ -283,7 +283,7 @@ void TestWoParms::enterOrLeave()
     QFETCH(QString, typed);
     QFETCH(bool, enter);
     Fixture f;
-    f.dialog.GroupVPos = 0;
+    f.dialog.group().vpos = 0;
     f.dialog.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.dialog));
     QLineEdit *e = f.edit(edit.toLatin1().constData());
@@ -295,15 +295,15 @@ void TestWoParms::enterOrLeave()
     QTest::keyClick(e, enter ? Qt::Key_Return : Qt::Key_Tab);
     QCOMPARE(e->hasFocus(), enter);
 
-    const quint16 stored = edit == QLatin1String("HZ")   ? f.dialog.GroupHZoom
-                           : edit == QLatin1String("VZ") ? f.dialog.GroupVZoom
-                           : edit == QLatin1String("HP") ? f.dialog.GroupHPos
-                                                         : f.dialog.GroupVPos;
+    const quint16 stored = edit == QLatin1String("HZ")   ? f.dialog.group().hzoom
+                           : edit == QLatin1String("VZ") ? f.dialog.group().vzoom
+                           : edit == QLatin1String("HP") ? f.dialog.group().hpos
+                                                         : f.dialog.group().vpos;
     QTEST(int(stored), "stored");
     QTEST(e->text(), "shown");
     // Applied, also when the number was refused.
     QCOMPARE(fullRefreshes(f.backend.writes), 1);
-    QCOMPARE(f.wall().output(1).HZoom, f.dialog.GroupHZoom);
+    QCOMPARE(f.wall().output(1).HZoom, f.dialog.group().hzoom);
     QVERIFY(f.dialog.isVisible());
     QVERIFY(f.boxes.asked.isEmpty());
 }
@@ -317,7 +317,7 @@ void TestWoParms::windowLosingFocusIsNotLeaving()
     QVERIFY(f.backend.writes.isEmpty());
     QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(f.edit("HP"), &tab);
-    QCOMPARE(f.dialog.GroupHPos, quint16(300));
+    QCOMPARE(f.dialog.group().hpos, quint16(300));
     QCOMPARE(fullRefreshes(f.backend.writes), 1);
 }
 
@@ -334,7 +334,7 @@ void TestWoParms::notANumber()
                           QStringLiteral("'x1' is not a valid integer value")}));
     QCOMPARE(f.boxes.asked[0].kind, MessageBoxes::Kind::Error);
     QVERIFY(f.backend.writes.isEmpty());
-    QCOMPARE(f.dialog.GroupHZoom, quint16(16384));
+    QCOMPARE(f.dialog.group().hzoom, quint16(16384));
     QCOMPARE(f.edit("HZ")->text(), QStringLiteral("abc"));
     QCOMPARE(f.wall().output(1).HZoom, quint16(0x8000));
 }
@@ -343,18 +343,18 @@ void TestWoParms::zoomWordZeroKeepsRunning()
 {
     Fixture f;
     f.dialog.updatewall();
-    f.dialog.GroupHZoom = 1;
+    f.dialog.group().hzoom = 1;
     // Tick 1 takes the word to 0 and applies it: no horizontal share
     // exists, so the monitors keep theirs.
     QTest::mousePress(f.arrow("HZUP"), Qt::LeftButton);
-    QCOMPARE(f.dialog.GroupHZoom, quint16(0));
+    QCOMPARE(f.dialog.group().hzoom, quint16(0));
     QCOMPARE(f.edit("HZ")->text(), QString::fromLatin1(ZoomWordZeroText));
     f.dialog.Timer1Timer();
     QTest::mouseRelease(f.arrow("HZUP"), Qt::LeftButton);
     QCOMPARE(f.wall().output(1).HZoom, quint16(16384));
     QCOMPARE(f.positions(), (QList<int>{0, 256, 0, 279}));
     // The vertical values still apply.
-    f.dialog.GroupVPos = 10;
+    f.dialog.group().vpos = 10;
     f.dialog.updatewall();
     QCOMPARE(f.positions(), (QList<int>{0, 256, 10, 289}));
     QVERIFY(f.dialog.isVisible());
@@ -399,10 +399,10 @@ void TestWoParms::moveWallOnTheEmptyWorkspace()
     QTest::mouseRelease(p.workspace(), Qt::LeftButton, {}, {130, 98});
 
     QVERIFY(d->isVisible());
-    QCOMPARE(d->GroupHZoom, quint16(16384));
-    QCOMPARE(d->GroupVZoom, quint16(16384));
-    QCOMPARE(d->GroupRect.left, qint16(64));
-    QCOMPARE(d->GroupRect.bottom, qint16(96));
+    QCOMPARE(d->group().hzoom, quint16(16384));
+    QCOMPARE(d->group().vzoom, quint16(16384));
+    QCOMPARE(d->group().topLeft.x(), 64);
+    QCOMPARE(d->group().bottomRight.y(), 96);
     QVERIFY(!p.window()->findChild<QCheckBox *>(QStringLiteral("manual"))->isChecked());
     // Not applied until the operator confirms; the editor sent the layout.
     QCOMPARE(p.wall().output(1).HZoom, quint16(0x8000));
@@ -428,7 +428,7 @@ void TestWoParms::moveWallFromAMonitorAppliesAtOnce()
     QTest::mouseRelease(p.workspace(), Qt::LeftButton, {}, {104, 78});
 
     QVERIFY(d->isVisible());
-    QCOMPARE(d->GroupRect.right, qint16(128));
+    QCOMPARE(d->group().bottomRight.x(), 128);
     QCOMPARE(p.wall().output(1).HZoom, quint16(16384));
     QCOMPARE(p.wall().output(1).HPos, quint16(256));
     QCOMPARE(p.wall().Rows[1].VPos, quint16(279));
