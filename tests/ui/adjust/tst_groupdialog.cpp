@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "core/adjust/groupadjuster.h"
 #include "core/line/frames.h"
 #include "core/wall/walleditor.h"
 #include "support/recordingbackend.h"
@@ -6,7 +7,6 @@
 #include "ui/adjust/groupdialog.h"
 #include "ui/main/mainwindow.h"
 #include "ui/toolkit/arrowbutton.h"
-#include "ui/toolkit/autorepeat.h"
 #include "ui/toolkit/radiogroup.h"
 #include "ui/wall/editwallpage.h"
 #include "ui/wall/workspaceview.h"
@@ -48,7 +48,8 @@ struct Fixture
     Link link{backend, boxes};
     Splitter splitter{link};
     WallModel model;
-    GroupDialog dialog{model, splitter, boxes};
+    GroupAdjuster adjuster{model, splitter};
+    GroupDialog dialog{adjuster, boxes};
 
     Fixture()
     {
@@ -110,15 +111,16 @@ void TestWoParms::createdWithItsValues()
     Link link{backend, boxes};
     Splitter splitter{link};
     WallModel model;
-    GroupDialog d{model, splitter, boxes};
+    GroupAdjuster adjuster{model, splitter};
+    GroupDialog d{adjuster, boxes};
     QCOMPARE(d.windowTitle(), QStringLiteral("Monitor group parameters"));
     QCOMPARE(d.size(), QSize(632, 118));
     QVERIFY(!d.isVisible());
     QVERIFY(!d.isModal());
     QVERIFY(d.windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(!d.findChild<QCheckBox *>());
-    QCOMPARE(d.group().hzoom, quint16(0x8000));
-    QCOMPARE(d.group().vzoom, quint16(0x8000));
+    QCOMPARE(adjuster.group().hzoom, quint16(0x8000));
+    QCOMPARE(adjuster.group().vzoom, quint16(0x8000));
     QCOMPARE(d.findChild<QLineEdit *>(QStringLiteral("HZ"))->text(), QStringLiteral("1"));
     QCOMPARE(d.findChild<QLineEdit *>(QStringLiteral("HP"))->text(), QStringLiteral("0"));
 }
@@ -129,8 +131,8 @@ void TestWoParms::handOverShowsWithoutApplying()
     QVERIFY(f.dialog.isVisible());
     QCOMPARE(f.edit("HZ")->text(), QStringLiteral("2"));
     QCOMPARE(f.edit("VZ")->text(), QStringLiteral("2"));
-    QCOMPARE(f.dialog.group().bottomRight.x(), 64);
-    QCOMPARE(f.dialog.group().lines, qint16(558));
+    QCOMPARE(f.adjuster.group().bottomRight.x(), 64);
+    QCOMPARE(f.adjuster.group().lines, qint16(558));
     QVERIFY(f.backend.writes.isEmpty());
     QCOMPARE(f.wall().output(1).HZoom, quint16(0x8000));
 }
@@ -147,7 +149,7 @@ void TestWoParms::okAppliesAndHides()
 {
     QFETCH(int, hpos);
     Fixture f;
-    f.dialog.group().hpos = quint16(hpos);
+    f.adjuster.setValue(MonitorValue::HPos, quint16(hpos));
     // A hidden monitor standing inside the rectangle is changed as well.
     MoveOutput(2, 32, 0, f.wall());
     QTest::mouseClick(f.dialog.findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
@@ -169,8 +171,8 @@ void TestWoParms::heldArrowAppliesEveryTwentiethTick()
     QCOMPARE(fullRefreshes(f.backend.writes), 1);
     QCOMPARE(f.positions(), (QList<int>{1, 257, 0, 279}));
     for (int tick = 2; tick <= 25; ++tick)
-        f.dialog.Timer1Timer();
-    QCOMPARE(f.dialog.group().hpos, quint16(25));
+        f.dialog.tick();
+    QCOMPARE(f.adjuster.group().hpos, quint16(25));
     QCOMPARE(f.edit("HP")->text(), QStringLiteral("25"));
     // Applied at ticks 1 and 21 only: the monitors have tick 21's value.
     QCOMPARE(fullRefreshes(f.backend.writes), 2);
@@ -182,8 +184,8 @@ void TestWoParms::heldArrowAppliesEveryTwentiethTick()
     QTest::mouseRelease(f.arrow("HPR"), Qt::LeftButton);
     QCOMPARE(f.backend.all().size(), 175);
     QCOMPARE(f.positions(), (QList<int>{21, 277, 0, 279}));
-    QCOMPARE(f.dialog.GroupTickCount, quint16(0));
-    QVERIFY(!f.dialog.repeat()->timer()->isActive());
+    QCOMPARE(f.adjuster.tickCount(), 0);
+    QVERIFY(!f.dialog.controls().Timer1->isActive());
 
     // The next press starts at tick 1 again and applies the steps made.
     QTest::mousePress(f.arrow("HPR"), Qt::LeftButton);
@@ -195,11 +197,11 @@ void TestWoParms::realTimerRepeats()
 {
     Fixture f;
     QTest::mousePress(f.arrow("VPDN"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(f.dialog.group().vpos >= 4, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.adjuster.group().vpos >= 4, 3000);
     QTest::mouseRelease(f.arrow("VPDN"), Qt::LeftButton);
-    const quint16 stopped = f.dialog.group().vpos;
+    const quint16 stopped = f.adjuster.group().vpos;
     QTest::qWait(350);
-    QCOMPARE(f.dialog.group().vpos, stopped);
+    QCOMPARE(f.adjuster.group().vpos, stopped);
     QCOMPARE(f.edit("VP")->text(), QString::number(stopped));
 }
 
@@ -230,19 +232,22 @@ void TestWoParms::arrowBounds()
     QFETCH(int, from);
     QFETCH(int, to);
     Fixture f;
-    quint16 *value = button.startsWith(QLatin1String("HP"))   ? &f.dialog.group().hpos
-                     : button.startsWith(QLatin1String("VP")) ? &f.dialog.group().vpos
-                     : button.startsWith(QLatin1String("HZ")) ? &f.dialog.group().hzoom
-                                                              : &f.dialog.group().vzoom;
-    *value = quint16(from);
+    // The value's edit is named by the arrow's first two letters.
+    const QString editName = button.left(2);
+    const MonitorValue value = editName == QLatin1String("HP")   ? MonitorValue::HPos
+                               : editName == QLatin1String("VP") ? MonitorValue::VPos
+                               : editName == QLatin1String("HZ") ? MonitorValue::HZoom
+                                                                 : MonitorValue::VZoom;
+    f.adjuster.setValue(value, quint16(from));
     ArrowButton *b = f.arrow(button.toLatin1().constData());
     QTest::mousePress(b, Qt::LeftButton, keys);
-    QCOMPARE(int(*value), to);
-    f.dialog.Timer1Timer();
+    QCOMPARE(int(f.adjuster.value(value)), to);
+    QCOMPARE(f.edit(editName.toLatin1().constData())->text(), ValueText(value, quint16(to)));
+    f.dialog.tick();
     QTest::mouseRelease(b, Qt::LeftButton, keys);
     // Refused at the bound: the second tick changes nothing either.
     if (from == to)
-        QCOMPARE(int(*value), to);
+        QCOMPARE(int(f.adjuster.value(value)), to);
 }
 
 void TestWoParms::enterOrLeave_data()
@@ -283,7 +288,6 @@ void TestWoParms::enterOrLeave()
     QFETCH(QString, typed);
     QFETCH(bool, enter);
     Fixture f;
-    f.dialog.group().vpos = 0;
     f.dialog.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.dialog));
     QLineEdit *e = f.edit(edit.toLatin1().constData());
@@ -295,15 +299,15 @@ void TestWoParms::enterOrLeave()
     QTest::keyClick(e, enter ? Qt::Key_Return : Qt::Key_Tab);
     QCOMPARE(e->hasFocus(), enter);
 
-    const quint16 stored = edit == QLatin1String("HZ")   ? f.dialog.group().hzoom
-                           : edit == QLatin1String("VZ") ? f.dialog.group().vzoom
-                           : edit == QLatin1String("HP") ? f.dialog.group().hpos
-                                                         : f.dialog.group().vpos;
+    const quint16 stored = edit == QLatin1String("HZ")   ? f.adjuster.group().hzoom
+                           : edit == QLatin1String("VZ") ? f.adjuster.group().vzoom
+                           : edit == QLatin1String("HP") ? f.adjuster.group().hpos
+                                                         : f.adjuster.group().vpos;
     QTEST(int(stored), "stored");
     QTEST(e->text(), "shown");
     // Applied, also when the number was refused.
     QCOMPARE(fullRefreshes(f.backend.writes), 1);
-    QCOMPARE(f.wall().output(1).HZoom, f.dialog.group().hzoom);
+    QCOMPARE(f.wall().output(1).HZoom, f.adjuster.group().hzoom);
     QVERIFY(f.dialog.isVisible());
     QVERIFY(f.boxes.asked.isEmpty());
 }
@@ -317,7 +321,7 @@ void TestWoParms::windowLosingFocusIsNotLeaving()
     QVERIFY(f.backend.writes.isEmpty());
     QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(f.edit("HP"), &tab);
-    QCOMPARE(f.dialog.group().hpos, quint16(300));
+    QCOMPARE(f.adjuster.group().hpos, quint16(300));
     QCOMPARE(fullRefreshes(f.backend.writes), 1);
 }
 
@@ -334,7 +338,7 @@ void TestWoParms::notANumber()
                           QStringLiteral("'x1' is not a valid integer value")}));
     QCOMPARE(f.boxes.asked[0].kind, MessageBoxes::Kind::Error);
     QVERIFY(f.backend.writes.isEmpty());
-    QCOMPARE(f.dialog.group().hzoom, quint16(16384));
+    QCOMPARE(f.adjuster.group().hzoom, quint16(16384));
     QCOMPARE(f.edit("HZ")->text(), QStringLiteral("abc"));
     QCOMPARE(f.wall().output(1).HZoom, quint16(0x8000));
 }
@@ -342,20 +346,20 @@ void TestWoParms::notANumber()
 void TestWoParms::zoomWordZeroKeepsRunning()
 {
     Fixture f;
-    f.dialog.updatewall();
-    f.dialog.group().hzoom = 1;
+    f.adjuster.apply();
+    f.adjuster.setValue(MonitorValue::HZoom, 1);
     // Tick 1 takes the word to 0 and applies it: no horizontal share
     // exists, so the monitors keep theirs.
     QTest::mousePress(f.arrow("HZUP"), Qt::LeftButton);
-    QCOMPARE(f.dialog.group().hzoom, quint16(0));
+    QCOMPARE(f.adjuster.group().hzoom, quint16(0));
     QCOMPARE(f.edit("HZ")->text(), QString::fromLatin1(ZoomWordZeroText));
-    f.dialog.Timer1Timer();
+    f.dialog.tick();
     QTest::mouseRelease(f.arrow("HZUP"), Qt::LeftButton);
     QCOMPARE(f.wall().output(1).HZoom, quint16(16384));
     QCOMPARE(f.positions(), (QList<int>{0, 256, 0, 279}));
     // The vertical values still apply.
-    f.dialog.group().vpos = 10;
-    f.dialog.updatewall();
+    f.adjuster.setValue(MonitorValue::VPos, 10);
+    f.adjuster.apply();
     QCOMPARE(f.positions(), (QList<int>{0, 256, 10, 289}));
     QVERIFY(f.dialog.isVisible());
 }
@@ -399,10 +403,10 @@ void TestWoParms::moveWallOnTheEmptyWorkspace()
     QTest::mouseRelease(p.workspace(), Qt::LeftButton, {}, {130, 98});
 
     QVERIFY(d->isVisible());
-    QCOMPARE(d->group().hzoom, quint16(16384));
-    QCOMPARE(d->group().vzoom, quint16(16384));
-    QCOMPARE(d->group().topLeft.x(), 64);
-    QCOMPARE(d->group().bottomRight.y(), 96);
+    QCOMPARE(d->adjuster().group().hzoom, quint16(16384));
+    QCOMPARE(d->adjuster().group().vzoom, quint16(16384));
+    QCOMPARE(d->adjuster().group().topLeft.x(), 64);
+    QCOMPARE(d->adjuster().group().bottomRight.y(), 96);
     QVERIFY(!p.window()->findChild<QCheckBox *>(QStringLiteral("manual"))->isChecked());
     // Not applied until the operator confirms; the editor sent the layout.
     QCOMPARE(p.wall().output(1).HZoom, quint16(0x8000));
@@ -428,7 +432,7 @@ void TestWoParms::moveWallFromAMonitorAppliesAtOnce()
     QTest::mouseRelease(p.workspace(), Qt::LeftButton, {}, {104, 78});
 
     QVERIFY(d->isVisible());
-    QCOMPARE(d->group().bottomRight.x(), 128);
+    QCOMPARE(d->adjuster().group().bottomRight.x(), 128);
     QCOMPARE(p.wall().output(1).HZoom, quint16(16384));
     QCOMPARE(p.wall().output(1).HPos, quint16(256));
     QCOMPARE(p.wall().Rows[1].VPos, quint16(279));

@@ -1,12 +1,12 @@
-#include "ui/adjust/monitordialog.h"
-#include "ui/adjust/groupdialog.h"
 #include "app/application.h"
-#include "ui/main/mainwindow.h"
+#include "core/adjust/monitoradjuster.h"
 #include "core/line/frames.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
+#include "ui/adjust/groupdialog.h"
+#include "ui/adjust/monitordialog.h"
+#include "ui/main/mainwindow.h"
 #include "ui/toolkit/arrowbutton.h"
-#include "ui/toolkit/autorepeat.h"
 #include "ui/wall/editwallpage.h"
 #include "ui/wall/workspaceview.h"
 
@@ -33,7 +33,8 @@ struct Fixture
     Link link{backend, boxes};
     Splitter splitter{link};
     WallModel model;
-    MonitorDialog dialog{splitter, boxes};
+    MonitorAdjuster adjuster{splitter};
+    MonitorDialog dialog{adjuster, boxes};
     TMonitor *m = nullptr;
 
     Fixture()
@@ -44,7 +45,7 @@ struct Fixture
         m = &model.wall(2).output(6);
         ShowOutput(6, model.wall(2));
         link.OpenSplitterPort(1);
-        dialog.openFor(*m);
+        dialog.showMonitor(*m);
         backend.writes.clear();
     }
     TRow &row() { return m->Wall->Rows[1]; }
@@ -56,6 +57,7 @@ struct Fixture
     {
         return dialog.findChild<QLineEdit *>(QString::fromLatin1(name));
     }
+    QTimer *timer() { return dialog.findChild<QTimer *>(QStringLiteral("Timer1")); }
     QByteArray props() const
     {
         return Frames::DeviceProperties(0, 0xF800, Frames::OutputMask(*m->Wall));
@@ -161,8 +163,8 @@ void TestMonParms::layoutAndCaption()
              QStringLiteral("Color"));
     QCOMPARE(f.dialog.findChild<QPushButton *>(QStringLiteral("OKBtn"))->text(),
              QStringLiteral("OK"));
-    QCOMPARE(f.dialog.repeat()->timer()->interval(), 100);
-    QVERIFY(!f.dialog.repeat()->timer()->isActive());
+    QCOMPARE(f.timer()->interval(), 100);
+    QVERIFY(!f.timer()->isActive());
 }
 
 void TestMonParms::pressSendsOneSelectThenATickEveryRepeat()
@@ -175,19 +177,19 @@ void TestMonParms::pressSendsOneSelectThenATickEveryRepeat()
     QCOMPARE(f.backend.writes.join().toHex(' '),
              QByteArray("87 02 47 95 f8 7f 55 80 40 00 00 f8 ff ff 40 81 41"));
     QCOMPARE(f.edit("VZ")->text(), QStringLiteral("1.0002442002442"));
-    QVERIFY(f.dialog.repeat()->timer()->isActive());
+    QVERIFY(f.timer()->isActive());
 
     // The repeats send no select; a refused step still sends the value.
     f.backend.writes.clear();
-    f.dialog.Timer1Timer();
-    f.dialog.Timer1Timer();
+    f.dialog.tick();
+    f.dialog.tick();
     QCOMPARE(f.row().VZoom, quint16(32760));
     QCOMPARE(f.backend.writes, f.tickFrames(3) + f.tickFrames(3));
 
     f.backend.writes.clear();
     QTest::mouseRelease(f.arrow("VZDN"), Qt::LeftButton, Qt::ShiftModifier);
-    QVERIFY(!f.dialog.repeat()->timer()->isActive());
-    f.dialog.Timer1Timer();
+    QVERIFY(!f.timer()->isActive());
+    f.dialog.tick();
     QVERIFY(f.backend.writes.isEmpty());
 }
 
@@ -237,11 +239,11 @@ void TestMonParms::heldArrow()
     QCOMPARE(storedValue(f, kind), first);
     QCOMPARE(f.backend.writes, f.pressFrames(kind));
     f.backend.writes.clear();
-    f.dialog.Timer1Timer();
+    f.dialog.tick();
     QCOMPARE(storedValue(f, kind), second);
     QCOMPARE(f.backend.writes, f.tickFrames(kind));
     QTest::mouseRelease(b, mouse, keys);
-    QVERIFY(!f.dialog.repeat()->timer()->isActive());
+    QVERIFY(!f.timer()->isActive());
 }
 
 void TestMonParms::realTimerRepeatsUntilRelease()
@@ -266,14 +268,14 @@ void TestMonParms::spaceStepsLikeTheLeftButton()
     QTest::keyPress(b, Qt::Key_Space, Qt::ShiftModifier);
     QCOMPARE(f.m->HPos, quint16(10));
     QCOMPARE(f.backend.writes, f.pressFrames(0));
-    QVERIFY(f.dialog.repeat()->timer()->isActive());
+    QVERIFY(f.timer()->isActive());
     // The key's own repeats are not new presses.
     f.backend.writes.clear();
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::ShiftModifier, QString(), true);
     QCoreApplication::sendEvent(b, &repeat);
     QVERIFY(f.backend.writes.isEmpty());
     QTest::keyRelease(b, Qt::Key_Space, Qt::ShiftModifier);
-    QVERIFY(!f.dialog.repeat()->timer()->isActive());
+    QVERIFY(!f.timer()->isActive());
     QCOMPARE(f.m->HPos, quint16(10));
 }
 
@@ -324,7 +326,7 @@ void TestMonParms::enterInEdit()
     Fixture f;
     f.m->HPos = 100;
     f.row().VPos = 100;
-    f.dialog.getmonitorinfo();
+    f.dialog.showValues();
     QLineEdit *e = f.edit(edit.toLatin1().constData());
     e->setFocus();
     e->selectAll();
@@ -399,13 +401,13 @@ void TestMonParms::colorBox()
     // the click once, with that monitor's unchanged flag.
     f.backend.writes.clear();
     TMonitor &other = f.model.wall(0).output(0);
-    f.dialog.openFor(other);
+    f.dialog.showMonitor(other);
     QVERIFY(!other.ColorFlag);
     QCOMPARE(f.backend.writes.join().toHex(' '),
              QByteArray("87 00 47 80 40 00 00 f8 ff ff 40 81 41"));
     // Same flag: nothing.
     f.backend.writes.clear();
-    f.dialog.openFor(f.model.wall(0).output(1));
+    f.dialog.showMonitor(f.model.wall(0).output(1));
     QVERIFY(f.backend.writes.isEmpty());
 }
 
@@ -413,7 +415,7 @@ void TestMonParms::zoomWordZeroIsShownAndDoesNotStopTheDialog()
 {
     Fixture f;
     f.m->HZoom = 1;
-    f.dialog.getmonitorinfo();
+    f.dialog.showValues();
     QTest::mousePress(f.arrow("HZUP"), Qt::LeftButton);
     QTest::mouseRelease(f.arrow("HZUP"), Qt::LeftButton);
     QCOMPARE(f.m->HZoom, quint16(0));
@@ -433,7 +435,7 @@ void TestMonParms::okHidesAndSendsNothing()
     QTest::mouseClick(f.dialog.findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
     QVERIFY(!f.dialog.isVisible());
     QVERIFY(f.backend.writes.isEmpty());
-    QCOMPARE(f.dialog.monitor(), f.m);
+    QCOMPARE(f.adjuster.monitor(), f.m);
 }
 
 namespace {
@@ -515,7 +517,7 @@ void TestMonParms::openedFromTheMonitorPopup()
 
     MonitorDialog *d = p.dialog();
     QVERIFY(d->isVisible());
-    QCOMPARE(d->monitor(), &wall.output(6));
+    QCOMPARE(d->adjuster().monitor(), &wall.output(6));
     QCOMPARE(d->windowTitle(), QStringLiteral("properties for monitor number 7 (Row 2,Column 3)"));
     QCOMPARE(d->findChild<QLineEdit *>(QStringLiteral("HZ"))->text(), QStringLiteral("2"));
     QCOMPARE(d->findChild<QLineEdit *>(QStringLiteral("VP"))->text(), QStringLiteral("279"));
@@ -539,7 +541,7 @@ void TestMonParms::removedDeviceIsLetGo()
 
     // An arrow held while the device goes: the repeats stop with it.
     QTest::mousePress(hpr, Qt::LeftButton);
-    QVERIFY(d->repeat()->timer()->isActive());
+    QVERIFY(d->controls().Timer1->isActive());
     QLabel *panel = p.window()->findChild<QLabel *>(QStringLiteral("Device002"));
     QTest::mouseClick(panel, Qt::RightButton, {}, {10, 8});
     QMenu *menu = p.page()->devpopup();
@@ -548,12 +550,12 @@ void TestMonParms::removedDeviceIsLetGo()
     menu->hide();
     QCOMPARE(p.app.model.count(), 1);
     QVERIFY(!d->isVisible());
-    QVERIFY(!d->monitor());
-    QVERIFY(!d->repeat()->timer()->isActive());
+    QVERIFY(!d->adjuster().monitor());
+    QVERIFY(!d->controls().Timer1->isActive());
 
     // Pressing an arrow or Enter afterwards: nothing is sent, nothing asked.
     p.backend.writes.clear();
-    d->Timer1Timer();
+    d->tick();
     QTest::mousePress(hpr, Qt::LeftButton, Qt::ControlModifier);
     QTest::mouseRelease(hpr, Qt::LeftButton, Qt::ControlModifier);
     QTest::keyClick(d->findChild<QLineEdit *>(QStringLiteral("HP")), Qt::Key_Return);
@@ -567,7 +569,7 @@ void TestMonParms::removedDeviceIsLetGo()
     QVERIFY(d->isVisible());
     p.page()->editor().ClearWorkspace1Click();
     QVERIFY(!d->isVisible());
-    QVERIFY(!d->monitor());
+    QVERIFY(!d->adjuster().monitor());
 }
 
 QTEST_MAIN(TestMonParms)
