@@ -2,6 +2,7 @@
 #include "core/adjust/groupadjuster.h"
 #include "core/line/frames.h"
 #include "core/wall/walleditor.h"
+#include "support/programfixture.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
 #include "ui/adjust/groupdialog.h"
@@ -82,7 +83,7 @@ struct Fixture
 
 } // namespace
 
-class TestWoParms : public QObject
+class TestGroupDialog : public QObject
 {
     Q_OBJECT
 private slots:
@@ -104,7 +105,7 @@ private slots:
     void moveWallFromAMonitorAppliesAtOnce();
 };
 
-void TestWoParms::createdWithItsValues()
+void TestGroupDialog::createdWithItsValues()
 {
     RecordingBackend backend;
     ScriptedBoxes boxes;
@@ -125,7 +126,7 @@ void TestWoParms::createdWithItsValues()
     QCOMPARE(d.findChild<QLineEdit *>(QStringLiteral("HP"))->text(), QStringLiteral("0"));
 }
 
-void TestWoParms::handOverShowsWithoutApplying()
+void TestGroupDialog::handOverShowsWithoutApplying()
 {
     Fixture f;
     QVERIFY(f.dialog.isVisible());
@@ -137,15 +138,15 @@ void TestWoParms::handOverShowsWithoutApplying()
     QCOMPARE(f.wall().output(1).HZoom, quint16(0x8000));
 }
 
-void TestWoParms::okAppliesAndHides_data()
+void TestGroupDialog::okAppliesAndHides_data()
 {
     QTest::addColumn<int>("hpos");
     QTest::addColumn<QList<int>>("positions");
     QTest::newRow("at 0") << 0 << QList<int>{0, 256, 0, 279};
-    QTest::newRow("GroupHPos 300") << 300 << QList<int>{300, 44, 0, 279};
+    QTest::newRow("hpos 300") << 300 << QList<int>{300, 44, 0, 279};
 }
 
-void TestWoParms::okAppliesAndHides()
+void TestGroupDialog::okAppliesAndHides()
 {
     QFETCH(int, hpos);
     Fixture f;
@@ -162,7 +163,7 @@ void TestWoParms::okAppliesAndHides()
     QCOMPARE(fullRefreshes(f.backend.writes), 1);
 }
 
-void TestWoParms::heldArrowAppliesEveryTwentiethTick()
+void TestGroupDialog::heldArrowAppliesEveryTwentiethTick()
 {
     Fixture f;
     QTest::mousePress(f.arrow("HPR"), Qt::LeftButton);
@@ -193,7 +194,7 @@ void TestWoParms::heldArrowAppliesEveryTwentiethTick()
     QCOMPARE(f.positions(), (QList<int>{26, 282, 0, 279}));
 }
 
-void TestWoParms::realTimerRepeats()
+void TestGroupDialog::realTimerRepeats()
 {
     Fixture f;
     QTest::mousePress(f.arrow("VPDN"), Qt::LeftButton);
@@ -205,7 +206,7 @@ void TestWoParms::realTimerRepeats()
     QCOMPARE(f.edit("VP")->text(), QString::number(stopped));
 }
 
-void TestWoParms::arrowBounds_data()
+void TestGroupDialog::arrowBounds_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<Qt::KeyboardModifiers>("keys");
@@ -213,19 +214,16 @@ void TestWoParms::arrowBounds_data()
     QTest::addColumn<int>("to");
     const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
     const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    // Each modifier reaches the group's bounds, which tst_groupadjuster
+    // covers in full.
     QTest::newRow("HPR Shift from 503") << "HPR" << shift << 503 << 503;
-    QTest::newRow("HPR Shift from 502") << "HPR" << shift << 502 << 0;
-    QTest::newRow("HPR Ctrl from 413") << "HPR" << ctrl << 413 << 413;
-    QTest::newRow("HPL Ctrl from 99") << "HPL" << ctrl << 99 << 99;
     QTest::newRow("HPL Ctrl from 100") << "HPL" << ctrl << 100 << 0;
     QTest::newRow("HPL from 0") << "HPL" << Qt::KeyboardModifiers() << 0 << 511;
-    QTest::newRow("VPDN Ctrl from 600") << "VPDN" << ctrl << 600 << 700;
     QTest::newRow("VZDN Shift from 32750") << "VZDN" << shift << 32750 << 32760;
-    QTest::newRow("HZUP Ctrl from 16384") << "HZUP" << ctrl << 16384 << 16284;
     QTest::newRow("VPUP Alt") << "VPUP" << Qt::KeyboardModifiers(Qt::AltModifier) << 50 << 50;
 }
 
-void TestWoParms::arrowBounds()
+void TestGroupDialog::arrowBounds()
 {
     QFETCH(QString, button);
     QFETCH(Qt::KeyboardModifiers, keys);
@@ -250,39 +248,30 @@ void TestWoParms::arrowBounds()
         QCOMPARE(int(f.adjuster.value(value)), to);
 }
 
-void TestWoParms::enterOrLeave_data()
+void TestGroupDialog::enterOrLeave_data()
 {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("enter"); // false: leave the edit with Tab
     QTest::addColumn<int>("stored");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("HZ 4 Enter") << "HZ"
-                                << "4" << true << 8192 << "4";
+    // Each edit on Enter and on leaving; tst_groupadjuster has every rule.
     QTest::newRow("HZ 3 leave") << "HZ"
                                 << "3" << false << 10923 << "2.99990845005951";
-    QTest::newRow("HZ 0.5 leave") << "HZ"
-                                  << "0.5" << false << 16384 << "2";
     QTest::newRow("VZ 1 Enter") << "VZ"
                                 << "1" << true << 32768 << "1";
-    QTest::newRow("VP 100 leave") << "VP"
-                                  << "100" << false << 100 << "100";
-    QTest::newRow("VP 600 Enter") << "VP"
-                                  << "600" << true << 600 << "600";
     // Refused: Enter shows the stored value again, leaving keeps the number.
     QTest::newRow("VP 800 Enter") << "VP"
                                   << "800" << true << 0 << "0";
     QTest::newRow("VP 800 leave") << "VP"
                                   << "800" << false << 0 << "800";
-    QTest::newRow("HP 300 Enter") << "HP"
-                                  << "300" << true << 300 << "300";
     QTest::newRow("HP -5 leave") << "HP"
                                  << "-5" << false << 0 << "-5";
     QTest::newRow("HP 600 Enter") << "HP"
                                   << "600" << true << 0 << "600";
 }
 
-void TestWoParms::enterOrLeave()
+void TestGroupDialog::enterOrLeave()
 {
     QFETCH(QString, edit);
     QFETCH(QString, typed);
@@ -312,7 +301,7 @@ void TestWoParms::enterOrLeave()
     QVERIFY(f.boxes.asked.isEmpty());
 }
 
-void TestWoParms::windowLosingFocusIsNotLeaving()
+void TestGroupDialog::windowLosingFocusIsNotLeaving()
 {
     Fixture f;
     f.edit("HP")->setText(QStringLiteral("300"));
@@ -325,7 +314,7 @@ void TestWoParms::windowLosingFocusIsNotLeaving()
     QCOMPARE(fullRefreshes(f.backend.writes), 1);
 }
 
-void TestWoParms::notANumber()
+void TestGroupDialog::notANumber()
 {
     Fixture f;
     f.edit("HZ")->setText(QStringLiteral("abc"));
@@ -343,7 +332,7 @@ void TestWoParms::notANumber()
     QCOMPARE(f.wall().output(1).HZoom, quint16(0x8000));
 }
 
-void TestWoParms::zoomWordZeroKeepsRunning()
+void TestGroupDialog::zoomWordZeroKeepsRunning()
 {
     Fixture f;
     f.adjuster.apply();
@@ -366,24 +355,20 @@ void TestWoParms::zoomWordZeroKeepsRunning()
 
 namespace {
 
-struct Program
+// The real main window with its dialogs on a recording line with COM1
+// open, the block at (64, 48) and "Move Wall" ticked.
+struct Program : ProgramFixture
 {
-    RecordingBackend backend;
-    ScriptedBoxes boxes;
-    Application app{boxes, backend};
-
     Program()
     {
-        app.createWindows();
-        app.link.OpenSplitterPort(1);
+        start(true);
         window()->notebook()->setCurrentIndex(0);
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         placeBlock(app.model, {64, 48});
         page()->monitorsChanged();
-        window()->findChild<QCheckBox *>(QStringLiteral("manual"))->setChecked(true);
-        backend.writes.clear();
+        find<QCheckBox>("manual")->setChecked(true);
+        recording.writes.clear();
     }
-    MainWindow *window() const { return app.mainWindow(); }
     EditWallPage *page() const { return window()->editWallPage(); }
     QWidget *workspace() const { return page()->workspace(); }
     TWall &wall() { return app.model.wall(0); }
@@ -391,7 +376,7 @@ struct Program
 
 } // namespace
 
-void TestWoParms::moveWallOnTheEmptyWorkspace()
+void TestGroupDialog::moveWallOnTheEmptyWorkspace()
 {
     Program p;
     GroupDialog *d = p.app.groupDialog();
@@ -407,10 +392,10 @@ void TestWoParms::moveWallOnTheEmptyWorkspace()
     QCOMPARE(d->adjuster().group().vzoom, quint16(16384));
     QCOMPARE(d->adjuster().group().topLeft.x(), 64);
     QCOMPARE(d->adjuster().group().bottomRight.y(), 96);
-    QVERIFY(!p.window()->findChild<QCheckBox *>(QStringLiteral("manual"))->isChecked());
+    QVERIFY(!p.find<QCheckBox>("manual")->isChecked());
     // Not applied until the operator confirms; the editor sent the layout.
     QCOMPARE(p.wall().output(1).HZoom, quint16(0x8000));
-    QCOMPARE(fullRefreshes(p.backend.writes), 1);
+    QCOMPARE(fullRefreshes(p.recording.writes), 1);
 
     QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
     QVERIFY(!d->isVisible());
@@ -419,10 +404,10 @@ void TestWoParms::moveWallOnTheEmptyWorkspace()
     QCOMPARE(p.wall().Rows[1].VPos, quint16(279));
 }
 
-void TestWoParms::moveWallFromAMonitorAppliesAtOnce()
+void TestGroupDialog::moveWallFromAMonitorAppliesAtOnce()
 {
     Program p;
-    p.window()->findChild<RadioGroup *>(QStringLiteral("modesel"))->setItemIndex(1);
+    p.find<RadioGroup>("modesel")->setItemIndex(1);
     GroupDialog *d = p.app.groupDialog();
     // Pressed on the monitor at (64, 48), released at (104, 78): with snap
     // 1 the corner is (128, 96).
@@ -437,8 +422,8 @@ void TestWoParms::moveWallFromAMonitorAppliesAtOnce()
     QCOMPARE(p.wall().output(1).HPos, quint16(256));
     QCOMPARE(p.wall().Rows[1].VPos, quint16(279));
     // The dialog's application, then the editor's own layout.
-    QCOMPARE(fullRefreshes(p.backend.writes), 2);
+    QCOMPARE(fullRefreshes(p.recording.writes), 2);
 }
 
-QTEST_MAIN(TestWoParms)
+QTEST_MAIN(TestGroupDialog)
 #include "tst_groupdialog.moc"

@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "core/adjust/monitoradjuster.h"
 #include "core/line/frames.h"
+#include "support/programfixture.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
 #include "ui/adjust/groupdialog.h"
@@ -117,7 +118,7 @@ void setStored(Fixture &f, int kind, int v)
 
 } // namespace
 
-class TestMonParms : public QObject
+class TestMonitorDialog : public QObject
 {
     Q_OBJECT
 private slots:
@@ -140,7 +141,7 @@ private slots:
     void removedDeviceIsLetGo();
 };
 
-void TestMonParms::layoutAndCaption()
+void TestMonitorDialog::layoutAndCaption()
 {
     Fixture f;
     QCOMPARE(f.dialog.windowTitle(),
@@ -167,7 +168,7 @@ void TestMonParms::layoutAndCaption()
     QVERIFY(!f.timer()->isActive());
 }
 
-void TestMonParms::pressSendsOneSelectThenATickEveryRepeat()
+void TestMonitorDialog::pressSendsOneSelectThenATickEveryRepeat()
 {
     Fixture f;
     f.row().VZoom = 32750;
@@ -193,7 +194,7 @@ void TestMonParms::pressSendsOneSelectThenATickEveryRepeat()
     QVERIFY(f.backend.writes.isEmpty());
 }
 
-void TestMonParms::heldArrow_data()
+void TestMonitorDialog::heldArrow_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<Qt::MouseButton>("mouse");
@@ -223,7 +224,7 @@ void TestMonParms::heldArrow_data()
     QTest::newRow("Shift+Ctrl") << "VZUP" << L << (shift | ctrl) << 3 << 500 << 500 << 500;
 }
 
-void TestMonParms::heldArrow()
+void TestMonitorDialog::heldArrow()
 {
     QFETCH(QString, button);
     QFETCH(Qt::MouseButton, mouse);
@@ -246,7 +247,7 @@ void TestMonParms::heldArrow()
     QVERIFY(!f.timer()->isActive());
 }
 
-void TestMonParms::realTimerRepeatsUntilRelease()
+void TestMonitorDialog::realTimerRepeatsUntilRelease()
 {
     Fixture f;
     QTest::mousePress(f.arrow("HPR"), Qt::LeftButton);
@@ -261,7 +262,7 @@ void TestMonParms::realTimerRepeatsUntilRelease()
     QCOMPARE(f.backend.writes.size(), writes);
 }
 
-void TestMonParms::spaceStepsLikeTheLeftButton()
+void TestMonitorDialog::spaceStepsLikeTheLeftButton()
 {
     Fixture f;
     ArrowButton *b = f.arrow("HPR");
@@ -279,7 +280,7 @@ void TestMonParms::spaceStepsLikeTheLeftButton()
     QCOMPARE(f.m->HPos, quint16(10));
 }
 
-void TestMonParms::enterInEdit_data()
+void TestMonitorDialog::enterInEdit_data()
 {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("typed");
@@ -287,30 +288,15 @@ void TestMonParms::enterInEdit_data()
     QTest::addColumn<int>("stored");
     QTest::addColumn<QString>("shown");
     // Every edit starts from HZoom 0x8000, VZoom 0x8000, HPos 100, VPos 100.
-    QTest::newRow("HZ 2") << "HZ"
-                          << "2" << 1 << 16384 << "2";
+    // Each edit takes and refuses here; tst_monitoradjuster has every rule.
     QTest::newRow("HZ 3") << "HZ"
                           << "3" << 1 << 10923 << "2.99990845005951";
     QTest::newRow("HZ 0.5 refused") << "HZ"
                                     << "0.5" << 1 << 0x8000 << "1";
-    QTest::newRow("HZ 32769 refused") << "HZ"
-                                      << "32769" << 1 << 0x8000 << "1";
-    QTest::newRow("VZ 4") << "VZ"
-                          << "4" << 3 << 8192 << "4";
     QTest::newRow("VZ 1.5") << "VZ"
                             << " 1.5" << 3 << 21845 << "1.50002288853285";
-    QTest::newRow("VP 300") << "VP"
-                            << "300" << 2 << 300 << "300";
-    QTest::newRow("VP 768") << "VP"
-                            << "768" << 2 << 768 << "768";
     QTest::newRow("VP 769 refused") << "VP"
                                     << "769" << 2 << 100 << "100";
-    QTest::newRow("VP -1 refused") << "VP"
-                                   << "-1" << 2 << 100 << "100";
-    QTest::newRow("HP 511") << "HP"
-                            << "511" << 0 << 511 << "511";
-    QTest::newRow("HP 512") << "HP"
-                            << "512" << 0 << 512 << "512";
     QTest::newRow("HP hex") << "HP"
                             << "$10" << 0 << 16 << "16";
     // The horizontal position keeps the number as read, even refused.
@@ -318,7 +304,7 @@ void TestMonParms::enterInEdit_data()
                                     << "600" << 0 << 100 << "600";
 }
 
-void TestMonParms::enterInEdit()
+void TestMonitorDialog::enterInEdit()
 {
     QFETCH(QString, edit);
     QFETCH(QString, typed);
@@ -347,7 +333,7 @@ void TestMonParms::enterInEdit()
     QCOMPARE(f.backend.writes, f.pressFrames(kind));
 }
 
-void TestMonParms::notANumber_data()
+void TestMonitorDialog::notANumber_data()
 {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("typed");
@@ -366,7 +352,7 @@ void TestMonParms::notANumber_data()
                                  << "'1.5' is not a valid integer value";
 }
 
-void TestMonParms::notANumber()
+void TestMonitorDialog::notANumber()
 {
     QFETCH(QString, edit);
     QFETCH(QString, typed);
@@ -387,7 +373,7 @@ void TestMonParms::notANumber()
     QCOMPARE(f.row().VPos, quint16(0));
 }
 
-void TestMonParms::colorBox()
+void TestMonitorDialog::colorBox()
 {
     Fixture f;
     auto *box = f.dialog.findChild<QCheckBox *>(QStringLiteral("Color"));
@@ -411,7 +397,7 @@ void TestMonParms::colorBox()
     QVERIFY(f.backend.writes.isEmpty());
 }
 
-void TestMonParms::zoomWordZeroIsShownAndDoesNotStopTheDialog()
+void TestMonitorDialog::zoomWordZeroIsShownAndDoesNotStopTheDialog()
 {
     Fixture f;
     f.m->HZoom = 1;
@@ -428,7 +414,7 @@ void TestMonParms::zoomWordZeroIsShownAndDoesNotStopTheDialog()
     QCOMPARE(f.edit("HZ")->text(), QStringLiteral("32768"));
 }
 
-void TestMonParms::okHidesAndSendsNothing()
+void TestMonitorDialog::okHidesAndSendsNothing()
 {
     Fixture f;
     QVERIFY(f.dialog.isVisible());
@@ -440,21 +426,16 @@ void TestMonParms::okHidesAndSendsNothing()
 
 namespace {
 
-// The real main window with its dialogs, on a recording line.
-struct Program
+// The real main window with its dialogs, on a recording line with COM1
+// open, the "Edit Wall" page in front.
+struct Program : ProgramFixture
 {
-    RecordingBackend backend;
-    ScriptedBoxes boxes;
-    Application app{boxes, backend};
-
     Program()
     {
-        app.createWindows();
-        app.link.OpenSplitterPort(1);
+        start(true);
         window()->notebook()->setCurrentIndex(0);
         QVERIFY(QTest::qWaitForWindowExposed(window()));
     }
-    MainWindow *window() const { return app.mainWindow(); }
     EditWallPage *page() const { return window()->editWallPage(); }
     MonitorDialog *dialog() const { return app.monitorDialog(); }
     // A device with output n in use at workspace (x, y).
@@ -484,7 +465,7 @@ struct Program
 
 } // namespace
 
-void TestMonParms::windowsInStartUpOrder()
+void TestMonitorDialog::windowsInStartUpOrder()
 {
     Program p;
     // The dialogs are the main window's children, in creation order.
@@ -503,7 +484,7 @@ void TestMonParms::windowsInStartUpOrder()
     }
 }
 
-void TestMonParms::openedFromTheMonitorPopup()
+void TestMonitorDialog::openedFromTheMonitorPopup()
 {
     Program p;
     QVERIFY(p.dialog());
@@ -529,7 +510,7 @@ void TestMonParms::openedFromTheMonitorPopup()
     QVERIFY(!d->isVisible());
 }
 
-void TestMonParms::removedDeviceIsLetGo()
+void TestMonitorDialog::removedDeviceIsLetGo()
 {
     Program p;
     p.device(0, 0, 0, 0);
@@ -542,7 +523,7 @@ void TestMonParms::removedDeviceIsLetGo()
     // An arrow held while the device goes: the repeats stop with it.
     QTest::mousePress(hpr, Qt::LeftButton);
     QVERIFY(d->controls().Timer1->isActive());
-    QLabel *panel = p.window()->findChild<QLabel *>(QStringLiteral("Device002"));
+    QLabel *panel = p.find<QLabel>("Device002");
     QTest::mouseClick(panel, Qt::RightButton, {}, {10, 8});
     QMenu *menu = p.page()->devpopup();
     QTRY_VERIFY(menu->isVisible());
@@ -554,13 +535,13 @@ void TestMonParms::removedDeviceIsLetGo()
     QVERIFY(!d->controls().Timer1->isActive());
 
     // Pressing an arrow or Enter afterwards: nothing is sent, nothing asked.
-    p.backend.writes.clear();
+    p.recording.writes.clear();
     d->tick();
     QTest::mousePress(hpr, Qt::LeftButton, Qt::ControlModifier);
     QTest::mouseRelease(hpr, Qt::LeftButton, Qt::ControlModifier);
     QTest::keyClick(d->findChild<QLineEdit *>(QStringLiteral("HP")), Qt::Key_Return);
     d->findChild<QCheckBox *>(QStringLiteral("Color"))->toggle();
-    QVERIFY(p.backend.writes.isEmpty());
+    QVERIFY(p.recording.writes.isEmpty());
     QVERIFY(p.boxes.asked.isEmpty());
 
     // The same for a device that goes with "&Clear Workspace".
@@ -572,5 +553,5 @@ void TestMonParms::removedDeviceIsLetGo()
     QVERIFY(!d->adjuster().monitor());
 }
 
-QTEST_MAIN(TestMonParms)
+QTEST_MAIN(TestMonitorDialog)
 #include "tst_monitordialog.moc"
