@@ -100,6 +100,8 @@ private slots:
     void windowLosingFocusIsNotLeaving();
     void notANumber();
     void zoomWordZeroKeepsRunning();
+    void hiddenWithAnArrowHeldSendsNothing();
+    void followsTheAdjuster();
 
     void moveWallOnTheEmptyWorkspace();
     void moveWallFromAMonitorAppliesAtOnce();
@@ -351,6 +353,40 @@ void TestGroupDialog::zoomWordZeroKeepsRunning()
     f.adjuster.apply();
     QCOMPARE(f.positions(), (QList<int>{0, 256, 10, 289}));
     QVERIFY(f.dialog.isVisible());
+}
+
+void TestGroupDialog::hiddenWithAnArrowHeldSendsNothing()
+{
+    Fixture f;
+    ArrowButton *b = f.arrow("HPR");
+    QTest::keyPress(b, Qt::Key_Space);
+    QVERIFY(f.adjuster.isHeld());
+    QVERIFY(f.dialog.controls().Timer1->isActive());
+    // The window goes with the arrow down: the press ends without the
+    // release's full refresh.
+    f.backend.writes.clear();
+    f.dialog.hide();
+    QVERIFY(!f.adjuster.isHeld());
+    QCOMPARE(f.adjuster.tickCount(), 0);
+    QVERIFY(!f.dialog.controls().Timer1->isActive());
+    QTest::keyRelease(b, Qt::Key_Space);
+    QVERIFY(f.backend.writes.isEmpty());
+    QCOMPARE(f.adjuster.group().hpos, quint16(1));
+}
+
+void TestGroupDialog::followsTheAdjuster()
+{
+    Fixture f;
+    // Changes made through the adjuster rather than the window show in it.
+    f.adjuster.setValue(MonitorValue::HPos, 300);
+    QCOMPARE(f.edit("HP")->text(), QStringLiteral("300"));
+    MonitorGroup group = f.adjuster.group();
+    group.vzoom = 8192;
+    group.vpos = 12;
+    f.adjuster.takeGroup(group);
+    QCOMPARE(f.edit("VZ")->text(), QStringLiteral("4"));
+    QCOMPARE(f.edit("VP")->text(), QStringLiteral("12"));
+    QCOMPARE(f.edit("HP")->text(), QStringLiteral("300"));
 }
 
 namespace {

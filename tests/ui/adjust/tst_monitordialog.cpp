@@ -135,6 +135,8 @@ private slots:
     void colorBox();
     void zoomWordZeroIsShownAndDoesNotStopTheDialog();
     void okHidesAndSendsNothing();
+    void enterRewritesItsEditATickEveryEdit();
+    void followsTheAdjuster();
 
     void windowsInStartUpOrder();
     void openedFromTheMonitorPopup();
@@ -422,6 +424,51 @@ void TestMonitorDialog::okHidesAndSendsNothing()
     QVERIFY(!f.dialog.isVisible());
     QVERIFY(f.backend.writes.isEmpty());
     QCOMPARE(f.adjuster.monitor(), f.m);
+}
+
+void TestMonitorDialog::enterRewritesItsEditATickEveryEdit()
+{
+    Fixture f;
+    // Typed but not entered: Enter in another edit leaves the text.
+    f.edit("HZ")->setText(QStringLiteral("5"));
+    f.edit("VP")->setText(QStringLiteral("300"));
+    QTest::keyClick(f.edit("VP"), Qt::Key_Return);
+    QCOMPARE(f.row().VPos, quint16(300));
+    QCOMPARE(f.edit("HZ")->text(), QStringLiteral("5"));
+    // A tick shows every value again, even when its step was refused.
+    f.row().VPos = 768;
+    QTest::mousePress(f.arrow("VPDN"), Qt::LeftButton);
+    QTest::mouseRelease(f.arrow("VPDN"), Qt::LeftButton);
+    QCOMPARE(f.row().VPos, quint16(768));
+    QCOMPARE(f.edit("HZ")->text(), QStringLiteral("1"));
+    QCOMPARE(f.edit("VP")->text(), QStringLiteral("768"));
+}
+
+void TestMonitorDialog::followsTheAdjuster()
+{
+    Fixture f;
+    auto *box = f.dialog.findChild<QCheckBox *>(QStringLiteral("Color"));
+    // Changes made through the adjuster rather than the window show in it.
+    f.adjuster.enter(MonitorValue::HZoom, QStringLiteral("4"));
+    QCOMPARE(f.edit("HZ")->text(), QStringLiteral("4"));
+    f.backend.writes.clear();
+    f.adjuster.setColorFlag(true);
+    QVERIFY(box->isChecked());
+    // The adjuster sent the flag; the box following it sends nothing more.
+    QCOMPARE(f.backend.writes.size(), 3);
+
+    // Pointed at another monitor: the caption and the values follow.
+    TMonitor &other = f.model.wall(0).output(5);
+    other.HPos = 42;
+    f.adjuster.setMonitor(&other);
+    QCOMPARE(f.dialog.windowTitle(),
+             QStringLiteral("properties for monitor number 6 (Row 2,Column 2)"));
+    QCOMPARE(f.edit("HP")->text(), QStringLiteral("42"));
+    QCOMPARE(f.edit("HZ")->text(), QStringLiteral("1"));
+    QVERIFY(!box->isChecked());
+    // Let go: the window hides.
+    f.adjuster.setMonitor(nullptr);
+    QVERIFY(!f.dialog.isVisible());
 }
 
 namespace {
