@@ -3,24 +3,6 @@
 #include "core/common/shiftstate.h"
 #include "core/line/splitter.h"
 
-MonitorAdjuster::MonitorAdjuster(Splitter &splitter, QObject *parent)
-    : QObject(parent), m_splitter(splitter)
-{}
-
-void MonitorAdjuster::setMonitor(TMonitor *monitor)
-{
-    m_monitor = monitor;
-    emit monitorChanged(monitor);
-}
-
-void MonitorAdjuster::forgetWall(const TWall *wall)
-{
-    if (!m_monitor || m_monitor->Wall != wall)
-        return;
-    m_held = false;
-    setMonitor(nullptr);
-}
-
 namespace {
 
 // Where a value lives: the monitor's own horizontal ones, its row's
@@ -42,6 +24,24 @@ quint16 &valueOf(TMonitor &m, MonitorValue value)
 }
 
 } // namespace
+
+MonitorAdjuster::MonitorAdjuster(Splitter &splitter, QObject *parent)
+    : QObject(parent), m_splitter(splitter)
+{}
+
+void MonitorAdjuster::setMonitor(TMonitor *monitor)
+{
+    m_monitor = monitor;
+    emit monitorChanged(monitor);
+}
+
+void MonitorAdjuster::forgetWall(const TWall *wall)
+{
+    if (!m_monitor || m_monitor->Wall != wall)
+        return;
+    m_held = false;
+    setMonitor(nullptr);
+}
 
 quint16 &MonitorAdjuster::stored(MonitorValue value)
 {
