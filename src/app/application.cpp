@@ -52,11 +52,15 @@ void Application::createWindows()
                      &EffectFiles::SaveClick);
     m_mainWindow->FormCreate();
 
-    m_groupDialog = std::make_unique<GroupDialog>(model, splitter, m_boxes, m_mainWindow.get());
-    QObject::connect(editWall, &EditWallPage::groupHandedOver, m_groupDialog.get(),
-                     &GroupDialog::takeGroup);
-    QObject::connect(editWall, &EditWallPage::applyGroupRequested, m_groupDialog.get(),
-                     &GroupDialog::updatewall);
+    m_groupDialog = std::make_unique<GroupDialog>(groupAdjuster, m_boxes, m_mainWindow.get());
+    GroupDialog *group = m_groupDialog.get();
+    QObject::connect(editWall, &EditWallPage::groupHandedOver, group,
+                     [group](const GroupHandOver &g) {
+                         group->takeGroup({g.hpos, g.vpos, g.hzoom, g.vzoom, g.topLeft,
+                                           g.bottomRight, g.cellWidth, g.cellHeight, g.lines});
+                     });
+    QObject::connect(editWall, &EditWallPage::applyGroupRequested, &groupAdjuster,
+                     &GroupAdjuster::apply);
 
     m_wallSize = std::make_unique<WallSizeDialog>(m_mainWindow.get());
     m_mainWindow->editWallPage()->setWallSizeDialog(m_wallSize.get());
@@ -66,14 +70,14 @@ void Application::createWindows()
     m_mainWindow->setPatchDialog(m_patchDialog.get());
     m_hints.setHints(m_patchDialog.get(), setUp->checkBox1()->isChecked());
 
-    m_monitorDialog = std::make_unique<MonitorDialog>(splitter, m_boxes, m_mainWindow.get());
+    m_monitorDialog = std::make_unique<MonitorDialog>(monitorAdjuster, m_boxes, m_mainWindow.get());
     MonitorDialog *monitors = m_monitorDialog.get();
     QObject::connect(editWall, &EditWallPage::monitorPropertiesRequested, monitors,
-                     [monitors](TMonitor *m) { monitors->openFor(*m); });
+                     [monitors](TMonitor *m) { monitors->showMonitor(*m); });
     QObject::connect(editWall, &EditWallPage::monitorPropertiesHideRequested, monitors,
                      &QWidget::hide);
-    QObject::connect(editWall, &EditWallPage::wallAboutToBeDestroyed, monitors,
-                     &MonitorDialog::forgetWall);
+    QObject::connect(editWall, &EditWallPage::wallAboutToBeDestroyed, &monitorAdjuster,
+                     &MonitorAdjuster::forgetWall);
 
     m_keypad = std::make_unique<Keypad>(link, m_mainWindow.get());
     // Its creation writes the cubes' seven start-up commands.

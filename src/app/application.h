@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/adjust/groupadjuster.h"
+#include "core/adjust/monitoradjuster.h"
 #include "core/effects/document.h"
 #include "core/line/link.h"
 #include "core/line/splitter.h"
@@ -37,6 +39,9 @@ public:
     Document document;
     Link link;
     Splitter splitter;
+    // What the two monitor dialogs show and adjust.
+    MonitorAdjuster monitorAdjuster{splitter};
+    GroupAdjuster groupAdjuster{model, splitter};
 
     MainWindow *mainWindow() const { return m_mainWindow.get(); }
     const HintSwitch &hints() const { return m_hints; }

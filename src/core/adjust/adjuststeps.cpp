@@ -112,3 +112,43 @@ quint16 PositionFromNumber(qint32 number, int max, quint16 stored)
 {
     return number >= 0 && number <= max ? quint16(number) : stored;
 }
+
+QString ValueText(MonitorValue value, quint16 word)
+{
+    switch (value) {
+    case MonitorValue::HZoom:
+    case MonitorValue::VZoom:
+        return FactorText(word);
+    case MonitorValue::HPos:
+    case MonitorValue::VPos:
+        break;
+    }
+    return QString::number(word);
+}
+
+TypedValue ReadTypedValue(MonitorValue value, const QString &text, quint16 stored)
+{
+    TypedValue typed;
+    switch (value) {
+    case MonitorValue::HZoom:
+    case MonitorValue::VZoom: {
+        const Converted<double> x = StrToFloat(text);
+        typed.error = x.error;
+        typed.value = x.ok() ? ZoomFromFactor(x.value, stored) : stored;
+        return typed;
+    }
+    case MonitorValue::HPos:
+    case MonitorValue::VPos:
+        break;
+    }
+    const Converted<qint32> n = StrToInt(text);
+    typed.error = n.error;
+    if (!n.ok()) {
+        typed.value = stored;
+        return typed;
+    }
+    const int max = value == MonitorValue::HPos ? MaxTypedHPos : MaxTypedVPos;
+    typed.value = PositionFromNumber(n.value, max, stored);
+    typed.asRead = QString::number(n.value);
+    return typed;
+}

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 // The eight arrow buttons of both dialogs. The zoom cross: VZUP top, VZDN
 // bottom, HZDN left, HZUP right; the position cross: VPDN top, VPUP bottom,
 // HPR left, HPL right.
@@ -40,3 +42,28 @@ quint16 ZoomFromFactor(double factor, quint16 stored);
 quint16 PositionFromNumber(qint32 number, int max, quint16 stored);
 constexpr int MaxTypedHPos = 512;
 constexpr int MaxTypedVPos = 768;
+
+// A value as its edit shows it: a zoom word as its factor, a position as
+// the number.
+QString ValueText(MonitorValue value, quint16 word);
+
+// The text of the edit of `value` read as that value: a factor for the
+// zooms, an integer for the positions, with the bounds above.
+struct TypedValue
+{
+    QString error;     // not a number: the conversion's error text
+    quint16 value = 0; // otherwise what to store: the typed value, or `stored` when refused
+    QString asRead;    // a position's number as read, even a refused one
+};
+TypedValue ReadTypedValue(MonitorValue value, const QString &text, quint16 stored);
+
+// What Enter (or leaving an edit) did with the text typed in it.
+struct EditResult
+{
+    // Not a number: the conversion's error text. Nothing was stored or
+    // sent, and the edit keeps its text.
+    QString error;
+    // Otherwise what the edit shows now; none when there was nothing to
+    // adjust.
+    std::optional<QString> text;
+};

@@ -15,25 +15,28 @@ int cells(quint16 zoom, qint16 cell)
 
 } // namespace
 
-void ApplyGroupFields(DeviceList &devices, const GroupFields &g)
+void applyGroup(DeviceList &devices, const MonitorGroup &g)
 {
-    const int w = cells(g.GroupHZoom, g.CellWidth);
-    const int h = cells(g.GroupVZoom, g.CellHeight);
-    const int lines = g.GroupLines;
+    const int w = cells(g.hzoom, g.cellWidth);
+    const int h = cells(g.vzoom, g.cellHeight);
+    const int lines = g.lines;
+    const int left = g.topLeft.x();
+    const int top = g.topLeft.y();
+    const int right = g.bottomRight.x();
+    const int bottom = g.bottomRight.y();
     for (const auto &wall : devices) {
         for (int n = 0; n < 16; ++n) {
             TMonitor &m = wall->output(n);
-            if (m.Left < g.GroupRect.left || m.Left >= g.GroupRect.right || m.Top < g.GroupRect.top
-                || m.Top >= g.GroupRect.bottom)
+            if (m.Left < left || m.Left >= right || m.Top < top || m.Top >= bottom)
                 continue;
             if (w > 0) {
-                m.HZoom = g.GroupHZoom;
-                m.HPos = quint16(((m.Left - g.GroupRect.left) * 512 / w + g.GroupHPos) % 512);
+                m.HZoom = g.hzoom;
+                m.HPos = quint16(((m.Left - left) * 512 / w + g.hpos) % 512);
             }
             if (h > 0 && lines > 0) {
                 TRow &row = wall->Rows[std::size_t(m.row())];
-                row.VZoom = g.GroupVZoom;
-                row.VPos = quint16(((m.Top - g.GroupRect.top) * lines / h + g.GroupVPos) % lines);
+                row.VZoom = g.vzoom;
+                row.VPos = quint16(((m.Top - top) * lines / h + g.vpos) % lines);
             }
         }
     }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -48,11 +49,27 @@ QLineEdit *edit(QWidget *dialog, const char *name, const char *caption, const ch
 
 } // namespace
 
-bool AdjustControls::arrowOf(const ArrowButton *button, Arrow *out) const
+QLineEdit *AdjustControls::edit(MonitorValue value) const
 {
-    for (std::size_t i = 0; i < arrows.size(); ++i) {
-        if (arrows[i] == button) {
-            *out = Arrow(i);
+    switch (value) {
+    case MonitorValue::HPos:
+        return HP;
+    case MonitorValue::HZoom:
+        return HZ;
+    case MonitorValue::VPos:
+        return VP;
+    case MonitorValue::VZoom:
+        break;
+    }
+    return VZ;
+}
+
+bool AdjustControls::valueOf(const QObject *object, MonitorValue *out) const
+{
+    for (MonitorValue value :
+         {MonitorValue::HPos, MonitorValue::HZoom, MonitorValue::VPos, MonitorValue::VZoom}) {
+        if (object == edit(value)) {
+            *out = value;
             return true;
         }
     }
@@ -86,5 +103,9 @@ AdjustControls BuildAdjustControls(QWidget *dialog, int frameHeight)
     // Enter belongs to the edits: it must not press OK.
     c.OKBtn->setAutoDefault(false);
     c.OKBtn->setDefault(false);
+
+    c.Timer1 = new QTimer(dialog);
+    c.Timer1->setObjectName(QStringLiteral("Timer1"));
+    c.Timer1->setInterval(100);
     return c;
 }

@@ -6,12 +6,15 @@
 
 class ArrowButton;
 class QLineEdit;
+class QObject;
 class QPushButton;
+class QTimer;
 class QWidget;
 
 // The controls both monitor dialogs share: the four labels, the zoom cross
 // and the position cross of arrows, the four edits inside a framed bevel,
-// and "OK" at the top right outside it.
+// "OK" at the top right outside it, and the timer that repeats a held
+// arrow.
 struct AdjustControls
 {
     std::array<ArrowButton *, 8> arrows{}; // indexed by Arrow
@@ -20,10 +23,13 @@ struct AdjustControls
     QLineEdit *HP = nullptr;
     QLineEdit *VP = nullptr;
     QPushButton *OKBtn = nullptr;
+    QTimer *Timer1 = nullptr; // 100 ms, stopped
 
     ArrowButton *arrow(Arrow a) const { return arrows[std::size_t(a)]; }
-    // Which arrow `button` is; false when it is none of these.
-    bool arrowOf(const ArrowButton *button, Arrow *out) const;
+    // The edit that shows `value`.
+    QLineEdit *edit(MonitorValue value) const;
+    // Which value `object` is the edit of; false when it is none of them.
+    bool valueOf(const QObject *object, MonitorValue *out) const;
 };
 
 // frameHeight: the height of the bevel, which the window's client area

@@ -1,12 +1,10 @@
 #include "ui/adjust/monitordialog.h"
 
-#include "core/line/splitter.h"
-#include "ui/toolkit/arrowbutton.h"
-#include "ui/toolkit/autorepeat.h"
-#include "ui/toolkit/classicfont.h"
-#include "core/common/conversions.h"
+#include "core/adjust/monitoradjuster.h"
 #include "core/common/messageboxes.h"
 #include "core/wall/walleditor.h"
+#include "ui/toolkit/arrowbutton.h"
+#include "ui/toolkit/classicfont.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -14,11 +12,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QTimer>
 
-MonitorDialog::MonitorDialog(Splitter &splitter, MessageBoxes &boxes, QWidget *parent)
+MonitorDialog::MonitorDialog(MonitorAdjuster &adjuster, MessageBoxes &boxes, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
                           | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_splitter(splitter), m_boxes(boxes), m_repeat(new AutoRepeat(this))
+      m_adjuster(adjuster), m_boxes(boxes)
 {
     setObjectName(QStringLiteral("TMonDialog"));
     setWindowTitle(QStringLiteral("Selected Monitor Parameters"));
@@ -32,27 +32,32 @@ MonitorDialog::MonitorDialog(Splitter &splitter, MessageBoxes &boxes, QWidget *p
     m_color->setAccessibleName(QStringLiteral("Color"));
     m_color->setGeometry(14, 104, 80, 20);
 
-    for (ArrowButton *b : m_c.arrows) {
-        connect(b, &ArrowButton::mouseDown, this,
-                [this, b](int shiftState) { VZUPMouseDown(b, shiftState); });
-        connect(b, &ArrowButton::mouseUp, this, &MonitorDialog::VZUPMouseUp);
+    for (std::size_t i = 0; i < m_c.arrows.size(); ++i) {
+        const Arrow arrow = Arrow(i);
+        connect(m_c.arrows[i], &ArrowButton::mouseDown, this,
+                [this, arrow](int shiftState) { pressArrow(arrow, shiftState); });
+        connect(m_c.arrows[i], &ArrowButton::mouseUp, this, &MonitorDialog::releaseArrow);
     }
-    connect(m_repeat, &AutoRepeat::tick, this, &MonitorDialog::tick);
+    connect(m_c.Timer1, &QTimer::timeout, this, &MonitorDialog::tick);
     for (QLineEdit *e : {m_c.HZ, m_c.VZ, m_c.HP, m_c.VP})
         e->installEventFilter(this);
     // A tick set from code reacts like a click, whenever it changes.
-    connect(m_color, &QCheckBox::toggled, this, &MonitorDialog::ColorClick);
-    connect(m_c.OKBtn, &QPushButton::clicked, this, &MonitorDialog::OKBtnClick);
+    connect(m_color, &QCheckBox::toggled, this, &MonitorDialog::setColorFlag);
+    connect(m_c.OKBtn, &QPushButton::clicked, this, &QWidget::hide);
+
+    connect(&m_adjuster, &MonitorAdjuster::monitorChanged, this, &MonitorDialog::followMonitor);
+    connect(&m_adjuster, &MonitorAdjuster::valueChanged, this, &MonitorDialog::showValue);
+    connect(&m_adjuster, &MonitorAdjuster::colorFlagChanged, this, &MonitorDialog::showColorFlag);
+    connect(&m_adjuster, &MonitorAdjuster::stepped, this, &MonitorDialog::showValues);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void MonitorDialog::openFor(TMonitor &m)
+void MonitorDialog::showMonitor(TMonitor &m)
 {
-    m_monitor = &m;
-    setWindowTitle(MonitorPropertiesCaption(m));
-    getmonitorinfo();
+    // The caption and the values follow the adjuster.
+    m_adjuster.setMonitor(&m);
     // Already open, perhaps behind the main window: bring it forward.
     const bool wasOpen = isVisible();
     show();
@@ -60,173 +65,97 @@ void MonitorDialog::openFor(TMonitor &m)
         raise();
 }
 
-void MonitorDialog::forgetWall(const TWall *wall)
+void MonitorDialog::followMonitor(TMonitor *monitor)
 {
-    if (!m_monitor || m_monitor->Wall != wall)
+    if (!monitor) {
+        // Its wall has gone.
+        m_c.Timer1->stop();
+        hide();
         return;
-    m_repeat->release();
-    m_monitor = nullptr;
-    hide();
+    }
+    setWindowTitle(MonitorPropertiesCaption(*monitor));
+    showValues();
 }
 
-void MonitorDialog::getmonitorinfo()
+void MonitorDialog::showValues()
 {
-    if (!m_monitor)
+    if (!m_adjuster.monitor())
         return;
-    const TRow &row = m_monitor->Wall->Rows[std::size_t(m_monitor->row())];
-    m_c.HZ->setText(FactorText(m_monitor->HZoom));
-    m_c.HP->setText(QString::number(m_monitor->HPos));
-    m_c.VZ->setText(FactorText(row.VZoom));
-    m_c.VP->setText(QString::number(row.VPos));
-    m_color->setChecked(m_monitor->ColorFlag);
+    for (MonitorValue value :
+         {MonitorValue::HZoom, MonitorValue::HPos, MonitorValue::VZoom, MonitorValue::VPos})
+        showValue(value, m_adjuster.value(value));
+    // A changed tick runs setColorFlag(), which sends the unchanged flag.
+    m_color->setChecked(m_adjuster.colorFlag());
+}
+
+void MonitorDialog::showValue(MonitorValue value, quint16 now)
+{
+    m_c.edit(value)->setText(ValueText(value, now));
+}
+
+void MonitorDialog::showColorFlag(bool on)
+{
+    // The adjuster has sent it already.
+    const QSignalBlocker quiet(m_color);
+    m_color->setChecked(on);
 }
 
 void MonitorDialog::showEvent(QShowEvent *event)
 {
-    getmonitorinfo();
+    showValues();
     QDialog::showEvent(event);
 }
 
 void MonitorDialog::hideEvent(QHideEvent *event)
 {
-    m_repeat->release();
+    m_c.Timer1->stop();
+    m_adjuster.release();
     QDialog::hideEvent(event);
 }
 
-void MonitorDialog::VZUPMouseDown(ArrowButton *button, int shiftState)
+void MonitorDialog::pressArrow(Arrow arrow, int shiftState)
 {
-    if (!m_monitor)
-        return;
-    // One select at the press; the repeats go to the same device.
-    m_splitter.SendSelectDevice(m_monitor->Wall->Address);
-    m_repeat->press(button, shiftState);
+    m_adjuster.press(arrow, shiftState);
+    // Without a monitor no press is held.
+    if (m_adjuster.isHeld())
+        m_c.Timer1->start();
 }
 
-void MonitorDialog::VZUPMouseUp()
+void MonitorDialog::releaseArrow()
 {
-    m_repeat->release();
+    m_c.Timer1->stop();
+    m_adjuster.release();
 }
 
-void MonitorDialog::Timer1Timer()
+void MonitorDialog::tick()
 {
-    m_repeat->Timer1Timer();
+    m_adjuster.tick();
+    if (!m_adjuster.isHeld())
+        m_c.Timer1->stop();
 }
 
-void MonitorDialog::tick(ArrowButton *button, int step)
+void MonitorDialog::enter(MonitorValue value)
 {
-    Arrow arrow;
-    if (!m_monitor) {
-        m_repeat->release();
-        return;
-    }
-    if (!m_c.arrowOf(button, &arrow))
-        return;
-    TRow &row = m_monitor->Wall->Rows[std::size_t(m_monitor->row())];
-    const MonitorValue kind = ArrowValue(arrow);
-    quint16 &value = kind == MonitorValue::HPos    ? m_monitor->HPos
-                     : kind == MonitorValue::HZoom ? m_monitor->HZoom
-                     : kind == MonitorValue::VPos  ? row.VPos
-                                                 : row.VZoom;
-    value = MonitorTick(arrow, value, step);
-    // Sent also when the bound refused the step.
-    m_splitter.SendMonitorParameter(*m_monitor, kind);
-    m_splitter.SendDeviceProperties(*m_monitor->Wall);
-    m_splitter.SendExecute();
-    getmonitorinfo();
+    QLineEdit *edit = m_c.edit(value);
+    const EditResult result = m_adjuster.enter(value, edit->text());
+    if (!result.error.isEmpty())
+        m_boxes.error(result.error);
+    else if (result.text)
+        edit->setText(*result.text);
 }
 
-void MonitorDialog::sendGroup(MonitorValue kind)
+void MonitorDialog::setColorFlag(bool on)
 {
-    m_splitter.SendSelectDevice(m_monitor->Wall->Address);
-    m_splitter.SendMonitorParameter(*m_monitor, kind);
-    m_splitter.SendDeviceProperties(*m_monitor->Wall);
-    m_splitter.SendExecute();
-}
-
-void MonitorDialog::zoomEntered(QLineEdit *edit, quint16 &word, MonitorValue kind)
-{
-    const Converted<double> x = StrToFloat(edit->text());
-    if (!x.ok()) {
-        m_boxes.error(x.error);
-        return;
-    }
-    word = ZoomFromFactor(x.value, word);
-    edit->setText(FactorText(word));
-    // A refused factor still sends the unchanged value.
-    sendGroup(kind);
-}
-
-void MonitorDialog::positionEntered(QLineEdit *edit, quint16 &value, int max, MonitorValue kind,
-                                 bool showStored)
-{
-    const Converted<qint32> n = StrToInt(edit->text());
-    if (!n.ok()) {
-        m_boxes.error(n.error);
-        return;
-    }
-    value = PositionFromNumber(n.value, max, value);
-    edit->setText(QString::number(showStored ? qint32(value) : n.value));
-    sendGroup(kind);
-}
-
-void MonitorDialog::HZKeyDown()
-{
-    if (m_monitor)
-        zoomEntered(m_c.HZ, m_monitor->HZoom, MonitorValue::HZoom);
-}
-
-void MonitorDialog::VZKeyDown()
-{
-    if (m_monitor)
-        zoomEntered(m_c.VZ, m_monitor->Wall->Rows[std::size_t(m_monitor->row())].VZoom,
-                    MonitorValue::VZoom);
-}
-
-// The horizontal edit keeps the number as typed, even a refused one.
-void MonitorDialog::HPKeyDown()
-{
-    if (m_monitor)
-        positionEntered(m_c.HP, m_monitor->HPos, MaxTypedHPos, MonitorValue::HPos, false);
-}
-
-void MonitorDialog::VPKeyDown()
-{
-    if (m_monitor)
-        positionEntered(m_c.VP, m_monitor->Wall->Rows[std::size_t(m_monitor->row())].VPos,
-                        MaxTypedVPos, MonitorValue::VPos, true);
-}
-
-void MonitorDialog::ColorClick()
-{
-    if (!m_monitor)
-        return;
-    m_monitor->ColorFlag = m_color->isChecked();
-    // The output mask of the properties frame carries the flag.
-    m_splitter.SendSelectDevice(m_monitor->Wall->Address);
-    m_splitter.SendDeviceProperties(*m_monitor->Wall);
-    m_splitter.SendExecute();
-}
-
-void MonitorDialog::OKBtnClick()
-{
-    hide();
+    m_adjuster.setColorFlag(on);
 }
 
 bool MonitorDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
+    MonitorValue value = MonitorValue::HPos;
+    if (event->type() == QEvent::KeyPress && m_c.valueOf(watched, &value)) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == m_c.HZ)
-                HZKeyDown();
-            else if (watched == m_c.VZ)
-                VZKeyDown();
-            else if (watched == m_c.HP)
-                HPKeyDown();
-            else if (watched == m_c.VP)
-                VPKeyDown();
-            else
-                return QDialog::eventFilter(watched, event);
+            enter(value);
             return true;
         }
     }

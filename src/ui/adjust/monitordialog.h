@@ -4,49 +4,39 @@
 
 #include <QDialog>
 
-class ArrowButton;
-class AutoRepeat;
 class MessageBoxes;
+class MonitorAdjuster;
 class QCheckBox;
-class QLineEdit;
-class Splitter;
 class TMonitor;
-class TWall;
 
-// "Selected Monitor Parameters": the zoom and position of the picture on
-// one output, its horizontal values and its row's vertical ones. Every step
-// is stored in the model and sent at once. Not modal, on top.
+// "Selected Monitor Parameters": shows the values of the monitor the
+// adjuster points at, the horizontal ones of the monitor and the vertical
+// ones of its row, and forwards the arrows, Enter and the "Color" box to
+// it. Not modal, on top; it hides when its monitor goes.
 class MonitorDialog : public QDialog
 {
     Q_OBJECT
 public:
-    MonitorDialog(Splitter &splitter, MessageBoxes &boxes, QWidget *parent = nullptr);
+    MonitorDialog(MonitorAdjuster &adjuster, MessageBoxes &boxes, QWidget *parent = nullptr);
 
-    // The monitor popup's "&Properties": points the dialog at `m`, sets the
-    // caption, shows its values and the window.
-    void openFor(TMonitor &m);
-    // The monitor the dialog adjusts; nullptr once its wall has gone.
-    TMonitor *monitor() const { return m_monitor; }
-    void setMonitor(TMonitor *m) { m_monitor = m; }
-    // The wall is about to be destroyed: a monitor of it is let go for good
-    // and the window hides.
-    void forgetWall(const TWall *wall);
-
+    // The monitor popup's "&Properties": points the adjuster at `m`, then
+    // shows the window with the monitor's caption and values.
+    void showMonitor(TMonitor &m);
     // Shows the monitor's values in the edits and the "Color" box.
-    void getmonitorinfo();
+    void showValues();
 
-    // Handlers.
-    void VZUPMouseDown(ArrowButton *button, int shiftState);
-    void VZUPMouseUp();
-    void Timer1Timer();
-    void HZKeyDown();
-    void VZKeyDown();
-    void HPKeyDown();
-    void VPKeyDown();
-    void ColorClick();
-    void OKBtnClick();
+    // The operator's gestures, forwarded to the adjuster.
+    void pressArrow(Arrow arrow, int shiftState);
+    void releaseArrow();
+    // One repeat of the held arrow (Timer1's timeout).
+    void tick();
+    // Enter in the edit of `value`.
+    void enter(MonitorValue value);
+    // The "Color" box was ticked or cleared, by the operator or by
+    // showValues().
+    void setColorFlag(bool on);
 
-    AutoRepeat *repeat() const { return m_repeat; }
+    MonitorAdjuster &adjuster() const { return m_adjuster; }
     const AdjustControls &controls() const { return m_c; }
 
 protected:
@@ -55,15 +45,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void tick(ArrowButton *button, int step);
-    void sendGroup(MonitorValue kind);
-    void zoomEntered(QLineEdit *edit, quint16 &word, MonitorValue kind);
-    void positionEntered(QLineEdit *edit, quint16 &value, int max, MonitorValue kind, bool showStored);
+    void followMonitor(TMonitor *monitor);
+    void showValue(MonitorValue value, quint16 now);
+    void showColorFlag(bool on);
 
-    Splitter &m_splitter;
+    MonitorAdjuster &m_adjuster;
     MessageBoxes &m_boxes;
-    TMonitor *m_monitor = nullptr;
-    AutoRepeat *m_repeat;
     AdjustControls m_c;
     QCheckBox *m_color;
 };

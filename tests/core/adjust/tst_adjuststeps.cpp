@@ -219,7 +219,7 @@ namespace {
 struct Block
 {
     WallModel model;
-    GroupFields group;
+    MonitorGroup group;
 
     Block()
     {
@@ -229,9 +229,10 @@ struct Block
         place(wall, 1, 32, 0);
         place(wall, 4, 0, 24);
         place(wall, 5, 32, 24);
-        group.GroupHZoom = 16384;
-        group.GroupVZoom = 16384;
-        group.GroupRect = {0, 0, 64, 48};
+        group.hzoom = 16384;
+        group.vzoom = 16384;
+        group.topLeft = {0, 0};
+        group.bottomRight = {64, 48};
     }
     // Hidden outputs keep a position too: they start away from the block.
     TWall &addWall()
@@ -273,10 +274,10 @@ void TestAdjustSteps::groupOverTwoByTwo()
     QFETCH(int, vpos);
     QFETCH(int, lines);
     Block b;
-    b.group.GroupHPos = quint16(hpos);
-    b.group.GroupVPos = quint16(vpos);
-    b.group.GroupLines = qint16(lines);
-    ApplyGroupFields(b.model.devices, b.group);
+    b.group.hpos = quint16(hpos);
+    b.group.vpos = quint16(vpos);
+    b.group.lines = qint16(lines);
+    applyGroup(b.model.devices, b.group);
 
     TWall &w = b.wall();
     for (int n : {0, 1, 4, 5})
@@ -302,7 +303,7 @@ void TestAdjustSteps::groupTouchesHiddenAndOtherDevicesOnlyInside()
     Block::place(b.wall(), 8, 0, 48);
     // Another device's output inside the rectangle takes part.
     Block::place(second, 5, 32, 24);
-    ApplyGroupFields(b.model.devices, b.group);
+    applyGroup(b.model.devices, b.group);
 
     QCOMPARE(b.wall().output(2).HZoom, quint16(16384));
     QCOMPARE(b.wall().output(2).HPos, quint16(256));
@@ -322,17 +323,17 @@ void TestAdjustSteps::groupZoomWordZeroSkipsThatDirection()
     Block b;
     b.wall().output(1).HPos = 77;
     b.wall().output(1).HZoom = 1234;
-    b.group.GroupHZoom = 0;
-    ApplyGroupFields(b.model.devices, b.group);
+    b.group.hzoom = 0;
+    applyGroup(b.model.devices, b.group);
     // No horizontal share exists for the word 0; the vertical one does.
     QCOMPARE(b.wall().output(1).HPos, quint16(77));
     QCOMPARE(b.wall().output(1).HZoom, quint16(1234));
     QCOMPARE(b.wall().Rows[1].VPos, quint16(279));
 
-    b.group.GroupHZoom = 16384;
-    b.group.GroupVZoom = 0;
+    b.group.hzoom = 16384;
+    b.group.vzoom = 0;
     b.wall().Rows[1].VPos = 5;
-    ApplyGroupFields(b.model.devices, b.group);
+    applyGroup(b.model.devices, b.group);
     QCOMPARE(b.wall().output(1).HPos, quint16(256));
     QCOMPARE(b.wall().Rows[1].VPos, quint16(5));
     QCOMPARE(b.wall().Rows[1].VZoom, quint16(16384));

@@ -1,14 +1,15 @@
-#include "ui/adjust/groupdialog.h"
 #include "app/application.h"
-#include "ui/main/mainwindow.h"
+#include "core/adjust/groupadjuster.h"
 #include "core/line/frames.h"
+#include "core/wall/walleditor.h"
+#include "support/programfixture.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
+#include "ui/adjust/groupdialog.h"
+#include "ui/main/mainwindow.h"
 #include "ui/toolkit/arrowbutton.h"
-#include "ui/toolkit/autorepeat.h"
 #include "ui/toolkit/radiogroup.h"
 #include "ui/wall/editwallpage.h"
-#include "core/wall/walleditor.h"
 #include "ui/wall/workspaceview.h"
 
 #include <QCheckBox>
@@ -48,14 +49,15 @@ struct Fixture
     Link link{backend, boxes};
     Splitter splitter{link};
     WallModel model;
-    GroupDialog dialog{model, splitter, boxes};
+    GroupAdjuster adjuster{model, splitter};
+    GroupDialog dialog{adjuster, boxes};
 
     Fixture()
     {
         model.CurrentWall = &model.CreateWall();
         placeBlock(model, {0, 0});
         link.OpenSplitterPort(1);
-        GroupHandOver group;
+        MonitorGroup group;
         group.hzoom = 16384;
         group.vzoom = 16384;
         group.topLeft = {0, 0};
@@ -81,7 +83,7 @@ struct Fixture
 
 } // namespace
 
-class TestWoParms : public QObject
+class TestGroupDialog : public QObject
 {
     Q_OBJECT
 private slots:
@@ -98,56 +100,59 @@ private slots:
     void windowLosingFocusIsNotLeaving();
     void notANumber();
     void zoomWordZeroKeepsRunning();
+    void hiddenWithAnArrowHeldSendsNothing();
+    void followsTheAdjuster();
 
     void moveWallOnTheEmptyWorkspace();
     void moveWallFromAMonitorAppliesAtOnce();
 };
 
-void TestWoParms::createdWithItsValues()
+void TestGroupDialog::createdWithItsValues()
 {
     RecordingBackend backend;
     ScriptedBoxes boxes;
     Link link{backend, boxes};
     Splitter splitter{link};
     WallModel model;
-    GroupDialog d{model, splitter, boxes};
+    GroupAdjuster adjuster{model, splitter};
+    GroupDialog d{adjuster, boxes};
     QCOMPARE(d.windowTitle(), QStringLiteral("Monitor group parameters"));
     QCOMPARE(d.size(), QSize(632, 118));
     QVERIFY(!d.isVisible());
     QVERIFY(!d.isModal());
     QVERIFY(d.windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(!d.findChild<QCheckBox *>());
-    QCOMPARE(d.GroupHZoom, quint16(0x8000));
-    QCOMPARE(d.GroupVZoom, quint16(0x8000));
+    QCOMPARE(adjuster.group().hzoom, quint16(0x8000));
+    QCOMPARE(adjuster.group().vzoom, quint16(0x8000));
     QCOMPARE(d.findChild<QLineEdit *>(QStringLiteral("HZ"))->text(), QStringLiteral("1"));
     QCOMPARE(d.findChild<QLineEdit *>(QStringLiteral("HP"))->text(), QStringLiteral("0"));
 }
 
-void TestWoParms::handOverShowsWithoutApplying()
+void TestGroupDialog::handOverShowsWithoutApplying()
 {
     Fixture f;
     QVERIFY(f.dialog.isVisible());
     QCOMPARE(f.edit("HZ")->text(), QStringLiteral("2"));
     QCOMPARE(f.edit("VZ")->text(), QStringLiteral("2"));
-    QCOMPARE(f.dialog.GroupRect.right, qint16(64));
-    QCOMPARE(f.dialog.GroupLines, qint16(558));
+    QCOMPARE(f.adjuster.group().bottomRight.x(), 64);
+    QCOMPARE(f.adjuster.group().lines, qint16(558));
     QVERIFY(f.backend.writes.isEmpty());
     QCOMPARE(f.wall().output(1).HZoom, quint16(0x8000));
 }
 
-void TestWoParms::okAppliesAndHides_data()
+void TestGroupDialog::okAppliesAndHides_data()
 {
     QTest::addColumn<int>("hpos");
     QTest::addColumn<QList<int>>("positions");
     QTest::newRow("at 0") << 0 << QList<int>{0, 256, 0, 279};
-    QTest::newRow("GroupHPos 300") << 300 << QList<int>{300, 44, 0, 279};
+    QTest::newRow("hpos 300") << 300 << QList<int>{300, 44, 0, 279};
 }
 
-void TestWoParms::okAppliesAndHides()
+void TestGroupDialog::okAppliesAndHides()
 {
     QFETCH(int, hpos);
     Fixture f;
-    f.dialog.GroupHPos = quint16(hpos);
+    f.adjuster.setValue(MonitorValue::HPos, quint16(hpos));
     // A hidden monitor standing inside the rectangle is changed as well.
     MoveOutput(2, 32, 0, f.wall());
     QTest::mouseClick(f.dialog.findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
@@ -160,7 +165,7 @@ void TestWoParms::okAppliesAndHides()
     QCOMPARE(fullRefreshes(f.backend.writes), 1);
 }
 
-void TestWoParms::heldArrowAppliesEveryTwentiethTick()
+void TestGroupDialog::heldArrowAppliesEveryTwentiethTick()
 {
     Fixture f;
     QTest::mousePress(f.arrow("HPR"), Qt::LeftButton);
@@ -169,8 +174,8 @@ void TestWoParms::heldArrowAppliesEveryTwentiethTick()
     QCOMPARE(fullRefreshes(f.backend.writes), 1);
     QCOMPARE(f.positions(), (QList<int>{1, 257, 0, 279}));
     for (int tick = 2; tick <= 25; ++tick)
-        f.dialog.Timer1Timer();
-    QCOMPARE(f.dialog.GroupHPos, quint16(25));
+        f.dialog.tick();
+    QCOMPARE(f.adjuster.group().hpos, quint16(25));
     QCOMPARE(f.edit("HP")->text(), QStringLiteral("25"));
     // Applied at ticks 1 and 21 only: the monitors have tick 21's value.
     QCOMPARE(fullRefreshes(f.backend.writes), 2);
@@ -182,8 +187,8 @@ void TestWoParms::heldArrowAppliesEveryTwentiethTick()
     QTest::mouseRelease(f.arrow("HPR"), Qt::LeftButton);
     QCOMPARE(f.backend.all().size(), 175);
     QCOMPARE(f.positions(), (QList<int>{21, 277, 0, 279}));
-    QCOMPARE(f.dialog.GroupTickCount, quint16(0));
-    QVERIFY(!f.dialog.repeat()->timer()->isActive());
+    QCOMPARE(f.adjuster.tickCount(), 0);
+    QVERIFY(!f.dialog.controls().Timer1->isActive());
 
     // The next press starts at tick 1 again and applies the steps made.
     QTest::mousePress(f.arrow("HPR"), Qt::LeftButton);
@@ -191,19 +196,19 @@ void TestWoParms::heldArrowAppliesEveryTwentiethTick()
     QCOMPARE(f.positions(), (QList<int>{26, 282, 0, 279}));
 }
 
-void TestWoParms::realTimerRepeats()
+void TestGroupDialog::realTimerRepeats()
 {
     Fixture f;
     QTest::mousePress(f.arrow("VPDN"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(f.dialog.GroupVPos >= 4, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.adjuster.group().vpos >= 4, 3000);
     QTest::mouseRelease(f.arrow("VPDN"), Qt::LeftButton);
-    const quint16 stopped = f.dialog.GroupVPos;
+    const quint16 stopped = f.adjuster.group().vpos;
     QTest::qWait(350);
-    QCOMPARE(f.dialog.GroupVPos, stopped);
+    QCOMPARE(f.adjuster.group().vpos, stopped);
     QCOMPARE(f.edit("VP")->text(), QString::number(stopped));
 }
 
-void TestWoParms::arrowBounds_data()
+void TestGroupDialog::arrowBounds_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<Qt::KeyboardModifiers>("keys");
@@ -211,79 +216,69 @@ void TestWoParms::arrowBounds_data()
     QTest::addColumn<int>("to");
     const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
     const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    // Each modifier reaches the group's bounds, which tst_groupadjuster
+    // covers in full.
     QTest::newRow("HPR Shift from 503") << "HPR" << shift << 503 << 503;
-    QTest::newRow("HPR Shift from 502") << "HPR" << shift << 502 << 0;
-    QTest::newRow("HPR Ctrl from 413") << "HPR" << ctrl << 413 << 413;
-    QTest::newRow("HPL Ctrl from 99") << "HPL" << ctrl << 99 << 99;
     QTest::newRow("HPL Ctrl from 100") << "HPL" << ctrl << 100 << 0;
     QTest::newRow("HPL from 0") << "HPL" << Qt::KeyboardModifiers() << 0 << 511;
-    QTest::newRow("VPDN Ctrl from 600") << "VPDN" << ctrl << 600 << 700;
     QTest::newRow("VZDN Shift from 32750") << "VZDN" << shift << 32750 << 32760;
-    QTest::newRow("HZUP Ctrl from 16384") << "HZUP" << ctrl << 16384 << 16284;
     QTest::newRow("VPUP Alt") << "VPUP" << Qt::KeyboardModifiers(Qt::AltModifier) << 50 << 50;
 }
 
-void TestWoParms::arrowBounds()
+void TestGroupDialog::arrowBounds()
 {
     QFETCH(QString, button);
     QFETCH(Qt::KeyboardModifiers, keys);
     QFETCH(int, from);
     QFETCH(int, to);
     Fixture f;
-    quint16 *value = button.startsWith(QLatin1String("HP"))   ? &f.dialog.GroupHPos
-                     : button.startsWith(QLatin1String("VP")) ? &f.dialog.GroupVPos
-                     : button.startsWith(QLatin1String("HZ")) ? &f.dialog.GroupHZoom
-                                                              : &f.dialog.GroupVZoom;
-    *value = quint16(from);
+    // The value's edit is named by the arrow's first two letters.
+    const QString editName = button.left(2);
+    const MonitorValue value = editName == QLatin1String("HP")   ? MonitorValue::HPos
+                               : editName == QLatin1String("VP") ? MonitorValue::VPos
+                               : editName == QLatin1String("HZ") ? MonitorValue::HZoom
+                                                                 : MonitorValue::VZoom;
+    f.adjuster.setValue(value, quint16(from));
     ArrowButton *b = f.arrow(button.toLatin1().constData());
     QTest::mousePress(b, Qt::LeftButton, keys);
-    QCOMPARE(int(*value), to);
-    f.dialog.Timer1Timer();
+    QCOMPARE(int(f.adjuster.value(value)), to);
+    QCOMPARE(f.edit(editName.toLatin1().constData())->text(), ValueText(value, quint16(to)));
+    f.dialog.tick();
     QTest::mouseRelease(b, Qt::LeftButton, keys);
     // Refused at the bound: the second tick changes nothing either.
     if (from == to)
-        QCOMPARE(int(*value), to);
+        QCOMPARE(int(f.adjuster.value(value)), to);
 }
 
-void TestWoParms::enterOrLeave_data()
+void TestGroupDialog::enterOrLeave_data()
 {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("enter"); // false: leave the edit with Tab
     QTest::addColumn<int>("stored");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("HZ 4 Enter") << "HZ"
-                                << "4" << true << 8192 << "4";
+    // Each edit on Enter and on leaving; tst_groupadjuster has every rule.
     QTest::newRow("HZ 3 leave") << "HZ"
                                 << "3" << false << 10923 << "2.99990845005951";
-    QTest::newRow("HZ 0.5 leave") << "HZ"
-                                  << "0.5" << false << 16384 << "2";
     QTest::newRow("VZ 1 Enter") << "VZ"
                                 << "1" << true << 32768 << "1";
-    QTest::newRow("VP 100 leave") << "VP"
-                                  << "100" << false << 100 << "100";
-    QTest::newRow("VP 600 Enter") << "VP"
-                                  << "600" << true << 600 << "600";
     // Refused: Enter shows the stored value again, leaving keeps the number.
     QTest::newRow("VP 800 Enter") << "VP"
                                   << "800" << true << 0 << "0";
     QTest::newRow("VP 800 leave") << "VP"
                                   << "800" << false << 0 << "800";
-    QTest::newRow("HP 300 Enter") << "HP"
-                                  << "300" << true << 300 << "300";
     QTest::newRow("HP -5 leave") << "HP"
                                  << "-5" << false << 0 << "-5";
     QTest::newRow("HP 600 Enter") << "HP"
                                   << "600" << true << 0 << "600";
 }
 
-void TestWoParms::enterOrLeave()
+void TestGroupDialog::enterOrLeave()
 {
     QFETCH(QString, edit);
     QFETCH(QString, typed);
     QFETCH(bool, enter);
     Fixture f;
-    f.dialog.GroupVPos = 0;
     f.dialog.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.dialog));
     QLineEdit *e = f.edit(edit.toLatin1().constData());
@@ -295,20 +290,20 @@ void TestWoParms::enterOrLeave()
     QTest::keyClick(e, enter ? Qt::Key_Return : Qt::Key_Tab);
     QCOMPARE(e->hasFocus(), enter);
 
-    const quint16 stored = edit == QLatin1String("HZ")   ? f.dialog.GroupHZoom
-                           : edit == QLatin1String("VZ") ? f.dialog.GroupVZoom
-                           : edit == QLatin1String("HP") ? f.dialog.GroupHPos
-                                                         : f.dialog.GroupVPos;
+    const quint16 stored = edit == QLatin1String("HZ")   ? f.adjuster.group().hzoom
+                           : edit == QLatin1String("VZ") ? f.adjuster.group().vzoom
+                           : edit == QLatin1String("HP") ? f.adjuster.group().hpos
+                                                         : f.adjuster.group().vpos;
     QTEST(int(stored), "stored");
     QTEST(e->text(), "shown");
     // Applied, also when the number was refused.
     QCOMPARE(fullRefreshes(f.backend.writes), 1);
-    QCOMPARE(f.wall().output(1).HZoom, f.dialog.GroupHZoom);
+    QCOMPARE(f.wall().output(1).HZoom, f.adjuster.group().hzoom);
     QVERIFY(f.dialog.isVisible());
     QVERIFY(f.boxes.asked.isEmpty());
 }
 
-void TestWoParms::windowLosingFocusIsNotLeaving()
+void TestGroupDialog::windowLosingFocusIsNotLeaving()
 {
     Fixture f;
     f.edit("HP")->setText(QStringLiteral("300"));
@@ -317,11 +312,11 @@ void TestWoParms::windowLosingFocusIsNotLeaving()
     QVERIFY(f.backend.writes.isEmpty());
     QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(f.edit("HP"), &tab);
-    QCOMPARE(f.dialog.GroupHPos, quint16(300));
+    QCOMPARE(f.adjuster.group().hpos, quint16(300));
     QCOMPARE(fullRefreshes(f.backend.writes), 1);
 }
 
-void TestWoParms::notANumber()
+void TestGroupDialog::notANumber()
 {
     Fixture f;
     f.edit("HZ")->setText(QStringLiteral("abc"));
@@ -334,52 +329,82 @@ void TestWoParms::notANumber()
                           QStringLiteral("'x1' is not a valid integer value")}));
     QCOMPARE(f.boxes.asked[0].kind, MessageBoxes::Kind::Error);
     QVERIFY(f.backend.writes.isEmpty());
-    QCOMPARE(f.dialog.GroupHZoom, quint16(16384));
+    QCOMPARE(f.adjuster.group().hzoom, quint16(16384));
     QCOMPARE(f.edit("HZ")->text(), QStringLiteral("abc"));
     QCOMPARE(f.wall().output(1).HZoom, quint16(0x8000));
 }
 
-void TestWoParms::zoomWordZeroKeepsRunning()
+void TestGroupDialog::zoomWordZeroKeepsRunning()
 {
     Fixture f;
-    f.dialog.updatewall();
-    f.dialog.GroupHZoom = 1;
+    f.adjuster.apply();
+    f.adjuster.setValue(MonitorValue::HZoom, 1);
     // Tick 1 takes the word to 0 and applies it: no horizontal share
     // exists, so the monitors keep theirs.
     QTest::mousePress(f.arrow("HZUP"), Qt::LeftButton);
-    QCOMPARE(f.dialog.GroupHZoom, quint16(0));
+    QCOMPARE(f.adjuster.group().hzoom, quint16(0));
     QCOMPARE(f.edit("HZ")->text(), QString::fromLatin1(ZoomWordZeroText));
-    f.dialog.Timer1Timer();
+    f.dialog.tick();
     QTest::mouseRelease(f.arrow("HZUP"), Qt::LeftButton);
     QCOMPARE(f.wall().output(1).HZoom, quint16(16384));
     QCOMPARE(f.positions(), (QList<int>{0, 256, 0, 279}));
     // The vertical values still apply.
-    f.dialog.GroupVPos = 10;
-    f.dialog.updatewall();
+    f.adjuster.setValue(MonitorValue::VPos, 10);
+    f.adjuster.apply();
     QCOMPARE(f.positions(), (QList<int>{0, 256, 10, 289}));
     QVERIFY(f.dialog.isVisible());
 }
 
+void TestGroupDialog::hiddenWithAnArrowHeldSendsNothing()
+{
+    Fixture f;
+    ArrowButton *b = f.arrow("HPR");
+    QTest::keyPress(b, Qt::Key_Space);
+    QVERIFY(f.adjuster.isHeld());
+    QVERIFY(f.dialog.controls().Timer1->isActive());
+    // The window goes with the arrow down: the press ends without the
+    // release's full refresh.
+    f.backend.writes.clear();
+    f.dialog.hide();
+    QVERIFY(!f.adjuster.isHeld());
+    QCOMPARE(f.adjuster.tickCount(), 0);
+    QVERIFY(!f.dialog.controls().Timer1->isActive());
+    QTest::keyRelease(b, Qt::Key_Space);
+    QVERIFY(f.backend.writes.isEmpty());
+    QCOMPARE(f.adjuster.group().hpos, quint16(1));
+}
+
+void TestGroupDialog::followsTheAdjuster()
+{
+    Fixture f;
+    // Changes made through the adjuster rather than the window show in it.
+    f.adjuster.setValue(MonitorValue::HPos, 300);
+    QCOMPARE(f.edit("HP")->text(), QStringLiteral("300"));
+    MonitorGroup group = f.adjuster.group();
+    group.vzoom = 8192;
+    group.vpos = 12;
+    f.adjuster.takeGroup(group);
+    QCOMPARE(f.edit("VZ")->text(), QStringLiteral("4"));
+    QCOMPARE(f.edit("VP")->text(), QStringLiteral("12"));
+    QCOMPARE(f.edit("HP")->text(), QStringLiteral("300"));
+}
+
 namespace {
 
-struct Program
+// The real main window with its dialogs on a recording line with COM1
+// open, the block at (64, 48) and "Move Wall" ticked.
+struct Program : ProgramFixture
 {
-    RecordingBackend backend;
-    ScriptedBoxes boxes;
-    Application app{boxes, backend};
-
     Program()
     {
-        app.createWindows();
-        app.link.OpenSplitterPort(1);
+        start(true);
         window()->notebook()->setCurrentIndex(0);
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         placeBlock(app.model, {64, 48});
         page()->monitorsChanged();
-        window()->findChild<QCheckBox *>(QStringLiteral("manual"))->setChecked(true);
-        backend.writes.clear();
+        find<QCheckBox>("manual")->setChecked(true);
+        recording.writes.clear();
     }
-    MainWindow *window() const { return app.mainWindow(); }
     EditWallPage *page() const { return window()->editWallPage(); }
     QWidget *workspace() const { return page()->workspace(); }
     TWall &wall() { return app.model.wall(0); }
@@ -387,7 +412,7 @@ struct Program
 
 } // namespace
 
-void TestWoParms::moveWallOnTheEmptyWorkspace()
+void TestGroupDialog::moveWallOnTheEmptyWorkspace()
 {
     Program p;
     GroupDialog *d = p.app.groupDialog();
@@ -399,14 +424,14 @@ void TestWoParms::moveWallOnTheEmptyWorkspace()
     QTest::mouseRelease(p.workspace(), Qt::LeftButton, {}, {130, 98});
 
     QVERIFY(d->isVisible());
-    QCOMPARE(d->GroupHZoom, quint16(16384));
-    QCOMPARE(d->GroupVZoom, quint16(16384));
-    QCOMPARE(d->GroupRect.left, qint16(64));
-    QCOMPARE(d->GroupRect.bottom, qint16(96));
-    QVERIFY(!p.window()->findChild<QCheckBox *>(QStringLiteral("manual"))->isChecked());
+    QCOMPARE(d->adjuster().group().hzoom, quint16(16384));
+    QCOMPARE(d->adjuster().group().vzoom, quint16(16384));
+    QCOMPARE(d->adjuster().group().topLeft.x(), 64);
+    QCOMPARE(d->adjuster().group().bottomRight.y(), 96);
+    QVERIFY(!p.find<QCheckBox>("manual")->isChecked());
     // Not applied until the operator confirms; the editor sent the layout.
     QCOMPARE(p.wall().output(1).HZoom, quint16(0x8000));
-    QCOMPARE(fullRefreshes(p.backend.writes), 1);
+    QCOMPARE(fullRefreshes(p.recording.writes), 1);
 
     QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
     QVERIFY(!d->isVisible());
@@ -415,10 +440,10 @@ void TestWoParms::moveWallOnTheEmptyWorkspace()
     QCOMPARE(p.wall().Rows[1].VPos, quint16(279));
 }
 
-void TestWoParms::moveWallFromAMonitorAppliesAtOnce()
+void TestGroupDialog::moveWallFromAMonitorAppliesAtOnce()
 {
     Program p;
-    p.window()->findChild<RadioGroup *>(QStringLiteral("modesel"))->setItemIndex(1);
+    p.find<RadioGroup>("modesel")->setItemIndex(1);
     GroupDialog *d = p.app.groupDialog();
     // Pressed on the monitor at (64, 48), released at (104, 78): with snap
     // 1 the corner is (128, 96).
@@ -428,13 +453,13 @@ void TestWoParms::moveWallFromAMonitorAppliesAtOnce()
     QTest::mouseRelease(p.workspace(), Qt::LeftButton, {}, {104, 78});
 
     QVERIFY(d->isVisible());
-    QCOMPARE(d->GroupRect.right, qint16(128));
+    QCOMPARE(d->adjuster().group().bottomRight.x(), 128);
     QCOMPARE(p.wall().output(1).HZoom, quint16(16384));
     QCOMPARE(p.wall().output(1).HPos, quint16(256));
     QCOMPARE(p.wall().Rows[1].VPos, quint16(279));
     // The dialog's application, then the editor's own layout.
-    QCOMPARE(fullRefreshes(p.backend.writes), 2);
+    QCOMPARE(fullRefreshes(p.recording.writes), 2);
 }
 
-QTEST_MAIN(TestWoParms)
+QTEST_MAIN(TestGroupDialog)
 #include "tst_groupdialog.moc"

@@ -1,12 +1,13 @@
-#include "ui/adjust/monitordialog.h"
-#include "ui/adjust/groupdialog.h"
 #include "app/application.h"
-#include "ui/main/mainwindow.h"
+#include "core/adjust/monitoradjuster.h"
 #include "core/line/frames.h"
+#include "support/programfixture.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
+#include "ui/adjust/groupdialog.h"
+#include "ui/adjust/monitordialog.h"
+#include "ui/main/mainwindow.h"
 #include "ui/toolkit/arrowbutton.h"
-#include "ui/toolkit/autorepeat.h"
 #include "ui/wall/editwallpage.h"
 #include "ui/wall/workspaceview.h"
 
@@ -33,7 +34,8 @@ struct Fixture
     Link link{backend, boxes};
     Splitter splitter{link};
     WallModel model;
-    MonitorDialog dialog{splitter, boxes};
+    MonitorAdjuster adjuster{splitter};
+    MonitorDialog dialog{adjuster, boxes};
     TMonitor *m = nullptr;
 
     Fixture()
@@ -44,7 +46,7 @@ struct Fixture
         m = &model.wall(2).output(6);
         ShowOutput(6, model.wall(2));
         link.OpenSplitterPort(1);
-        dialog.openFor(*m);
+        dialog.showMonitor(*m);
         backend.writes.clear();
     }
     TRow &row() { return m->Wall->Rows[1]; }
@@ -56,6 +58,7 @@ struct Fixture
     {
         return dialog.findChild<QLineEdit *>(QString::fromLatin1(name));
     }
+    QTimer *timer() { return dialog.findChild<QTimer *>(QStringLiteral("Timer1")); }
     QByteArray props() const
     {
         return Frames::DeviceProperties(0, 0xF800, Frames::OutputMask(*m->Wall));
@@ -115,7 +118,7 @@ void setStored(Fixture &f, int kind, int v)
 
 } // namespace
 
-class TestMonParms : public QObject
+class TestMonitorDialog : public QObject
 {
     Q_OBJECT
 private slots:
@@ -132,13 +135,15 @@ private slots:
     void colorBox();
     void zoomWordZeroIsShownAndDoesNotStopTheDialog();
     void okHidesAndSendsNothing();
+    void enterRewritesItsEditATickEveryEdit();
+    void followsTheAdjuster();
 
     void windowsInStartUpOrder();
     void openedFromTheMonitorPopup();
     void removedDeviceIsLetGo();
 };
 
-void TestMonParms::layoutAndCaption()
+void TestMonitorDialog::layoutAndCaption()
 {
     Fixture f;
     QCOMPARE(f.dialog.windowTitle(),
@@ -161,11 +166,11 @@ void TestMonParms::layoutAndCaption()
              QStringLiteral("Color"));
     QCOMPARE(f.dialog.findChild<QPushButton *>(QStringLiteral("OKBtn"))->text(),
              QStringLiteral("OK"));
-    QCOMPARE(f.dialog.repeat()->timer()->interval(), 100);
-    QVERIFY(!f.dialog.repeat()->timer()->isActive());
+    QCOMPARE(f.timer()->interval(), 100);
+    QVERIFY(!f.timer()->isActive());
 }
 
-void TestMonParms::pressSendsOneSelectThenATickEveryRepeat()
+void TestMonitorDialog::pressSendsOneSelectThenATickEveryRepeat()
 {
     Fixture f;
     f.row().VZoom = 32750;
@@ -175,23 +180,23 @@ void TestMonParms::pressSendsOneSelectThenATickEveryRepeat()
     QCOMPARE(f.backend.writes.join().toHex(' '),
              QByteArray("87 02 47 95 f8 7f 55 80 40 00 00 f8 ff ff 40 81 41"));
     QCOMPARE(f.edit("VZ")->text(), QStringLiteral("1.0002442002442"));
-    QVERIFY(f.dialog.repeat()->timer()->isActive());
+    QVERIFY(f.timer()->isActive());
 
     // The repeats send no select; a refused step still sends the value.
     f.backend.writes.clear();
-    f.dialog.Timer1Timer();
-    f.dialog.Timer1Timer();
+    f.dialog.tick();
+    f.dialog.tick();
     QCOMPARE(f.row().VZoom, quint16(32760));
     QCOMPARE(f.backend.writes, f.tickFrames(3) + f.tickFrames(3));
 
     f.backend.writes.clear();
     QTest::mouseRelease(f.arrow("VZDN"), Qt::LeftButton, Qt::ShiftModifier);
-    QVERIFY(!f.dialog.repeat()->timer()->isActive());
-    f.dialog.Timer1Timer();
+    QVERIFY(!f.timer()->isActive());
+    f.dialog.tick();
     QVERIFY(f.backend.writes.isEmpty());
 }
 
-void TestMonParms::heldArrow_data()
+void TestMonitorDialog::heldArrow_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<Qt::MouseButton>("mouse");
@@ -221,7 +226,7 @@ void TestMonParms::heldArrow_data()
     QTest::newRow("Shift+Ctrl") << "VZUP" << L << (shift | ctrl) << 3 << 500 << 500 << 500;
 }
 
-void TestMonParms::heldArrow()
+void TestMonitorDialog::heldArrow()
 {
     QFETCH(QString, button);
     QFETCH(Qt::MouseButton, mouse);
@@ -237,14 +242,14 @@ void TestMonParms::heldArrow()
     QCOMPARE(storedValue(f, kind), first);
     QCOMPARE(f.backend.writes, f.pressFrames(kind));
     f.backend.writes.clear();
-    f.dialog.Timer1Timer();
+    f.dialog.tick();
     QCOMPARE(storedValue(f, kind), second);
     QCOMPARE(f.backend.writes, f.tickFrames(kind));
     QTest::mouseRelease(b, mouse, keys);
-    QVERIFY(!f.dialog.repeat()->timer()->isActive());
+    QVERIFY(!f.timer()->isActive());
 }
 
-void TestMonParms::realTimerRepeatsUntilRelease()
+void TestMonitorDialog::realTimerRepeatsUntilRelease()
 {
     Fixture f;
     QTest::mousePress(f.arrow("HPR"), Qt::LeftButton);
@@ -259,25 +264,25 @@ void TestMonParms::realTimerRepeatsUntilRelease()
     QCOMPARE(f.backend.writes.size(), writes);
 }
 
-void TestMonParms::spaceStepsLikeTheLeftButton()
+void TestMonitorDialog::spaceStepsLikeTheLeftButton()
 {
     Fixture f;
     ArrowButton *b = f.arrow("HPR");
     QTest::keyPress(b, Qt::Key_Space, Qt::ShiftModifier);
     QCOMPARE(f.m->HPos, quint16(10));
     QCOMPARE(f.backend.writes, f.pressFrames(0));
-    QVERIFY(f.dialog.repeat()->timer()->isActive());
+    QVERIFY(f.timer()->isActive());
     // The key's own repeats are not new presses.
     f.backend.writes.clear();
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::ShiftModifier, QString(), true);
     QCoreApplication::sendEvent(b, &repeat);
     QVERIFY(f.backend.writes.isEmpty());
     QTest::keyRelease(b, Qt::Key_Space, Qt::ShiftModifier);
-    QVERIFY(!f.dialog.repeat()->timer()->isActive());
+    QVERIFY(!f.timer()->isActive());
     QCOMPARE(f.m->HPos, quint16(10));
 }
 
-void TestMonParms::enterInEdit_data()
+void TestMonitorDialog::enterInEdit_data()
 {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("typed");
@@ -285,30 +290,15 @@ void TestMonParms::enterInEdit_data()
     QTest::addColumn<int>("stored");
     QTest::addColumn<QString>("shown");
     // Every edit starts from HZoom 0x8000, VZoom 0x8000, HPos 100, VPos 100.
-    QTest::newRow("HZ 2") << "HZ"
-                          << "2" << 1 << 16384 << "2";
+    // Each edit takes and refuses here; tst_monitoradjuster has every rule.
     QTest::newRow("HZ 3") << "HZ"
                           << "3" << 1 << 10923 << "2.99990845005951";
     QTest::newRow("HZ 0.5 refused") << "HZ"
                                     << "0.5" << 1 << 0x8000 << "1";
-    QTest::newRow("HZ 32769 refused") << "HZ"
-                                      << "32769" << 1 << 0x8000 << "1";
-    QTest::newRow("VZ 4") << "VZ"
-                          << "4" << 3 << 8192 << "4";
     QTest::newRow("VZ 1.5") << "VZ"
                             << " 1.5" << 3 << 21845 << "1.50002288853285";
-    QTest::newRow("VP 300") << "VP"
-                            << "300" << 2 << 300 << "300";
-    QTest::newRow("VP 768") << "VP"
-                            << "768" << 2 << 768 << "768";
     QTest::newRow("VP 769 refused") << "VP"
                                     << "769" << 2 << 100 << "100";
-    QTest::newRow("VP -1 refused") << "VP"
-                                   << "-1" << 2 << 100 << "100";
-    QTest::newRow("HP 511") << "HP"
-                            << "511" << 0 << 511 << "511";
-    QTest::newRow("HP 512") << "HP"
-                            << "512" << 0 << 512 << "512";
     QTest::newRow("HP hex") << "HP"
                             << "$10" << 0 << 16 << "16";
     // The horizontal position keeps the number as read, even refused.
@@ -316,7 +306,7 @@ void TestMonParms::enterInEdit_data()
                                     << "600" << 0 << 100 << "600";
 }
 
-void TestMonParms::enterInEdit()
+void TestMonitorDialog::enterInEdit()
 {
     QFETCH(QString, edit);
     QFETCH(QString, typed);
@@ -324,7 +314,7 @@ void TestMonParms::enterInEdit()
     Fixture f;
     f.m->HPos = 100;
     f.row().VPos = 100;
-    f.dialog.getmonitorinfo();
+    f.dialog.showValues();
     QLineEdit *e = f.edit(edit.toLatin1().constData());
     e->setFocus();
     e->selectAll();
@@ -345,7 +335,7 @@ void TestMonParms::enterInEdit()
     QCOMPARE(f.backend.writes, f.pressFrames(kind));
 }
 
-void TestMonParms::notANumber_data()
+void TestMonitorDialog::notANumber_data()
 {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("typed");
@@ -364,7 +354,7 @@ void TestMonParms::notANumber_data()
                                  << "'1.5' is not a valid integer value";
 }
 
-void TestMonParms::notANumber()
+void TestMonitorDialog::notANumber()
 {
     QFETCH(QString, edit);
     QFETCH(QString, typed);
@@ -385,7 +375,7 @@ void TestMonParms::notANumber()
     QCOMPARE(f.row().VPos, quint16(0));
 }
 
-void TestMonParms::colorBox()
+void TestMonitorDialog::colorBox()
 {
     Fixture f;
     auto *box = f.dialog.findChild<QCheckBox *>(QStringLiteral("Color"));
@@ -399,21 +389,21 @@ void TestMonParms::colorBox()
     // the click once, with that monitor's unchanged flag.
     f.backend.writes.clear();
     TMonitor &other = f.model.wall(0).output(0);
-    f.dialog.openFor(other);
+    f.dialog.showMonitor(other);
     QVERIFY(!other.ColorFlag);
     QCOMPARE(f.backend.writes.join().toHex(' '),
              QByteArray("87 00 47 80 40 00 00 f8 ff ff 40 81 41"));
     // Same flag: nothing.
     f.backend.writes.clear();
-    f.dialog.openFor(f.model.wall(0).output(1));
+    f.dialog.showMonitor(f.model.wall(0).output(1));
     QVERIFY(f.backend.writes.isEmpty());
 }
 
-void TestMonParms::zoomWordZeroIsShownAndDoesNotStopTheDialog()
+void TestMonitorDialog::zoomWordZeroIsShownAndDoesNotStopTheDialog()
 {
     Fixture f;
     f.m->HZoom = 1;
-    f.dialog.getmonitorinfo();
+    f.dialog.showValues();
     QTest::mousePress(f.arrow("HZUP"), Qt::LeftButton);
     QTest::mouseRelease(f.arrow("HZUP"), Qt::LeftButton);
     QCOMPARE(f.m->HZoom, quint16(0));
@@ -426,33 +416,73 @@ void TestMonParms::zoomWordZeroIsShownAndDoesNotStopTheDialog()
     QCOMPARE(f.edit("HZ")->text(), QStringLiteral("32768"));
 }
 
-void TestMonParms::okHidesAndSendsNothing()
+void TestMonitorDialog::okHidesAndSendsNothing()
 {
     Fixture f;
     QVERIFY(f.dialog.isVisible());
     QTest::mouseClick(f.dialog.findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
     QVERIFY(!f.dialog.isVisible());
     QVERIFY(f.backend.writes.isEmpty());
-    QCOMPARE(f.dialog.monitor(), f.m);
+    QCOMPARE(f.adjuster.monitor(), f.m);
+}
+
+void TestMonitorDialog::enterRewritesItsEditATickEveryEdit()
+{
+    Fixture f;
+    // Typed but not entered: Enter in another edit leaves the text.
+    f.edit("HZ")->setText(QStringLiteral("5"));
+    f.edit("VP")->setText(QStringLiteral("300"));
+    QTest::keyClick(f.edit("VP"), Qt::Key_Return);
+    QCOMPARE(f.row().VPos, quint16(300));
+    QCOMPARE(f.edit("HZ")->text(), QStringLiteral("5"));
+    // A tick shows every value again, even when its step was refused.
+    f.row().VPos = 768;
+    QTest::mousePress(f.arrow("VPDN"), Qt::LeftButton);
+    QTest::mouseRelease(f.arrow("VPDN"), Qt::LeftButton);
+    QCOMPARE(f.row().VPos, quint16(768));
+    QCOMPARE(f.edit("HZ")->text(), QStringLiteral("1"));
+    QCOMPARE(f.edit("VP")->text(), QStringLiteral("768"));
+}
+
+void TestMonitorDialog::followsTheAdjuster()
+{
+    Fixture f;
+    auto *box = f.dialog.findChild<QCheckBox *>(QStringLiteral("Color"));
+    // Changes made through the adjuster rather than the window show in it.
+    f.adjuster.enter(MonitorValue::HZoom, QStringLiteral("4"));
+    QCOMPARE(f.edit("HZ")->text(), QStringLiteral("4"));
+    f.backend.writes.clear();
+    f.adjuster.setColorFlag(true);
+    QVERIFY(box->isChecked());
+    // The adjuster sent the flag; the box following it sends nothing more.
+    QCOMPARE(f.backend.writes.size(), 3);
+
+    // Pointed at another monitor: the caption and the values follow.
+    TMonitor &other = f.model.wall(0).output(5);
+    other.HPos = 42;
+    f.adjuster.setMonitor(&other);
+    QCOMPARE(f.dialog.windowTitle(),
+             QStringLiteral("properties for monitor number 6 (Row 2,Column 2)"));
+    QCOMPARE(f.edit("HP")->text(), QStringLiteral("42"));
+    QCOMPARE(f.edit("HZ")->text(), QStringLiteral("1"));
+    QVERIFY(!box->isChecked());
+    // Let go: the window hides.
+    f.adjuster.setMonitor(nullptr);
+    QVERIFY(!f.dialog.isVisible());
 }
 
 namespace {
 
-// The real main window with its dialogs, on a recording line.
-struct Program
+// The real main window with its dialogs, on a recording line with COM1
+// open, the "Edit Wall" page in front.
+struct Program : ProgramFixture
 {
-    RecordingBackend backend;
-    ScriptedBoxes boxes;
-    Application app{boxes, backend};
-
     Program()
     {
-        app.createWindows();
-        app.link.OpenSplitterPort(1);
+        start(true);
         window()->notebook()->setCurrentIndex(0);
         QVERIFY(QTest::qWaitForWindowExposed(window()));
     }
-    MainWindow *window() const { return app.mainWindow(); }
     EditWallPage *page() const { return window()->editWallPage(); }
     MonitorDialog *dialog() const { return app.monitorDialog(); }
     // A device with output n in use at workspace (x, y).
@@ -482,7 +512,7 @@ struct Program
 
 } // namespace
 
-void TestMonParms::windowsInStartUpOrder()
+void TestMonitorDialog::windowsInStartUpOrder()
 {
     Program p;
     // The dialogs are the main window's children, in creation order.
@@ -501,7 +531,7 @@ void TestMonParms::windowsInStartUpOrder()
     }
 }
 
-void TestMonParms::openedFromTheMonitorPopup()
+void TestMonitorDialog::openedFromTheMonitorPopup()
 {
     Program p;
     QVERIFY(p.dialog());
@@ -515,7 +545,7 @@ void TestMonParms::openedFromTheMonitorPopup()
 
     MonitorDialog *d = p.dialog();
     QVERIFY(d->isVisible());
-    QCOMPARE(d->monitor(), &wall.output(6));
+    QCOMPARE(d->adjuster().monitor(), &wall.output(6));
     QCOMPARE(d->windowTitle(), QStringLiteral("properties for monitor number 7 (Row 2,Column 3)"));
     QCOMPARE(d->findChild<QLineEdit *>(QStringLiteral("HZ"))->text(), QStringLiteral("2"));
     QCOMPARE(d->findChild<QLineEdit *>(QStringLiteral("VP"))->text(), QStringLiteral("279"));
@@ -527,7 +557,7 @@ void TestMonParms::openedFromTheMonitorPopup()
     QVERIFY(!d->isVisible());
 }
 
-void TestMonParms::removedDeviceIsLetGo()
+void TestMonitorDialog::removedDeviceIsLetGo()
 {
     Program p;
     p.device(0, 0, 0, 0);
@@ -539,8 +569,8 @@ void TestMonParms::removedDeviceIsLetGo()
 
     // An arrow held while the device goes: the repeats stop with it.
     QTest::mousePress(hpr, Qt::LeftButton);
-    QVERIFY(d->repeat()->timer()->isActive());
-    QLabel *panel = p.window()->findChild<QLabel *>(QStringLiteral("Device002"));
+    QVERIFY(d->controls().Timer1->isActive());
+    QLabel *panel = p.find<QLabel>("Device002");
     QTest::mouseClick(panel, Qt::RightButton, {}, {10, 8});
     QMenu *menu = p.page()->devpopup();
     QTRY_VERIFY(menu->isVisible());
@@ -548,17 +578,17 @@ void TestMonParms::removedDeviceIsLetGo()
     menu->hide();
     QCOMPARE(p.app.model.count(), 1);
     QVERIFY(!d->isVisible());
-    QVERIFY(!d->monitor());
-    QVERIFY(!d->repeat()->timer()->isActive());
+    QVERIFY(!d->adjuster().monitor());
+    QVERIFY(!d->controls().Timer1->isActive());
 
     // Pressing an arrow or Enter afterwards: nothing is sent, nothing asked.
-    p.backend.writes.clear();
-    d->Timer1Timer();
+    p.recording.writes.clear();
+    d->tick();
     QTest::mousePress(hpr, Qt::LeftButton, Qt::ControlModifier);
     QTest::mouseRelease(hpr, Qt::LeftButton, Qt::ControlModifier);
     QTest::keyClick(d->findChild<QLineEdit *>(QStringLiteral("HP")), Qt::Key_Return);
     d->findChild<QCheckBox *>(QStringLiteral("Color"))->toggle();
-    QVERIFY(p.backend.writes.isEmpty());
+    QVERIFY(p.recording.writes.isEmpty());
     QVERIFY(p.boxes.asked.isEmpty());
 
     // The same for a device that goes with "&Clear Workspace".
@@ -567,8 +597,8 @@ void TestMonParms::removedDeviceIsLetGo()
     QVERIFY(d->isVisible());
     p.page()->editor().ClearWorkspace1Click();
     QVERIFY(!d->isVisible());
-    QVERIFY(!d->monitor());
+    QVERIFY(!d->adjuster().monitor());
 }
 
-QTEST_MAIN(TestMonParms)
+QTEST_MAIN(TestMonitorDialog)
 #include "tst_monitordialog.moc"

@@ -1,0 +1,136 @@
+#include "core/adjust/monitoradjuster.h"
+
+#include "core/common/shiftstate.h"
+#include "core/line/splitter.h"
+
+namespace {
+
+// Where a value lives: the monitor's own horizontal ones, its row's
+// vertical ones.
+quint16 &valueOf(TMonitor &m, MonitorValue value)
+{
+    TRow &row = m.Wall->Rows[std::size_t(m.row())];
+    switch (value) {
+    case MonitorValue::HPos:
+        return m.HPos;
+    case MonitorValue::HZoom:
+        return m.HZoom;
+    case MonitorValue::VPos:
+        return row.VPos;
+    case MonitorValue::VZoom:
+        break;
+    }
+    return row.VZoom;
+}
+
+} // namespace
+
+MonitorAdjuster::MonitorAdjuster(Splitter &splitter, QObject *parent)
+    : QObject(parent), m_splitter(splitter)
+{}
+
+void MonitorAdjuster::setMonitor(TMonitor *monitor)
+{
+    m_monitor = monitor;
+    emit monitorChanged(monitor);
+}
+
+void MonitorAdjuster::forgetWall(const TWall *wall)
+{
+    if (!m_monitor || m_monitor->Wall != wall)
+        return;
+    m_held = false;
+    setMonitor(nullptr);
+}
+
+quint16 &MonitorAdjuster::stored(MonitorValue value)
+{
+    return valueOf(*m_monitor, value);
+}
+
+quint16 MonitorAdjuster::value(MonitorValue value) const
+{
+    return m_monitor ? valueOf(*m_monitor, value) : 0;
+}
+
+bool MonitorAdjuster::colorFlag() const
+{
+    return m_monitor && m_monitor->ColorFlag;
+}
+
+void MonitorAdjuster::store(MonitorValue value, quint16 now)
+{
+    quint16 &v = stored(value);
+    if (v == now)
+        return;
+    v = now;
+    emit valueChanged(value, now);
+}
+
+void MonitorAdjuster::sendValue(MonitorValue value)
+{
+    m_splitter.SendMonitorParameter(*m_monitor, value);
+    m_splitter.SendDeviceProperties(*m_monitor->Wall);
+    m_splitter.SendExecute();
+}
+
+void MonitorAdjuster::press(Arrow arrow, int shiftState)
+{
+    if (!m_monitor)
+        return;
+    // One select at the press; the repeats go to the same device.
+    m_splitter.SendSelectDevice(m_monitor->Wall->Address);
+    m_arrow = arrow;
+    m_step = ArrowStep(shiftState);
+    m_held = true;
+    tick();
+}
+
+void MonitorAdjuster::tick()
+{
+    if (!m_held)
+        return;
+    if (!m_monitor) {
+        m_held = false;
+        return;
+    }
+    const MonitorValue value = ArrowValue(m_arrow);
+    store(value, MonitorTick(m_arrow, stored(value), m_step));
+    // Sent also when the bound refused the step.
+    sendValue(value);
+    emit stepped();
+}
+
+void MonitorAdjuster::release()
+{
+    m_held = false;
+}
+
+EditResult MonitorAdjuster::enter(MonitorValue value, const QString &text)
+{
+    if (!m_monitor)
+        return {};
+    const TypedValue typed = ReadTypedValue(value, text, stored(value));
+    if (!typed.error.isEmpty())
+        return {typed.error, {}};
+    store(value, typed.value);
+    // A refused number still sends the unchanged value.
+    m_splitter.SendSelectDevice(m_monitor->Wall->Address);
+    sendValue(value);
+    if (value == MonitorValue::HPos)
+        return {{}, typed.asRead};
+    return {{}, ValueText(value, stored(value))};
+}
+
+void MonitorAdjuster::setColorFlag(bool on)
+{
+    if (!m_monitor)
+        return;
+    const bool changed = m_monitor->ColorFlag != on;
+    m_monitor->ColorFlag = on;
+    m_splitter.SendSelectDevice(m_monitor->Wall->Address);
+    m_splitter.SendDeviceProperties(*m_monitor->Wall);
+    m_splitter.SendExecute();
+    if (changed)
+        emit colorFlagChanged(on);
+}
