@@ -1,9 +1,9 @@
 #include "ui/display/cubecontroller.h"
 
+#include "core/common/conversions.h"
 #include "core/line/link.h"
 #include "ui/display/spinbutton.h"
 #include "ui/toolkit/classicfont.h"
-#include "core/common/conversions.h"
 #include "ui/toolkit/radiogroup.h"
 
 #include <QApplication>
@@ -52,10 +52,10 @@ QPushButton *Button(QWidget *parent, const char *name, const QString &caption, c
     return button;
 }
 
-RadioGroup *Options(QWidget *parent, const char *name, const QString &caption,
-                    const QStringList &items, const QRect &rect)
+RadioGroup *Options(QWidget *parent, const char *name, const QString &caption, Cube::Table items,
+                    const QRect &rect)
 {
-    auto *group = new RadioGroup(caption, items, parent);
+    auto *group = new RadioGroup(caption, Cube::Labels(items), parent);
     group->setObjectName(QString::fromLatin1(name));
     group->setGeometry(rect);
     return group;
@@ -90,6 +90,11 @@ void Normalise(QLineEdit *edit)
         = number.ok() && number.value > 0 ? QString::number(number.value) : QStringLiteral("0");
     if (text != edit->text())
         edit->setText(text);
+}
+
+Cube::Switch StateOf(const QCheckBox *box)
+{
+    return box->isChecked() ? Cube::Switch::On : Cube::Switch::Off;
 }
 
 void StepUp(QLineEdit *edit, int top)
@@ -143,11 +148,11 @@ void CubeController::buildInitialization(QWidget *page)
     m_Seriale = List(page, "Seriale", ports, {8, 22, 80, 22}, QStringLiteral("Serial Port"));
     m_Baud_Rate = List(page, "Baud_Rate", Items({"1200", "2400", "4800", "9600", "19200"}),
                        {96, 22, 80, 22}, QStringLiteral("Baud Rate"));
-    m_Input = List(page, "Input", Items({"Video", "Y/C", "RGB"}), {184, 22, 80, 22},
+    m_Input = List(page, "Input", Cube::Labels(Cube::Inputs()), {184, 22, 80, 22},
                    QStringLiteral("Input"));
-    m_Standard = List(page, "Standard", Items({"PAL", "NTSC", "AUTO"}), {272, 22, 80, 22},
+    m_Standard = List(page, "Standard", Cube::Labels(Cube::Standards()), {272, 22, 80, 22},
                       QStringLiteral("Standard"));
-    m_Users = List(page, "Users", Items({"User 1", "User 2", "User 3"}), {360, 22, 90, 22},
+    m_Users = List(page, "Users", Cube::Labels(Cube::UserMemories()), {360, 22, 90, 22},
                    QStringLiteral("User Memory"));
     connect(m_Seriale, &QComboBox::activated, this, &CubeController::SerialeChange);
     connect(m_Baud_Rate, &QComboBox::activated, this, &CubeController::SerialeChange);
@@ -155,15 +160,13 @@ void CubeController::buildInitialization(QWidget *page)
     connect(m_Standard, &QComboBox::activated, this, &CubeController::StandardChange);
     connect(m_Users, &QComboBox::activated, this, &CubeController::UsersChange);
 
-    const QStringList onOff = Items({"On", "Off"});
-    m_Modalita = Options(page, "Modalita", QStringLiteral("Mode"), Items({"Normal", "Set-up"}),
-                         {8, 54, 122, 62});
-    m_Corrluce
-        = Options(page, "Corrluce", QStringLiteral("Light Correction"), onOff, {138, 54, 122, 62});
-    m_Combination
-        = Options(page, "Combination", QStringLiteral("Combination"), onOff, {268, 54, 122, 62});
-    m_Colormode = Options(page, "Colormode", QStringLiteral("Color Mode"),
-                          Items({"Mode 1", "Mode 2"}), {398, 54, 122, 62});
+    m_Modalita = Options(page, "Modalita", QStringLiteral("Mode"), Cube::Modes(), {8, 54, 122, 62});
+    m_Corrluce = Options(page, "Corrluce", QStringLiteral("Light Correction"),
+                         Cube::LightCorrections(), {138, 54, 122, 62});
+    m_Combination = Options(page, "Combination", QStringLiteral("Combination"),
+                            Cube::Combinations(), {268, 54, 122, 62});
+    m_Colormode = Options(page, "Colormode", QStringLiteral("Color Mode"), Cube::ColorModes(),
+                          {398, 54, 122, 62});
     connect(m_Modalita, &RadioGroup::itemIndexChanged, this, &CubeController::ModalitaClick);
     connect(m_Corrluce, &RadioGroup::itemIndexChanged, this, &CubeController::CorrluceClick);
     connect(m_Combination, &RadioGroup::itemIndexChanged, this, &CubeController::CombinationClick);
@@ -173,9 +176,10 @@ void CubeController::buildInitialization(QWidget *page)
     abl->setObjectName(QStringLiteral("ABLGroup"));
     abl->setAccessibleName(abl->title());
     abl->setGeometry(8, 124, 250, 92);
-    m_AblReg = List(abl, "AblReg", Items({"LEVEL", "GAIN"}), {8, 40, 100, 22},
+    m_AblReg = List(abl, "AblReg", Cube::Labels(Cube::AblParameters()), {8, 40, 100, 22},
                     QStringLiteral("Parameter Name"));
-    m_AblStep = List(abl, "AblStep", Cube::StepItems(), {116, 40, 60, 22}, QStringLiteral("Step"));
+    m_AblStep = List(abl, "AblStep", Cube::Labels(Cube::Steps()), {116, 40, 60, 22},
+                     QStringLiteral("Step"));
     connect(Button(abl, "AblUp", QStringLiteral("UP"), {184, 18, 58, 30}), &QPushButton::clicked,
             this, &CubeController::AblUpClick);
     connect(Button(abl, "AblDown", QStringLiteral("DOWN"), {184, 54, 58, 30}),
@@ -208,9 +212,10 @@ void CubeController::buildInitialization(QWidget *page)
 
 void CubeController::buildMain(QWidget *page)
 {
-    m_SelMainParameter = List(page, "SelMainParameter", Cube::MainItems(), {8, 22, 120, 22},
-                              QStringLiteral("Parameter Name"));
-    m_M_Step = List(page, "M_Step", Cube::StepItems(), {136, 22, 60, 22}, QStringLiteral("Step"));
+    m_SelMainParameter = List(page, "SelMainParameter", Cube::Labels(Cube::MainParameters()),
+                              {8, 22, 120, 22}, QStringLiteral("Parameter Name"));
+    m_M_Step = List(page, "M_Step", Cube::Labels(Cube::Steps()), {136, 22, 60, 22},
+                    QStringLiteral("Step"));
     connect(Button(page, "M_UP", QStringLiteral("UP"), {204, 6, 60, 30}), &QPushButton::clicked,
             this, &CubeController::M_UPClick);
     connect(Button(page, "M_DOWN", QStringLiteral("DOWN"), {204, 40, 60, 30}),
@@ -223,12 +228,11 @@ void CubeController::buildMain(QWidget *page)
     connect(Button(page, "OSDPow", QStringLiteral("Spegni OSD"), {224, 84, 100, 30}),
             &QPushButton::clicked, this, &CubeController::OSDPowClick);
 
-    const QStringList onOff = Items({"On", "Off"});
-    m_Colorpow = Options(page, "Colorpow", QStringLiteral("Color"), onOff, {8, 124, 122, 62});
-    m_Videomute
-        = Options(page, "Videomute", QStringLiteral("Videomute"), onOff, {138, 124, 122, 62});
-    m_OSD = Options(page, "OSD", QStringLiteral("OSD"), Items({"Enable", "Disable"}),
-                    {268, 124, 122, 62});
+    m_Colorpow = Options(page, "Colorpow", QStringLiteral("Color"), Cube::ColorSwitches(),
+                         {8, 124, 122, 62});
+    m_Videomute = Options(page, "Videomute", QStringLiteral("Videomute"), Cube::VideoMutes(),
+                          {138, 124, 122, 62});
+    m_OSD = Options(page, "OSD", QStringLiteral("OSD"), Cube::OsdDisplays(), {268, 124, 122, 62});
     connect(m_Colorpow, &RadioGroup::itemIndexChanged, this, &CubeController::ColorpowClick);
     connect(m_Videomute, &RadioGroup::itemIndexChanged, this, &CubeController::VideomuteClick);
     connect(m_OSD, &RadioGroup::itemIndexChanged, this, &CubeController::OSDClick);
@@ -246,31 +250,33 @@ void CubeController::buildGeometries(QWidget *page)
         group->setAccessibleName(title);
         group->setGeometry(x, 8, 260, 100);
         *list = List(group, listName, items, {8, 40, 110, 22}, QStringLiteral("Parameter Name"));
-        *step = List(group, stepName, Cube::StepItems(), {126, 40, 60, 22}, QStringLiteral("Step"));
+        *step = List(group, stepName, Cube::Labels(Cube::Steps()), {126, 40, 60, 22},
+                     QStringLiteral("Step"));
         connect(Button(group, upName, QStringLiteral("UP"), {194, 20, 58, 30}),
                 &QPushButton::clicked, this, up);
         connect(Button(group, downName, QStringLiteral("DOWN"), {194, 56, 58, 30}),
                 &QPushButton::clicked, this, down);
     };
-    adjustGroup("HorizontalGroup", QStringLiteral("Horizontal"), 8, Cube::HorizontalItems(), "HReg",
-                "H_Step", "H_UP", "H_DOWN", &CubeController::H_UPClick, &CubeController::H_DOWNClick, &m_HReg,
-                &m_H_Step);
-    adjustGroup("VerticalGroup", QStringLiteral("Vertical"), 276, Cube::VerticalItems(), "VReg",
-                "V_Step", "V_UP", "V_DOWN", &CubeController::V_UPClick, &CubeController::V_DOWNClick, &m_VReg,
-                &m_V_Step);
+    adjustGroup("HorizontalGroup", QStringLiteral("Horizontal"), 8,
+                Cube::Labels(Cube::HorizontalParameters()), "HReg", "H_Step", "H_UP", "H_DOWN",
+                &CubeController::H_UPClick, &CubeController::H_DOWNClick, &m_HReg, &m_H_Step);
+    adjustGroup("VerticalGroup", QStringLiteral("Vertical"), 276,
+                Cube::Labels(Cube::VerticalParameters()), "VReg", "V_Step", "V_UP", "V_DOWN",
+                &CubeController::V_UPClick, &CubeController::V_DOWNClick, &m_VReg, &m_V_Step);
 }
 
 void CubeController::buildRgb(QWidget *page)
 {
-    m_RGBReg = List(page, "RGBReg", Cube::RgbItems(), {8, 22, 140, 22},
+    m_RGBReg = List(page, "RGBReg", Cube::Labels(Cube::RgbParameters()), {8, 22, 140, 22},
                     QStringLiteral("Parameter Name"));
-    m_RGBStep = List(page, "RGBStep", Cube::StepItems(), {156, 22, 60, 22}, QStringLiteral("Step"));
+    m_RGBStep = List(page, "RGBStep", Cube::Labels(Cube::Steps()), {156, 22, 60, 22},
+                     QStringLiteral("Step"));
     connect(Button(page, "RGB_UP", QStringLiteral("UP"), {224, 6, 60, 30}), &QPushButton::clicked,
             this, &CubeController::RGB_UPClick);
     connect(Button(page, "RGB_DOWN", QStringLiteral("DOWN"), {224, 40, 60, 30}),
             &QPushButton::clicked, this, &CubeController::RGB_DOWNClick);
 
-    m_PConv = List(page, "PConv", Cube::ConvergenceItems(), {8, 100, 100, 22},
+    m_PConv = List(page, "PConv", Cube::Labels(Cube::ConvergencePoints()), {8, 100, 100, 22},
                    QStringLiteral("Point Convergence"));
     connect(Button(page, "ConvUp", QStringLiteral("Up"), {176, 80, 60, 28}), &QPushButton::clicked,
             this, &CubeController::ConvUpClick);
@@ -344,7 +350,7 @@ void CubeController::FormCreate()
 
 QString CubeController::ADR_Pr() const
 {
-    return Cube::ADR_Pr(m_ID_ALL->isChecked(), m_Nproiett->text());
+    return Cube::Address(m_ID_ALL->isChecked(), m_Nproiett->text());
 }
 
 void CubeController::send(const QByteArray &command)
@@ -361,8 +367,11 @@ void CubeController::send(const QByteArrayList &commands)
 
 Cube::Colours CubeController::colours() const
 {
-    return (m_Red->isChecked() ? Cube::Red : 0u) | (m_green->isChecked() ? Cube::Green : 0u)
-           | (m_blue->isChecked() ? Cube::Blue : 0u);
+    Cube::Colours colours;
+    colours.setFlag(Cube::Colour::Red, m_Red->isChecked());
+    colours.setFlag(Cube::Colour::Green, m_green->isChecked());
+    colours.setFlag(Cube::Colour::Blue, m_blue->isChecked());
+    return colours;
 }
 
 bool CubeController::event(QEvent *event)
@@ -488,55 +497,61 @@ void CubeController::OSDClick()
 
 void CubeController::AblUpClick()
 {
-    send(Cube::AblAdjust(ADR_Pr(), m_AblReg->currentIndex(), true, m_AblStep->currentIndex()));
+    send(Cube::AblAdjust(ADR_Pr(), m_AblReg->currentIndex(), Cube::Adjustment::Up,
+                         m_AblStep->currentIndex()));
 }
 
 void CubeController::AblDownClick()
 {
-    send(Cube::AblAdjust(ADR_Pr(), m_AblReg->currentIndex(), false, m_AblStep->currentIndex()));
+    send(Cube::AblAdjust(ADR_Pr(), m_AblReg->currentIndex(), Cube::Adjustment::Down,
+                         m_AblStep->currentIndex()));
 }
 
 void CubeController::M_UPClick()
 {
-    send(Cube::MainAdjust(ADR_Pr(), m_SelMainParameter->currentIndex(), true,
+    send(Cube::MainAdjust(ADR_Pr(), m_SelMainParameter->currentIndex(), Cube::Adjustment::Up,
                           m_M_Step->currentIndex()));
 }
 
 void CubeController::M_DOWNClick()
 {
-    send(Cube::MainAdjust(ADR_Pr(), m_SelMainParameter->currentIndex(), false,
+    send(Cube::MainAdjust(ADR_Pr(), m_SelMainParameter->currentIndex(), Cube::Adjustment::Down,
                           m_M_Step->currentIndex()));
 }
 
 void CubeController::H_UPClick()
 {
-    send(Cube::HorizontalAdjust(ADR_Pr(), m_HReg->currentIndex(), true, m_H_Step->currentIndex()));
+    send(Cube::HorizontalAdjust(ADR_Pr(), m_HReg->currentIndex(), Cube::Adjustment::Up,
+                                m_H_Step->currentIndex()));
 }
 
 void CubeController::H_DOWNClick()
 {
-    send(Cube::HorizontalAdjust(ADR_Pr(), m_HReg->currentIndex(), false, m_H_Step->currentIndex()));
+    send(Cube::HorizontalAdjust(ADR_Pr(), m_HReg->currentIndex(), Cube::Adjustment::Down,
+                                m_H_Step->currentIndex()));
 }
 
 void CubeController::V_UPClick()
 {
-    send(Cube::VerticalAdjust(ADR_Pr(), m_VReg->currentIndex(), true, m_V_Step->currentIndex()));
+    send(Cube::VerticalAdjust(ADR_Pr(), m_VReg->currentIndex(), Cube::Adjustment::Up,
+                              m_V_Step->currentIndex()));
 }
 
 void CubeController::V_DOWNClick()
 {
-    send(Cube::VerticalAdjust(ADR_Pr(), m_VReg->currentIndex(), false, m_V_Step->currentIndex()));
+    send(Cube::VerticalAdjust(ADR_Pr(), m_VReg->currentIndex(), Cube::Adjustment::Down,
+                              m_V_Step->currentIndex()));
 }
 
 void CubeController::RGB_UPClick()
 {
-    send(Cube::RgbAdjust(ADR_Pr(), colours(), m_RGBReg->currentIndex(), true,
+    send(Cube::RgbAdjust(ADR_Pr(), colours(), m_RGBReg->currentIndex(), Cube::Adjustment::Up,
                          m_RGBStep->currentIndex()));
 }
 
 void CubeController::RGB_DOWNClick()
 {
-    send(Cube::RgbAdjust(ADR_Pr(), colours(), m_RGBReg->currentIndex(), false,
+    send(Cube::RgbAdjust(ADR_Pr(), colours(), m_RGBReg->currentIndex(), Cube::Adjustment::Down,
                          m_RGBStep->currentIndex()));
 }
 
@@ -580,17 +595,17 @@ void CubeController::OSDPowClick()
 
 void CubeController::RedClick()
 {
-    send(Cube::Channel(ADR_Pr(), Cube::Red, m_Red->isChecked()));
+    send(Cube::Channel(ADR_Pr(), Cube::Colour::Red, StateOf(m_Red)));
 }
 
 void CubeController::greenClick()
 {
-    send(Cube::Channel(ADR_Pr(), Cube::Green, m_green->isChecked()));
+    send(Cube::Channel(ADR_Pr(), Cube::Colour::Green, StateOf(m_green)));
 }
 
 void CubeController::blueClick()
 {
-    send(Cube::Channel(ADR_Pr(), Cube::Blue, m_blue->isChecked()));
+    send(Cube::Channel(ADR_Pr(), Cube::Colour::Blue, StateOf(m_blue)));
 }
 
 void CubeController::Button1Click()

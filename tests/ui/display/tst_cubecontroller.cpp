@@ -1,8 +1,8 @@
-#include "ui/display/cubecontroller.h"
-#include "ui/display/spinbutton.h"
 #include "core/line/link.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
+#include "ui/display/cubecontroller.h"
+#include "ui/display/spinbutton.h"
 #include "ui/toolkit/radiogroup.h"
 
 #include <QAbstractItemView>
@@ -191,8 +191,8 @@ void TestPioneer::lists_data()
     QTest::newRow("VReg") << "VReg" << QStringList{"SIZE",     "LINEARITY",     "STATIC",
                                                    "MID SIZE", "MID LINEARITY", "V PHASE"}
                           << 0;
-    QTest::newRow("RGBReg") << "RGBReg" << Cube::RgbItems() << 0;
-    QTest::newRow("PConv") << "PConv" << Cube::ConvergenceItems() << 0;
+    QTest::newRow("RGBReg") << "RGBReg" << Cube::Labels(Cube::RgbParameters()) << 0;
+    QTest::newRow("PConv") << "PConv" << Cube::Labels(Cube::ConvergencePoints()) << 0;
 }
 
 void TestPioneer::lists()
