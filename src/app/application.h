@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/effects/document.h"
+#include "core/line/lineowner.h"
 #include "core/line/link.h"
 #include "core/line/splitter.h"
 #include "ui/toolkit/hintswitch.h"
@@ -36,6 +37,7 @@ public:
     WallModel model;
     Document document;
     Link link;
+    LineOwner lineOwner;
     Splitter splitter;
 
     MainWindow *mainWindow() const { return m_mainWindow.get(); }

@@ -1,6 +1,7 @@
 #include "ui/display/cubecontroller.h"
 
 #include "core/common/conversions.h"
+#include "core/line/lineowner.h"
 #include "core/line/link.h"
 #include "ui/display/spinbutton.h"
 #include "ui/toolkit/classicfont.h"
@@ -111,10 +112,10 @@ void StepDown(QLineEdit *edit)
 
 } // namespace
 
-CubeController::CubeController(Link &link, QWidget *parent)
+CubeController::CubeController(Link &link, LineOwner &line, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_link(link)
+      m_link(link), m_line(line)
 {
     setObjectName(QStringLiteral("Tpioneer"));
     setWindowTitle(QStringLiteral("Pioneer Cube controller"));
@@ -385,17 +386,8 @@ bool CubeController::event(QEvent *event)
 
 void CubeController::showEvent(QShowEvent *event)
 {
-    m_ownBoxTookActivation = false;
-    m_otherProgramTookActivation = false;
+    m_line.cubeWindowShown();
     QDialog::showEvent(event);
-}
-
-void CubeController::takePort(const QString &rate, int port)
-{
-    ++m_portCalls;
-    m_link.OpenPortAtBaud(rate, port);
-    --m_portCalls;
-    showOpenPort();
 }
 
 void CubeController::showOpenPort()
@@ -406,35 +398,19 @@ void CubeController::showOpenPort()
 
 void CubeController::FormActivate()
 {
-    // Coming back from the error box of our own port call is no new
-    // showing: taking the port again would raise the same box for ever.
-    if (m_portCalls > 0 || m_ownBoxTookActivation) {
-        m_ownBoxTookActivation = false;
-        return;
-    }
-    // Nor is coming back from another program: the line keeps the rate
-    // the operator chose.
-    if (m_otherProgramTookActivation) {
-        m_otherProgramTookActivation = false;
-        return;
-    }
-    takePort(QStringLiteral("4800"), m_link.CurrentPort);
+    if (m_line.cubeWindowActivated())
+        showOpenPort();
 }
 
 void CubeController::FormDeactivate()
 {
-    if (m_portCalls > 0) {
-        m_ownBoxTookActivation = true;
+    // A box about a port that does not open is ours: the window stays.
+    if (m_line.takingForCubes() || !isVisible())
         return;
-    }
     // Another window of the program took over: end the modal showing, so
     // that whoever opened the window goes on. Switching to another program
     // leaves the window where it is.
-    if (!isVisible())
-        return;
-    if (QApplication::activeWindow() == nullptr)
-        m_otherProgramTookActivation = true;
-    else
+    if (QApplication::activeWindow() != nullptr)
         reject();
 }
 
@@ -442,7 +418,8 @@ void CubeController::SerialeChange()
 {
     if (m_Baud_Rate->currentIndex() < 0)
         return;
-    takePort(m_Baud_Rate->currentText(), m_Seriale->currentIndex() + 1);
+    m_line.takeForCubes(m_Seriale->currentIndex() + 1, m_Baud_Rate->currentText().toInt());
+    showOpenPort();
 }
 
 void CubeController::InputChange()

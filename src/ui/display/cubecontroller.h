@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class LineOwner;
 class Link;
 class QCheckBox;
 class QComboBox;
@@ -15,13 +16,14 @@ class RadioGroup;
 class SpinButton;
 
 // "Pioneer Cube controller": every control that acts writes its cube
-// command at once. While it is active the window holds the serial line at
-// the cubes' rate; giving the line back is the caller's business.
+// command at once. Each showing takes the serial line for the cubes when it
+// becomes active (the line owner's rules); giving the line back is the
+// caller's business.
 class CubeController : public QDialog
 {
     Q_OBJECT
 public:
-    explicit CubeController(Link &link, QWidget *parent = nullptr);
+    CubeController(Link &link, LineOwner &line, QWidget *parent = nullptr);
 
     QTabWidget *notebook() const { return m_PRMenu; }
 
@@ -88,15 +90,10 @@ private:
     void send(const QByteArray &command);
     void send(const QByteArrayList &commands);
     Cube::Colours colours() const;
-    // Reopens the line; a box about a port that does not open is ours and
-    // must not make the window hide or take the port again.
-    void takePort(const QString &rate, int port);
     void showOpenPort();
 
     Link &m_link;
-    int m_portCalls = 0;
-    bool m_ownBoxTookActivation = false;
-    bool m_otherProgramTookActivation = false;
+    LineOwner &m_line;
 
     QTabWidget *m_PRMenu;
     // Initialization

@@ -1,3 +1,4 @@
+#include "core/line/lineowner.h"
 #include "core/line/link.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
@@ -30,12 +31,13 @@ struct Window
     RecordingBackend backend;
     ScriptedBoxes boxes;
     Link link{backend, boxes};
+    LineOwner line{link};
     std::unique_ptr<CubeController> w;
 
     Window()
     {
         link.OpenSplitterPort(1);
-        w = std::make_unique<CubeController>(link);
+        w = std::make_unique<CubeController>(link, line);
     }
 
     template <typename T>

@@ -1,11 +1,11 @@
 #include "app/application.h"
-#include "ui/main/setuppage.h"
-#include "ui/main/mainwindow.h"
-#include "ui/display/keypad.h"
-#include "ui/display/cubecontroller.h"
 #include "serial/qtserialbackend.h"
 #include "support/pty.h"
 #include "support/scriptedboxes.h"
+#include "ui/display/cubecontroller.h"
+#include "ui/display/keypad.h"
+#include "ui/main/mainwindow.h"
+#include "ui/main/setuppage.h"
 #include "ui/toolkit/radiogroup.h"
 #include "ui/wall/editwallpage.h"
 
@@ -165,7 +165,8 @@ void TestDisplayPort::creationWritesTheSevenCommands()
     link.OpenSplitterPort(1);
     QVERIFY(link.isOpen());
     link.SerialEnabled = false;
-    CubeController window(link);
+    LineOwner line(link);
+    CubeController window(link, line);
     const QByteArray expected = Stx("00AJN") + Stx("00MLN") + Stx("00CBN") + Stx("00CM1")
                                 + Stx("00CON") + Stx("00VMN") + Stx("00DIY");
     QCOMPARE(Receive(pty, expected.size()), expected);
