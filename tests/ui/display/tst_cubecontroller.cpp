@@ -95,11 +95,13 @@ struct Window
         QTest::keyClicks(edit, text);
     }
 
-    void spin(const char *name, bool up) const
+    void spin(const char *name, Cube::Adjustment adjustment) const
     {
         auto *spin = find<SpinButton>(name);
         front(spin);
-        QTest::mouseClick(up ? spin->upButton() : spin->downButton(), Qt::LeftButton);
+        QTest::mouseClick(adjustment == Cube::Adjustment::Up ? spin->upButton()
+                                                             : spin->downButton(),
+                          Qt::LeftButton);
     }
 
     QByteArrayList take()
@@ -409,9 +411,9 @@ void TestPioneer::cubeNumberEdit()
     p.type("Nproiett", typed);
     QCOMPARE(edit->text(), shown);
     for (int i = 0; i < ups; ++i)
-        p.spin("incdecproiett", true);
+        p.spin("incdecproiett", Cube::Adjustment::Up);
     for (int i = 0; i < downs; ++i)
-        p.spin("incdecproiett", false);
+        p.spin("incdecproiett", Cube::Adjustment::Down);
     QCOMPARE(edit->text(), after);
 }
 
@@ -425,20 +427,20 @@ void TestPioneer::rowAndColumnSpins()
 
     p.type("Row", QStringLiteral("9"));
     p.type("Column", QStringLiteral("3"));
-    p.spin("SpinButton3", true);
+    p.spin("SpinButton3", Cube::Adjustment::Up);
     QCOMPARE(column->text(), QStringLiteral("4"));
     QCOMPARE(row->text(), QStringLiteral("9"));
-    p.spin("SpinButton2", true);
+    p.spin("SpinButton2", Cube::Adjustment::Up);
     QCOMPARE(row->text(), QStringLiteral("9"));
     p.type("Column", QStringLiteral("9"));
-    p.spin("SpinButton3", true);
+    p.spin("SpinButton3", Cube::Adjustment::Up);
     QCOMPARE(column->text(), QStringLiteral("9"));
-    p.spin("SpinButton2", false);
+    p.spin("SpinButton2", Cube::Adjustment::Down);
     QCOMPARE(row->text(), QStringLiteral("8"));
     QCOMPARE(column->text(), QStringLiteral("9"));
     p.type("Row", QStringLiteral("x"));
     QCOMPARE(row->text(), QStringLiteral("0"));
-    p.spin("SpinButton2", false);
+    p.spin("SpinButton2", Cube::Adjustment::Down);
     QCOMPARE(row->text(), QStringLiteral("0"));
 
     // The arrows repeat while held: first after 400 ms, then every 100 ms.
