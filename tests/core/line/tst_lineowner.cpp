@@ -6,32 +6,15 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <functional>
-
 namespace {
 
 using Holder = LineOwner::Holder;
-
-// A box that runs `whileUp` before it is answered, as the cube window's
-// activation comes back while a real box is up.
-class ReentrantBoxes : public ScriptedBoxes
-{
-public:
-    std::function<void()> whileUp;
-
-    Answer ask(Kind kind, const QString &text, Buttons buttons, const QString &detail) override
-    {
-        if (whileUp)
-            whileUp();
-        return ScriptedBoxes::ask(kind, text, buttons, detail);
-    }
-};
 
 // The owner over a recording line that has COM1 open for the splitters.
 struct Line
 {
     RecordingBackend backend;
-    ReentrantBoxes boxes;
+    ScriptedBoxes boxes;
     Link link{backend, boxes};
     LineOwner owner{link};
 
@@ -159,7 +142,7 @@ void TestLineOwner::ownBoxNeitherTakesAgainNorLoops()
     // While the box about COM3 is up, the window's activation comes back.
     bool takingWhileUp = false;
     bool tookWhileUp = true;
-    line.boxes.whileUp = [&] {
+    line.boxes.whileUp = [&](const QString &) {
         takingWhileUp = line.owner.takingForCubes();
         tookWhileUp = line.owner.cubeWindowActivated();
     };
