@@ -23,7 +23,6 @@ public:
     enum class Holder { Splitters, Cubes };
     Q_ENUM(Holder)
 
-    static constexpr qint32 SplitterRate = 9600;
     // Each showing of the cube window starts here.
     static constexpr qint32 CubeStartRate = 4800;
 
@@ -42,8 +41,8 @@ public:
     // at 4800.
     void cubeWindowShown();
     // The cube window became active. Takes the line for the cubes, on the
-    // port open now, if this is the first activation of the showing; returns
-    // whether it did.
+    // port Link::CurrentPort names, if this is the first activation of the
+    // showing; returns whether it did.
     bool cubeWindowActivated();
     // The operator chose a port or a rate in the cube window.
     void takeForCubes(int port, qint32 rate);
@@ -51,14 +50,15 @@ public:
     // about that open (a port that does not open).
     bool takingForCubes() const { return m_takingForCubes; }
 
-    // The display button is about to open a display window: the port open
-    // now is the one the splitters get back.
+    // The display button is about to open a display window: the port
+    // Link::CurrentPort names now is the one the splitters get back.
     void lendLine();
-    // The display window closed: the port remembered by lendLine() (the one
-    // open now without it) goes back to the splitters at 9600.
+    // The display window closed: the port remembered by lendLine() (without
+    // one, Link::CurrentPort) goes back to the splitters at 9600, 8-N-1.
     void giveBackToSplitters();
 
 signals:
+    // After an open that succeeded, holder first, each only when it differs.
     void holderChanged(LineOwner::Holder holder);
     void rateChanged(qint32 baud);
 
