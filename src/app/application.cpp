@@ -17,7 +17,7 @@
 #include <QCheckBox>
 
 Application::Application(MessageBoxes &boxes, PortBackend &backend, ColorChooser *colors)
-    : link(backend, boxes), splitter(link), m_boxes(boxes),
+    : link(backend, boxes), lineOwner(link), splitter(link), m_boxes(boxes),
       m_ownColors(colors ? nullptr : std::make_unique<QtColorChooser>()),
       m_colors(colors ? colors : m_ownColors.get())
 {}
@@ -81,6 +81,6 @@ void Application::createWindows()
 
     m_keypad = std::make_unique<Keypad>(link, m_mainWindow.get());
     // Its creation writes the cubes' seven start-up commands.
-    m_cubeController = std::make_unique<CubeController>(link, m_mainWindow.get());
-    m_mainWindow->setDisplayWindows(m_keypad.get(), m_cubeController.get());
+    m_cubeController = std::make_unique<CubeController>(link, lineOwner, m_mainWindow.get());
+    m_mainWindow->setDisplayWindows(m_keypad.get(), m_cubeController.get(), &lineOwner);
 }

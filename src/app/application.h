@@ -3,6 +3,7 @@
 #include "core/adjust/groupadjuster.h"
 #include "core/adjust/monitoradjuster.h"
 #include "core/effects/document.h"
+#include "core/line/lineowner.h"
 #include "core/line/link.h"
 #include "core/line/splitter.h"
 #include "ui/toolkit/hintswitch.h"
@@ -38,6 +39,7 @@ public:
     WallModel model;
     Document document;
     Link link;
+    LineOwner lineOwner;
     Splitter splitter;
     // What the two monitor dialogs show and adjust.
     MonitorAdjuster monitorAdjuster{splitter};

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <functional>
+
 // Answers message boxes from a queue (OK or Yes when it is empty) and keeps
 // what was asked.
 class ScriptedBoxes : public MessageBoxes
@@ -18,9 +20,14 @@ public:
     };
     QList<Asked> asked;
     QList<Answer> answers;
+    // Runs while a box is up, before it is answered: what happens meanwhile,
+    // such as a window of its own taking the activation as a real box does.
+    std::function<void(const QString &text)> whileUp;
 
     Answer ask(Kind kind, const QString &text, Buttons buttons, const QString &detail) override
     {
+        if (whileUp)
+            whileUp(text);
         asked.append({kind, text, buttons, detail});
         if (!answers.isEmpty())
             return answers.takeFirst();

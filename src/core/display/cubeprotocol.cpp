@@ -2,74 +2,227 @@
 
 #include "core/common/conversions.h"
 
-#include <array>
-#include <functional>
-
 namespace Cube {
 
 namespace {
 
-QStringList Latin1List(std::initializer_list<const char *> items)
+constexpr Item StepTable[] = {
+    {"1", "1"}, {"2", "2"}, {"3", "3"}, {"4", "4"},  {"5", "5"},    {"6", "6"},
+    {"7", "7"}, {"8", "8"}, {"9", "9"}, {"10", "0"}, {"FULL", "F"},
+};
+
+constexpr Item MainTable[] = {
+    {"Color", "COL"}, {"Contrast", "CNT"},  {"Brightness", "BRT"},
+    {"Tint", "TNT"},  {"Sharpness", "SHP"}, {"White", "LWT"},
+};
+
+constexpr Item HorizontalTable[] = {
+    {"H PIN", "HPI"}, {"H SIZE", "HSI"}, {"H BLK-L", "HBL"}, {"H BLK-R", "HBR"}, {"H PHASE", "HPH"},
+};
+
+constexpr Item VerticalTable[] = {
+    {"SIZE", "VSI"},     {"LINEARITY", "VLI"},     {"STATIC", "VST"},
+    {"MID SIZE", "VMS"}, {"MID LINEARITY", "VML"}, {"V PHASE", "VPH"},
+};
+
+constexpr Item AblTable[] = {{"LEVEL", "ABL"}, {"GAIN", "ABG"}};
+
+// Spelled as the cubes' menus spell them, double blanks included.
+constexpr Item RgbTable[] = {
+    {"V STATIC", "00"},       {"V SIZE", "01"},         {"V LINEARITY", "02"},
+    {"ID SIZE", "03"},        {"ID LIN", "04"},         {"V SKEW", "06"},
+    {"V KEY", "07"},          {"V SUB KEY", "08"},      {"V MID KEY", "09"},
+    {"V MID S-KEY", "10"},    {"V 5D SKEW", "11"},      {"V BOW", "12"},
+    {"V PIN", "13"},          {"V SUB PIN", "14"},      {"V MID PIN", "15"},
+    {"V MID S-PIN", "16"},    {"V 6D BOW", "17"},       {"V 3D SKEW", "18"},
+    {"V 3D KEY", "19"},       {"V 3D SUB KEY", "20"},   {"V MID 3D KEY", "21"},
+    {"V MID 3D S-KEY", "22"}, {"V 5D SIZE", "23"},      {"V 4D BOW", "24"},
+    {"V 4D PIN", "25"},       {"V 4D SUB PIN", "26"},   {"V  MID 4D PIN", "27"},
+    {"V MID 4D S-PIN", "28"}, {"V 6D LIN", "29"},       {"H STATIC", "30"},
+    {"H SKEW", "31"},         {"H BOW", "32"},          {"H 3D SKEW", "33"},
+    {"H 4D BOW", "34"},       {"H SIZE", "36"},         {"H KEY", "37"},
+    {"H PIN", "38"},          {"H 3D KEY", "39"},       {"H 4D PIN", "40"},
+    {"H 5D SIZE", "41"},      {"H LINEARITY", "42"},    {"H SUB KEY", "43"},
+    {"H SUB PIN", "44"},      {"H 3D S-KEY", "45"},     {"H 4D S-PIN", "46"},
+    {"H 6D LIN", "47"},       {"H MID SIZE", "48"},     {"H MID KEY", "49"},
+    {"H MID PIN", "50"},      {"H MID 3D KEY", "51"},   {"H  MID 4D PIN", "52"},
+    {"H 5D SKEW", "53"},      {"H MID LIN", "54"},      {"H MID SUB KEY", "55"},
+    {"H MID SUB PIN", "56"},  {"H MID 3D S-KEY", "57"}, {"H MID 4D S-PIN", "58"},
+    {"H 6D BOW", "59"},       {"HIGH-LIGHT", "HI"},     {"LOW-LIGHT", "LW"},
+};
+
+constexpr Item ConvergenceTable[] = {
+    {"ADJ 61", "61"}, {"ADJ 62", "62"}, {"ADJ 63", "63"}, {"ADJ 64", "64"}, {"ADJ 65", "65"},
+    {"ADJ 71", "71"}, {"ADJ 72", "72"}, {"ADJ 73", "73"}, {"ADJ 74", "74"}, {"ADJ 75", "75"},
+    {"ADJ 81", "81"}, {"ADJ 82", "82"}, {"ADJ 83", "83"}, {"ADJ 84", "84"}, {"ADJ 85", "85"},
+    {"ADJ 91", "91"}, {"ADJ 92", "92"}, {"ADJ 93", "93"}, {"ADJ 94", "94"}, {"ADJ 95", "95"},
+    {"ADJ A1", "A1"}, {"ADJ A2", "A2"}, {"ADJ A3", "A3"}, {"ADJ A4", "A4"}, {"ADJ A5", "A5"},
+    {"ADJ P1", "P1"}, {"ADJ P2", "P2"}, {"ADJ P3", "P3"}, {"ADJ P4", "P4"}, {"ADJ P5", "P5"},
+    {"ADJ P6", "P6"}, {"ADJ P7", "P7"}, {"ADJ P8", "P8"}, {"ADJ P9", "P9"}, {"ADJ P0", "P0"},
+    {" ", ""},
+};
+
+constexpr Item InputTable[] = {{"Video", "IN1"}, {"Y/C", "IN2"}, {"RGB", "IN3"}};
+constexpr Item StandardTable[] = {{"PAL", "PAL"}, {"NTSC", "NTS"}, {"AUTO", "TVA"}};
+constexpr Item UserTable[] = {{"User 1", "US1"}, {"User 2", "US2"}, {"User 3", "US3"}};
+
+constexpr Item ModeTable[] = {{"Normal", "AJN"}, {"Set-up", "AJY"}};
+constexpr Item LightCorrectionTable[] = {{"On", "MLY"}, {"Off", "MLN"}};
+constexpr Item CombinationTable[] = {{"On", "CBY"}, {"Off", "CBN"}};
+constexpr Item ColorModeTable[] = {{"Mode 1", "CM1"}, {"Mode 2", "CM2"}};
+constexpr Item ColorSwitchTable[] = {{"On", "CON"}, {"Off", "COF"}};
+constexpr Item VideoMuteTable[] = {{"On", "VMY"}, {"Off", "VMN"}};
+constexpr Item OsdDisplayTable[] = {{"Enable", "DIY"}, {"Disable", "DIN"}};
+
+constexpr std::pair<Colour, char> ColourLetters[]
+    = {{Colour::Red, 'R'}, {Colour::Green, 'G'}, {Colour::Blue, 'B'}};
+
+char Letter(Colour colour)
 {
-    QStringList out;
-    out.reserve(qsizetype(items.size()));
-    for (const char *item : items)
-        out << QString::fromLatin1(item);
-    return out;
+    for (const auto &[c, letter] : ColourLetters) {
+        if (c == colour)
+            return letter;
+    }
+    return '?';
 }
 
-template <std::size_t N>
-QByteArray Pick(const std::array<const char *, N> &table, int index)
+const char *Towards(Adjustment adjustment)
 {
-    if (index < 0 || std::size_t(index) >= N)
-        return {};
-    return QByteArray(table[std::size_t(index)]);
+    return adjustment == Adjustment::Up ? "UP" : "DW";
 }
 
-constexpr std::array<const char *, 11> StepCodes{"1", "2", "3", "4", "5", "6",
-                                                 "7", "8", "9", "0", "F"};
-constexpr std::array<const char *, 6> MainCodes{"COL", "CNT", "BRT", "TNT", "SHP", "LWT"};
-constexpr std::array<const char *, 5> HorizontalCodes{"HPI", "HSI", "HBL", "HBR", "HPH"};
-constexpr std::array<const char *, 6> VerticalCodes{"VSI", "VLI", "VST", "VMS", "VML", "VPH"};
-constexpr std::array<const char *, 35> PointCodes{
-    "61", "62", "63", "64", "65", "71", "72", "73", "74", "75", "81", "82",
-    "83", "84", "85", "91", "92", "93", "94", "95", "A1", "A2", "A3", "A4",
-    "A5", "P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9", "P0"};
-
-// Index in a two-item option group to its body: item 0, item 1.
-QByteArray Choice(const QString &address, int index, const char *first, const char *second)
+// The command whose body is the chosen item's code.
+QByteArray Choice(const QString &address, Table table, int index)
 {
-    if (index == 0)
-        return Frame(address, first);
-    if (index == 1)
-        return Frame(address, second);
-    return {};
+    const QByteArray code = Code(table, index);
+    return code.isEmpty() ? QByteArray() : Frame(address, code);
 }
 
-QByteArray Adjust(const QString &address, const QByteArray &code, bool up, int step)
+QByteArray Adjust(const QString &address, Table parameters, int parameter, Adjustment adjustment,
+                  int step)
 {
-    const QByteArray stepCode = StepCode(step);
+    const QByteArray code = Code(parameters, parameter);
+    const QByteArray stepCode = Code(Steps(), step);
     if (code.isEmpty() || stepCode.isEmpty())
         return {};
-    return Frame(address, code + (up ? "UP" : "DW") + stepCode);
+    return Frame(address, code + Towards(adjustment) + stepCode);
 }
 
-QByteArrayList PerColour(Colours colours, const QByteArray &tail,
-                         const std::function<QByteArray(const QByteArray &)> &build)
+// One command per chosen colour, its letter in front of `tail`.
+QByteArrayList PerColour(const QString &address, Colours colours, const QByteArray &tail)
 {
     QByteArrayList out;
-    if (tail.isEmpty())
-        return out;
-    for (const auto &[colour, letter] : {std::pair{Red, "R"}, {Green, "G"}, {Blue, "B"}}) {
-        if (colours & colour)
-            out << build(QByteArray(letter) + tail);
+    for (const auto &[colour, letter] : ColourLetters) {
+        if (colours.testFlag(colour))
+            out << Frame(address, letter + tail);
     }
     return out;
 }
 
 } // namespace
 
-QString ADR_Pr(bool allCubes, const QString &cubeNumber)
+Table Steps()
+{
+    return StepTable;
+}
+
+Table MainParameters()
+{
+    return MainTable;
+}
+
+Table HorizontalParameters()
+{
+    return HorizontalTable;
+}
+
+Table VerticalParameters()
+{
+    return VerticalTable;
+}
+
+Table AblParameters()
+{
+    return AblTable;
+}
+
+Table RgbParameters()
+{
+    return RgbTable;
+}
+
+Table ConvergencePoints()
+{
+    return ConvergenceTable;
+}
+
+Table Inputs()
+{
+    return InputTable;
+}
+
+Table Standards()
+{
+    return StandardTable;
+}
+
+Table UserMemories()
+{
+    return UserTable;
+}
+
+Table Modes()
+{
+    return ModeTable;
+}
+
+Table LightCorrections()
+{
+    return LightCorrectionTable;
+}
+
+Table Combinations()
+{
+    return CombinationTable;
+}
+
+Table ColorModes()
+{
+    return ColorModeTable;
+}
+
+Table ColorSwitches()
+{
+    return ColorSwitchTable;
+}
+
+Table VideoMutes()
+{
+    return VideoMuteTable;
+}
+
+Table OsdDisplays()
+{
+    return OsdDisplayTable;
+}
+
+QStringList Labels(Table table)
+{
+    QStringList out;
+    out.reserve(qsizetype(table.size()));
+    for (const Item &item : table)
+        out << QString::fromLatin1(item.label);
+    return out;
+}
+
+QByteArray Code(Table table, int index)
+{
+    if (index < 0 || std::size_t(index) >= table.size())
+        return {};
+    return QByteArray(table[std::size_t(index)].code);
+}
+
+QString Address(bool allCubes, const QString &cubeNumber)
 {
     if (allCubes)
         return QStringLiteral("**");
@@ -91,153 +244,59 @@ QByteArray Frame(const QString &address, const QByteArray &body)
     return out;
 }
 
-QStringList StepItems()
-{
-    return Latin1List({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "FULL"});
-}
-
-QStringList MainItems()
-{
-    return Latin1List({"Color", "Contrast", "Brightness", "Tint", "Sharpness", "White"});
-}
-
-QStringList HorizontalItems()
-{
-    return Latin1List({"H PIN", "H SIZE", "H BLK-L", "H BLK-R", "H PHASE"});
-}
-
-QStringList VerticalItems()
-{
-    return Latin1List({"SIZE", "LINEARITY", "STATIC", "MID SIZE", "MID LINEARITY", "V PHASE"});
-}
-
-QStringList RgbItems()
-{
-    // Spelled as the cubes' menus spell them, double blanks included.
-    return Latin1List(
-        {"V STATIC",       "V SIZE",         "V LINEARITY",    "ID SIZE",       "ID LIN",
-         "V SKEW",         "V KEY",          "V SUB KEY",      "V MID KEY",     "V MID S-KEY",
-         "V 5D SKEW",      "V BOW",          "V PIN",          "V SUB PIN",     "V MID PIN",
-         "V MID S-PIN",    "V 6D BOW",       "V 3D SKEW",      "V 3D KEY",      "V 3D SUB KEY",
-         "V MID 3D KEY",   "V MID 3D S-KEY", "V 5D SIZE",      "V 4D BOW",      "V 4D PIN",
-         "V 4D SUB PIN",   "V  MID 4D PIN",  "V MID 4D S-PIN", "V 6D LIN",      "H STATIC",
-         "H SKEW",         "H BOW",          "H 3D SKEW",      "H 4D BOW",      "H SIZE",
-         "H KEY",          "H PIN",          "H 3D KEY",       "H 4D PIN",      "H 5D SIZE",
-         "H LINEARITY",    "H SUB KEY",      "H SUB PIN",      "H 3D S-KEY",    "H 4D S-PIN",
-         "H 6D LIN",       "H MID SIZE",     "H MID KEY",      "H MID PIN",     "H MID 3D KEY",
-         "H  MID 4D PIN",  "H 5D SKEW",      "H MID LIN",      "H MID SUB KEY", "H MID SUB PIN",
-         "H MID 3D S-KEY", "H MID 4D S-PIN", "H 6D BOW",       "HIGH-LIGHT",    "LOW-LIGHT"});
-}
-
-QStringList ConvergenceItems()
-{
-    QStringList out;
-    for (const char *code : PointCodes)
-        out << QStringLiteral("ADJ ") + QString::fromLatin1(code);
-    out << QStringLiteral(" ");
-    return out;
-}
-
-QByteArray StepCode(int index)
-{
-    return Pick(StepCodes, index);
-}
-
-QByteArray MainCode(int index)
-{
-    return Pick(MainCodes, index);
-}
-
-QByteArray HorizontalCode(int index)
-{
-    return Pick(HorizontalCodes, index);
-}
-
-QByteArray VerticalCode(int index)
-{
-    return Pick(VerticalCodes, index);
-}
-
-QByteArray RgbCode(int index)
-{
-    // The cubes number these 00..61 and skip 05 and 35.
-    if (index < 0 || index > 59)
-        return {};
-    if (index == 58)
-        return "HI";
-    if (index == 59)
-        return "LW";
-    const int code = index <= 4 ? index : index <= 33 ? index + 1 : index + 2;
-    return QByteArray::number(code).rightJustified(2, '0');
-}
-
-QByteArray ConvergenceCode(int index)
-{
-    return Pick(PointCodes, index);
-}
-
 QByteArray InputSelect(const QString &address, int index)
 {
-    if (index < 0 || index > 2)
-        return {};
-    return Frame(address, "IN" + QByteArray::number(index + 1));
+    return Choice(address, Inputs(), index);
 }
 
 QByteArray VideoStandard(const QString &address, int index)
 {
-    constexpr std::array<const char *, 3> standards{"PAL", "NTS", "TVA"};
-    const QByteArray body = Pick(standards, index);
-    return body.isEmpty() ? QByteArray() : Frame(address, body);
+    return Choice(address, Standards(), index);
 }
 
 QByteArray UserMemory(const QString &address, int index)
 {
-    if (index < 0 || index > 2)
-        return {};
-    return Frame(address, "US" + QByteArray::number(index + 1));
+    return Choice(address, UserMemories(), index);
 }
 
-QByteArray MainAdjust(const QString &address, int parameter, bool up, int step)
+QByteArray MainAdjust(const QString &address, int parameter, Adjustment adjustment, int step)
 {
-    return Adjust(address, MainCode(parameter), up, step);
+    return Adjust(address, MainParameters(), parameter, adjustment, step);
 }
 
-QByteArray HorizontalAdjust(const QString &address, int parameter, bool up, int step)
+QByteArray HorizontalAdjust(const QString &address, int parameter, Adjustment adjustment, int step)
 {
-    return Adjust(address, HorizontalCode(parameter), up, step);
+    return Adjust(address, HorizontalParameters(), parameter, adjustment, step);
 }
 
-QByteArray VerticalAdjust(const QString &address, int parameter, bool up, int step)
+QByteArray VerticalAdjust(const QString &address, int parameter, Adjustment adjustment, int step)
 {
-    return Adjust(address, VerticalCode(parameter), up, step);
+    return Adjust(address, VerticalParameters(), parameter, adjustment, step);
 }
 
-QByteArray AblAdjust(const QString &address, int parameter, bool up, int step)
+QByteArray AblAdjust(const QString &address, int parameter, Adjustment adjustment, int step)
 {
-    if (parameter < 0 || parameter > 1)
-        return {};
-    return Adjust(address, parameter == 0 ? "ABL" : "ABG", up, step);
+    return Adjust(address, AblParameters(), parameter, adjustment, step);
 }
 
-QByteArrayList RgbAdjust(const QString &address, Colours colours, int parameter, bool up, int step)
+QByteArrayList RgbAdjust(const QString &address, Colours colours, int parameter,
+                         Adjustment adjustment, int step)
 {
-    const QByteArray code = RgbCode(parameter);
-    const QByteArray stepCode = StepCode(step);
+    const QByteArray code = Code(RgbParameters(), parameter);
+    const QByteArray stepCode = Code(Steps(), step);
     if (code.isEmpty() || stepCode.isEmpty())
         return {};
-    return PerColour(colours, code + (up ? "UP" : "DW") + stepCode,
-                     [&](const QByteArray &body) { return Frame(address, body); });
+    return PerColour(address, colours, code + Towards(adjustment) + stepCode);
 }
 
 QByteArrayList ConvergenceMove(const QString &address, Colours colours, int point,
                                Direction direction)
 {
-    const QByteArray code = ConvergenceCode(point);
+    const QByteArray code = Code(ConvergencePoints(), point);
     if (code.isEmpty())
         return {};
-    constexpr std::array<const char *, 4> moves{"UP1", "DW1", "LE1", "RE1"};
-    return PerColour(colours, code + moves[std::size_t(direction)],
-                     [&](const QByteArray &body) { return Frame(address, body); });
+    constexpr const char *moves[] = {"UP1", "DW1", "LE1", "RE1"};
+    return PerColour(address, colours, code + moves[int(direction)]);
 }
 
 QByteArray PowerOn(const QString &address)
@@ -257,43 +316,42 @@ QByteArray OsdOff(const QString &address)
 
 QByteArray Mode(const QString &address, int index)
 {
-    return Choice(address, index, "AJN", "AJY");
+    return Choice(address, Modes(), index);
 }
 
 QByteArray LightCorrection(const QString &address, int index)
 {
-    return Choice(address, index, "MLY", "MLN");
+    return Choice(address, LightCorrections(), index);
 }
 
 QByteArray Combination(const QString &address, int index)
 {
-    return Choice(address, index, "CBY", "CBN");
+    return Choice(address, Combinations(), index);
 }
 
 QByteArray ColorMode(const QString &address, int index)
 {
-    return Choice(address, index, "CM1", "CM2");
+    return Choice(address, ColorModes(), index);
 }
 
 QByteArray ColorOnOff(const QString &address, int index)
 {
-    return Choice(address, index, "CON", "COF");
+    return Choice(address, ColorSwitches(), index);
 }
 
 QByteArray VideoMute(const QString &address, int index)
 {
-    return Choice(address, index, "VMY", "VMN");
+    return Choice(address, VideoMutes(), index);
 }
 
 QByteArray OsdDisplay(const QString &address, int index)
 {
-    return Choice(address, index, "DIY", "DIN");
+    return Choice(address, OsdDisplays(), index);
 }
 
-QByteArray Channel(const QString &address, Colour colour, bool on)
+QByteArray Channel(const QString &address, Colour colour, Switch state)
 {
-    const char letter = colour == Red ? 'R' : colour == Green ? 'G' : 'B';
-    return Frame(address, QByteArray(1, letter) + (on ? "ON" : "OF"));
+    return Frame(address, QByteArray(1, Letter(colour)) + (state == Switch::On ? "ON" : "OF"));
 }
 
 QByteArrayList AssignAddresses(int rows, int columns)

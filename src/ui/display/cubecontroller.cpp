@@ -1,9 +1,10 @@
 #include "ui/display/cubecontroller.h"
 
+#include "core/common/conversions.h"
+#include "core/line/lineowner.h"
 #include "core/line/link.h"
 #include "ui/display/spinbutton.h"
 #include "ui/toolkit/classicfont.h"
-#include "core/common/conversions.h"
 #include "ui/toolkit/radiogroup.h"
 
 #include <QApplication>
@@ -52,10 +53,10 @@ QPushButton *Button(QWidget *parent, const char *name, const QString &caption, c
     return button;
 }
 
-RadioGroup *Options(QWidget *parent, const char *name, const QString &caption,
-                    const QStringList &items, const QRect &rect)
+RadioGroup *Options(QWidget *parent, const char *name, const QString &caption, Cube::Table items,
+                    const QRect &rect)
 {
-    auto *group = new RadioGroup(caption, items, parent);
+    auto *group = new RadioGroup(caption, Cube::Labels(items), parent);
     group->setObjectName(QString::fromLatin1(name));
     group->setGeometry(rect);
     return group;
@@ -92,35 +93,42 @@ void Normalise(QLineEdit *edit)
         edit->setText(text);
 }
 
-void StepUp(QLineEdit *edit, int top)
+void NormaliseOnChange(QLineEdit *edit)
 {
-    const qint64 next = qint64(StrToInt(edit->text()).value) + 1;
-    edit->setText(next > top ? QString::number(top) : QString::number(next));
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { Normalise(edit); });
 }
 
-void StepDown(QLineEdit *edit)
+// Up to `top` at most, down to 0 at least; each arrow looks at its own
+// edit only.
+void StepOnSpin(SpinButton *spin, QLineEdit *edit, int top)
 {
-    const qint64 next = qint64(StrToInt(edit->text()).value) - 1;
-    edit->setText(next < 0 ? QStringLiteral("0") : QString::number(next));
+    QObject::connect(spin, &SpinButton::steppedUp, edit, [edit, top] {
+        const qint64 next = qint64(StrToInt(edit->text()).value) + 1;
+        edit->setText(next > top ? QString::number(top) : QString::number(next));
+    });
+    QObject::connect(spin, &SpinButton::steppedDown, edit, [edit] {
+        const qint64 next = qint64(StrToInt(edit->text()).value) - 1;
+        edit->setText(next < 0 ? QStringLiteral("0") : QString::number(next));
+    });
 }
 
 } // namespace
 
-CubeController::CubeController(Link &link, QWidget *parent)
+CubeController::CubeController(Link &link, LineOwner &line, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_link(link)
+      m_link(link), m_line(line)
 {
     setObjectName(QStringLiteral("Tpioneer"));
     setWindowTitle(QStringLiteral("Pioneer Cube controller"));
     setFont(ClassicFont(8, 0, true));
     setFixedSize(544, 340);
 
-    m_PRMenu = new QTabWidget(this);
-    m_PRMenu->setObjectName(QStringLiteral("PRMenu"));
-    m_PRMenu->setAccessibleName(QStringLiteral("Pages"));
-    m_PRMenu->setGeometry(rect());
-    m_PRMenu->setUsesScrollButtons(false);
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PRMenu"));
+    m_pages->setAccessibleName(QStringLiteral("Pages"));
+    m_pages->setGeometry(rect());
+    m_pages->setUsesScrollButtons(false);
     const std::array<std::pair<const char *, void (CubeController::*)(QWidget *)>, 4> pages{{
         {"Initialization", &CubeController::buildInitialization},
         {"Main", &CubeController::buildMain},
@@ -131,55 +139,78 @@ CubeController::CubeController(Link &link, QWidget *parent)
         auto *page = new QWidget;
         page->setObjectName(QString::fromLatin1(title));
         (this->*build)(page);
-        m_PRMenu->addTab(page, QString::fromLatin1(title));
+        m_pages->addTab(page, QString::fromLatin1(title));
     }
     buildCubeNumber();
-    FormCreate();
+    setInitialChoices();
+}
+
+void CubeController::sendOnChoice(QComboBox *list, ChoiceCommand command)
+{
+    connect(list, &QComboBox::activated, this,
+            [this, list, command] { send(command(address(), list->currentIndex())); });
+}
+
+void CubeController::sendOnChoice(RadioGroup *group, ChoiceCommand command)
+{
+    connect(group, &RadioGroup::itemIndexChanged, this,
+            [this, group, command] { send(command(address(), group->itemIndex())); });
+}
+
+void CubeController::adjustOnClick(QPushButton *up, QPushButton *down, QComboBox *parameter,
+                                   QComboBox *step, AdjustCommand command)
+{
+    for (const auto &[button, adjustment] :
+         {std::pair{up, Cube::Adjustment::Up}, std::pair{down, Cube::Adjustment::Down}}) {
+        connect(button, &QPushButton::clicked, this,
+                [this, parameter, step, command, adjustment = adjustment] {
+                    send(command(address(), parameter->currentIndex(), adjustment,
+                                 step->currentIndex()));
+                });
+    }
 }
 
 void CubeController::buildInitialization(QWidget *page)
 {
     const QStringList ports = Items({"COM1", "COM2", "COM3", "COM4"});
-    m_Seriale = List(page, "Seriale", ports, {8, 22, 80, 22}, QStringLiteral("Serial Port"));
-    m_Baud_Rate = List(page, "Baud_Rate", Items({"1200", "2400", "4800", "9600", "19200"}),
-                       {96, 22, 80, 22}, QStringLiteral("Baud Rate"));
-    m_Input = List(page, "Input", Items({"Video", "Y/C", "RGB"}), {184, 22, 80, 22},
+    m_port = List(page, "Seriale", ports, {8, 22, 80, 22}, QStringLiteral("Serial Port"));
+    m_rate = List(page, "Baud_Rate", Items({"1200", "2400", "4800", "9600", "19200"}),
+                  {96, 22, 80, 22}, QStringLiteral("Baud Rate"));
+    m_input = List(page, "Input", Cube::Labels(Cube::Inputs()), {184, 22, 80, 22},
                    QStringLiteral("Input"));
-    m_Standard = List(page, "Standard", Items({"PAL", "NTSC", "AUTO"}), {272, 22, 80, 22},
+    m_standard = List(page, "Standard", Cube::Labels(Cube::Standards()), {272, 22, 80, 22},
                       QStringLiteral("Standard"));
-    m_Users = List(page, "Users", Items({"User 1", "User 2", "User 3"}), {360, 22, 90, 22},
-                   QStringLiteral("User Memory"));
-    connect(m_Seriale, &QComboBox::activated, this, &CubeController::SerialeChange);
-    connect(m_Baud_Rate, &QComboBox::activated, this, &CubeController::SerialeChange);
-    connect(m_Input, &QComboBox::activated, this, &CubeController::InputChange);
-    connect(m_Standard, &QComboBox::activated, this, &CubeController::StandardChange);
-    connect(m_Users, &QComboBox::activated, this, &CubeController::UsersChange);
+    m_userMemory = List(page, "Users", Cube::Labels(Cube::UserMemories()), {360, 22, 90, 22},
+                        QStringLiteral("User Memory"));
+    connect(m_port, &QComboBox::activated, this, &CubeController::reopenLine);
+    connect(m_rate, &QComboBox::activated, this, &CubeController::reopenLine);
+    sendOnChoice(m_input, &Cube::InputSelect);
+    sendOnChoice(m_standard, &Cube::VideoStandard);
+    sendOnChoice(m_userMemory, &Cube::UserMemory);
 
-    const QStringList onOff = Items({"On", "Off"});
-    m_Modalita = Options(page, "Modalita", QStringLiteral("Mode"), Items({"Normal", "Set-up"}),
-                         {8, 54, 122, 62});
-    m_Corrluce
-        = Options(page, "Corrluce", QStringLiteral("Light Correction"), onOff, {138, 54, 122, 62});
-    m_Combination
-        = Options(page, "Combination", QStringLiteral("Combination"), onOff, {268, 54, 122, 62});
-    m_Colormode = Options(page, "Colormode", QStringLiteral("Color Mode"),
-                          Items({"Mode 1", "Mode 2"}), {398, 54, 122, 62});
-    connect(m_Modalita, &RadioGroup::itemIndexChanged, this, &CubeController::ModalitaClick);
-    connect(m_Corrluce, &RadioGroup::itemIndexChanged, this, &CubeController::CorrluceClick);
-    connect(m_Combination, &RadioGroup::itemIndexChanged, this, &CubeController::CombinationClick);
-    connect(m_Colormode, &RadioGroup::itemIndexChanged, this, &CubeController::ColormodeClick);
+    m_mode = Options(page, "Modalita", QStringLiteral("Mode"), Cube::Modes(), {8, 54, 122, 62});
+    m_lightCorrection = Options(page, "Corrluce", QStringLiteral("Light Correction"),
+                                Cube::LightCorrections(), {138, 54, 122, 62});
+    m_combination = Options(page, "Combination", QStringLiteral("Combination"),
+                            Cube::Combinations(), {268, 54, 122, 62});
+    m_colorMode = Options(page, "Colormode", QStringLiteral("Color Mode"), Cube::ColorModes(),
+                          {398, 54, 122, 62});
+    sendOnChoice(m_mode, &Cube::Mode);
+    sendOnChoice(m_lightCorrection, &Cube::LightCorrection);
+    sendOnChoice(m_combination, &Cube::Combination);
+    sendOnChoice(m_colorMode, &Cube::ColorMode);
 
     auto *abl = new QGroupBox(QStringLiteral("ABL"), page);
     abl->setObjectName(QStringLiteral("ABLGroup"));
     abl->setAccessibleName(abl->title());
     abl->setGeometry(8, 124, 250, 92);
-    m_AblReg = List(abl, "AblReg", Items({"LEVEL", "GAIN"}), {8, 40, 100, 22},
-                    QStringLiteral("Parameter Name"));
-    m_AblStep = List(abl, "AblStep", Cube::StepItems(), {116, 40, 60, 22}, QStringLiteral("Step"));
-    connect(Button(abl, "AblUp", QStringLiteral("UP"), {184, 18, 58, 30}), &QPushButton::clicked,
-            this, &CubeController::AblUpClick);
-    connect(Button(abl, "AblDown", QStringLiteral("DOWN"), {184, 54, 58, 30}),
-            &QPushButton::clicked, this, &CubeController::AblDownClick);
+    m_ablParameter = List(abl, "AblReg", Cube::Labels(Cube::AblParameters()), {8, 40, 100, 22},
+                          QStringLiteral("Parameter Name"));
+    m_ablStep = List(abl, "AblStep", Cube::Labels(Cube::Steps()), {116, 40, 60, 22},
+                     QStringLiteral("Step"));
+    adjustOnClick(Button(abl, "AblUp", QStringLiteral("UP"), {184, 18, 58, 30}),
+                  Button(abl, "AblDown", QStringLiteral("DOWN"), {184, 54, 58, 30}), m_ablParameter,
+                  m_ablStep, &Cube::AblAdjust);
 
     auto *address = new QGroupBox(QStringLiteral("Set Cube Address"), page);
     address->setObjectName(QStringLiteral("AddressGroup"));
@@ -187,118 +218,123 @@ void CubeController::buildInitialization(QWidget *page)
     address->setGeometry(266, 124, 150, 120);
     auto *rowLabel = new QLabel(QStringLiteral("Row No."), address);
     rowLabel->setGeometry(8, 20, 56, 22);
-    m_Row = NumberEdit(address, "Row", QStringLiteral("4"), rowLabel->text(), {66, 20, 40, 22});
-    rowLabel->setBuddy(m_Row);
-    auto *spin2 = Spin(address, "SpinButton2", rowLabel->text(), {106, 20, 16, 22});
+    m_rows = NumberEdit(address, "Row", QStringLiteral("4"), rowLabel->text(), {66, 20, 40, 22});
+    rowLabel->setBuddy(m_rows);
+    auto *rowSpin = Spin(address, "SpinButton2", rowLabel->text(), {106, 20, 16, 22});
     auto *columnLabel = new QLabel(QStringLiteral("Col No."), address);
     columnLabel->setGeometry(8, 48, 56, 22);
-    m_Column
+    m_columns
         = NumberEdit(address, "Column", QStringLiteral("4"), columnLabel->text(), {66, 48, 40, 22});
-    columnLabel->setBuddy(m_Column);
-    auto *spin3 = Spin(address, "SpinButton3", columnLabel->text(), {106, 48, 16, 22});
-    connect(m_Row, &QLineEdit::textChanged, this, &CubeController::RowChange);
-    connect(m_Column, &QLineEdit::textChanged, this, &CubeController::ColumnChange);
-    connect(spin2, &SpinButton::upClick, this, &CubeController::SpinButton2UpClick);
-    connect(spin2, &SpinButton::downClick, this, &CubeController::SpinButton2DownClick);
-    connect(spin3, &SpinButton::upClick, this, &CubeController::SpinButton3UpClick);
-    connect(spin3, &SpinButton::downClick, this, &CubeController::SpinButton3DownClick);
+    columnLabel->setBuddy(m_columns);
+    auto *columnSpin = Spin(address, "SpinButton3", columnLabel->text(), {106, 48, 16, 22});
+    NormaliseOnChange(m_rows);
+    NormaliseOnChange(m_columns);
+    StepOnSpin(rowSpin, m_rows, 9);
+    StepOnSpin(columnSpin, m_columns, 9);
     connect(Button(address, "Button1", QStringLiteral("Set Cube"), {8, 80, 114, 30}),
-            &QPushButton::clicked, this, &CubeController::Button1Click);
+            &QPushButton::clicked, this, &CubeController::assignAddresses);
 }
 
 void CubeController::buildMain(QWidget *page)
 {
-    m_SelMainParameter = List(page, "SelMainParameter", Cube::MainItems(), {8, 22, 120, 22},
-                              QStringLiteral("Parameter Name"));
-    m_M_Step = List(page, "M_Step", Cube::StepItems(), {136, 22, 60, 22}, QStringLiteral("Step"));
-    connect(Button(page, "M_UP", QStringLiteral("UP"), {204, 6, 60, 30}), &QPushButton::clicked,
-            this, &CubeController::M_UPClick);
-    connect(Button(page, "M_DOWN", QStringLiteral("DOWN"), {204, 40, 60, 30}),
-            &QPushButton::clicked, this, &CubeController::M_DOWNClick);
+    m_mainParameter = List(page, "SelMainParameter", Cube::Labels(Cube::MainParameters()),
+                           {8, 22, 120, 22}, QStringLiteral("Parameter Name"));
+    m_mainStep = List(page, "M_Step", Cube::Labels(Cube::Steps()), {136, 22, 60, 22},
+                      QStringLiteral("Step"));
+    adjustOnClick(Button(page, "M_UP", QStringLiteral("UP"), {204, 6, 60, 30}),
+                  Button(page, "M_DOWN", QStringLiteral("DOWN"), {204, 40, 60, 30}),
+                  m_mainParameter, m_mainStep, &Cube::MainAdjust);
 
-    connect(Button(page, "powon", QStringLiteral("Power On"), {8, 84, 100, 30}),
-            &QPushButton::clicked, this, &CubeController::powonClick);
-    connect(Button(page, "powoff", QStringLiteral("Power Off"), {116, 84, 100, 30}),
-            &QPushButton::clicked, this, &CubeController::powoffClick);
-    connect(Button(page, "OSDPow", QStringLiteral("Spegni OSD"), {224, 84, 100, 30}),
-            &QPushButton::clicked, this, &CubeController::OSDPowClick);
+    const std::array<std::tuple<const char *, const char *, QRect, QByteArray (*)(const QString &)>,
+                     3>
+        buttons{{
+            {"powon", "Power On", {8, 84, 100, 30}, &Cube::PowerOn},
+            {"powoff", "Power Off", {116, 84, 100, 30}, &Cube::PowerOff},
+            {"OSDPow", "Spegni OSD", {224, 84, 100, 30}, &Cube::OsdOff},
+        }};
+    for (const auto &[name, caption, rect, command] : buttons) {
+        connect(Button(page, name, QString::fromLatin1(caption), rect), &QPushButton::clicked, this,
+                [this, command = command] { send(command(address())); });
+    }
 
-    const QStringList onOff = Items({"On", "Off"});
-    m_Colorpow = Options(page, "Colorpow", QStringLiteral("Color"), onOff, {8, 124, 122, 62});
-    m_Videomute
-        = Options(page, "Videomute", QStringLiteral("Videomute"), onOff, {138, 124, 122, 62});
-    m_OSD = Options(page, "OSD", QStringLiteral("OSD"), Items({"Enable", "Disable"}),
-                    {268, 124, 122, 62});
-    connect(m_Colorpow, &RadioGroup::itemIndexChanged, this, &CubeController::ColorpowClick);
-    connect(m_Videomute, &RadioGroup::itemIndexChanged, this, &CubeController::VideomuteClick);
-    connect(m_OSD, &RadioGroup::itemIndexChanged, this, &CubeController::OSDClick);
+    m_color = Options(page, "Colorpow", QStringLiteral("Color"), Cube::ColorSwitches(),
+                      {8, 124, 122, 62});
+    m_videoMute = Options(page, "Videomute", QStringLiteral("Videomute"), Cube::VideoMutes(),
+                          {138, 124, 122, 62});
+    m_osd = Options(page, "OSD", QStringLiteral("OSD"), Cube::OsdDisplays(), {268, 124, 122, 62});
+    sendOnChoice(m_color, &Cube::ColorOnOff);
+    sendOnChoice(m_videoMute, &Cube::VideoMute);
+    sendOnChoice(m_osd, &Cube::OsdDisplay);
 }
 
 void CubeController::buildGeometries(QWidget *page)
 {
     auto adjustGroup = [this, page](const char *name, const QString &title, int x,
-                                    const QStringList &items, const char *listName,
+                                    Cube::Table parameters, const char *listName,
                                     const char *stepName, const char *upName, const char *downName,
-                                    void (CubeController::*up)(), void (CubeController::*down)(),
-                                    QComboBox **list, QComboBox **step) {
+                                    AdjustCommand command, QComboBox **list, QComboBox **step) {
         auto *group = new QGroupBox(title, page);
         group->setObjectName(QString::fromLatin1(name));
         group->setAccessibleName(title);
         group->setGeometry(x, 8, 260, 100);
-        *list = List(group, listName, items, {8, 40, 110, 22}, QStringLiteral("Parameter Name"));
-        *step = List(group, stepName, Cube::StepItems(), {126, 40, 60, 22}, QStringLiteral("Step"));
-        connect(Button(group, upName, QStringLiteral("UP"), {194, 20, 58, 30}),
-                &QPushButton::clicked, this, up);
-        connect(Button(group, downName, QStringLiteral("DOWN"), {194, 56, 58, 30}),
-                &QPushButton::clicked, this, down);
+        *list = List(group, listName, Cube::Labels(parameters), {8, 40, 110, 22},
+                     QStringLiteral("Parameter Name"));
+        *step = List(group, stepName, Cube::Labels(Cube::Steps()), {126, 40, 60, 22},
+                     QStringLiteral("Step"));
+        adjustOnClick(Button(group, upName, QStringLiteral("UP"), {194, 20, 58, 30}),
+                      Button(group, downName, QStringLiteral("DOWN"), {194, 56, 58, 30}), *list,
+                      *step, command);
     };
-    adjustGroup("HorizontalGroup", QStringLiteral("Horizontal"), 8, Cube::HorizontalItems(), "HReg",
-                "H_Step", "H_UP", "H_DOWN", &CubeController::H_UPClick, &CubeController::H_DOWNClick, &m_HReg,
-                &m_H_Step);
-    adjustGroup("VerticalGroup", QStringLiteral("Vertical"), 276, Cube::VerticalItems(), "VReg",
-                "V_Step", "V_UP", "V_DOWN", &CubeController::V_UPClick, &CubeController::V_DOWNClick, &m_VReg,
-                &m_V_Step);
+    adjustGroup("HorizontalGroup", QStringLiteral("Horizontal"), 8, Cube::HorizontalParameters(),
+                "HReg", "H_Step", "H_UP", "H_DOWN", &Cube::HorizontalAdjust, &m_horizontalParameter,
+                &m_horizontalStep);
+    adjustGroup("VerticalGroup", QStringLiteral("Vertical"), 276, Cube::VerticalParameters(),
+                "VReg", "V_Step", "V_UP", "V_DOWN", &Cube::VerticalAdjust, &m_verticalParameter,
+                &m_verticalStep);
 }
 
 void CubeController::buildRgb(QWidget *page)
 {
-    m_RGBReg = List(page, "RGBReg", Cube::RgbItems(), {8, 22, 140, 22},
-                    QStringLiteral("Parameter Name"));
-    m_RGBStep = List(page, "RGBStep", Cube::StepItems(), {156, 22, 60, 22}, QStringLiteral("Step"));
+    m_rgbParameter = List(page, "RGBReg", Cube::Labels(Cube::RgbParameters()), {8, 22, 140, 22},
+                          QStringLiteral("Parameter Name"));
+    m_rgbStep = List(page, "RGBStep", Cube::Labels(Cube::Steps()), {156, 22, 60, 22},
+                     QStringLiteral("Step"));
     connect(Button(page, "RGB_UP", QStringLiteral("UP"), {224, 6, 60, 30}), &QPushButton::clicked,
-            this, &CubeController::RGB_UPClick);
+            this, [this] { adjustRgb(Cube::Adjustment::Up); });
     connect(Button(page, "RGB_DOWN", QStringLiteral("DOWN"), {224, 40, 60, 30}),
-            &QPushButton::clicked, this, &CubeController::RGB_DOWNClick);
+            &QPushButton::clicked, this, [this] { adjustRgb(Cube::Adjustment::Down); });
 
-    m_PConv = List(page, "PConv", Cube::ConvergenceItems(), {8, 100, 100, 22},
+    m_point = List(page, "PConv", Cube::Labels(Cube::ConvergencePoints()), {8, 100, 100, 22},
                    QStringLiteral("Point Convergence"));
-    connect(Button(page, "ConvUp", QStringLiteral("Up"), {176, 80, 60, 28}), &QPushButton::clicked,
-            this, &CubeController::ConvUpClick);
-    connect(Button(page, "ConvLeft", QStringLiteral("Left"), {114, 110, 60, 28}),
-            &QPushButton::clicked, this, &CubeController::ConvLeftClick);
-    connect(Button(page, "ConvRight", QStringLiteral("Right"), {238, 110, 60, 28}),
-            &QPushButton::clicked, this, &CubeController::ConvRightClick);
-    connect(Button(page, "ConvDown", QStringLiteral("Down"), {176, 140, 60, 28}),
-            &QPushButton::clicked, this, &CubeController::ConvDownClick);
+    // Laid out as a cross.
+    const std::array<std::tuple<const char *, const char *, QRect, Cube::Direction>, 4> moves{{
+        {"ConvUp", "Up", {176, 80, 60, 28}, Cube::Direction::Up},
+        {"ConvLeft", "Left", {114, 110, 60, 28}, Cube::Direction::Left},
+        {"ConvRight", "Right", {238, 110, 60, 28}, Cube::Direction::Right},
+        {"ConvDown", "Down", {176, 140, 60, 28}, Cube::Direction::Down},
+    }};
+    for (const auto &[name, caption, rect, direction] : moves) {
+        connect(Button(page, name, QString::fromLatin1(caption), rect), &QPushButton::clicked, this,
+                [this, direction = direction] { moveConvergence(direction); });
+    }
 
     auto *selection = new QGroupBox(QStringLiteral("Color Selection"), page);
     selection->setObjectName(QStringLiteral("ColorSelection"));
     selection->setAccessibleName(selection->title());
     selection->setGeometry(310, 76, 104, 92);
-    auto box = [selection](const char *name, int y) {
+    auto box = [this, selection](const char *name, int y, Cube::Colour colour) {
         auto *check = new QCheckBox(QString::fromLatin1(name), selection);
         check->setObjectName(QString::fromLatin1(name));
         check->setAccessibleName(check->text());
         check->setGeometry(10, y, 86, 20);
         check->setChecked(true);
+        connect(check, &QCheckBox::toggled, this,
+                [this, check, colour] { switchChannel(colour, check); });
         return check;
     };
-    m_Red = box("Red", 20);
-    m_green = box("green", 42);
-    m_blue = box("blue", 64);
-    connect(m_Red, &QCheckBox::toggled, this, &CubeController::RedClick);
-    connect(m_green, &QCheckBox::toggled, this, &CubeController::greenClick);
-    connect(m_blue, &QCheckBox::toggled, this, &CubeController::blueClick);
+    m_red = box("Red", 20, Cube::Colour::Red);
+    m_green = box("green", 42, Cube::Colour::Green);
+    m_blue = box("blue", 64, Cube::Colour::Blue);
 }
 
 void CubeController::buildCubeNumber()
@@ -308,43 +344,43 @@ void CubeController::buildCubeNumber()
     group->setObjectName(QStringLiteral("CubeNumberGroup"));
     group->setAccessibleName(group->title());
     group->setGeometry(424, 254, 112, 78);
-    m_ID_ALL = new QCheckBox(QStringLiteral("All Cubes"), group);
-    m_ID_ALL->setObjectName(QStringLiteral("ID_ALL"));
-    m_ID_ALL->setAccessibleName(m_ID_ALL->text());
-    m_ID_ALL->setGeometry(10, 18, 96, 20);
-    m_Nproiett = NumberEdit(group, "Nproiett", QStringLiteral("0"), QStringLiteral("Cube No."),
-                            {10, 44, 56, 22});
-    m_incdecproiett = Spin(group, "incdecproiett", QStringLiteral("Cube No."), {66, 44, 16, 22});
-    connect(m_ID_ALL, &QCheckBox::toggled, this, &CubeController::ID_ALLClick);
-    connect(m_Nproiett, &QLineEdit::textChanged, this, &CubeController::NproiettChange);
-    connect(m_incdecproiett, &SpinButton::upClick, this, &CubeController::incdecproiettUpClick);
-    connect(m_incdecproiett, &SpinButton::downClick, this, &CubeController::incdecproiettDownClick);
+    m_allCubes = new QCheckBox(QStringLiteral("All Cubes"), group);
+    m_allCubes->setObjectName(QStringLiteral("ID_ALL"));
+    m_allCubes->setAccessibleName(m_allCubes->text());
+    m_allCubes->setGeometry(10, 18, 96, 20);
+    m_cubeNumber = NumberEdit(group, "Nproiett", QStringLiteral("0"), QStringLiteral("Cube No."),
+                              {10, 44, 56, 22});
+    m_cubeNumberSpin = Spin(group, "incdecproiett", QStringLiteral("Cube No."), {66, 44, 16, 22});
+    connect(m_allCubes, &QCheckBox::toggled, this, &CubeController::enableCubeNumber);
+    NormaliseOnChange(m_cubeNumber);
+    StepOnSpin(m_cubeNumberSpin, m_cubeNumber, 99);
     group->raise();
 }
 
-void CubeController::FormCreate()
+void CubeController::setInitialChoices()
 {
-    m_Nproiett->setText(QStringLiteral("0"));
-    m_Seriale->setCurrentIndex(1);
-    m_Baud_Rate->setCurrentIndex(2);
+    m_cubeNumber->setText(QStringLiteral("0"));
+    m_port->setCurrentIndex(1);
+    m_rate->setCurrentIndex(2);
     for (QComboBox *list :
-         {m_Input, m_Standard, m_Users, m_AblReg, m_AblStep, m_SelMainParameter, m_M_Step, m_HReg,
-          m_H_Step, m_VReg, m_V_Step, m_RGBReg, m_RGBStep, m_PConv})
+         {m_input, m_standard, m_userMemory, m_ablParameter, m_ablStep, m_mainParameter, m_mainStep,
+          m_horizontalParameter, m_horizontalStep, m_verticalParameter, m_verticalStep,
+          m_rgbParameter, m_rgbStep, m_point})
         list->setCurrentIndex(0);
     // These reach the cubes at once, to address "00", in this order.
-    m_Modalita->setItemIndex(0);
-    m_Corrluce->setItemIndex(1);
-    m_Combination->setItemIndex(1);
-    m_Colormode->setItemIndex(0);
-    m_Colorpow->setItemIndex(0);
-    m_Videomute->setItemIndex(1);
-    m_OSD->setItemIndex(0);
-    m_PRMenu->setCurrentIndex(2);
+    m_mode->setItemIndex(0);
+    m_lightCorrection->setItemIndex(1);
+    m_combination->setItemIndex(1);
+    m_colorMode->setItemIndex(0);
+    m_color->setItemIndex(0);
+    m_videoMute->setItemIndex(1);
+    m_osd->setItemIndex(0);
+    m_pages->setCurrentIndex(2);
 }
 
-QString CubeController::ADR_Pr() const
+QString CubeController::address() const
 {
-    return Cube::ADR_Pr(m_ID_ALL->isChecked(), m_Nproiett->text());
+    return Cube::Address(m_allCubes->isChecked(), m_cubeNumber->text());
 }
 
 void CubeController::send(const QByteArray &command)
@@ -361,291 +397,84 @@ void CubeController::send(const QByteArrayList &commands)
 
 Cube::Colours CubeController::colours() const
 {
-    return (m_Red->isChecked() ? Cube::Red : 0u) | (m_green->isChecked() ? Cube::Green : 0u)
-           | (m_blue->isChecked() ? Cube::Blue : 0u);
+    Cube::Colours colours;
+    colours.setFlag(Cube::Colour::Red, m_red->isChecked());
+    colours.setFlag(Cube::Colour::Green, m_green->isChecked());
+    colours.setFlag(Cube::Colour::Blue, m_blue->isChecked());
+    return colours;
 }
 
 bool CubeController::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate)
-        FormActivate();
+        takeLine();
     else if (event->type() == QEvent::WindowDeactivate)
-        FormDeactivate();
+        closeForAnotherWindow();
     return QDialog::event(event);
 }
 
 void CubeController::showEvent(QShowEvent *event)
 {
-    m_ownBoxTookActivation = false;
-    m_otherProgramTookActivation = false;
+    m_line.cubeWindowShown();
     QDialog::showEvent(event);
-}
-
-void CubeController::takePort(const QString &rate, int port)
-{
-    ++m_portCalls;
-    m_link.OpenPortAtBaud(rate, port);
-    --m_portCalls;
-    showOpenPort();
 }
 
 void CubeController::showOpenPort()
 {
     const int port = m_link.CurrentPort;
-    m_Seriale->setCurrentIndex(port >= 1 && port <= m_Seriale->count() ? port - 1 : -1);
+    m_port->setCurrentIndex(port >= 1 && port <= m_port->count() ? port - 1 : -1);
 }
 
-void CubeController::FormActivate()
+void CubeController::takeLine()
 {
-    // Coming back from the error box of our own port call is no new
-    // showing: taking the port again would raise the same box for ever.
-    if (m_portCalls > 0 || m_ownBoxTookActivation) {
-        m_ownBoxTookActivation = false;
-        return;
-    }
-    // Nor is coming back from another program: the line keeps the rate
-    // the operator chose.
-    if (m_otherProgramTookActivation) {
-        m_otherProgramTookActivation = false;
-        return;
-    }
-    takePort(QStringLiteral("4800"), m_link.CurrentPort);
+    if (m_line.cubeWindowActivated())
+        showOpenPort();
 }
 
-void CubeController::FormDeactivate()
+void CubeController::reopenLine()
 {
-    if (m_portCalls > 0) {
-        m_ownBoxTookActivation = true;
+    if (m_rate->currentIndex() < 0)
         return;
-    }
+    m_line.takeForCubes(m_port->currentIndex() + 1, m_rate->currentText().toInt());
+    showOpenPort();
+}
+
+void CubeController::closeForAnotherWindow()
+{
+    // A box about a port that does not open is ours: the window stays.
+    if (m_line.takingForCubes() || !isVisible())
+        return;
     // Another window of the program took over: end the modal showing, so
     // that whoever opened the window goes on. Switching to another program
     // leaves the window where it is.
-    if (!isVisible())
-        return;
-    if (QApplication::activeWindow() == nullptr)
-        m_otherProgramTookActivation = true;
-    else
+    if (QApplication::activeWindow() != nullptr)
         reject();
 }
 
-void CubeController::SerialeChange()
+void CubeController::adjustRgb(Cube::Adjustment adjustment)
 {
-    if (m_Baud_Rate->currentIndex() < 0)
-        return;
-    takePort(m_Baud_Rate->currentText(), m_Seriale->currentIndex() + 1);
+    send(Cube::RgbAdjust(address(), colours(), m_rgbParameter->currentIndex(), adjustment,
+                         m_rgbStep->currentIndex()));
 }
 
-void CubeController::InputChange()
+void CubeController::moveConvergence(Cube::Direction direction)
 {
-    send(Cube::InputSelect(ADR_Pr(), m_Input->currentIndex()));
+    send(Cube::ConvergenceMove(address(), colours(), m_point->currentIndex(), direction));
 }
 
-void CubeController::StandardChange()
+void CubeController::switchChannel(Cube::Colour colour, const QCheckBox *box)
 {
-    send(Cube::VideoStandard(ADR_Pr(), m_Standard->currentIndex()));
+    send(Cube::Channel(address(), colour, box->isChecked() ? Cube::Switch::On : Cube::Switch::Off));
 }
 
-void CubeController::UsersChange()
+void CubeController::assignAddresses()
 {
-    send(Cube::UserMemory(ADR_Pr(), m_Users->currentIndex()));
+    send(Cube::AssignAddresses(StrToInt(m_rows->text()).value, StrToInt(m_columns->text()).value));
 }
 
-void CubeController::ModalitaClick()
+void CubeController::enableCubeNumber()
 {
-    send(Cube::Mode(ADR_Pr(), m_Modalita->itemIndex()));
-}
-
-void CubeController::CorrluceClick()
-{
-    send(Cube::LightCorrection(ADR_Pr(), m_Corrluce->itemIndex()));
-}
-
-void CubeController::CombinationClick()
-{
-    send(Cube::Combination(ADR_Pr(), m_Combination->itemIndex()));
-}
-
-void CubeController::ColormodeClick()
-{
-    send(Cube::ColorMode(ADR_Pr(), m_Colormode->itemIndex()));
-}
-
-void CubeController::ColorpowClick()
-{
-    send(Cube::ColorOnOff(ADR_Pr(), m_Colorpow->itemIndex()));
-}
-
-void CubeController::VideomuteClick()
-{
-    send(Cube::VideoMute(ADR_Pr(), m_Videomute->itemIndex()));
-}
-
-void CubeController::OSDClick()
-{
-    send(Cube::OsdDisplay(ADR_Pr(), m_OSD->itemIndex()));
-}
-
-void CubeController::AblUpClick()
-{
-    send(Cube::AblAdjust(ADR_Pr(), m_AblReg->currentIndex(), true, m_AblStep->currentIndex()));
-}
-
-void CubeController::AblDownClick()
-{
-    send(Cube::AblAdjust(ADR_Pr(), m_AblReg->currentIndex(), false, m_AblStep->currentIndex()));
-}
-
-void CubeController::M_UPClick()
-{
-    send(Cube::MainAdjust(ADR_Pr(), m_SelMainParameter->currentIndex(), true,
-                          m_M_Step->currentIndex()));
-}
-
-void CubeController::M_DOWNClick()
-{
-    send(Cube::MainAdjust(ADR_Pr(), m_SelMainParameter->currentIndex(), false,
-                          m_M_Step->currentIndex()));
-}
-
-void CubeController::H_UPClick()
-{
-    send(Cube::HorizontalAdjust(ADR_Pr(), m_HReg->currentIndex(), true, m_H_Step->currentIndex()));
-}
-
-void CubeController::H_DOWNClick()
-{
-    send(Cube::HorizontalAdjust(ADR_Pr(), m_HReg->currentIndex(), false, m_H_Step->currentIndex()));
-}
-
-void CubeController::V_UPClick()
-{
-    send(Cube::VerticalAdjust(ADR_Pr(), m_VReg->currentIndex(), true, m_V_Step->currentIndex()));
-}
-
-void CubeController::V_DOWNClick()
-{
-    send(Cube::VerticalAdjust(ADR_Pr(), m_VReg->currentIndex(), false, m_V_Step->currentIndex()));
-}
-
-void CubeController::RGB_UPClick()
-{
-    send(Cube::RgbAdjust(ADR_Pr(), colours(), m_RGBReg->currentIndex(), true,
-                         m_RGBStep->currentIndex()));
-}
-
-void CubeController::RGB_DOWNClick()
-{
-    send(Cube::RgbAdjust(ADR_Pr(), colours(), m_RGBReg->currentIndex(), false,
-                         m_RGBStep->currentIndex()));
-}
-
-void CubeController::ConvUpClick()
-{
-    send(Cube::ConvergenceMove(ADR_Pr(), colours(), m_PConv->currentIndex(), Cube::Direction::Up));
-}
-
-void CubeController::ConvDownClick()
-{
-    send(
-        Cube::ConvergenceMove(ADR_Pr(), colours(), m_PConv->currentIndex(), Cube::Direction::Down));
-}
-
-void CubeController::ConvLeftClick()
-{
-    send(
-        Cube::ConvergenceMove(ADR_Pr(), colours(), m_PConv->currentIndex(), Cube::Direction::Left));
-}
-
-void CubeController::ConvRightClick()
-{
-    send(Cube::ConvergenceMove(ADR_Pr(), colours(), m_PConv->currentIndex(),
-                               Cube::Direction::Right));
-}
-
-void CubeController::powonClick()
-{
-    send(Cube::PowerOn(ADR_Pr()));
-}
-
-void CubeController::powoffClick()
-{
-    send(Cube::PowerOff(ADR_Pr()));
-}
-
-void CubeController::OSDPowClick()
-{
-    send(Cube::OsdOff(ADR_Pr()));
-}
-
-void CubeController::RedClick()
-{
-    send(Cube::Channel(ADR_Pr(), Cube::Red, m_Red->isChecked()));
-}
-
-void CubeController::greenClick()
-{
-    send(Cube::Channel(ADR_Pr(), Cube::Green, m_green->isChecked()));
-}
-
-void CubeController::blueClick()
-{
-    send(Cube::Channel(ADR_Pr(), Cube::Blue, m_blue->isChecked()));
-}
-
-void CubeController::Button1Click()
-{
-    send(Cube::AssignAddresses(StrToInt(m_Row->text()).value, StrToInt(m_Column->text()).value));
-}
-
-void CubeController::ID_ALLClick()
-{
-    const bool single = !m_ID_ALL->isChecked();
-    m_Nproiett->setEnabled(single);
-    m_incdecproiett->setEnabled(single);
-}
-
-void CubeController::NproiettChange()
-{
-    Normalise(m_Nproiett);
-}
-
-void CubeController::RowChange()
-{
-    Normalise(m_Row);
-}
-
-void CubeController::ColumnChange()
-{
-    Normalise(m_Column);
-}
-
-void CubeController::incdecproiettUpClick()
-{
-    StepUp(m_Nproiett, 99);
-}
-
-void CubeController::incdecproiettDownClick()
-{
-    StepDown(m_Nproiett);
-}
-
-void CubeController::SpinButton2UpClick()
-{
-    StepUp(m_Row, 9);
-}
-
-void CubeController::SpinButton2DownClick()
-{
-    StepDown(m_Row);
-}
-
-void CubeController::SpinButton3UpClick()
-{
-    StepUp(m_Column, 9);
-}
-
-void CubeController::SpinButton3DownClick()
-{
-    StepDown(m_Column);
+    const bool single = !m_allCubes->isChecked();
+    m_cubeNumber->setEnabled(single);
+    m_cubeNumberSpin->setEnabled(single);
 }

@@ -4,10 +4,10 @@
 
 #include <QDialog>
 
+class LineOwner;
 class Link;
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -15,124 +15,101 @@ class RadioGroup;
 class SpinButton;
 
 // "Pioneer Cube controller": every control that acts writes its cube
-// command at once. While it is active the window holds the serial line at
-// the cubes' rate; giving the line back is the caller's business.
+// command at once. Each showing takes the serial line for the cubes when it
+// becomes active (the line owner's rules); giving the line back is the
+// caller's business.
 class CubeController : public QDialog
 {
     Q_OBJECT
 public:
-    explicit CubeController(Link &link, QWidget *parent = nullptr);
+    CubeController(Link &link, LineOwner &line, QWidget *parent = nullptr);
 
-    QTabWidget *notebook() const { return m_PRMenu; }
-
-    // The address of the next command: "**" or the two-digit cube number.
-    QString ADR_Pr() const;
-
-    void FormActivate();
-    void FormDeactivate();
-    void SerialeChange();
-    void InputChange();
-    void StandardChange();
-    void UsersChange();
-    void ModalitaClick();
-    void CorrluceClick();
-    void CombinationClick();
-    void ColormodeClick();
-    void ColorpowClick();
-    void VideomuteClick();
-    void OSDClick();
-    void AblUpClick();
-    void AblDownClick();
-    void M_UPClick();
-    void M_DOWNClick();
-    void H_UPClick();
-    void H_DOWNClick();
-    void V_UPClick();
-    void V_DOWNClick();
-    void RGB_UPClick();
-    void RGB_DOWNClick();
-    void ConvUpClick();
-    void ConvDownClick();
-    void ConvLeftClick();
-    void ConvRightClick();
-    void powonClick();
-    void powoffClick();
-    void OSDPowClick();
-    void RedClick();
-    void greenClick();
-    void blueClick();
-    void Button1Click();
-    void ID_ALLClick();
-    void NproiettChange();
-    void RowChange();
-    void ColumnChange();
-    void incdecproiettUpClick();
-    void incdecproiettDownClick();
-    void SpinButton2UpClick();
-    void SpinButton2DownClick();
-    void SpinButton3UpClick();
-    void SpinButton3DownClick();
+    QTabWidget *notebook() const { return m_pages; }
 
 protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
-    void FormCreate();
+    // An encoder of a command that is one chosen item's code.
+    using ChoiceCommand = QByteArray (*)(const QString &address, int index);
+    // An encoder of an adjustment: parameter, up or down, step.
+    using AdjustCommand = QByteArray (*)(const QString &address, int parameter,
+                                         Cube::Adjustment adjustment, int step);
+
     void buildInitialization(QWidget *page);
     void buildMain(QWidget *page);
     void buildGeometries(QWidget *page);
     void buildRgb(QWidget *page);
     void buildCubeNumber();
+    void setInitialChoices();
 
+    // Choosing an item of the list or group sends its command.
+    void sendOnChoice(QComboBox *list, ChoiceCommand command);
+    void sendOnChoice(RadioGroup *group, ChoiceCommand command);
+    // The "UP" and "DOWN" buttons send the adjustment of the parameter and
+    // step the two lists show.
+    void adjustOnClick(QPushButton *up, QPushButton *down, QComboBox *parameter, QComboBox *step,
+                       AdjustCommand command);
+
+    // The address of the next command: "**" or the two-digit cube number.
+    QString address() const;
+    Cube::Colours colours() const;
     void send(const QByteArray &command);
     void send(const QByteArrayList &commands);
-    Cube::Colours colours() const;
-    // Reopens the line; a box about a port that does not open is ours and
-    // must not make the window hide or take the port again.
-    void takePort(const QString &rate, int port);
+
+    // The line: taken when a new showing becomes active, or at the port and
+    // rate the operator picks.
+    void takeLine();
+    void reopenLine();
     void showOpenPort();
+    // Another window of the program became active: the showing ends.
+    void closeForAnotherWindow();
+
+    void adjustRgb(Cube::Adjustment adjustment);
+    void moveConvergence(Cube::Direction direction);
+    void switchChannel(Cube::Colour colour, const QCheckBox *box);
+    void assignAddresses();
+    void enableCubeNumber();
 
     Link &m_link;
-    int m_portCalls = 0;
-    bool m_ownBoxTookActivation = false;
-    bool m_otherProgramTookActivation = false;
+    LineOwner &m_line;
 
-    QTabWidget *m_PRMenu;
+    QTabWidget *m_pages;
     // Initialization
-    QComboBox *m_Seriale = nullptr;
-    QComboBox *m_Baud_Rate = nullptr;
-    QComboBox *m_Input = nullptr;
-    QComboBox *m_Standard = nullptr;
-    QComboBox *m_Users = nullptr;
-    RadioGroup *m_Modalita = nullptr;
-    RadioGroup *m_Corrluce = nullptr;
-    RadioGroup *m_Combination = nullptr;
-    RadioGroup *m_Colormode = nullptr;
-    QComboBox *m_AblReg = nullptr;
-    QComboBox *m_AblStep = nullptr;
-    QLineEdit *m_Row = nullptr;
-    QLineEdit *m_Column = nullptr;
+    QComboBox *m_port = nullptr;
+    QComboBox *m_rate = nullptr;
+    QComboBox *m_input = nullptr;
+    QComboBox *m_standard = nullptr;
+    QComboBox *m_userMemory = nullptr;
+    RadioGroup *m_mode = nullptr;
+    RadioGroup *m_lightCorrection = nullptr;
+    RadioGroup *m_combination = nullptr;
+    RadioGroup *m_colorMode = nullptr;
+    QComboBox *m_ablParameter = nullptr;
+    QComboBox *m_ablStep = nullptr;
+    QLineEdit *m_rows = nullptr;
+    QLineEdit *m_columns = nullptr;
     // Main
-    QComboBox *m_SelMainParameter = nullptr;
-    QComboBox *m_M_Step = nullptr;
-    RadioGroup *m_Colorpow = nullptr;
-    RadioGroup *m_Videomute = nullptr;
-    RadioGroup *m_OSD = nullptr;
+    QComboBox *m_mainParameter = nullptr;
+    QComboBox *m_mainStep = nullptr;
+    RadioGroup *m_color = nullptr;
+    RadioGroup *m_videoMute = nullptr;
+    RadioGroup *m_osd = nullptr;
     // Geometries
-    QComboBox *m_HReg = nullptr;
-    QComboBox *m_H_Step = nullptr;
-    QComboBox *m_VReg = nullptr;
-    QComboBox *m_V_Step = nullptr;
+    QComboBox *m_horizontalParameter = nullptr;
+    QComboBox *m_horizontalStep = nullptr;
+    QComboBox *m_verticalParameter = nullptr;
+    QComboBox *m_verticalStep = nullptr;
     // RGB
-    QComboBox *m_RGBReg = nullptr;
-    QComboBox *m_RGBStep = nullptr;
-    QComboBox *m_PConv = nullptr;
-    QCheckBox *m_Red = nullptr;
+    QComboBox *m_rgbParameter = nullptr;
+    QComboBox *m_rgbStep = nullptr;
+    QComboBox *m_point = nullptr;
+    QCheckBox *m_red = nullptr;
     QCheckBox *m_green = nullptr;
     QCheckBox *m_blue = nullptr;
     // "Cube No."
-    QCheckBox *m_ID_ALL = nullptr;
-    QLineEdit *m_Nproiett = nullptr;
-    SpinButton *m_incdecproiett = nullptr;
+    QCheckBox *m_allCubes = nullptr;
+    QLineEdit *m_cubeNumber = nullptr;
+    SpinButton *m_cubeNumberSpin = nullptr;
 };

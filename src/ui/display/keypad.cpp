@@ -10,12 +10,15 @@
 
 namespace {
 
+// What a button writes: its tag alone, or ESC "[" "1" tag "~".
+enum class Sends { Tag, EscapeSequence };
+
 struct Key
 {
     const char *name;
     const char *caption;
     int tag;
-    bool sequence; // ESC "[" "1" tag "~" instead of the tag alone
+    Sends sends;
     int row;
     int column;
     int span;
@@ -23,28 +26,28 @@ struct Key
 
 // Laid out like the remote control: five columns, the last one wider.
 constexpr Key Keys[] = {
-    {"but7", "7", 55, false, 0, 0, 1},
-    {"but8", "8", 56, false, 0, 1, 1},
-    {"but9", "9", 57, false, 0, 2, 1},
-    {"Button8", "+", 42, false, 0, 3, 1},
-    {"return", "Return", 47, false, 0, 4, 1},
-    {"but4", "4", 52, false, 1, 0, 1},
-    {"but5", "5", 53, false, 1, 1, 1},
-    {"but6", "6", 54, false, 1, 2, 1},
-    {"menu", "Menu", 53, true, 1, 4, 1},
-    {"but1", "1", 49, false, 2, 0, 1},
-    {"but2", "2", 50, false, 2, 1, 1},
-    {"but3", "3", 51, false, 2, 2, 1},
-    {"Button12", "-", 45, false, 2, 3, 1},
-    {"enter", "Enter", 13, false, 2, 4, 1},
+    {"but7", "7", 55, Sends::Tag, 0, 0, 1},
+    {"but8", "8", 56, Sends::Tag, 0, 1, 1},
+    {"but9", "9", 57, Sends::Tag, 0, 2, 1},
+    {"Button8", "+", 42, Sends::Tag, 0, 3, 1},
+    {"return", "Return", 47, Sends::Tag, 0, 4, 1},
+    {"but4", "4", 52, Sends::Tag, 1, 0, 1},
+    {"but5", "5", 53, Sends::Tag, 1, 1, 1},
+    {"but6", "6", 54, Sends::Tag, 1, 2, 1},
+    {"menu", "Menu", 53, Sends::EscapeSequence, 1, 4, 1},
+    {"but1", "1", 49, Sends::Tag, 2, 0, 1},
+    {"but2", "2", 50, Sends::Tag, 2, 1, 1},
+    {"but3", "3", 51, Sends::Tag, 2, 2, 1},
+    {"Button12", "-", 45, Sends::Tag, 2, 3, 1},
+    {"enter", "Enter", 13, Sends::Tag, 2, 4, 1},
     // The monitors take a space for the digit 0.
-    {"but0", "0", 32, false, 3, 1, 1},
-    {"Button15", "Text Off", 8, false, 3, 2, 2},
-    {"Button20", "Pattern Select", 52, true, 4, 0, 2},
-    {"Button25", "Pattern On/Off", 57, true, 4, 3, 2},
-    {"Button22", "R", 54, true, 5, 0, 1},
-    {"Button23", "G", 55, true, 5, 2, 1},
-    {"Button24", "B", 56, true, 5, 4, 1},
+    {"but0", "0", 32, Sends::Tag, 3, 1, 1},
+    {"Button15", "Text Off", 8, Sends::Tag, 3, 2, 2},
+    {"Button20", "Pattern Select", 52, Sends::EscapeSequence, 4, 0, 2},
+    {"Button25", "Pattern On/Off", 57, Sends::EscapeSequence, 4, 3, 2},
+    {"Button22", "R", 54, Sends::EscapeSequence, 5, 0, 1},
+    {"Button23", "G", 55, Sends::EscapeSequence, 5, 2, 1},
+    {"Button24", "B", 56, Sends::EscapeSequence, 5, 4, 1},
 };
 
 constexpr int Margin = 8;
@@ -84,10 +87,10 @@ Keypad::Keypad(Link &link, QWidget *parent)
         b->setAutoDefault(false);
         b->setGeometry(Place(key));
         b->installEventFilter(this);
-        if (key.sequence)
-            connect(b, &QPushButton::clicked, this, [this, b] { menuClick(b); });
+        if (key.sends == Sends::EscapeSequence)
+            connect(b, &QPushButton::clicked, this, [this, b] { sendEscapeSequence(b); });
         else
-            connect(b, &QPushButton::clicked, this, [this, b] { but7Click(b); });
+            connect(b, &QPushButton::clicked, this, [this, b] { sendTag(b); });
     }
     installEventFilter(this);
 }
@@ -102,19 +105,19 @@ void Keypad::write(qsizetype count)
     m_link.SendText(QByteArray(m_buffer.data(), count));
 }
 
-void Keypad::but7Click(QPushButton *sender)
+void Keypad::sendTag(const QPushButton *key)
 {
-    m_buffer[0] = char(sender->property("Tag").toInt() & 0xFF);
+    m_buffer[0] = char(key->property("Tag").toInt() & 0xFF);
     write(1);
 }
 
-void Keypad::menuClick(QPushButton *sender)
+void Keypad::sendEscapeSequence(const QPushButton *key)
 {
-    m_buffer = {'\x1B', '[', '1', char(sender->property("Tag").toInt() & 0xFF), '~'};
+    m_buffer = {'\x1B', '[', '1', char(key->property("Tag").toInt() & 0xFF), '~'};
     write(5);
 }
 
-void Keypad::FormKeyDown(QKeyEvent *event)
+void Keypad::pressMappedButton(QKeyEvent *event)
 {
     const char *name = nullptr;
     const int key = event->key();
@@ -149,6 +152,6 @@ bool Keypad::eventFilter(QObject *watched, QEvent *event)
     if (keyEvent->key() == Qt::Key_Tab || keyEvent->key() == Qt::Key_Backtab)
         return false;
     if (event->type() == QEvent::KeyPress)
-        FormKeyDown(keyEvent);
+        pressMappedButton(keyEvent);
     return true;
 }

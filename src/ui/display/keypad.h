@@ -17,19 +17,19 @@ class Keypad : public QDialog
 public:
     explicit Keypad(Link &link, QWidget *parent = nullptr);
 
-    // Digits, "+", "-", "Text Off", "Return", "Enter": one byte, the tag.
-    void but7Click(QPushButton *sender);
-    // The pattern and colour keys and "Menu": ESC "[" "1" tag "~".
-    void menuClick(QPushButton *sender);
-    // Every key but Tab ends here: mapped keys press their button, and no
-    // key reaches the focused button, so Space, Enter and Escape press
-    // nothing and the arrows do not move the focus.
-    void FormKeyDown(QKeyEvent *event);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Digits, "+", "-", "Text Off", "Return", "Enter": one byte, the tag.
+    void sendTag(const QPushButton *key);
+    // The pattern and colour keys and "Menu": ESC "[" "1" tag "~".
+    void sendEscapeSequence(const QPushButton *key);
+    // Every key but Tab ends here: mapped keys press their button, and no
+    // key reaches the focused button, so Space, Enter and Escape press
+    // nothing and the arrows do not move the focus.
+    void pressMappedButton(QKeyEvent *event);
+
     QPushButton *button(const char *name) const;
     void write(qsizetype count);
 

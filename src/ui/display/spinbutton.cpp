@@ -18,16 +18,16 @@ SpinButton::SpinButton(QWidget *parent) : QWidget(parent)
     };
     m_up = arrow(Qt::UpArrow, QStringLiteral("Up"));
     m_down = arrow(Qt::DownArrow, QStringLiteral("Down"));
-    connect(m_up, &QToolButton::clicked, this, &SpinButton::upClick);
-    connect(m_down, &QToolButton::clicked, this, &SpinButton::downClick);
+    connect(m_up, &QToolButton::clicked, this, &SpinButton::steppedUp);
+    connect(m_down, &QToolButton::clicked, this, &SpinButton::steppedDown);
 }
 
 void SpinButton::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Up)
-        emit upClick();
+        emit steppedUp();
     else if (event->key() == Qt::Key_Down)
-        emit downClick();
+        emit steppedDown();
     else
         QWidget::keyPressEvent(event);
 }

@@ -17,8 +17,8 @@ public:
     QToolButton *downButton() const { return m_down; }
 
 signals:
-    void upClick();
-    void downClick();
+    void steppedUp();
+    void steppedDown();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -4,6 +4,7 @@
 #include "ui/display/cubecontroller.h"
 #include "core/effects/document.h"
 #include "ui/effects/effectspage.h"
+#include "core/line/lineowner.h"
 #include "core/line/link.h"
 #include "ui/presets/patchsavedialog.h"
 #include "ui/presets/presetspanel.h"
@@ -136,16 +137,15 @@ void MainWindow::MonitorSettings1Click()
 void MainWindow::BitBtn11Click()
 {
     // The port before the window opened, not one the cube window switched to.
-    const int saved = m_link.CurrentPort;
+    m_lineOwner->lendLine();
     QDialog *window
         = DisplayWindow(m_setUp->sel_proiettore()->currentIndex(), m_keypad, m_cubeController);
     if (!window) {
-        m_link.OpenSplitterPort(saved);
+        m_lineOwner->giveBackToSplitters();
         return;
     }
-    connect(
-        window, &QDialog::finished, this, [this, saved] { m_link.OpenSplitterPort(saved); },
-        Qt::SingleShotConnection);
+    connect(window, &QDialog::finished, m_lineOwner, &LineOwner::giveBackToSplitters,
+            Qt::SingleShotConnection);
     window->open();
 }
 

@@ -19,6 +19,7 @@ class Splitter;
 class PatchSaveDialog;
 class Keypad;
 class CubeController;
+class LineOwner;
 class WallModel;
 
 // The main window: a frame around the tabbed notebook of four pages.
@@ -52,10 +53,11 @@ public:
     void Panel4Click();
 
     // The display windows of the two makes, chosen by "Displays Type".
-    void setDisplayWindows(Keypad *keypad, CubeController *cubes)
+    void setDisplayWindows(Keypad *keypad, CubeController *cubes, LineOwner *line)
     {
         m_keypad = keypad;
         m_cubeController = cubes;
+        m_lineOwner = line;
     }
     // "&Monitor Settings": the display window; the line stays as it leaves it.
     void MonitorSettings1Click();
@@ -82,6 +84,7 @@ private:
     PatchSaveDialog *m_patchDialog = nullptr;
     Keypad *m_keypad = nullptr;
     CubeController *m_cubeController = nullptr;
+    LineOwner *m_lineOwner = nullptr;
     SetUpPage *m_setUp;
     std::unique_ptr<SetupKeeper> m_setupKeeper;
     bool m_closed = false;

@@ -11,6 +11,19 @@ QByteArray Stx(const QByteArray &text)
     return '\x02' + text + '\x03';
 }
 
+// A list's items, each with its code.
+using Entries = QList<QPair<QByteArray, QByteArray>>;
+
+// Each item of a list with its code, as the window shows and sends them.
+Entries Read(Table table)
+{
+    Entries out;
+    const QStringList labels = Labels(table);
+    for (int i = 0; i < labels.size(); ++i)
+        out.append({labels[i].toLatin1(), Code(table, i)});
+    return out;
+}
+
 } // namespace
 
 // The cube commands byte for byte.
@@ -20,11 +33,9 @@ class TestCubeProtocol : public QObject
 private slots:
     void address_data();
     void address();
-    void stepCodes_data();
-    void stepCodes();
-    void rgbCodes_data();
-    void rgbCodes();
-    void tablesMatchTheirLists();
+    void tables_data();
+    void tables();
+    void noCodeOutsideATable();
     void commands_data();
     void commands();
     void colourSelective_data();
@@ -61,79 +72,100 @@ void TestCubeProtocol::address()
     QFETCH(bool, all);
     QFETCH(QString, number);
     QFETCH(QString, field);
-    QCOMPARE(ADR_Pr(all, number), field);
+    QCOMPARE(Address(all, number), field);
 }
 
-void TestCubeProtocol::stepCodes_data()
+void TestCubeProtocol::tables_data()
 {
-    QTest::addColumn<int>("index");
-    QTest::addColumn<QByteArray>("code");
-    const QStringList items = StepItems();
-    const QByteArrayList codes{"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "F"};
-    QCOMPARE(items.size(), codes.size());
-    for (int i = 0; i < items.size(); ++i)
-        QTest::addRow("%s", qPrintable(items[i])) << i << codes[i];
+    QTest::addColumn<Entries>("table");
+    QTest::addColumn<Entries>("expected");
+    // The step code is one character: "10" goes out as "0".
+    QTest::newRow("steps") << Read(Steps())
+                           << Entries{{"1", "1"}, {"2", "2"},  {"3", "3"},   {"4", "4"},
+                                      {"5", "5"}, {"6", "6"},  {"7", "7"},   {"8", "8"},
+                                      {"9", "9"}, {"10", "0"}, {"FULL", "F"}};
+    QTest::newRow("main parameters")
+        << Read(MainParameters())
+        << Entries{{"Color", "COL"}, {"Contrast", "CNT"},  {"Brightness", "BRT"},
+                   {"Tint", "TNT"},  {"Sharpness", "SHP"}, {"White", "LWT"}};
+    QTest::newRow("horizontal parameters") << Read(HorizontalParameters())
+                                           << Entries{{"H PIN", "HPI"},
+                                                      {"H SIZE", "HSI"},
+                                                      {"H BLK-L", "HBL"},
+                                                      {"H BLK-R", "HBR"},
+                                                      {"H PHASE", "HPH"}};
+    QTest::newRow("vertical parameters")
+        << Read(VerticalParameters())
+        << Entries{{"SIZE", "VSI"},     {"LINEARITY", "VLI"},     {"STATIC", "VST"},
+                   {"MID SIZE", "VMS"}, {"MID LINEARITY", "VML"}, {"V PHASE", "VPH"}};
+    QTest::newRow("ABL parameters")
+        << Read(AblParameters()) << Entries{{"LEVEL", "ABL"}, {"GAIN", "ABG"}};
+    // No "05" and no "35"; double blanks in two items.
+    QTest::newRow("RGB parameters")
+        << Read(RgbParameters())
+        << Entries{{"V STATIC", "00"},       {"V SIZE", "01"},         {"V LINEARITY", "02"},
+                   {"ID SIZE", "03"},        {"ID LIN", "04"},         {"V SKEW", "06"},
+                   {"V KEY", "07"},          {"V SUB KEY", "08"},      {"V MID KEY", "09"},
+                   {"V MID S-KEY", "10"},    {"V 5D SKEW", "11"},      {"V BOW", "12"},
+                   {"V PIN", "13"},          {"V SUB PIN", "14"},      {"V MID PIN", "15"},
+                   {"V MID S-PIN", "16"},    {"V 6D BOW", "17"},       {"V 3D SKEW", "18"},
+                   {"V 3D KEY", "19"},       {"V 3D SUB KEY", "20"},   {"V MID 3D KEY", "21"},
+                   {"V MID 3D S-KEY", "22"}, {"V 5D SIZE", "23"},      {"V 4D BOW", "24"},
+                   {"V 4D PIN", "25"},       {"V 4D SUB PIN", "26"},   {"V  MID 4D PIN", "27"},
+                   {"V MID 4D S-PIN", "28"}, {"V 6D LIN", "29"},       {"H STATIC", "30"},
+                   {"H SKEW", "31"},         {"H BOW", "32"},          {"H 3D SKEW", "33"},
+                   {"H 4D BOW", "34"},       {"H SIZE", "36"},         {"H KEY", "37"},
+                   {"H PIN", "38"},          {"H 3D KEY", "39"},       {"H 4D PIN", "40"},
+                   {"H 5D SIZE", "41"},      {"H LINEARITY", "42"},    {"H SUB KEY", "43"},
+                   {"H SUB PIN", "44"},      {"H 3D S-KEY", "45"},     {"H 4D S-PIN", "46"},
+                   {"H 6D LIN", "47"},       {"H MID SIZE", "48"},     {"H MID KEY", "49"},
+                   {"H MID PIN", "50"},      {"H MID 3D KEY", "51"},   {"H  MID 4D PIN", "52"},
+                   {"H 5D SKEW", "53"},      {"H MID LIN", "54"},      {"H MID SUB KEY", "55"},
+                   {"H MID SUB PIN", "56"},  {"H MID 3D S-KEY", "57"}, {"H MID 4D S-PIN", "58"},
+                   {"H 6D BOW", "59"},       {"HIGH-LIGHT", "HI"},     {"LOW-LIGHT", "LW"}};
+    // The blank last point has no code.
+    QTest::newRow("convergence points")
+        << Read(ConvergencePoints())
+        << Entries{{"ADJ 61", "61"}, {"ADJ 62", "62"}, {"ADJ 63", "63"}, {"ADJ 64", "64"},
+                   {"ADJ 65", "65"}, {"ADJ 71", "71"}, {"ADJ 72", "72"}, {"ADJ 73", "73"},
+                   {"ADJ 74", "74"}, {"ADJ 75", "75"}, {"ADJ 81", "81"}, {"ADJ 82", "82"},
+                   {"ADJ 83", "83"}, {"ADJ 84", "84"}, {"ADJ 85", "85"}, {"ADJ 91", "91"},
+                   {"ADJ 92", "92"}, {"ADJ 93", "93"}, {"ADJ 94", "94"}, {"ADJ 95", "95"},
+                   {"ADJ A1", "A1"}, {"ADJ A2", "A2"}, {"ADJ A3", "A3"}, {"ADJ A4", "A4"},
+                   {"ADJ A5", "A5"}, {"ADJ P1", "P1"}, {"ADJ P2", "P2"}, {"ADJ P3", "P3"},
+                   {"ADJ P4", "P4"}, {"ADJ P5", "P5"}, {"ADJ P6", "P6"}, {"ADJ P7", "P7"},
+                   {"ADJ P8", "P8"}, {"ADJ P9", "P9"}, {"ADJ P0", "P0"}, {" ", ""}};
+    QTest::newRow("inputs") << Read(Inputs())
+                            << Entries{{"Video", "IN1"}, {"Y/C", "IN2"}, {"RGB", "IN3"}};
+    QTest::newRow("standards") << Read(Standards())
+                               << Entries{{"PAL", "PAL"}, {"NTSC", "NTS"}, {"AUTO", "TVA"}};
+    QTest::newRow("user memories")
+        << Read(UserMemories()) << Entries{{"User 1", "US1"}, {"User 2", "US2"}, {"User 3", "US3"}};
+    QTest::newRow("mode") << Read(Modes()) << Entries{{"Normal", "AJN"}, {"Set-up", "AJY"}};
+    QTest::newRow("light correction")
+        << Read(LightCorrections()) << Entries{{"On", "MLY"}, {"Off", "MLN"}};
+    QTest::newRow("combination") << Read(Combinations()) << Entries{{"On", "CBY"}, {"Off", "CBN"}};
+    QTest::newRow("color mode") << Read(ColorModes())
+                                << Entries{{"Mode 1", "CM1"}, {"Mode 2", "CM2"}};
+    QTest::newRow("color") << Read(ColorSwitches()) << Entries{{"On", "CON"}, {"Off", "COF"}};
+    QTest::newRow("videomute") << Read(VideoMutes()) << Entries{{"On", "VMY"}, {"Off", "VMN"}};
+    QTest::newRow("OSD") << Read(OsdDisplays()) << Entries{{"Enable", "DIY"}, {"Disable", "DIN"}};
 }
 
-void TestCubeProtocol::stepCodes()
+void TestCubeProtocol::tables()
 {
-    QFETCH(int, index);
-    QFETCH(QByteArray, code);
-    QCOMPARE(StepCode(index), code);
+    QFETCH(Entries, table);
+    QFETCH(Entries, expected);
+    QCOMPARE(table, expected);
 }
 
-void TestCubeProtocol::rgbCodes_data()
+void TestCubeProtocol::noCodeOutsideATable()
 {
-    QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("item");
-    QTest::addColumn<QByteArray>("code");
-    QTest::newRow("first") << 0 << "V STATIC" << QByteArray("00");
-    QTest::newRow("4") << 4 << "ID LIN" << QByteArray("04");
-    QTest::newRow("5 skips 05") << 5 << "V SKEW" << QByteArray("06");
-    QTest::newRow("26 double blank") << 26 << "V  MID 4D PIN" << QByteArray("27");
-    QTest::newRow("33") << 33 << "H 4D BOW" << QByteArray("34");
-    QTest::newRow("34 skips 35") << 34 << "H SIZE" << QByteArray("36");
-    QTest::newRow("50 double blank") << 50 << "H  MID 4D PIN" << QByteArray("52");
-    QTest::newRow("57") << 57 << "H 6D BOW" << QByteArray("59");
-    QTest::newRow("58") << 58 << "HIGH-LIGHT" << QByteArray("HI");
-    QTest::newRow("59") << 59 << "LOW-LIGHT" << QByteArray("LW");
-    QTest::newRow("past the end") << 60 << QString() << QByteArray();
-}
-
-void TestCubeProtocol::rgbCodes()
-{
-    QFETCH(int, index);
-    QFETCH(QString, item);
-    QFETCH(QByteArray, code);
-    QCOMPARE(RgbCode(index), code);
-    QCOMPARE(RgbItems().value(index), item);
-}
-
-void TestCubeProtocol::tablesMatchTheirLists()
-{
-    QCOMPARE(RgbItems().size(), 60);
-    QSet<QByteArray> rgb;
-    for (int i = 0; i < 60; ++i)
-        rgb.insert(RgbCode(i));
-    QCOMPARE(rgb.size(), 60);
-    QVERIFY(!rgb.contains("05"));
-    QVERIFY(!rgb.contains("35"));
-
-    const QStringList points = ConvergenceItems();
-    QCOMPARE(points.size(), 36);
-    for (int i = 0; i < 35; ++i)
-        QCOMPARE(points[i], QStringLiteral("ADJ ") + QString::fromLatin1(ConvergenceCode(i)));
-    QCOMPARE(points[12], QStringLiteral("ADJ 83"));
-    QCOMPARE(points[34], QStringLiteral("ADJ P0"));
-    QCOMPARE(points[35], QStringLiteral(" "));
-    QCOMPARE(ConvergenceCode(35), QByteArray());
-
-    QCOMPARE(MainItems().size(), 6);
-    QCOMPARE(HorizontalItems().size(), 5);
-    QCOMPARE(VerticalItems().size(), 6);
-    QCOMPARE(MainCode(5), QByteArray("LWT"));
-    QCOMPARE(HorizontalCode(4), QByteArray("HPH"));
-    QCOMPARE(VerticalCode(5), QByteArray("VPH"));
+    for (Table table : {Steps(), MainParameters(), RgbParameters(), ConvergencePoints(), Modes()}) {
+        QCOMPARE(Code(table, -1), QByteArray());
+        QCOMPARE(Code(table, int(table.size())), QByteArray());
+    }
+    QVERIFY(Code(ConvergencePoints(), 35).isEmpty());
 }
 
 void TestCubeProtocol::commands_data()
@@ -141,15 +173,16 @@ void TestCubeProtocol::commands_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QByteArray>("expected");
     const QString a = QStringLiteral("07");
-    QTest::newRow("brightness up 5") << MainAdjust(a, 2, true, 4) << Stx("07BRTUP5");
-    QTest::newRow("contrast down 3") << MainAdjust(a, 1, false, 2) << Stx("07CNTDW3");
-    QTest::newRow("step 10 is 0") << VerticalAdjust(a, 1, false, 9) << Stx("07VLIDW0");
-    QTest::newRow("step FULL is F") << HorizontalAdjust(a, 1, true, 10) << Stx("07HSIUPF");
+    QTest::newRow("brightness up 5") << MainAdjust(a, 2, Adjustment::Up, 4) << Stx("07BRTUP5");
+    QTest::newRow("contrast down 3") << MainAdjust(a, 1, Adjustment::Down, 2) << Stx("07CNTDW3");
+    QTest::newRow("step 10 is 0") << VerticalAdjust(a, 1, Adjustment::Down, 9) << Stx("07VLIDW0");
+    QTest::newRow("step FULL is F")
+        << HorizontalAdjust(a, 1, Adjustment::Up, 10) << Stx("07HSIUPF");
     QTest::newRow("all cubes") << PowerOn(QStringLiteral("**")) << Stx("**PON");
     QTest::newRow("power off lower case") << PowerOff(a) << Stx("07pof");
     QTest::newRow("OSD off") << OsdOff(a) << Stx("07DOF");
-    QTest::newRow("ABL level") << AblAdjust(a, 0, true, 0) << Stx("07ABLUP1");
-    QTest::newRow("ABG for gain") << AblAdjust(a, 1, false, 0) << Stx("07ABGDW1");
+    QTest::newRow("ABL level") << AblAdjust(a, Colours(), Adjustment::Up, 0) << Stx("07ABLUP1");
+    QTest::newRow("ABG for gain") << AblAdjust(a, 1, Adjustment::Down, 0) << Stx("07ABGDW1");
     QTest::newRow("input Y/C") << InputSelect(a, 1) << Stx("07IN2");
     QTest::newRow("NTSC") << VideoStandard(a, 1) << Stx("07NTS");
     QTest::newRow("AUTO") << VideoStandard(a, 2) << Stx("07TVA");
@@ -161,8 +194,8 @@ void TestCubeProtocol::commands_data()
     QTest::newRow("color off") << ColorOnOff(a, 1) << Stx("07COF");
     QTest::newRow("video mute on") << VideoMute(a, 0) << Stx("07VMY");
     QTest::newRow("OSD disable") << OsdDisplay(a, 1) << Stx("07DIN");
-    QTest::newRow("green channel off") << Channel(a, Green, false) << Stx("07GOF");
-    QTest::newRow("blue channel on") << Channel(a, Blue, true) << Stx("07BON");
+    QTest::newRow("green channel off") << Channel(a, Colour::Green, Switch::Off) << Stx("07GOF");
+    QTest::newRow("blue channel on") << Channel(a, Colour::Blue, Switch::On) << Stx("07BON");
     QTest::newRow("typed 123") << PowerOn(QStringLiteral("123")) << Stx("123PON");
     QTest::newRow("option group without item") << Mode(a, -1) << QByteArray();
 }
@@ -179,23 +212,26 @@ void TestCubeProtocol::colourSelective_data()
     QTest::addColumn<QByteArrayList>("bytes");
     QTest::addColumn<QByteArrayList>("expected");
     const QString a = QStringLiteral("12");
-    QTest::newRow("red and blue, red first") << RgbAdjust(a, Blue | Red, 11, true, 4)
-                                             << QByteArrayList{Stx("12R12UP5"), Stx("12B12UP5")};
+    QTest::newRow("red and blue, red first")
+        << RgbAdjust(a, Colour::Blue | Colour::Red, 11, Adjustment::Up, 4)
+        << QByteArrayList{Stx("12R12UP5"), Stx("12B12UP5")};
     QTest::newRow("all three in order")
-        << RgbAdjust(a, Red | Green | Blue, 58, false, 10)
+        << RgbAdjust(a, Colour::Red | Colour::Green | Colour::Blue, 58, Adjustment::Down, 10)
         << QByteArrayList{Stx("12RHIDWF"), Stx("12GHIDWF"), Stx("12BHIDWF")};
-    QTest::newRow("no colour") << RgbAdjust(a, 0, 0, true, 0) << QByteArrayList{};
-    QTest::newRow("convergence left")
-        << ConvergenceMove(a, Green, 12, Direction::Left) << QByteArrayList{Stx("12G83LE1")};
+    QTest::newRow("no colour") << RgbAdjust(a, Colours(), 0, Adjustment::Up, 0) << QByteArrayList{};
+    QTest::newRow("convergence left") << ConvergenceMove(a, Colour::Green, 12, Direction::Left)
+                                      << QByteArrayList{Stx("12G83LE1")};
     QTest::newRow("convergence up")
-        << ConvergenceMove(a, Red, 0, Direction::Up) << QByteArrayList{Stx("12R61UP1")};
+        << ConvergenceMove(a, Colour::Red, 0, Direction::Up) << QByteArrayList{Stx("12R61UP1")};
     QTest::newRow("convergence down")
-        << ConvergenceMove(a, Blue, 34, Direction::Down) << QByteArrayList{Stx("12BP0DW1")};
-    QTest::newRow("convergence right") << ConvergenceMove(a, Red | Blue, 20, Direction::Right)
-                                       << QByteArrayList{Stx("12RA1RE1"), Stx("12BA1RE1")};
+        << ConvergenceMove(a, Colour::Blue, 34, Direction::Down) << QByteArrayList{Stx("12BP0DW1")};
+    QTest::newRow("convergence right")
+        << ConvergenceMove(a, Colour::Red | Colour::Blue, 20, Direction::Right)
+        << QByteArrayList{Stx("12RA1RE1"), Stx("12BA1RE1")};
     QTest::newRow("convergence no colour")
-        << ConvergenceMove(a, 0, 0, Direction::Up) << QByteArrayList{};
-    QTest::newRow("blank point") << ConvergenceMove(a, Red | Green | Blue, 35, Direction::Up)
+        << ConvergenceMove(a, Colours(), 0, Direction::Up) << QByteArrayList{};
+    QTest::newRow("blank point") << ConvergenceMove(a, Colour::Red | Colour::Green | Colour::Blue,
+                                                    35, Direction::Up)
                                  << QByteArrayList{};
 }
 
@@ -209,17 +245,17 @@ void TestCubeProtocol::colourSelective()
 void TestCubeProtocol::listWithoutChoiceSendsNothing()
 {
     const QString a = QStringLiteral("00");
-    QVERIFY(MainAdjust(a, -1, true, 0).isEmpty());
-    QVERIFY(MainAdjust(a, 0, true, -1).isEmpty());
-    QVERIFY(HorizontalAdjust(a, 5, true, 0).isEmpty());
-    QVERIFY(VerticalAdjust(a, 0, false, 11).isEmpty());
-    QVERIFY(AblAdjust(a, -1, true, 0).isEmpty());
+    QVERIFY(MainAdjust(a, -1, Adjustment::Up, 0).isEmpty());
+    QVERIFY(MainAdjust(a, Colours(), Adjustment::Up, -1).isEmpty());
+    QVERIFY(HorizontalAdjust(a, 5, Adjustment::Up, 0).isEmpty());
+    QVERIFY(VerticalAdjust(a, Colours(), Adjustment::Down, 11).isEmpty());
+    QVERIFY(AblAdjust(a, -1, Adjustment::Up, 0).isEmpty());
     QVERIFY(InputSelect(a, -1).isEmpty());
     QVERIFY(VideoStandard(a, 3).isEmpty());
     QVERIFY(UserMemory(a, 3).isEmpty());
-    QVERIFY(RgbAdjust(a, Red, -1, true, 0).isEmpty());
-    QVERIFY(RgbAdjust(a, Red, 0, true, -1).isEmpty());
-    QVERIFY(ConvergenceMove(a, Red, -1, Direction::Up).isEmpty());
+    QVERIFY(RgbAdjust(a, Colour::Red, -1, Adjustment::Up, 0).isEmpty());
+    QVERIFY(RgbAdjust(a, Colour::Red, 0, Adjustment::Up, -1).isEmpty());
+    QVERIFY(ConvergenceMove(a, Colour::Red, -1, Direction::Up).isEmpty());
 }
 
 void TestCubeProtocol::assignAddresses_data()

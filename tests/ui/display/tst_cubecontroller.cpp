@@ -1,8 +1,9 @@
-#include "ui/display/cubecontroller.h"
-#include "ui/display/spinbutton.h"
+#include "core/line/lineowner.h"
 #include "core/line/link.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
+#include "ui/display/cubecontroller.h"
+#include "ui/display/spinbutton.h"
 #include "ui/toolkit/radiogroup.h"
 
 #include <QAbstractItemView>
@@ -30,12 +31,13 @@ struct Window
     RecordingBackend backend;
     ScriptedBoxes boxes;
     Link link{backend, boxes};
+    LineOwner line{link};
     std::unique_ptr<CubeController> w;
 
     Window()
     {
         link.OpenSplitterPort(1);
-        w = std::make_unique<CubeController>(link);
+        w = std::make_unique<CubeController>(link, line);
     }
 
     template <typename T>
@@ -93,11 +95,13 @@ struct Window
         QTest::keyClicks(edit, text);
     }
 
-    void spin(const char *name, bool up) const
+    void spin(const char *name, Cube::Adjustment adjustment) const
     {
         auto *spin = find<SpinButton>(name);
         front(spin);
-        QTest::mouseClick(up ? spin->upButton() : spin->downButton(), Qt::LeftButton);
+        QTest::mouseClick(adjustment == Cube::Adjustment::Up ? spin->upButton()
+                                                             : spin->downButton(),
+                          Qt::LeftButton);
     }
 
     QByteArrayList take()
@@ -191,8 +195,8 @@ void TestPioneer::lists_data()
     QTest::newRow("VReg") << "VReg" << QStringList{"SIZE",     "LINEARITY",     "STATIC",
                                                    "MID SIZE", "MID LINEARITY", "V PHASE"}
                           << 0;
-    QTest::newRow("RGBReg") << "RGBReg" << Cube::RgbItems() << 0;
-    QTest::newRow("PConv") << "PConv" << Cube::ConvergenceItems() << 0;
+    QTest::newRow("RGBReg") << "RGBReg" << Cube::Labels(Cube::RgbParameters()) << 0;
+    QTest::newRow("PConv") << "PConv" << Cube::Labels(Cube::ConvergencePoints()) << 0;
 }
 
 void TestPioneer::lists()
@@ -407,9 +411,9 @@ void TestPioneer::cubeNumberEdit()
     p.type("Nproiett", typed);
     QCOMPARE(edit->text(), shown);
     for (int i = 0; i < ups; ++i)
-        p.spin("incdecproiett", true);
+        p.spin("incdecproiett", Cube::Adjustment::Up);
     for (int i = 0; i < downs; ++i)
-        p.spin("incdecproiett", false);
+        p.spin("incdecproiett", Cube::Adjustment::Down);
     QCOMPARE(edit->text(), after);
 }
 
@@ -423,20 +427,20 @@ void TestPioneer::rowAndColumnSpins()
 
     p.type("Row", QStringLiteral("9"));
     p.type("Column", QStringLiteral("3"));
-    p.spin("SpinButton3", true);
+    p.spin("SpinButton3", Cube::Adjustment::Up);
     QCOMPARE(column->text(), QStringLiteral("4"));
     QCOMPARE(row->text(), QStringLiteral("9"));
-    p.spin("SpinButton2", true);
+    p.spin("SpinButton2", Cube::Adjustment::Up);
     QCOMPARE(row->text(), QStringLiteral("9"));
     p.type("Column", QStringLiteral("9"));
-    p.spin("SpinButton3", true);
+    p.spin("SpinButton3", Cube::Adjustment::Up);
     QCOMPARE(column->text(), QStringLiteral("9"));
-    p.spin("SpinButton2", false);
+    p.spin("SpinButton2", Cube::Adjustment::Down);
     QCOMPARE(row->text(), QStringLiteral("8"));
     QCOMPARE(column->text(), QStringLiteral("9"));
     p.type("Row", QStringLiteral("x"));
     QCOMPARE(row->text(), QStringLiteral("0"));
-    p.spin("SpinButton2", false);
+    p.spin("SpinButton2", Cube::Adjustment::Down);
     QCOMPARE(row->text(), QStringLiteral("0"));
 
     // The arrows repeat while held: first after 400 ms, then every 100 ms.

@@ -1,11 +1,12 @@
 #include "app/application.h"
-#include "ui/main/setuppage.h"
-#include "ui/main/mainwindow.h"
-#include "ui/display/keypad.h"
-#include "ui/display/cubecontroller.h"
 #include "serial/qtserialbackend.h"
+#include "support/programfixture.h"
 #include "support/pty.h"
 #include "support/scriptedboxes.h"
+#include "ui/display/cubecontroller.h"
+#include "ui/display/keypad.h"
+#include "ui/main/mainwindow.h"
+#include "ui/main/setuppage.h"
 #include "ui/toolkit/radiogroup.h"
 #include "ui/wall/editwallpage.h"
 
@@ -56,46 +57,30 @@ QByteArray Receive(Pty &pty, qsizetype size)
     return got;
 }
 
-// A box that, like a real one, takes the activation while it is up.
-class ActivatingBoxes : public ScriptedBoxes
-{
-public:
-    Answer ask(Kind kind, const QString &text, Buttons buttons, const QString &detail) override
-    {
-        QWidget box;
-        box.setWindowTitle(text);
-        box.show();
-        box.activateWindow();
-        tookActivation = WaitFor([&] { return QApplication::activeWindow() == &box; }, 2000);
-        box.hide();
-        return ScriptedBoxes::ask(kind, text, buttons, detail);
-    }
-    bool tookActivation = false;
-};
-
-// The real program, offscreen, with COM1 and COM2 pseudo-terminals.
-struct Program
+// The pseudo-terminals of COM1 and COM2, made before the program that opens
+// them, both at 38400 so that the program's rate shows.
+struct Terminals
 {
     Pty com1;
     Pty com2;
     QtSerialBackend backend;
-    ScriptedBoxes &boxes;
-    Application app;
-    bool ready = false;
+    bool ready = com1.ok() && com2.ok() && StartAt38400(com1) && StartAt38400(com2);
+};
 
-    explicit Program(ScriptedBoxes &answers) : boxes(answers), app(answers, backend)
+// The real program, offscreen, on those pseudo-terminals; COM3 is missing.
+struct Program : Terminals, ProgramFixture
+{
+    Program() : ProgramFixture(backend)
     {
-        ready = com1.ok() && com2.ok() && StartAt38400(com1) && StartAt38400(com2);
         qputenv("PANOMURA_COM1", QFile::encodeName(com1.slavePath()));
         qputenv("PANOMURA_COM2", QFile::encodeName(com2.slavePath()));
         qputenv("PANOMURA_COM3", "/nonexistent/ttyCOM3");
-        app.createWindows();
+        start();
         // The SetUp page opens COM1 for the splitters.
         window()->setUpPage()->serial()->setItemIndex(0);
         ready = ready && Speed(com1) == B9600 && boxes.asked.isEmpty();
     }
 
-    MainWindow *window() const { return app.mainWindow(); }
     CubeController *cubes() const { return app.cubeController(); }
     Keypad *keypad() const { return app.keypad(); }
     QComboBox *displayType() const { return window()->setUpPage()->sel_proiettore(); }
@@ -120,9 +105,7 @@ struct Program
     void bitBtn11() const
     {
         window()->notebook()->setCurrentWidget(window()->editWallPage());
-        auto *button = window()->findChild<QPushButton *>(QStringLiteral("BitBtn11"));
-        QVERIFY(button);
-        QTest::mouseClick(button, Qt::LeftButton);
+        click(QStringLiteral("BitBtn11"));
     }
 
     // An operator's choice in a closed list: the arrow keys, one item a step.
@@ -134,6 +117,20 @@ struct Program
             QTest::keyClick(list, Qt::Key_Down);
         for (int step = 0; step < 8 && list->currentIndex() > index; ++step)
             QTest::keyClick(list, Qt::Key_Up);
+    }
+
+    // Every box from now on shows a window that, like a real box, takes the
+    // activation while it is up; says whether it got it.
+    void boxesTakeTheActivation(bool *took)
+    {
+        boxes.whileUp = [took](const QString &text) {
+            QWidget box;
+            box.setWindowTitle(text);
+            box.show();
+            box.activateWindow();
+            *took = WaitFor([&] { return QApplication::activeWindow() == &box; }, 2000);
+            box.hide();
+        };
     }
 };
 
@@ -165,7 +162,8 @@ void TestDisplayPort::creationWritesTheSevenCommands()
     link.OpenSplitterPort(1);
     QVERIFY(link.isOpen());
     link.SerialEnabled = false;
-    CubeController window(link);
+    LineOwner line(link);
+    CubeController window(link, line);
     const QByteArray expected = Stx("00AJN") + Stx("00MLN") + Stx("00CBN") + Stx("00CM1")
                                 + Stx("00CON") + Stx("00VMN") + Stx("00DIY");
     QCOMPARE(Receive(pty, expected.size()), expected);
@@ -175,8 +173,7 @@ void TestDisplayPort::creationWritesTheSevenCommands()
 
 void TestDisplayPort::displayControlsOfTheMainWindow()
 {
-    ScriptedBoxes boxes;
-    Program p(boxes);
+    Program p;
     auto *group = p.window()->findChild<QGroupBox *>(QStringLiteral("GroupBox8"));
     QVERIFY(group);
     QCOMPARE(group->title(), QStringLiteral("Displays Type"));
@@ -213,8 +210,7 @@ void TestDisplayPort::displayControlsOfTheMainWindow()
 
 void TestDisplayPort::monitorSettingsLeavesTheCubesRate()
 {
-    ScriptedBoxes boxes;
-    Program p(boxes);
+    Program p;
     QVERIFY(p.ready);
     QCOMPARE(p.displayType()->currentText(), QStringLiteral("PIONEER"));
     QVERIFY(!p.cubes()->isVisible());
@@ -249,8 +245,7 @@ void TestDisplayPort::monitorSettingsLeavesTheCubesRate()
 
 void TestDisplayPort::bitBtn11GivesTheLineBack()
 {
-    ScriptedBoxes boxes;
-    Program p(boxes);
+    Program p;
     QVERIFY(p.ready);
     p.bitBtn11();
     QVERIFY(p.cubes()->isVisible());
@@ -278,8 +273,7 @@ void TestDisplayPort::bitBtn11GivesTheLineBack()
 
 void TestDisplayPort::keypadWritesAtTheLinesRate()
 {
-    ScriptedBoxes boxes;
-    Program p(boxes);
+    Program p;
     QVERIFY(p.ready);
     p.displayType()->setCurrentIndex(1);
 
@@ -311,8 +305,7 @@ void TestDisplayPort::keypadWritesAtTheLinesRate()
 
 void TestDisplayPort::noDisplayTypeOnlyReopens()
 {
-    ScriptedBoxes boxes;
-    Program p(boxes);
+    Program p;
     QVERIFY(p.ready);
     p.monitorSettings();
     QVERIFY(WaitFor([&] { return Speed(p.com1) == B4800; }, 3000));
@@ -333,9 +326,10 @@ void TestDisplayPort::noDisplayTypeOnlyReopens()
 
 void TestDisplayPort::portErrorBoxNeitherHidesNorLoops()
 {
-    ActivatingBoxes boxes;
-    Program p(boxes);
+    Program p;
     QVERIFY(p.ready);
+    bool tookActivation = false;
+    p.boxesTakeTheActivation(&tookActivation);
     p.monitorSettings();
     QVERIFY(QTest::qWaitForWindowActive(p.cubes()));
     QVERIFY(WaitFor([&] { return Speed(p.com1) == B4800; }, 3000));
@@ -344,7 +338,7 @@ void TestDisplayPort::portErrorBoxNeitherHidesNorLoops()
     QCOMPARE(Speed(p.com2), speed_t(B4800));
     QVERIFY(p.boxes.asked.isEmpty());
     QTest::keyClick(p.cubeControl<QComboBox>("Seriale"), Qt::Key_Down);
-    QVERIFY(boxes.tookActivation);
+    QVERIFY(tookActivation);
     QCOMPARE(p.boxes.texts(), QStringList{QStringLiteral("Error Opening COM3")});
     QCOMPARE(p.cubeControl<QComboBox>("Seriale")->currentText(), QStringLiteral("COM2"));
     QVERIFY(!p.app.link.isOpen());
@@ -363,8 +357,7 @@ void TestDisplayPort::portErrorBoxNeitherHidesNorLoops()
 
 void TestDisplayPort::backFromAnotherProgramKeepsTheRate()
 {
-    ScriptedBoxes boxes;
-    Program p(boxes);
+    Program p;
     QVERIFY(p.ready);
     p.bitBtn11();
     QVERIFY(QTest::qWaitForWindowActive(p.cubes()));

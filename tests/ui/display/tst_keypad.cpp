@@ -1,7 +1,7 @@
-#include "ui/display/keypad.h"
 #include "core/line/link.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
+#include "ui/display/keypad.h"
 
 #include <QPushButton>
 #include <QTest>

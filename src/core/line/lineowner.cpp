@@ -1,0 +1,64 @@
+#include "core/line/lineowner.h"
+
+#include "core/line/link.h"
+
+#include <QScopedValueRollback>
+
+LineOwner::LineOwner(Link &link, QObject *parent)
+    : QObject(parent), m_link(link), m_rate(link.baud())
+{
+    connect(&m_link, &Link::portOpened, this, &LineOwner::opened);
+}
+
+void LineOwner::opened()
+{
+    // Only the cubes open at a rate of their own; every other open is the
+    // splitters'.
+    const Holder holder = m_takingForCubes ? Holder::Cubes : Holder::Splitters;
+    const qint32 rate = m_link.baud();
+    if (holder != m_holder) {
+        m_holder = holder;
+        emit holderChanged(holder);
+    }
+    if (rate != m_rate) {
+        m_rate = rate;
+        emit rateChanged(rate);
+    }
+}
+
+void LineOwner::cubeWindowShown()
+{
+    m_newShowing = true;
+    m_cubeRate = CubeStartRate;
+}
+
+bool LineOwner::cubeWindowActivated()
+{
+    // Later activations of the same showing come back from another program
+    // or from the box of our own open: taking the line again would undo the
+    // operator's rate, or raise the same box for ever.
+    if (!m_newShowing)
+        return false;
+    m_newShowing = false;
+    takeForCubes(m_link.CurrentPort, m_cubeRate);
+    return true;
+}
+
+void LineOwner::takeForCubes(int port, qint32 rate)
+{
+    m_cubeRate = rate;
+    const QScopedValueRollback taking(m_takingForCubes, true);
+    m_link.OpenPortAtBaud(QString::number(rate), port);
+}
+
+void LineOwner::lendLine()
+{
+    m_lentPort = m_link.CurrentPort;
+}
+
+void LineOwner::giveBackToSplitters()
+{
+    const int port = m_lentPort.value_or(m_link.CurrentPort);
+    m_lentPort.reset();
+    m_link.OpenSplitterPort(port);
+}
