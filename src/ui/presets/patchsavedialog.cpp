@@ -47,7 +47,7 @@ PatchSaveDialog::PatchSaveDialog(Splitter &splitter, QWidget *parent)
     m_label2->setAlignment(Qt::AlignCenter);
     m_label2->setGeometry(232, 72, 170, 18);
     m_label2->setText(QString::number(m_scrollBar1->value()));
-    connect(m_scrollBar1, &QScrollBar::valueChanged, this, &PatchSaveDialog::ScrollBar1Change);
+    connect(m_scrollBar1, &QScrollBar::valueChanged, this, &PatchSaveDialog::showDevice);
 
     auto button = [this](const char *name, const QString &text, const char *hint, QRect at) {
         auto *b = new QPushButton(text, this);
@@ -61,12 +61,12 @@ PatchSaveDialog::PatchSaveDialog(Splitter &splitter, QWidget *parent)
     };
     connect(button("Button2", QStringLiteral("Download"),
                    "Store the current effect in the selected device", {232, 104, 170, 28}),
-            &QPushButton::clicked, this, &PatchSaveDialog::OKBtnClick);
+            &QPushButton::clicked, this, &PatchSaveDialog::storeOnDevice);
     connect(button("Button3", QStringLiteral("Download to all devices"),
                    "Store current effect in all the devices", {232, 140, 170, 28}),
-            &QPushButton::clicked, this, &PatchSaveDialog::Button3Click);
+            &QPushButton::clicked, this, &PatchSaveDialog::storeOnAllDevices);
     connect(button("Button1", QStringLiteral("Finish"), nullptr, {232, 176, 170, 28}),
-            &QPushButton::clicked, this, &PatchSaveDialog::CancelBtnClick);
+            &QPushButton::clicked, this, &PatchSaveDialog::finish);
 }
 
 void PatchSaveDialog::openFor(int deviceCount)
@@ -79,7 +79,7 @@ void PatchSaveDialog::openFor(int deviceCount)
     activateWindow();
 }
 
-void PatchSaveDialog::ScrollBar1Change()
+void PatchSaveDialog::showDevice()
 {
     m_label2->setText(QString::number(m_scrollBar1->value()));
 }
@@ -89,19 +89,19 @@ quint8 PatchSaveDialog::chosenBank() const
     return quint8(std::max(0, m_patch->itemIndex()));
 }
 
-void PatchSaveDialog::OKBtnClick()
+void PatchSaveDialog::storeOnDevice()
 {
     m_splitter.SendSelectDevice(qint16(m_scrollBar1->value() - 1));
     m_splitter.SendStoreMemory(chosenBank());
 }
 
-void PatchSaveDialog::Button3Click()
+void PatchSaveDialog::storeOnAllDevices()
 {
     m_splitter.SendSelectAllDevices();
     m_splitter.SendStoreMemory(chosenBank());
 }
 
-void PatchSaveDialog::CancelBtnClick()
+void PatchSaveDialog::finish()
 {
     hide();
 }

@@ -19,10 +19,10 @@ public:
     // Opening from the main window: the device range follows the workspace.
     void openFor(int deviceCount);
 
-    void ScrollBar1Change();
-    void OKBtnClick();     // "Download"
-    void Button3Click();   // "Download to all devices"
-    void CancelBtnClick(); // "Finish"
+    void showDevice();        // the device number beside the scroll bar
+    void storeOnDevice();     // "Download"
+    void storeOnAllDevices(); // "Download to all devices"
+    void finish();            // "Finish"
 
     RadioGroup *patch() const { return m_patch; }
     QScrollBar *device() const { return m_scrollBar1; }

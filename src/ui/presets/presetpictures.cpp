@@ -42,8 +42,8 @@ QImage scene(QSize size)
     p.fillRect(img.rect(), QColor(96, 160, 255));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 150, 0));
-    p.drawEllipse(QRectF(-size.width() * 0.3, size.height() * 0.55, size.width() * 1.6,
-                         size.height()));
+    p.drawEllipse(
+        QRectF(-size.width() * 0.3, size.height() * 0.55, size.width() * 1.6, size.height()));
     p.setBrush(QColor(255, 220, 0));
     const qreal r = std::max<qreal>(1.5, size.height() * 0.18);
     p.drawEllipse(QPointF(size.width() * 0.72, size.height() * 0.3), r, r);

@@ -1,8 +1,8 @@
 #include "ui/presets/presetspanel.h"
 
 #include "core/line/splitter.h"
-#include "ui/presets/presetpictures.h"
 #include "core/presets/presettable.h"
+#include "ui/presets/presetpictures.h"
 #include "ui/wall/pictures.h"
 
 #include <QGroupBox>
@@ -40,7 +40,7 @@ PresetsPanel::PresetsPanel(Splitter &splitter, QWidget *parent)
             button->setGeometry(8 + column * 46, 108 + (row - 2) * 30, 42, 26);
         }
         const quint8 recall = entry.recall;
-        connect(button, &QPushButton::clicked, this, [this, recall] { RecallClick(recall); });
+        connect(button, &QPushButton::clicked, this, [this, recall] { recallOnAll(recall); });
     }
 
     auto *store = new QPushButton(this);
@@ -53,7 +53,7 @@ PresetsPanel::PresetsPanel(Splitter &splitter, QWidget *parent)
     connect(store, &QPushButton::clicked, this, &PresetsPanel::patchSaveRequested);
 }
 
-void PresetsPanel::RecallClick(quint8 recall)
+void PresetsPanel::recallOnAll(quint8 recall)
 {
     m_splitter.SendRecallAll(recall);
 }

@@ -14,11 +14,11 @@ class PresetsPanel : public QWidget
 public:
     PresetsPanel(Splitter &splitter, QWidget *parent = nullptr);
 
-    // The handler of all sixteen buttons, with the button's recall value.
-    void RecallClick(quint8 recall);
+    // All sixteen buttons: every splitter recalls the button's value.
+    void recallOnAll(quint8 recall);
 
 signals:
-    // BitBtn10: the main window opens the patch save dialog (Panel4Click).
+    // BitBtn10: the main window opens the patch save dialog.
     void patchSaveRequested();
 
 private:

@@ -1,9 +1,8 @@
 #include "app/application.h"
+#include "core/presets/presettable.h"
+#include "support/programfixture.h"
 #include "ui/main/mainwindow.h"
 #include "ui/presets/patchsavedialog.h"
-#include "core/presets/presettable.h"
-#include "support/recordingbackend.h"
-#include "support/scriptedboxes.h"
 #include "ui/toolkit/radiogroup.h"
 
 #include <QCheckBox>
@@ -15,23 +14,13 @@
 #include <QTest>
 
 // The real main window on a recording line with COM1 open.
-struct Program
+struct Program : ProgramFixture
 {
-    RecordingBackend backend;
-    ScriptedBoxes boxes;
-    Application app{boxes, backend};
-
     Program()
     {
-        app.createWindows();
+        start();
         app.link.OpenSplitterPort(1);
     }
-    template <typename T>
-    T *find(const QString &name) const
-    {
-        return app.mainWindow()->findChild<T *>(name);
-    }
-    QByteArray hex() const { return backend.all().toHex(' '); }
     void addDevices(int total)
     {
         while (app.model.count() < total)
@@ -92,7 +81,7 @@ void TestPresets::mutedButtonsWriteNothing()
     PatchSaveDialog *dialog = p.app.patchDialog();
     dialog->findChild<QPushButton *>(QStringLiteral("Button2"))->click();
     dialog->findChild<QPushButton *>(QStringLiteral("Button3"))->click();
-    QVERIFY(p.backend.writes.isEmpty());
+    QVERIFY(p.recording.writes.isEmpty());
 }
 
 void TestPresets::download_data()
@@ -128,7 +117,7 @@ void TestPresets::download()
     QVERIFY(dialog->isVisible());
     QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("Button1")), Qt::LeftButton);
     QVERIFY(!dialog->isVisible());
-    QCOMPARE(p.backend.writes.size(), 2);
+    QCOMPARE(p.recording.writes.size(), 2);
 }
 
 void TestPresets::rangeFollowsTheDevices()
@@ -156,7 +145,7 @@ void TestPresets::sameDialogFromBothPages()
     PatchSaveDialog *dialog = p.app.patchDialog();
     dialog->device()->setValue(2);
     QTest::mouseClick(dialog->patch()->item(5), Qt::LeftButton, {}, {8, 8});
-    dialog->CancelBtnClick();
+    dialog->finish();
     QTest::mouseClick(p.find<QPushButton>(QStringLiteral("BitBtn10")), Qt::LeftButton);
     QVERIFY(dialog->isVisible());
     // The bank and the device survive from one opening to the next.
