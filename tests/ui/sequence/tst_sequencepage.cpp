@@ -312,7 +312,7 @@ void TestSequencePage::pageChangeStops()
     p.click("Button11");
     // Carried out at once: select all, recall 18, execute.
     QCOMPARE(p.backend.all().toHex(' '), QByteArray("86 46 83 12 43 81 41"));
-    p.page()->runner().Timer1Timer();
+    p.page()->runner().tick();
     QCOMPARE(p.window()->windowTitle(), QStringLiteral("Korvan Panomura -  PRc- M3 - 00:10"));
     p.window()->notebook()->setCurrentIndex(2);
     QVERIFY(!p.page()->runner().running());
