@@ -27,11 +27,9 @@ public:
     {
         QString text;      // "mm:ss - entry"
         QString companion; // the entry's full path
-
-        bool operator==(const Item &) const = default;
     };
 
-    // Whether the load and save messages are shown.
+    // Whether a load tells the operator which file it could not read.
     enum class Messages { Shown, Silent };
 
     enum class LoadOutcome {
