@@ -5,15 +5,15 @@
 //   soak_sequence [minutes]        (default 10)
 
 #include "app/application.h"
-#include "ui/main/mainwindow.h"
-#include "serial/qtserialbackend.h"
-#include "ui/sequence/sequencepage.h"
-#include "support/pty.h"
 #include "core/common/messageboxes.h"
+#include "serial/qtserialbackend.h"
+#include "support/pty.h"
+#include "ui/main/mainwindow.h"
+#include "ui/sequence/sequencepage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QListWidget>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <atomic>
@@ -60,8 +60,8 @@ int main(int argc, char **argv)
     const QStringList items{QStringLiteral("00:02 -  PR0- 1x1"), QStringLiteral("00:05 -  PRa- M1"),
                             QStringLiteral("00:03 -  PR4- 4x4")};
     const qint64 stays[3] = {3000, 6000, 4000};
-    page->list()->addItems(items);
-    page->companions()->addItems(items);
+    for (const QString &item : items)
+        page->sequence().insertItem(page->sequence().count(), {item, item});
 
     // The reader notes when each recall frame (83 nn 43) arrives.
     QElapsedTimer clock;
@@ -84,10 +84,10 @@ int main(int argc, char **argv)
     });
 
     clock.start();
-    page->Button11Click();
+    page->runSequence();
     QTimer::singleShot(int(minutes * 60000), &qapp, &QCoreApplication::quit);
     QApplication::exec();
-    page->Button12Click();
+    page->stopSequence();
     stop = true;
     reader.join();
 

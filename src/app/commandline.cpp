@@ -28,7 +28,7 @@ QString OpenFromCommandLine(Application &app, MessageBoxes &boxes, const QString
         return QStringLiteral("%1: file does not exist").arg(path);
     }
     // The file asked for replaces whatever the default started.
-    sequence->Button12Click();
+    sequence->stopSequence();
     if (suffix == QLatin1String("MUR")) {
         app.effectFiles()->loadfile(existing);
         form->notebook()->setCurrentWidget(form->editWallPage());
@@ -42,6 +42,6 @@ QString OpenFromCommandLine(Application &app, MessageBoxes &boxes, const QString
         return reason;
     }
     form->notebook()->setCurrentWidget(sequence);
-    sequence->Button11Click();
+    sequence->runSequence();
     return {};
 }

@@ -133,11 +133,11 @@ void TestOpenFile::sequenceRuns()
     QCOMPARE(s.front(), sequence);
     QCOMPARE(sequence->list()->count(), 2);
     QVERIFY(sequence->runner().running());
-    QCOMPARE(sequence->selectedItem(), 0);
+    QCOMPARE(sequence->sequence().selected(), 0);
     // The first item's recall went out at once.
     QVERIFY2(s.backend.all().contains(QByteArray::fromHex("86468300438141")),
              s.backend.all().toHex(' ').constData());
-    sequence->Button12Click();
+    sequence->stopSequence();
     QCOMPARE(s.setupAfterClose().value(4), QStringLiteral("DEFAULT.MUR"));
 }
 

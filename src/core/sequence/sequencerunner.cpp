@@ -1,37 +1,42 @@
 #include "core/sequence/sequencerunner.h"
 
+#include "core/common/messageboxes.h"
+#include "core/sequence/sequence.h"
 #include "core/sequence/sequenceclock.h"
 #include "core/sequence/sequenceitem.h"
+
+#include <algorithm>
 
 namespace {
 constexpr qint64 TickMs = 1000;
 const QString TitlePrefix = QStringLiteral("Korvan Panomura - ");
 } // namespace
 
-SequenceRunner::SequenceRunner(SequenceHost &host, SequenceClock &clock)
-    : m_host(host), m_clock(clock)
+SequenceRunner::SequenceRunner(Sequence &sequence, SequenceHost &host, SequenceClock &clock,
+                               MessageBoxes &boxes)
+    : m_sequence(sequence), m_host(host), m_clock(clock), m_boxes(boxes)
 {}
 
-void SequenceRunner::Button11Click()
+void SequenceRunner::start()
 {
-    m_host.selectItem(-1);
-    Button10Click();
+    m_sequence.select(-1);
+    resume();
 }
 
-void SequenceRunner::Button10Click()
+void SequenceRunner::resume()
 {
-    if (m_host.itemCount() == 0 || m_busy)
+    if (m_sequence.count() == 0 || m_busy)
         return;
-    if (m_host.selectedItem() < 0)
-        m_host.selectItem(0);
+    if (m_sequence.selected() < 0)
+        m_sequence.select(0);
     m_reported.clear();
     m_clock.cancel();
     const qint64 started = m_clock.now();
     if (!carryOutSelected()) {
-        Button12Click();
+        stop();
         return;
     }
-    m_running = true;
+    setRunning(true);
     // Counted from the press, unless the item took longer than a tick.
     m_nextDue = started + TickMs;
     if (m_clock.now() >= m_nextDue)
@@ -39,28 +44,36 @@ void SequenceRunner::Button10Click()
     schedule();
 }
 
-void SequenceRunner::Button12Click()
+void SequenceRunner::stop()
 {
-    m_running = false;
+    setRunning(false);
     m_clock.cancel();
     m_host.setTitle(TitlePrefix + m_host.currentFileName());
+}
+
+void SequenceRunner::setRunning(bool running)
+{
+    m_running = running;
+    m_sequence.setLocked(running);
 }
 
 bool SequenceRunner::carryOutSelected()
 {
     m_busy = true;
-    const int count = m_host.itemCount();
+    const int count = m_sequence.count();
     bool done = false;
     for (int tried = 0; tried < count && !done; ++tried) {
-        const int index = m_host.selectedItem();
-        const QString text = m_host.item(index);
+        const int index = m_sequence.selected();
+        const QString text = m_sequence.item(index);
         const std::optional<int> wait = SequenceItem::WaitSeconds(text);
         if (!wait) {
             if (!m_reported.contains(text)) {
                 m_reported.insert(text);
-                m_host.reportBadItem(text);
+                m_boxes.warning(QStringLiteral("The sequence item \"%1\" has no valid waiting"
+                                               " time; it is skipped.")
+                                    .arg(text));
             }
-            m_host.selectItem((index + 1) % count);
+            m_sequence.select((index + 1) % count);
             continue;
         }
         if (SequenceItem::IsPreset(text)) {
@@ -68,36 +81,36 @@ bool SequenceRunner::carryOutSelected()
             if (const std::optional<quint8> recall = SequenceItem::PresetRecall(text))
                 m_host.recallPreset(*recall);
         } else {
-            m_host.runEffect(m_host.companion(index));
+            m_host.runEffect(m_sequence.companion(index));
         }
-        SequenceCountdown = *wait + 1;
+        m_countdown = *wait + 1;
         done = true;
     }
     m_busy = false;
     return done;
 }
 
-void SequenceRunner::Timer1Timer()
+void SequenceRunner::tick()
 {
     if (!m_running || m_busy)
         return;
-    const int count = m_host.itemCount();
+    const int count = m_sequence.count();
     if (count == 0) {
-        Button12Click();
+        stop();
         return;
     }
-    --SequenceCountdown;
-    const int shown = std::max(0, SequenceCountdown);
-    const QString item = m_host.item(std::max(0, m_host.selectedItem()));
+    --m_countdown;
+    const int shown = std::max(0, m_countdown);
+    const QString item = m_sequence.item(std::max(0, m_sequence.selected()));
     m_host.setTitle(TitlePrefix + SequenceItem::TitleName(item) + QStringLiteral(" - ")
                     + QStringLiteral("%1:%2")
                           .arg(shown / 60, 2, 10, QLatin1Char('0'))
                           .arg(shown % 60, 2, 10, QLatin1Char('0')));
-    if (SequenceCountdown > 0)
+    if (m_countdown > 0)
         return;
-    m_host.selectItem((m_host.selectedItem() + 1) % count);
+    m_sequence.select((m_sequence.selected() + 1) % count);
     if (!carryOutSelected()) {
-        Button12Click();
+        stop();
         return;
     }
     // An item that took longer than a tick to carry out (a box left open)
@@ -116,9 +129,9 @@ void SequenceRunner::wake()
     const qint64 now = m_clock.now();
     while (m_running && now >= m_nextDue) {
         m_nextDue += TickMs;
-        const qint32 before = SequenceCountdown;
-        Timer1Timer();
-        if (SequenceCountdown > before)
+        const qint32 before = m_countdown;
+        tick();
+        if (m_countdown > before)
             break; // the next item was carried out and has set the pace
     }
     schedule();

@@ -3,60 +3,67 @@
 #include <QSet>
 #include <QString>
 
+class MessageBoxes;
+class Sequence;
 class SequenceClock;
 
-// What the runner needs of the Sequence page and the rest of the program.
+// What carrying out an item and showing the countdown need of the rest of
+// the program; the items themselves come from the Sequence.
 class SequenceHost
 {
 public:
     virtual ~SequenceHost() = default;
-    virtual int itemCount() const = 0;
-    virtual QString item(int index) const = 0;      // a line of ListBox1
-    virtual QString companion(int index) const = 0; // the same line of ListBox2
-    virtual int selectedItem() const = 0;           // -1 for none
-    // Selects the line in both lists; -1 clears the selection.
-    virtual void selectItem(int index) = 0;
     // Every splitter recalls a preset or memory bank.
     virtual void recallPreset(quint8 recall) = 0;
     // Loads the effect file and sends the whole workspace.
     virtual void runEffect(const QString &path) = 0;
     virtual void setTitle(const QString &title) = 0;
+    // The current effect file, which the title names when a run stops.
     virtual QString currentFileName() const = 0;
-    // An item with no waiting time: the operator is told, the run skips it.
-    virtual void reportBadItem(const QString &item) = 0;
 };
 
 // Plays a sequence in an endless loop. Each item is carried out, then its
 // waiting time counts down once a second in the window title. Ticks are
 // kept against a monotonic clock, tick k of an item falling due k seconds
 // after the item was carried out, so that the show does not drift over
-// days.
+// days. The item being played is the sequence's selected one; while the
+// run lasts the sequence is locked against edits.
 class SequenceRunner
 {
 public:
-    SequenceRunner(SequenceHost &host, SequenceClock &clock);
+    SequenceRunner(Sequence &sequence, SequenceHost &host, SequenceClock &clock,
+                   MessageBoxes &boxes);
 
-    void Button11Click(); // "Run": from the first item
-    void Button10Click(); // "Go": from the selected item
-    void Button12Click(); // "Stop"
+    // "Run": from the first item.
+    void start();
+    // "Go": from the selected item, or the first when none is; pressed
+    // during a run, the selected item is carried out at once.
+    void resume();
+    // "Stop": the title names the current effect file again; the selection
+    // stays, so that "Go" goes on from there.
+    void stop();
     // One tick: count down, show the time, carry out the next item at 0.
-    void Timer1Timer();
+    void tick();
 
-    // Timer1 is enabled: the page's editing commands refuse to act.
     bool running() const { return m_running; }
-    qint32 SequenceCountdown = 0;
+    // Ticks left before the next item is carried out.
+    qint32 countdown() const { return m_countdown; }
 
 private:
     // Carries out the selected item, skipping those without a waiting time;
     // false when no item has one.
     bool carryOutSelected();
+    void setRunning(bool running);
     void wake();
     void schedule();
 
+    Sequence &m_sequence;
     SequenceHost &m_host;
     SequenceClock &m_clock;
+    MessageBoxes &m_boxes;
     bool m_running = false;
-    bool m_busy = false;  // an item is being carried out
+    bool m_busy = false; // an item is being carried out
+    qint32 m_countdown = 0;
     qint64 m_nextDue = 0; // when the next tick falls due
     QSet<QString> m_reported;
 };

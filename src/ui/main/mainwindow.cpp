@@ -54,7 +54,7 @@ MainWindow::MainWindow(WallModel &model, Link &link, Splitter &splitter, Documen
             &MainWindow::MonitorSettings1Click);
     connect(m_editWall, &EditWallPage::displayControllerRequested, this, &MainWindow::BitBtn11Click);
     // Any page brought to the front stops a running sequence.
-    connect(m_notebook, &QTabWidget::currentChanged, m_sequence, &SequencePage::Button12Click);
+    connect(m_notebook, &QTabWidget::currentChanged, m_sequence, &SequencePage::stopSequence);
     connect(m_sequence, &SequencePage::titleRequested, this, &QWidget::setWindowTitle);
     m_editWall->setGlobalPropertiesSource([this] { return m_setUp->globalProperties(); });
     m_setupKeeper = std::make_unique<SetupKeeper>(*m_notebook, *m_editWall, *m_sequence, *m_setUp,

@@ -98,7 +98,7 @@ void SetupKeeper::startDefault(const QString &path)
         if (!m_sequence.loadSilently(path))
             return;
         m_notebook.setCurrentWidget(&m_sequence);
-        m_sequence.Button11Click();
+        m_sequence.runSequence();
     } else if (extension == QLatin1String(".MUR") && m_effects) {
         const QString existing = ExistingEffectName(path);
         if (!QFileInfo(existing).isFile())

@@ -1,8 +1,8 @@
 #include "ui/sequence/sequencepage.h"
 
+#include "core/common/messageboxes.h"
 #include "core/effects/document.h"
 #include "core/effects/effectfiles.h"
-#include "core/sequence/linefile.h"
 #include "core/line/splitter.h"
 #include "core/sequence/sequenceitem.h"
 #include "core/sequence/steadyclock.h"
@@ -10,31 +10,17 @@
 #include "ui/toolkit/drivecombobox.h"
 #include "ui/toolkit/filelistbox.h"
 #include "ui/toolkit/filtercombobox.h"
-#include "core/common/messageboxes.h"
-#include "core/files/savefile.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 
 namespace {
-
-// ".seq" in place of the name's extension, or added when it has none.
-QString WithExtension(const QString &name, const QString &extension)
-{
-    const QFileInfo info(name);
-    const QString file = info.fileName();
-    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
-    const QString base = dot < 0 ? file : file.left(dot);
-    const qsizetype cut = name.size() - file.size();
-    return name.left(cut) + base + extension;
-}
 
 QPushButton *Button(QWidget *parent, const char *name, const QString &text, const char *hint,
                     QRect at)
@@ -66,7 +52,7 @@ QLineEdit *TwoDigitEdit(QWidget *parent, const char *name, const QString &text, 
 
 SequencePage::SequencePage(Splitter &splitter, Document &document, MessageBoxes &boxes,
                            SequenceClock *clock, QWidget *parent)
-    : QWidget(parent), m_splitter(splitter), m_document(document), m_boxes(boxes)
+    : QWidget(parent), m_splitter(splitter), m_document(document), m_boxes(boxes), m_sequence(boxes)
 {
     setObjectName(QStringLiteral("SequencePage"));
     if (!clock) {
@@ -74,7 +60,7 @@ SequencePage::SequencePage(Splitter &splitter, Document &document, MessageBoxes 
         m_ownClock.reset(steady);
         clock = steady;
     }
-    m_runner = std::make_unique<SequenceRunner>(*this, *clock);
+    m_runner = std::make_unique<SequenceRunner>(m_sequence, *this, *clock, m_boxes);
 
     auto *label6 = new QLabel(QStringLiteral("Source Effects"), this);
     label6->setObjectName(QStringLiteral("Label6"));
@@ -100,62 +86,67 @@ SequencePage::SequencePage(Splitter &splitter, Document &document, MessageBoxes 
     m_files2->setMask(QStringLiteral("*.MUR"));
     // The preset entries come back at the top whenever the list is filled.
     connect(m_files2->model(), &QAbstractItemModel::modelReset, this,
-            &SequencePage::FileListBox2Change);
+            &SequencePage::addPresetEntries);
     connect(m_files2->model(), &QAbstractItemModel::rowsInserted, this,
-            &SequencePage::FileListBox2Change);
+            &SequencePage::addPresetEntries);
     connect(m_files2->model(), &QAbstractItemModel::rowsRemoved, this,
-            &SequencePage::FileListBox2Change);
-    connect(m_files2, &QListWidget::itemSelectionChanged, this, &SequencePage::FileListBox2Change);
+            &SequencePage::addPresetEntries);
+    connect(m_files2, &QListWidget::itemSelectionChanged, this, &SequencePage::addPresetEntries);
 
     connect(Button(this, "adde", QStringLiteral("=>|"),
                    "Add the selected effect to the end of the sequence", {164, 60, 48, 25}),
-            &QPushButton::clicked, this, &SequencePage::addeClick);
+            &QPushButton::clicked, this, &SequencePage::appendItem);
     connect(Button(this, "add", QStringLiteral("=>"), "inserts the selected effect in the sequence",
                    {164, 90, 48, 25}),
-            &QPushButton::clicked, this, &SequencePage::addClick);
+            &QPushButton::clicked, this, &SequencePage::addItem);
     connect(Button(this, "remove", QStringLiteral("<="),
                    "Remove the selected effect from the sequence", {164, 120, 48, 25}),
-            &QPushButton::clicked, this, &SequencePage::removeClick);
+            &QPushButton::clicked, this, &SequencePage::removeItem);
     connect(
         Button(this, "Clear", QStringLiteral("Clear"), "Clear the sequence", {164, 150, 48, 25}),
-        &QPushButton::clicked, this, &SequencePage::ClearClick);
+        &QPushButton::clicked, this, &SequencePage::clearItems);
 
-    m_min = TwoDigitEdit(this, "min", QStringLiteral("00"),
+    m_min = TwoDigitEdit(this, "min", m_sequence.minutes(),
                          "Minutes the sequence waits for the next effect", {164, 200, 22, 22});
     auto *colon = new QLabel(QStringLiteral(":"), this);
     colon->setObjectName(QStringLiteral("Label1"));
     colon->setGeometry(187, 200, 6, 22);
-    m_sec = TwoDigitEdit(this, "sec", QStringLiteral("10"),
+    m_sec = TwoDigitEdit(this, "sec", m_sequence.seconds(),
                          "Seconds the sequence waits for the next effect", {192, 200, 22, 22});
     // A field is put right once it holds two digits or the operator leaves
     // it, so that two digits can be typed one after the other.
-    for (auto [edit, change] :
-         {std::pair{m_min, &SequencePage::minChange}, std::pair{m_sec, &SequencePage::secChange}}) {
-        connect(edit, &QLineEdit::textChanged, this, [this, change](const QString &text) {
+    for (QLineEdit *edit : {m_min, m_sec}) {
+        connect(edit, &QLineEdit::textChanged, this, [this, edit](const QString &text) {
             if (text.size() >= 2)
-                (this->*change)();
+                commitTime(edit);
         });
-        connect(edit, &QLineEdit::editingFinished, this, change);
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit] { commitTime(edit); });
     }
 
     m_listBox1 = new QListWidget(this);
     m_listBox1->setObjectName(QStringLiteral("ListBox1"));
     m_listBox1->setAccessibleName(QStringLiteral("Sequence"));
     m_listBox1->setGeometry(218, 20, 200, 300);
-    connect(m_listBox1, &QListWidget::currentRowChanged, this, &SequencePage::ListBox1Click);
+    connect(m_listBox1, &QListWidget::currentRowChanged, this, &SequencePage::selectRow);
     m_listBox2 = new QListWidget(this);
     m_listBox2->setObjectName(QStringLiteral("ListBox2"));
     m_listBox2->hide();
+    connect(&m_sequence, &Sequence::itemsReset, this, &SequencePage::showItems);
+    connect(&m_sequence, &Sequence::itemInserted, this, &SequencePage::showInserted);
+    connect(&m_sequence, &Sequence::itemRemoved, this, &SequencePage::showRemoved);
+    connect(&m_sequence, &Sequence::itemChanged, this, &SequencePage::showChanged);
+    connect(&m_sequence, &Sequence::selectionChanged, this, &SequencePage::showSelection);
+    connect(&m_sequence, &Sequence::timeChanged, this, &SequencePage::showTime);
 
     connect(Button(this, "Button11", QStringLiteral("Run"), "Run the current sequence",
                    {218, 330, 62, 25}),
-            &QPushButton::clicked, this, &SequencePage::Button11Click);
+            &QPushButton::clicked, this, &SequencePage::runSequence);
     connect(Button(this, "Button10", QStringLiteral("Go"),
                    "Run the current sequence from the selected effect", {287, 330, 62, 25}),
-            &QPushButton::clicked, this, &SequencePage::Button10Click);
+            &QPushButton::clicked, this, &SequencePage::resumeSequence);
     connect(Button(this, "Button12", QStringLiteral("Stop"), "Stop sequence execution",
                    {356, 330, 62, 25}),
-            &QPushButton::clicked, this, &SequencePage::Button12Click);
+            &QPushButton::clicked, this, &SequencePage::stopSequence);
 
     auto *group = new QGroupBox(QStringLiteral("Sequences"), this);
     group->setObjectName(QStringLiteral("GroupBox3"));
@@ -187,29 +178,31 @@ SequencePage::SequencePage(Splitter &splitter, Document &document, MessageBoxes 
             [this] { m_seqname->setText(m_files3->fileName()); });
     connect(Button(group, "seqload", QStringLiteral("Load"), "Load the selected sequence",
                    {8, 308, 56, 25}),
-            &QPushButton::clicked, this, &SequencePage::seqloadClick);
+            &QPushButton::clicked, this, &SequencePage::loadSequence);
     connect(Button(group, "Button2", QStringLiteral("Save"), "Save the current sequence ",
                    {71, 308, 56, 25}),
-            &QPushButton::clicked, this, &SequencePage::Button2Click);
+            &QPushButton::clicked, this, &SequencePage::saveSequence);
     QPushButton *del
         = Button(group, "deleteseq", QStringLiteral("Delete"), nullptr, {134, 308, 56, 25});
     del->setStyleSheet(QStringLiteral("QPushButton { color: red; font-weight: bold; }"));
-    connect(del, &QPushButton::clicked, this, &SequencePage::deleteseqClick);
+    connect(del, &QPushButton::clicked, this, &SequencePage::deleteSequence);
 
     m_dir2->setDirectory(QDir::currentPath());
     m_dir3->setDirectory(QDir::currentPath());
-    FileListBox2Change();
+    addPresetEntries();
 }
 
 SequencePage::~SequencePage()
 {
-    // The lists die after this destructor, with the page half gone: they
-    // must not call back into it while they empty themselves.
+    // The controls die after this destructor, with the page half gone: they
+    // must not call back into it while they empty themselves or lose focus.
+    const QList<QObject *> controls = findChildren<QObject *>();
+    for (QObject *control : controls)
+        disconnect(control, nullptr, this, nullptr);
     disconnect(m_files2->model(), nullptr, this, nullptr);
-    disconnect(m_files2, nullptr, this, nullptr);
 }
 
-void SequencePage::FileListBox2Change()
+void SequencePage::addPresetEntries()
 {
     if (m_decorating)
         return;
@@ -221,240 +214,169 @@ void SequencePage::FileListBox2Change()
     m_decorating = false;
 }
 
-void SequencePage::insertItem(int position, bool select)
+const QListWidgetItem *SequencePage::selectedSource() const
 {
     const QListWidgetItem *source = m_files2->currentItem();
-    if (!source || !source->isSelected())
+    return source && source->isSelected() ? source : nullptr;
+}
+
+void SequencePage::addItem()
+{
+    if (m_sequence.locked())
         return;
-    const QString entry = source->text();
-    const QString line = SequenceItem::Build(m_min->text(), m_sec->text(), entry);
-    const QString path = SequenceItem::CompanionLine(m_files2->directory(), entry);
-    m_listBox2->insertItem(position, path);
-    m_listBox1->insertItem(position, line);
-    if (select) {
-        m_listBox2->setCurrentRow(position);
-        m_listBox1->setCurrentRow(position);
+    if (const QListWidgetItem *source = selectedSource()) {
+        commitPendingTime();
+        m_sequence.addEntry(source->text(), m_files2->directory());
     }
 }
 
-void SequencePage::addClick()
+void SequencePage::appendItem()
 {
-    if (m_runner->running())
+    if (m_sequence.locked())
         return;
-    const int at = m_listBox1->currentRow();
-    insertItem(at < 0 ? m_listBox1->count() : at, false);
+    if (const QListWidgetItem *source = selectedSource()) {
+        commitPendingTime();
+        m_sequence.appendEntry(source->text(), m_files2->directory());
+    }
 }
 
-void SequencePage::addeClick()
+void SequencePage::removeItem()
 {
-    if (m_runner->running())
-        return;
-    insertItem(m_listBox1->count(), true);
+    m_sequence.removeSelected();
 }
 
-void SequencePage::removeClick()
+void SequencePage::clearItems()
 {
-    if (m_runner->running())
-        return;
-    const int at = m_listBox1->currentRow();
-    if (at < 0)
-        return;
-    delete m_listBox2->takeItem(at);
-    delete m_listBox1->takeItem(at);
+    m_sequence.clear();
 }
 
-void SequencePage::ClearClick()
+void SequencePage::selectRow(int row)
 {
-    if (m_runner->running())
-        return;
-    m_listBox2->clear();
-    m_listBox1->clear();
+    if (!m_syncing)
+        m_sequence.select(row);
 }
 
-void SequencePage::ListBox1Click()
+bool SequencePage::pending(QLineEdit *field) const
 {
-    const int at = m_listBox1->currentRow();
-    if (at < 0)
-        return;
-    m_listBox2->setCurrentRow(at);
-    const QString text = m_listBox1->item(at)->text();
-    m_filling = true;
-    m_min->setText(text.mid(0, 2));
-    m_sec->setText(text.mid(3, 2));
-    m_filling = false;
+    return field->text() != (field == m_min ? m_sequence.minutes() : m_sequence.seconds());
 }
 
-void SequencePage::rewriteSelected(int from, const QString &two)
+void SequencePage::forwardTime(QLineEdit *field)
 {
-    QListWidgetItem *selected = m_listBox1->currentItem();
-    if (!selected)
-        return;
-    QString text = selected->text();
-    text.replace(from, 2, two);
-    selected->setText(text);
+    if (field == m_min)
+        m_sequence.setMinutes(field->text());
+    else
+        m_sequence.setSeconds(field->text());
 }
 
-void SequencePage::secChange()
+void SequencePage::commitTime(QLineEdit *changed)
 {
     if (m_filling)
         return;
-    QString text = SequenceItem::TwoDigits(m_sec->text());
-    if (text.toInt() > 59)
-        text = QStringLiteral("59");
-    if (text.toInt() < 2 && SequenceItem::TwoDigits(m_min->text()).toInt() == 0)
-        text = QStringLiteral("03");
-    if (m_sec->text() != text) {
-        const QSignalBlocker block(m_sec);
-        m_sec->setText(text);
+    QLineEdit *other = changed == m_min ? m_sec : m_min;
+    if (pending(other))
+        forwardTime(other);
+    forwardTime(changed);
+    showTime();
+}
+
+void SequencePage::commitPendingTime()
+{
+    for (QLineEdit *field : {m_min, m_sec}) {
+        if (pending(field))
+            forwardTime(field);
     }
-    rewriteSelected(3, text);
+    showTime();
 }
 
-void SequencePage::minChange()
+void SequencePage::showTime()
 {
-    if (m_filling)
-        return;
-    const QString text = SequenceItem::TwoDigits(m_min->text());
-    if (m_min->text() != text) {
-        const QSignalBlocker block(m_min);
-        m_min->setText(text);
-    }
-    if (text.toInt() == 0 && SequenceItem::TwoDigits(m_sec->text()).toInt() < 2)
-        m_sec->setText(QStringLiteral("03"));
-    rewriteSelected(0, text);
+    const QScopedValueRollback filling(m_filling, true);
+    if (m_min->text() != m_sequence.minutes())
+        m_min->setText(m_sequence.minutes());
+    if (m_sec->text() != m_sequence.seconds())
+        m_sec->setText(m_sequence.seconds());
 }
 
-QString SequencePage::sequenceName() const
+void SequencePage::showItems()
 {
-    return WithExtension(m_seqname->text(), QStringLiteral(".seq"));
-}
-
-void SequencePage::Button2Click()
-{
-    if (m_runner->running())
-        return;
-    const QString seq = ExistingEffectName(sequenceName());
-    const QString se1 = ExistingEffectName(WithExtension(seq, QStringLiteral(".se1")));
-    if (QFileInfo::exists(seq)
-        && !m_boxes.warningOkCancel(QStringLiteral("file exists. Overwrite?")))
-        return;
-    QStringList items;
-    QStringList paths;
-    for (int i = 0; i < m_listBox1->count(); ++i) {
-        items << m_listBox1->item(i)->text();
-        paths << (i < m_listBox2->count() ? m_listBox2->item(i)->text() : QString());
-    }
-    const auto writer = [](const QStringList &lines) {
-        return [lines](QIODevice &out) { return LineFile::Write(out, lines); };
-    };
-    if (!SaveFile(seq, writer(items)).ok())
-        m_boxes.warning(QStringLiteral("Error Writing Seq File"));
-    else if (!SaveFile(se1, writer(paths)).ok())
-        m_boxes.warning(QStringLiteral("Error Writing Se1 File"));
-    m_files3->reread();
-}
-
-bool SequencePage::load(const QString &seqPath, bool quiet)
-{
-    const QString seq = ExistingEffectName(seqPath);
-    const QString se1 = ExistingEffectName(WithExtension(seq, QStringLiteral(".se1")));
-    const auto read = [](const QString &path, QStringList *lines) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) && LineFile::Read(file, lines);
-    };
-    QStringList items;
-    QStringList paths;
-    const bool seqRead = read(seq, &items);
-    if (!seqRead && !quiet)
-        m_boxes.warning(QStringLiteral("Error Reading Seq File"));
-    const bool se1Read = read(se1, &paths);
-    if (!se1Read && !quiet)
-        m_boxes.warning(QStringLiteral("Error Reading Se1 File"));
-    if (!seqRead && !se1Read)
-        return false;
-    m_listBox1->clear();
+    const QScopedValueRollback syncing(m_syncing, true);
     m_listBox2->clear();
-    // Half a sequence would pair items with the wrong effects.
-    if (!seqRead || !se1Read)
-        return false;
-    // A companion file shorter than the sequence gets empty lines, so that
-    // every item keeps a line at its own position.
-    while (paths.size() < items.size())
-        paths << QString();
-    m_listBox1->addItems(items);
-    m_listBox2->addItems(paths);
-    return true;
+    m_listBox1->clear();
+    m_listBox1->addItems(m_sequence.items());
+    m_listBox2->addItems(m_sequence.companions());
+    showSelection();
+}
+
+void SequencePage::showInserted(int index)
+{
+    const QScopedValueRollback syncing(m_syncing, true);
+    m_listBox2->insertItem(index, m_sequence.companion(index));
+    m_listBox1->insertItem(index, m_sequence.item(index));
+    showSelection();
+}
+
+void SequencePage::showRemoved(int index)
+{
+    const QScopedValueRollback syncing(m_syncing, true);
+    delete m_listBox2->takeItem(index);
+    delete m_listBox1->takeItem(index);
+    showSelection();
+}
+
+void SequencePage::showChanged(int index)
+{
+    if (QListWidgetItem *line = m_listBox1->item(index))
+        line->setText(m_sequence.item(index));
+    if (QListWidgetItem *line = m_listBox2->item(index))
+        line->setText(m_sequence.companion(index));
+}
+
+void SequencePage::showSelection()
+{
+    const QScopedValueRollback syncing(m_syncing, true);
+    const int selected = m_sequence.selected();
+    if (m_listBox2->currentRow() != selected)
+        m_listBox2->setCurrentRow(selected);
+    if (m_listBox1->currentRow() != selected)
+        m_listBox1->setCurrentRow(selected);
+}
+
+void SequencePage::saveSequence()
+{
+    if (m_sequence.save(Sequence::fileName(m_seqname->text())) != Sequence::SaveOutcome::Locked)
+        m_files3->reread(); // a new file shows up
+}
+
+void SequencePage::loadSequence()
+{
+    m_sequence.load(Sequence::fileName(m_seqname->text()));
 }
 
 bool SequencePage::loadSilently(const QString &seqPath)
 {
-    return load(seqPath, true);
+    return m_sequence.load(seqPath, Sequence::Messages::Silent) == Sequence::LoadOutcome::Loaded;
 }
 
-void SequencePage::seqloadClick()
+void SequencePage::deleteSequence()
 {
-    if (m_runner->running())
-        return;
-    load(sequenceName(), false);
-}
-
-void SequencePage::deleteseqClick()
-{
-    const QString path = m_files3->filePath();
-    if (!path.isEmpty()) {
-        const QString seq = ExistingEffectName(WithExtension(path, QStringLiteral(".SEQ")));
-        const QString se1 = ExistingEffectName(WithExtension(path, QStringLiteral(".SE1")));
-        if (QFileInfo::exists(seq) && QFileInfo::exists(se1)
-            && m_boxes.confirm(QStringLiteral("are you sure you want to delete the sequence?"))) {
-            QFile::remove(seq);
-            QFile::remove(se1);
-        }
-    }
+    m_sequence.deleteFiles(m_files3->filePath());
     m_files3->reread();
 }
 
-void SequencePage::Button11Click()
+void SequencePage::runSequence()
 {
-    m_runner->Button11Click();
+    m_runner->start();
 }
 
-void SequencePage::Button10Click()
+void SequencePage::resumeSequence()
 {
-    m_runner->Button10Click();
+    m_runner->resume();
 }
 
-void SequencePage::Button12Click()
+void SequencePage::stopSequence()
 {
-    m_runner->Button12Click();
-}
-
-int SequencePage::itemCount() const
-{
-    return m_listBox1->count();
-}
-
-QString SequencePage::item(int index) const
-{
-    const QListWidgetItem *it = m_listBox1->item(index);
-    return it ? it->text() : QString();
-}
-
-QString SequencePage::companion(int index) const
-{
-    const QListWidgetItem *it = m_listBox2->item(index);
-    return it ? it->text() : QString();
-}
-
-int SequencePage::selectedItem() const
-{
-    return m_listBox1->currentRow();
-}
-
-void SequencePage::selectItem(int index)
-{
-    // Moving the selection shows the item's time without rewriting it.
-    m_listBox2->setCurrentRow(index);
-    m_listBox1->setCurrentRow(index);
+    m_runner->stop();
 }
 
 void SequencePage::recallPreset(quint8 recall)
@@ -479,11 +401,4 @@ void SequencePage::setTitle(const QString &title)
 QString SequencePage::currentFileName() const
 {
     return m_document.CurrentFileName;
-}
-
-void SequencePage::reportBadItem(const QString &item)
-{
-    m_boxes.warning(QStringLiteral("The sequence item \"%1\" has no valid waiting time; it is"
-                                   " skipped.")
-                        .arg(item));
 }

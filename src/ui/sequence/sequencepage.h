@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/sequence/sequence.h"
 #include "core/sequence/sequencerunner.h"
 
 #include <QWidget>
@@ -15,13 +16,16 @@ class FilterComboBox;
 class MessageBoxes;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class SequenceClock;
 class Splitter;
 
 // The "Sequence" page: a source list of effect files and presets, the
 // sequence with each item's waiting time, the sequence files, and Run, Go
-// and Stop.
+// and Stop. `ListBox1` and the hidden `ListBox2` show the Sequence's items
+// and companion lines, the time fields its waiting time; the buttons hand
+// the operator's gestures to the Sequence and its runner.
 class SequencePage : public QWidget, public SequenceHost
 {
     Q_OBJECT
@@ -32,6 +36,7 @@ public:
     ~SequencePage() override;
 
     void setEffectFiles(EffectFiles *files) { m_effects = files; }
+    Sequence &sequence() { return m_sequence; }
     SequenceRunner &runner() { return *m_runner; }
     QListWidget *list() const { return m_listBox1; }
     QListWidget *companions() const { return m_listBox2; }
@@ -39,49 +44,53 @@ public:
     // Loads LOOP.SEQ and LOOP.SE1 without a word; true when both loaded.
     bool loadSilently(const QString &seqPath);
 
-    void FileListBox2Change();
-    void addClick();
-    void addeClick();
-    void removeClick();
-    void ClearClick();
-    void ListBox1Click();
-    void minChange();
-    void secChange();
-    void Button2Click();
-    void seqloadClick();
-    void deleteseqClick();
-    void Button11Click();
-    void Button10Click();
-    void Button12Click();
+    void addItem();        // "=>"
+    void appendItem();     // "=>|"
+    void removeItem();     // "<="
+    void clearItems();     // "Clear"
+    void saveSequence();   // "Save"
+    void loadSequence();   // "Load"
+    void deleteSequence(); // "Delete"
+    void runSequence();    // "Run"
+    void resumeSequence(); // "Go"
+    void stopSequence();   // "Stop"
 
     // SequenceHost
-    int itemCount() const override;
-    QString item(int index) const override;
-    QString companion(int index) const override;
-    int selectedItem() const override;
-    void selectItem(int index) override;
     void recallPreset(quint8 recall) override;
     void runEffect(const QString &path) override;
     void setTitle(const QString &title) override;
     QString currentFileName() const override;
-    void reportBadItem(const QString &item) override;
 
 signals:
     void titleRequested(const QString &title);
 
 private:
-    void insertItem(int position, bool select);
-    // The selected item with characters `from`, `from + 1` replaced.
-    void rewriteSelected(int from, const QString &two);
-    // Reads both files; false (and both lists empty) when only one could be
-    // read; the messages are shown unless `quiet`.
-    bool load(const QString &seqPath, bool quiet);
-    QString sequenceName() const;
+    // The sixteen preset entries at the top of the source list, once.
+    void addPresetEntries();
+    // The source entry to add, or none when none is selected.
+    const QListWidgetItem *selectedSource() const;
+    // The operator moved the current line of the list.
+    void selectRow(int row);
+    // A time field is done: it goes to the sequence, after the other field
+    // if that holds an edit not yet taken, and both show the result.
+    void commitTime(QLineEdit *changed);
+    void commitPendingTime();
+    void forwardTime(QLineEdit *field);
+    bool pending(QLineEdit *field) const;
+
+    // The lists and fields follow the sequence.
+    void showItems();
+    void showInserted(int index);
+    void showRemoved(int index);
+    void showChanged(int index);
+    void showSelection();
+    void showTime();
 
     Splitter &m_splitter;
     Document &m_document;
     MessageBoxes &m_boxes;
     EffectFiles *m_effects = nullptr;
+    Sequence m_sequence;
     std::unique_ptr<SequenceClock> m_ownClock;
     std::unique_ptr<SequenceRunner> m_runner;
 
@@ -98,6 +107,7 @@ private:
     FileListBox *m_files3;
     FilterComboBox *m_filter3;
     QLineEdit *m_seqname;
-    bool m_filling = false; // the time fields show the selected item's time
+    bool m_filling = false; // the time fields are being set from the sequence
+    bool m_syncing = false; // the lists are being set from the sequence
     bool m_decorating = false;
 };

@@ -1,16 +1,15 @@
-#include "core/sequence/sequenceitem.h"
+#include "core/sequence/sequence.h"
 #include "core/sequence/sequencerunner.h"
 #include "support/manualclock.h"
+#include "support/scriptedboxes.h"
 
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTest>
 
-// The Sequence page as the runner sees it, recording what it was told.
+// The rest of the program as the runner sees it, recording what it was told.
 struct FakeHost : SequenceHost
 {
-    QStringList items;
-    QStringList companions;
-    int selected = -1;
     QString title;
     QString fileName = QStringLiteral("untitled.mur");
     QStringList titles;
@@ -20,15 +19,9 @@ struct FakeHost : SequenceHost
         QString what; // "recall N" or the effect's path
     };
     QList<Done> done;
-    QStringList bad;
     ManualClock *clock = nullptr;
     std::function<void()> duringEffect;
 
-    int itemCount() const override { return int(items.size()); }
-    QString item(int index) const override { return items.value(index); }
-    QString companion(int index) const override { return companions.value(index); }
-    int selectedItem() const override { return selected; }
-    void selectItem(int index) override { selected = index; }
     void recallPreset(quint8 recall) override
     {
         done.append({clock->now(), QStringLiteral("recall %1").arg(recall)});
@@ -45,21 +38,32 @@ struct FakeHost : SequenceHost
         titles << t;
     }
     QString currentFileName() const override { return fileName; }
-    void reportBadItem(const QString &item) override { bad << item; }
-
-    void add(const QString &time, const QString &entry)
-    {
-        items << time + QStringLiteral(" - ") + entry;
-        companions << QStringLiteral("C:\\walls\\") + entry;
-    }
 };
 
 struct Fixture
 {
     ManualClock clock;
+    ScriptedBoxes boxes;
+    Sequence sequence{boxes};
     FakeHost host;
-    SequenceRunner runner{host, clock};
+    SequenceRunner runner{sequence, host, clock, boxes};
     Fixture() { host.clock = &clock; }
+
+    void add(const QString &time, const QString &entry)
+    {
+        addLine(time + QStringLiteral(" - ") + entry, QStringLiteral("C:\\walls\\") + entry);
+    }
+    void addLine(const QString &text, const QString &companion)
+    {
+        QVERIFY(sequence.insertItem(sequence.count(), {text, companion}));
+    }
+    QStringList order() const
+    {
+        QStringList out;
+        for (const auto &d : host.done)
+            out << d.what.mid(9);
+        return out;
+    }
 };
 
 class TestSequenceRunner : public QObject
@@ -78,14 +82,16 @@ private slots:
     void noItemWithATimeStops();
     void slowItemStartsItsCountdownAfterwards();
     void dayLongRunKeepsTime();
+    void runLocksTheSequence();
+    void operatorChoicesDuringARun();
 };
 
 void TestSequenceRunner::runCountsDownAndLoops()
 {
     Fixture f;
-    f.host.add(QStringLiteral("00:05"), QStringLiteral("A.MUR"));
-    f.host.add(QStringLiteral("00:02"), QStringLiteral("B.MUR"));
-    f.runner.Button11Click();
+    f.add(QStringLiteral("00:05"), QStringLiteral("A.MUR"));
+    f.add(QStringLiteral("00:02"), QStringLiteral("B.MUR"));
+    f.runner.start();
     QVERIFY(f.runner.running());
     QCOMPARE(f.host.done.size(), 1);
     QCOMPARE(f.host.done[0].what, QStringLiteral("C:\\walls\\A.MUR"));
@@ -100,7 +106,7 @@ void TestSequenceRunner::runCountsDownAndLoops()
     QCOMPARE(f.host.done.size(), 2);
     QCOMPARE(f.host.done[1].what, QStringLiteral("C:\\walls\\B.MUR"));
     QCOMPARE(f.host.done[1].at, 6000);
-    QCOMPARE(f.host.selected, 1);
+    QCOMPARE(f.sequence.selected(), 1);
 
     // B stays for its three ticks, then A again.
     f.clock.advanceTo(8999);
@@ -108,21 +114,18 @@ void TestSequenceRunner::runCountsDownAndLoops()
     f.clock.advanceTo(9000);
     QCOMPARE(f.host.done.size(), 3);
     QCOMPARE(f.host.done[2].what, QStringLiteral("C:\\walls\\A.MUR"));
-    QCOMPARE(f.host.selected, 0);
+    QCOMPARE(f.sequence.selected(), 0);
 }
 
 void TestSequenceRunner::goStartsAtTheSelectedItem()
 {
     Fixture f;
     for (const char *name : {"ONE.MUR", "TWO.MUR", "THREE.MUR"})
-        f.host.add(QStringLiteral("00:02"), QString::fromLatin1(name));
-    f.host.selected = 1;
-    f.runner.Button10Click();
+        f.add(QStringLiteral("00:02"), QString::fromLatin1(name));
+    f.sequence.select(1);
+    f.runner.resume();
     f.clock.advanceTo(6000);
-    QStringList order;
-    for (const auto &d : f.host.done)
-        order << d.what.mid(9);
-    QCOMPARE(order, QStringList({"TWO.MUR", "THREE.MUR", "ONE.MUR"}));
+    QCOMPARE(f.order(), QStringList({"TWO.MUR", "THREE.MUR", "ONE.MUR"}));
 }
 
 void TestSequenceRunner::presetItems_data()
@@ -146,14 +149,14 @@ void TestSequenceRunner::presetItems()
     QFETCH(QString, entry);
     QFETCH(QString, sent);
     Fixture f;
-    f.host.add(QStringLiteral("00:03"), entry);
-    f.runner.Button11Click();
+    f.add(QStringLiteral("00:03"), entry);
+    f.runner.start();
     QCOMPARE(f.host.done.size(), sent.isEmpty() ? 0 : 1);
     if (!sent.isEmpty())
         QCOMPARE(f.host.done[0].what, sent);
     // An item that sends nothing still keeps its time.
     QVERIFY(f.runner.running());
-    QCOMPARE(f.runner.SequenceCountdown, 4);
+    QCOMPARE(f.runner.countdown(), 4);
 }
 
 void TestSequenceRunner::titles_data()
@@ -171,8 +174,8 @@ void TestSequenceRunner::titles()
     QFETCH(QString, entry);
     QFETCH(QString, title);
     Fixture f;
-    f.host.add(QStringLiteral("01:30"), entry);
-    f.runner.Button11Click();
+    f.add(QStringLiteral("01:30"), entry);
+    f.runner.start();
     f.clock.advance(1000);
     QCOMPARE(f.host.title, title);
 }
@@ -180,25 +183,25 @@ void TestSequenceRunner::titles()
 void TestSequenceRunner::stopRestoresTitle()
 {
     Fixture f;
-    f.host.add(QStringLiteral("00:05"), QStringLiteral("A.MUR"));
+    f.add(QStringLiteral("00:05"), QStringLiteral("A.MUR"));
     f.host.fileName = QStringLiteral("A.MUR");
-    f.runner.Button11Click();
+    f.runner.start();
     f.clock.advance(2000);
-    f.runner.Button12Click();
+    f.runner.stop();
     QVERIFY(!f.runner.running());
     QVERIFY(!f.clock.pending());
     QCOMPARE(f.host.title, QStringLiteral("Korvan Panomura - A.MUR"));
     f.clock.advance(60000);
     QCOMPARE(f.host.done.size(), 1);
     // The selection stays, so "Go" resumes there.
-    QCOMPARE(f.host.selected, 0);
+    QCOMPARE(f.sequence.selected(), 0);
 }
 
 void TestSequenceRunner::emptySequenceDoesNothing()
 {
     Fixture f;
-    f.runner.Button11Click();
-    f.runner.Button10Click();
+    f.runner.start();
+    f.runner.resume();
     QVERIFY(!f.runner.running());
     QVERIFY(!f.clock.pending());
     QVERIFY(f.host.titles.isEmpty());
@@ -207,38 +210,38 @@ void TestSequenceRunner::emptySequenceDoesNothing()
 void TestSequenceRunner::badTimesAreReportedOnceAndSkipped()
 {
     Fixture f;
-    f.host.add(QStringLiteral("00:02"), QStringLiteral("A.MUR"));
-    f.host.items << QStringLiteral("xx:yy - B.MUR");
-    f.host.companions << QStringLiteral("C:\\walls\\B.MUR");
-    f.host.add(QStringLiteral("00:02"), QStringLiteral("C.MUR"));
-    f.runner.Button11Click();
+    f.add(QStringLiteral("00:02"), QStringLiteral("A.MUR"));
+    f.addLine(QStringLiteral("xx:yy - B.MUR"), QStringLiteral("C:\\walls\\B.MUR"));
+    f.add(QStringLiteral("00:02"), QStringLiteral("C.MUR"));
+    f.runner.start();
     f.clock.advanceTo(12000);
-    QStringList order;
-    for (const auto &d : f.host.done)
-        order << d.what.mid(9);
-    QCOMPARE(order, QStringList({"A.MUR", "C.MUR", "A.MUR", "C.MUR", "A.MUR"}));
-    QCOMPARE(f.host.bad, QStringList{QStringLiteral("xx:yy - B.MUR")});
+    QCOMPARE(f.order(), QStringList({"A.MUR", "C.MUR", "A.MUR", "C.MUR", "A.MUR"}));
+    QCOMPARE(f.boxes.texts(),
+             QStringList{QStringLiteral("The sequence item \"xx:yy - B.MUR\" has"
+                                        " no valid waiting time; it is skipped.")});
+    QCOMPARE(f.boxes.asked[0].kind, MessageBoxes::Kind::Warning);
     QVERIFY(f.runner.running());
 }
 
 void TestSequenceRunner::noItemWithATimeStops()
 {
     Fixture f;
-    f.host.items = {QStringLiteral("garbage"), QStringLiteral("ab:cd - X.MUR")};
-    f.host.companions = {QString(), QString()};
-    f.runner.Button11Click();
+    f.addLine(QStringLiteral("garbage"), QString());
+    f.addLine(QStringLiteral("ab:cd - X.MUR"), QString());
+    f.runner.start();
     QVERIFY(!f.runner.running());
     QVERIFY(f.host.done.isEmpty());
-    QCOMPARE(f.host.bad.size(), 2);
+    QCOMPARE(f.boxes.asked.size(), 2);
+    QVERIFY(!f.sequence.locked());
     QCOMPARE(f.host.title, QStringLiteral("Korvan Panomura - untitled.mur"));
 }
 
 void TestSequenceRunner::slowItemStartsItsCountdownAfterwards()
 {
     Fixture f;
-    f.host.add(QStringLiteral("00:02"), QStringLiteral("A.MUR"));
-    f.host.add(QStringLiteral("00:02"), QStringLiteral("B.MUR"));
-    f.runner.Button11Click();
+    f.add(QStringLiteral("00:02"), QStringLiteral("A.MUR"));
+    f.add(QStringLiteral("00:02"), QStringLiteral("B.MUR"));
+    f.runner.start();
     // Loading B shows a box that the operator leaves open for 10 s; no tick
     // may carry out anything meanwhile.
     f.host.duringEffect = [&] {
@@ -263,15 +266,15 @@ void TestSequenceRunner::dayLongRunKeepsTime()
 {
     Fixture f;
     // 00:07, 00:13 and 01:00 stay 8, 14 and 61 s: 83 s a round.
-    f.host.add(QStringLiteral("00:07"), QStringLiteral("A.MUR"));
-    f.host.add(QStringLiteral("00:13"), QStringLiteral(" PRa- M1"));
-    f.host.add(QStringLiteral("01:00"), QStringLiteral("C.MUR"));
+    f.add(QStringLiteral("00:07"), QStringLiteral("A.MUR"));
+    f.add(QStringLiteral("00:13"), QStringLiteral(" PRa- M1"));
+    f.add(QStringLiteral("01:00"), QStringLiteral("C.MUR"));
     // Every wake-up comes 0..40 ms late and every load takes 25 ms, which
     // a clock re-armed from the last tick would pile up into minutes.
     QRandomGenerator random(20261222);
     f.clock.lateness = [&] { return qint64(random.bounded(41)); };
     f.host.duringEffect = [&] { f.clock.time += 25; };
-    f.runner.Button11Click();
+    f.runner.start();
     const qint64 day = 24LL * 3600 * 1000;
     f.clock.advanceTo(day);
 
@@ -290,6 +293,51 @@ void TestSequenceRunner::dayLongRunKeepsTime()
                                : day % 83000 >= 8000 ? 2
                                                      : 1);
     QCOMPARE(qint64(f.host.done.size()), expected);
+}
+
+void TestSequenceRunner::runLocksTheSequence()
+{
+    Fixture f;
+    f.add(QStringLiteral("00:05"), QStringLiteral("A.MUR"));
+    f.add(QStringLiteral("00:05"), QStringLiteral("B.MUR"));
+    QSignalSpy locks(&f.sequence, &Sequence::lockedChanged);
+    f.runner.start();
+    QVERIFY(f.sequence.locked());
+    QVERIFY(!f.sequence.appendEntry(QStringLiteral("C.MUR"), QStringLiteral("/w")));
+    QVERIFY(!f.sequence.removeSelected());
+    QVERIFY(!f.sequence.clear());
+    QCOMPARE(f.sequence.count(), 2);
+    // "Go" during the run keeps it locked; only "Stop" opens it again.
+    f.sequence.select(1);
+    f.runner.resume();
+    QVERIFY(f.sequence.locked());
+    f.runner.stop();
+    QVERIFY(!f.sequence.locked());
+    QCOMPARE(locks.size(), 2);
+    QCOMPARE(locks[0].at(0).toBool(), true);
+    QCOMPARE(locks[1].at(0).toBool(), false);
+}
+
+void TestSequenceRunner::operatorChoicesDuringARun()
+{
+    Fixture f;
+    for (const char *name : {"ONE.MUR", "TWO.MUR", "THREE.MUR"})
+        f.add(QStringLiteral("00:02"), QString::fromLatin1(name));
+    f.runner.start();
+    f.clock.advanceTo(1000);
+    // The operator picks TWO and gives it 5 seconds: ONE's countdown goes
+    // on, the run carries on after TWO, and TWO waits its new time the next
+    // time it comes.
+    f.sequence.select(1);
+    f.sequence.setSeconds(QStringLiteral("05"));
+    QCOMPARE(f.sequence.item(1), QStringLiteral("00:05 - TWO.MUR"));
+    f.clock.advanceTo(2999);
+    QCOMPARE(f.order(), QStringList{"ONE.MUR"});
+    f.clock.advanceTo(15000);
+    QCOMPARE(f.order(), QStringList({"ONE.MUR", "THREE.MUR", "ONE.MUR", "TWO.MUR", "THREE.MUR"}));
+    const qint64 at[] = {0, 3000, 6000, 9000, 15000};
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(f.host.done[i].at, at[i]);
 }
 
 QTEST_GUILESS_MAIN(TestSequenceRunner)

@@ -1,8 +1,6 @@
-#include "app/application.h"
+#include "support/programfixture.h"
 #include "ui/main/mainwindow.h"
 #include "ui/sequence/sequencepage.h"
-#include "support/recordingbackend.h"
-#include "support/scriptedboxes.h"
 #include "ui/toolkit/directorylistbox.h"
 #include "ui/toolkit/filelistbox.h"
 
@@ -16,31 +14,22 @@
 #include <QTest>
 
 // The real main window with the Sequence page in front, its lists in a
-// temporary directory holding two effect files.
-struct Program
+// temporary directory holding two effect files, COM1 open on a recording
+// line.
+struct Program : ProgramFixture
 {
     QTemporaryDir dir;
-    RecordingBackend backend;
-    ScriptedBoxes boxes;
-    Application app{boxes, backend};
 
     Program()
     {
         QFile(dir.filePath(QStringLiteral("A.MUR"))).open(QIODevice::WriteOnly);
         QFile(dir.filePath(QStringLiteral("B.MUR"))).open(QIODevice::WriteOnly);
-        app.createWindows();
-        app.link.OpenSplitterPort(1);
+        start(true);
         window()->notebook()->setCurrentWidget(page());
         find<DirectoryListBox>("DirectoryListBox2")->setDirectory(dir.path());
         find<DirectoryListBox>("DirectoryListBox3")->setDirectory(dir.path());
     }
-    MainWindow *window() const { return app.mainWindow(); }
     SequencePage *page() const { return window()->sequencePage(); }
-    template <typename T>
-    T *find(const char *name) const
-    {
-        return window()->findChild<T *>(QString::fromLatin1(name));
-    }
     QLineEdit *min() const { return find<QLineEdit>("min"); }
     QLineEdit *sec() const { return find<QLineEdit>("sec"); }
     QListWidget *list() const { return page()->list(); }
@@ -58,7 +47,8 @@ struct Program
         QVERIFY(!found.isEmpty());
         files->setCurrentItem(found.first());
     }
-    void click(const char *name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
+    using ProgramFixture::click;
+    void click(const char *name) const { click(QString::fromLatin1(name)); }
     void setTime(const QString &m, const QString &s)
     {
         min()->setText(m);
@@ -76,6 +66,7 @@ private slots:
     void minutesToZeroRaisesSeconds();
     void selectingShowsTheTime();
     void insertAndAppend();
+    void removeShowsTheNextItem();
     void saveAndLoad();
     void halfALoadLeavesNothing();
     void presetEntriesOnce();
@@ -183,6 +174,37 @@ void TestSequencePage::insertAndAppend()
     p.click("adde");
     QCOMPARE(p.list()->count(), 5);
     QCOMPARE(p.page()->companions()->count(), 5);
+}
+
+void TestSequencePage::removeShowsTheNextItem()
+{
+    Program p;
+    for (const char *seconds : {"05", "06", "07"}) {
+        p.setTime(QStringLiteral("00"), QString::fromLatin1(seconds));
+        p.pickSource(QStringLiteral("A.MUR"));
+        p.click("add");
+    }
+    p.list()->setCurrentRow(1);
+    QCOMPARE(p.sec()->text(), QStringLiteral("06"));
+    // The item that moves up into the place is selected and shows its time.
+    p.click("remove");
+    QCOMPARE(p.lines(p.list()), QStringList({"00:05 - A.MUR", "00:07 - A.MUR"}));
+    QCOMPARE(p.page()->companions()->count(), 2);
+    QCOMPARE(p.list()->currentRow(), 1);
+    QCOMPARE(p.sec()->text(), QStringLiteral("07"));
+    // After the last, the new last.
+    p.click("remove");
+    QCOMPARE(p.lines(p.list()), QStringList{QStringLiteral("00:05 - A.MUR")});
+    QCOMPARE(p.list()->currentRow(), 0);
+    QCOMPARE(p.sec()->text(), QStringLiteral("05"));
+    p.click("remove");
+    QCOMPARE(p.list()->count(), 0);
+    QCOMPARE(p.page()->companions()->count(), 0);
+    QCOMPARE(p.list()->currentRow(), -1);
+    QCOMPARE(p.sec()->text(), QStringLiteral("05"));
+    // Nothing selected: nothing removed, nothing said.
+    p.click("remove");
+    QVERIFY(p.boxes.asked.isEmpty());
 }
 
 void TestSequencePage::saveAndLoad()
@@ -311,8 +333,8 @@ void TestSequencePage::pageChangeStops()
     p.click("adde");
     p.click("Button11");
     // Carried out at once: select all, recall 18, execute.
-    QCOMPARE(p.backend.all().toHex(' '), QByteArray("86 46 83 12 43 81 41"));
-    p.page()->runner().Timer1Timer();
+    QCOMPARE(p.hex(), QByteArray("86 46 83 12 43 81 41"));
+    p.page()->runner().tick();
     QCOMPARE(p.window()->windowTitle(), QStringLiteral("Korvan Panomura -  PRc- M3 - 00:10"));
     p.window()->notebook()->setCurrentIndex(2);
     QVERIFY(!p.page()->runner().running());
