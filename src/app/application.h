@@ -3,8 +3,9 @@
 #include "core/effects/document.h"
 #include "core/line/link.h"
 #include "core/line/splitter.h"
-#include "ui/toolkit/hintswitch.h"
+#include "core/settings/preferences.h"
 #include "core/wall/wallmodel.h"
+#include "ui/toolkit/hintswitch.h"
 
 #include <memory>
 
@@ -37,6 +38,7 @@ public:
     Document document;
     Link link;
     Splitter splitter;
+    Preferences preferences;
 
     MainWindow *mainWindow() const { return m_mainWindow.get(); }
     const HintSwitch &hints() const { return m_hints; }
@@ -49,6 +51,13 @@ public:
     MonitorDialog *monitorDialog() const { return m_monitorDialog.get(); }
 
 private:
+    // What each preference does when it changes, by the operator's hand or
+    // the settings file's.
+    void connectPreferences();
+    // Opens the chosen port; when that fails, the choice goes back to the
+    // port still named open, which opens that one again.
+    void openChosenPort();
+
     MessageBoxes &m_boxes;
     HintSwitch m_hints;
     std::unique_ptr<ColorChooser> m_ownColors;

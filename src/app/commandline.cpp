@@ -1,10 +1,10 @@
 #include "app/commandline.h"
 
 #include "app/application.h"
-#include "core/effects/effectfiles.h"
-#include "ui/sequence/sequencepage.h"
-#include "ui/main/mainwindow.h"
 #include "core/common/messageboxes.h"
+#include "core/effects/effectfiles.h"
+#include "ui/main/mainwindow.h"
+#include "ui/sequence/sequencepage.h"
 #include "ui/wall/editwallpage.h"
 
 #include <QFileInfo>

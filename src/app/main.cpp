@@ -1,9 +1,9 @@
 #include "app/application.h"
 #include "app/commandline.h"
 #include "app/signalwatcher.h"
-#include "ui/main/mainwindow.h"
 #include "serial/qtserialbackend.h"
 #include "serial/serialports.h"
+#include "ui/main/mainwindow.h"
 #include "ui/toolkit/qtmessageboxes.h"
 
 #include <QApplication>

@@ -114,8 +114,8 @@ void TestOpenFile::effectIsLoadedAndSent()
     QVERIFY(s.boxes.asked.isEmpty());
 
     SetUpPage *setUp = s.app->mainWindow()->setUpPage();
-    QCOMPARE(setUp->edit1()->text(), QStringLiteral("DEFAULT.MUR"));
-    QCOMPARE(setUp->directoryListBox4()->directory(), s.dir.path());
+    QCOMPARE(setUp->defaultNameField()->text(), QStringLiteral("DEFAULT.MUR"));
+    QCOMPARE(setUp->defaultDirectoryList()->directory(), s.dir.path());
     const QStringList lines = s.setupAfterClose();
     QCOMPARE(lines.value(4), QStringLiteral("DEFAULT.MUR"));
     QCOMPARE(lines.value(5), s.dir.path());
@@ -177,21 +177,21 @@ void TestOpenFile::portNamesDialogMapsAndReopens()
     Started s;
     s.start();
     SetUpPage *setUp = s.app->mainWindow()->setUpPage();
-    QCOMPARE(setUp->serial()->item(1)->toolTip(), QStringLiteral("COM2: /dev/ttyS1"));
+    QCOMPARE(setUp->portChoice()->item(1)->toolTip(), QStringLiteral("COM2: /dev/ttyS1"));
     const int opens = s.backend.opens;
 
-    QTest::mouseClick(setUp->portNames(), Qt::LeftButton);
+    QTest::mouseClick(setUp->portNamesButton(), Qt::LeftButton);
     auto *dialog = setUp->findChild<PortsDialog *>();
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QTest::keyClicks(dialog->field(2)->lineEdit(), QStringLiteral("/dev/ttyUSB5"));
     dialog->accept();
     QCOMPARE(PortMap::Load(), PortMap::Map({{2, QStringLiteral("/dev/ttyUSB5")}}));
-    QCOMPARE(setUp->serial()->item(1)->toolTip(), QStringLiteral("COM2: /dev/ttyUSB5"));
+    QCOMPARE(setUp->portChoice()->item(1)->toolTip(), QStringLiteral("COM2: /dev/ttyUSB5"));
     // COM1 is the open port and kept its device: no reopen.
     QCOMPARE(s.backend.opens, opens);
 
-    QTest::mouseClick(setUp->portNames(), Qt::LeftButton);
+    QTest::mouseClick(setUp->portNamesButton(), Qt::LeftButton);
     // The first dialog is gone once the event loop ran.
     QTRY_COMPARE(setUp->findChildren<PortsDialog *>().size(), 1);
     dialog = setUp->findChildren<PortsDialog *>().last();

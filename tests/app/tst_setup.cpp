@@ -1,23 +1,26 @@
 #include "app/application.h"
-#include "core/settings/setupfile.h"
-#include "ui/main/setuppage.h"
-#include "ui/main/mainwindow.h"
 #include "core/effects/effectfile.h"
-#include "ui/presets/patchsavedialog.h"
-#include "ui/sequence/sequencepage.h"
+#include "core/settings/setupfile.h"
+#include "core/wall/wallmodel.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
 #include "support/settingsfixture.h"
+#include "ui/main/mainwindow.h"
+#include "ui/main/setuppage.h"
+#include "ui/presets/patchsavedialog.h"
+#include "ui/sequence/sequencepage.h"
+#include "ui/toolkit/directorylistbox.h"
+#include "ui/toolkit/filelistbox.h"
 #include "ui/toolkit/radiogroup.h"
 #include "ui/wall/editwallpage.h"
 #include "ui/wall/wallsizedialog.h"
-#include "core/wall/wallmodel.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,6 +87,8 @@ private slots:
     void stopsAtTheFirstBadLine_data();
     void stopsAtTheFirstBadLine();
     void failedWriteStillClosesThePort();
+    void pageChangesActAtOnceAndReachTheFileAtClose();
+    void relativeDirectoryNamesTheDefaultFile();
     void readingRules();
 };
 
@@ -130,9 +135,10 @@ void TestSetup::flags()
     s.run();
     QVERIFY(s.boxes.asked.isEmpty());
     QCOMPARE(s.window()->editWallPage()->moveWall(), moveWall);
-    QCOMPARE(s.setUp()->checkBox1()->isChecked(), help);
+    QCOMPARE(s.setUp()->showHelpBox()->isChecked(), help);
     QCOMPARE(s.app->link.SerialEnabled, serial);
-    QCOMPARE(s.setUp()->globalProperties(), global);
+    QCOMPARE(s.setUp()->globalPropertiesBox()->isChecked(), global);
+    QCOMPARE(s.app->preferences.globalDeviceProperties(), global);
     // The hint choice reaches the main window and the two dialogs made after it.
     QCOMPARE(s.app->hints().hintsShown(s.window()), help);
     QCOMPARE(s.app->hints().hintsShown(s.app->wallSizeDialog()), help);
@@ -154,7 +160,7 @@ void TestSetup::lineStandard()
     // Line 4 is never looked at.
     QVERIFY(s.boxes.asked.isEmpty());
     QCOMPARE(s.app->model.VerticalLines, qint16(470));
-    QCOMPARE(s.setUp()->radioGroup1()->itemIndex(), 1);
+    QCOMPARE(s.setUp()->lineStandardChoice()->itemIndex(), 1);
     QCOMPARE(s.page(), QStringLiteral("SetUp"));
     s.window()->close();
     QCOMPARE(s.written().mid(2, 2), QStringList({"1", "1"}));
@@ -292,6 +298,67 @@ void TestSetup::failedWriteStillClosesThePort()
     s.window()->FormClose();
     QCOMPARE(s.boxes.asked.size(), 1);
     QFile::remove(s.dir.path());
+}
+
+void TestSetup::pageChangesActAtOnceAndReachTheFileAtClose()
+{
+    Start s;
+    const QString home = QDir::currentPath();
+    QVERIFY(QDir(s.dir.path()).mkdir(QStringLiteral("shows")));
+    s.writeEffect(QStringLiteral("shows/SHOW.MUR"), 1);
+    s.writeSetup("14\r\n0\r\n0\r\n0\r\n*.mur;*.seq\r\n" + s.dir.path().toLocal8Bit() + "\r\n");
+    s.run();
+    SetUpPage *page = s.setUp();
+    QTest::mouseClick(page->showHelpBox(), Qt::LeftButton);
+    QVERIFY(!s.app->hints().hintsShown(s.window()));
+    QVERIFY(!s.app->hints().hintsShown(s.app->wallSizeDialog()));
+    QVERIFY(!s.app->hints().hintsShown(s.app->patchDialog()));
+    QTest::mouseClick(page->globalPropertiesBox(), Qt::LeftButton);
+    QVERIFY(!s.app->preferences.globalDeviceProperties());
+    QTest::mouseClick(page->enableSerialPortBox(), Qt::LeftButton);
+    QVERIFY(!s.app->link.SerialEnabled);
+    QTest::mouseClick(page->enableSerialPortBox(), Qt::LeftButton);
+    QVERIFY(s.app->link.SerialEnabled);
+    page->lineStandardChoice()->item(1)->click();
+    QCOMPARE(s.app->model.VerticalLines, qint16(470));
+    auto *moveWall = s.window()->findChild<QCheckBox *>(QStringLiteral("manual"));
+    QVERIFY(moveWall);
+    QTest::mouseClick(moveWall, Qt::LeftButton);
+    QVERIFY(s.window()->editWallPage()->moveWall());
+    // Into the folder, then a click on the file fills the name field.
+    QVERIFY(page->defaultDirectoryList()->setDirectory(s.dir.filePath(QStringLiteral("shows"))));
+    QCOMPARE(page->defaultFileList()->count(), 1);
+    QListWidget *files = page->defaultFileList();
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
+                      files->visualItemRect(files->item(0)).center());
+    QCOMPARE(page->defaultNameField()->text(), QStringLiteral("SHOW.MUR"));
+    // Nothing is written before the close.
+    QCOMPARE(s.written().value(4), QStringLiteral("*.mur;*.seq"));
+    s.window()->close();
+    QDir::setCurrent(home);
+    QCOMPARE(s.written(), QStringList({"5", "0", "1", "1", "SHOW.MUR",
+                                       s.dir.filePath(QStringLiteral("shows"))}));
+    QVERIFY(s.boxes.asked.isEmpty());
+}
+
+void TestSetup::relativeDirectoryNamesTheDefaultFile()
+{
+    Start s;
+    const QString home = QDir::currentPath();
+    QVERIFY(QDir(s.dir.path()).mkdir(QStringLiteral("shows")));
+    s.writeEffect(QStringLiteral("shows/SHOW.MUR"), 2);
+    s.writeSetup("14\r\n0\r\n0\r\n0\r\nSHOW.MUR\r\nshows\r\n");
+    QVERIFY(QDir::setCurrent(s.dir.path()));
+    s.run();
+    const QString now = QDir::currentPath();
+    QDir::setCurrent(home);
+    // The directory is taken from where the program started, once.
+    QVERIFY(s.boxes.asked.isEmpty());
+    QCOMPARE(now, s.dir.filePath(QStringLiteral("shows")));
+    QCOMPARE(s.app->model.count(), 2);
+    QCOMPARE(s.app->document.CurrentFileName, s.dir.filePath(QStringLiteral("shows/SHOW.MUR")));
+    s.window()->close();
+    QCOMPARE(s.written().value(5), s.dir.filePath(QStringLiteral("shows")));
 }
 
 void TestSetup::readingRules()

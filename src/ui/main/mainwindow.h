@@ -17,6 +17,7 @@ class SequencePage;
 class SetUpPage;
 class Splitter;
 class PatchSaveDialog;
+class Preferences;
 class Keypad;
 class CubeController;
 class WallModel;
@@ -27,7 +28,7 @@ class MainWindow : public QWidget
     Q_OBJECT
 public:
     MainWindow(WallModel &model, Link &link, Splitter &splitter, Document &document,
-           MessageBoxes &boxes, QWidget *parent = nullptr);
+               Preferences &preferences, MessageBoxes &boxes, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The creation steps: show the window, build the first device and the
@@ -74,6 +75,7 @@ private:
     WallModel &m_model;
     Link &m_link;
     Document &m_document;
+    Preferences &m_preferences;
     QTabWidget *m_notebook;
     EditWallPage *m_editWall;
     SequencePage *m_sequence;
