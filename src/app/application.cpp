@@ -46,7 +46,7 @@ void Application::createWindows()
                      &MainWindow::updateTitle);
     QObject::connect(editWall, &EditWallPage::saveRequested, m_effectFiles.get(),
                      &EffectFiles::SaveClick);
-    m_mainWindow->FormCreate();
+    m_mainWindow->startUp();
 
     m_groupDialog = std::make_unique<GroupDialog>(model, splitter, m_boxes, m_mainWindow.get());
     QObject::connect(editWall, &EditWallPage::groupHandedOver, m_groupDialog.get(),

@@ -51,7 +51,7 @@ struct Started
     QWidget *front() const { return app->mainWindow()->notebook()->currentWidget(); }
     QStringList setupAfterClose() const
     {
-        app->mainWindow()->FormClose();
+        app->mainWindow()->closeProgram();
         QFile f(dir.filePath(QStringLiteral("setup")));
         if (!f.open(QIODevice::ReadOnly))
             return {};

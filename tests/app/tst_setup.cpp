@@ -295,7 +295,7 @@ void TestSetup::failedWriteStillClosesThePort()
     QCOMPARE(s.boxes.texts(), QStringList{QStringLiteral("Error writing setup file")});
     QVERIFY(!s.backend.isOpen());
     // Closed once, however the end arrives.
-    s.window()->FormClose();
+    s.window()->closeProgram();
     QCOMPARE(s.boxes.asked.size(), 1);
     QFile::remove(s.dir.path());
 }

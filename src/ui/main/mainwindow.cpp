@@ -47,10 +47,10 @@ MainWindow::MainWindow(WallModel &model, Link &link, Splitter &splitter, Documen
     m_notebook->addTab(m_setUp, QStringLiteral("SetUp"));
     m_presets = new PresetsPanel(splitter, m_effects);
     m_presets->move(344, 8);
-    connect(m_presets, &PresetsPanel::patchSaveRequested, this, &MainWindow::Panel4Click);
-    connect(m_editWall, &EditWallPage::patchSaveRequested, this, &MainWindow::Panel4Click);
+    connect(m_presets, &PresetsPanel::patchSaveRequested, this, &MainWindow::showPatchSave);
+    connect(m_editWall, &EditWallPage::patchSaveRequested, this, &MainWindow::showPatchSave);
     connect(m_editWall, &EditWallPage::monitorSettingsRequested, this,
-            &MainWindow::MonitorSettings1Click);
+            &MainWindow::openDisplayWindow);
     connect(m_editWall, &EditWallPage::displayControllerRequested, this,
             &MainWindow::BitBtn11Click);
     // Any page brought to the front stops a running sequence.
@@ -75,7 +75,7 @@ MainWindow::~MainWindow()
     disconnect(m_notebook, nullptr, nullptr, nullptr);
 }
 
-void MainWindow::FormCreate()
+void MainWindow::startUp()
 {
     m_model.MonitorWidth = 32;
     m_model.MonitorHeight = 24;
@@ -112,7 +112,7 @@ void MainWindow::setEffectFiles(EffectFiles *files)
     m_setupKeeper->setEffectFiles(files);
 }
 
-void MainWindow::Panel4Click()
+void MainWindow::showPatchSave()
 {
     if (m_patchDialog)
         m_patchDialog->openFor(m_model.count());
@@ -136,7 +136,7 @@ QDialog *DisplayWindow(Preferences::DisplayType type, Keypad *keypad, CubeContro
 
 } // namespace
 
-void MainWindow::MonitorSettings1Click()
+void MainWindow::openDisplayWindow()
 {
     if (QDialog *window = DisplayWindow(m_preferences.displayType(), m_keypad, m_cubeController))
         window->open();
@@ -162,7 +162,7 @@ void MainWindow::updateTitle()
     setWindowTitle(m_document.title());
 }
 
-void MainWindow::FormClose()
+void MainWindow::closeProgram()
 {
     if (m_closed)
         return;
@@ -174,7 +174,7 @@ void MainWindow::FormClose()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    FormClose();
+    closeProgram();
     event->accept();
     emit closed();
 }

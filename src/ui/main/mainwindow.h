@@ -33,10 +33,10 @@ public:
 
     // The creation steps: show the window, build the first device and the
     // output markers, reset the editor state, then the start-up choices.
-    void FormCreate();
+    void startUp();
     // The window closes: the settings are written, then the port is closed;
     // once, however many ways the end arrives.
-    void FormClose();
+    void closeProgram();
     // Loading the default effect at start goes through the effect files.
     void setEffectFiles(EffectFiles *files);
 
@@ -50,7 +50,7 @@ public:
 
     // The patch save dialog, opened by BitBtn1 and BitBtn10.
     void setPatchDialog(PatchSaveDialog *dialog) { m_patchDialog = dialog; }
-    void Panel4Click();
+    void showPatchSave();
 
     // The display windows of the two makes, chosen by "Displays Type".
     void setDisplayWindows(Keypad *keypad, CubeController *cubes)
@@ -59,7 +59,7 @@ public:
         m_cubeController = cubes;
     }
     // "&Monitor Settings": the display window; the line stays as it leaves it.
-    void MonitorSettings1Click();
+    void openDisplayWindow();
     // BitBtn11: the display window, then the port that was open before
     // goes back to the splitters at 9600 baud.
     void BitBtn11Click();

@@ -18,7 +18,7 @@ public:
     void RecallClick(quint8 recall);
 
 signals:
-    // BitBtn10: the main window opens the patch save dialog (Panel4Click).
+    // BitBtn10: the main window opens the patch save dialog (showPatchSave).
     void patchSaveRequested();
 
 private:
