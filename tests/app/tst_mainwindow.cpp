@@ -1,6 +1,6 @@
 #include "app/application.h"
-#include "ui/main/mainwindow.h"
 #include "support/programfixture.h"
+#include "ui/main/mainwindow.h"
 #include "ui/toolkit/radiogroup.h"
 #include "ui/wall/devicelistview.h"
 #include "ui/wall/editwallpage.h"
