@@ -51,8 +51,7 @@ MainWindow::MainWindow(WallModel &model, Link &link, Splitter &splitter, Documen
     connect(m_editWall, &EditWallPage::patchSaveRequested, this, &MainWindow::showPatchSave);
     connect(m_editWall, &EditWallPage::monitorSettingsRequested, this,
             &MainWindow::openDisplayWindow);
-    connect(m_editWall, &EditWallPage::displayControllerRequested, this,
-            &MainWindow::BitBtn11Click);
+    connect(m_editWall, &EditWallPage::displayControllerRequested, this, &MainWindow::BitBtn11Click);
     // Any page brought to the front stops a running sequence.
     connect(m_notebook, &QTabWidget::currentChanged, m_sequence, &SequencePage::Button12Click);
     connect(m_sequence, &SequencePage::titleRequested, this, &QWidget::setWindowTitle);
