@@ -1,20 +1,20 @@
 #include "app/application.h"
 
-#include "ui/display/keypad.h"
-#include "ui/display/cubecontroller.h"
-#include "ui/adjust/monitordialog.h"
-#include "ui/adjust/groupdialog.h"
 #include "core/effects/effectfiles.h"
+#include "ui/adjust/groupdialog.h"
+#include "ui/adjust/monitordialog.h"
+#include "ui/display/cubecontroller.h"
+#include "ui/display/keypad.h"
 #include "ui/effects/effectspage.h"
+#include "ui/main/mainwindow.h"
+#include "ui/main/setuppage.h"
 #include "ui/presets/patchsavedialog.h"
 #include "ui/sequence/sequencepage.h"
-#include "ui/main/setuppage.h"
-#include "ui/main/mainwindow.h"
 #include "ui/toolkit/qtcolorchooser.h"
 #include "ui/wall/editwallpage.h"
 #include "ui/wall/wallsizedialog.h"
 
-#include <QCheckBox>
+#include <QDir>
 
 Application::Application(MessageBoxes &boxes, PortBackend &backend, ColorChooser *colors)
     : link(backend, boxes), lineOwner(link), splitter(link), m_boxes(boxes),
@@ -29,7 +29,11 @@ Application::~Application() = default;
 // selected monitor parameters, the keypad and the cube controller.
 void Application::createWindows()
 {
-    m_mainWindow = std::make_unique<MainWindow>(model, link, splitter, document, m_boxes);
+    // The default file's directory starts as the current one.
+    preferences.setDefaultDirectory(QDir::currentPath());
+    m_mainWindow
+        = std::make_unique<MainWindow>(model, link, splitter, document, preferences, m_boxes);
+    connectPreferences();
     m_mainWindow->editWallPage()->setColorChooser(m_colors);
     // Before the creation steps, which may load the default effect.
     EditWallPage *editWall = m_mainWindow->editWallPage();
@@ -38,19 +42,11 @@ void Application::createWindows()
     m_mainWindow->effectsPage()->setEffectFiles(m_effectFiles.get());
     m_mainWindow->sequencePage()->setEffectFiles(m_effectFiles.get());
     m_mainWindow->setEffectFiles(m_effectFiles.get());
-    // "Show Help" reaches the main window and the two dialogs that share its
-    // setting; a dialog made after the settings were read takes it at birth.
-    SetUpPage *setUp = m_mainWindow->setUpPage();
-    QObject::connect(setUp, &SetUpPage::hintsChanged, m_mainWindow.get(), [this](bool on) {
-        m_hints.setHints(m_mainWindow.get(), on);
-        m_hints.setHints(m_wallSize.get(), on);
-        m_hints.setHints(m_patchDialog.get(), on);
-    });
     QObject::connect(m_effectFiles.get(), &EffectFiles::titleChanged, m_mainWindow.get(),
                      &MainWindow::updateTitle);
     QObject::connect(editWall, &EditWallPage::saveRequested, m_effectFiles.get(),
                      &EffectFiles::SaveClick);
-    m_mainWindow->FormCreate();
+    m_mainWindow->startUp();
 
     m_groupDialog = std::make_unique<GroupDialog>(groupAdjuster, m_boxes, m_mainWindow.get());
     GroupDialog *group = m_groupDialog.get();
@@ -64,11 +60,11 @@ void Application::createWindows()
 
     m_wallSize = std::make_unique<WallSizeDialog>(m_mainWindow.get());
     m_mainWindow->editWallPage()->setWallSizeDialog(m_wallSize.get());
-    m_hints.setHints(m_wallSize.get(), setUp->checkBox1()->isChecked());
+    m_hints.setHints(m_wallSize.get(), preferences.showHelp());
 
     m_patchDialog = std::make_unique<PatchSaveDialog>(splitter, m_mainWindow.get());
     m_mainWindow->setPatchDialog(m_patchDialog.get());
-    m_hints.setHints(m_patchDialog.get(), setUp->checkBox1()->isChecked());
+    m_hints.setHints(m_patchDialog.get(), preferences.showHelp());
 
     m_monitorDialog = std::make_unique<MonitorDialog>(monitorAdjuster, m_boxes, m_mainWindow.get());
     MonitorDialog *monitors = m_monitorDialog.get();
@@ -83,4 +79,33 @@ void Application::createWindows()
     // Its creation writes the cubes' seven start-up commands.
     m_cubeController = std::make_unique<CubeController>(link, lineOwner, m_mainWindow.get());
     m_mainWindow->setDisplayWindows(m_keypad.get(), m_cubeController.get(), &lineOwner);
+}
+
+// Connected once the main window exists, so that its pages show a change
+// before it acts, and before its creation steps read the settings.
+void Application::connectPreferences()
+{
+    QObject::connect(&preferences, &Preferences::splitterPortChanged, &link,
+                     [this] { openChosenPort(); });
+    QObject::connect(m_mainWindow->setUpPage(), &SetUpPage::reopenPortRequested, &link,
+                     [this] { openChosenPort(); });
+    QObject::connect(&preferences, &Preferences::serialPortEnabledChanged, &link,
+                     [this] { link.SerialEnabled = preferences.serialPortEnabled(); });
+    QObject::connect(&preferences, &Preferences::lineStandardChanged, &preferences,
+                     [this] { model.VerticalLines = preferences.verticalLines(); });
+    // "Show Help" reaches the main window and the two dialogs that share its
+    // setting; a dialog made after the settings were read takes it at birth.
+    QObject::connect(&preferences, &Preferences::showHelpChanged, m_mainWindow.get(),
+                     [this](bool on) {
+                         m_hints.setHints(m_mainWindow.get(), on);
+                         m_hints.setHints(m_wallSize.get(), on);
+                         m_hints.setHints(m_patchDialog.get(), on);
+                     });
+}
+
+void Application::openChosenPort()
+{
+    link.OpenSplitterPort(preferences.splitterPort());
+    // After a failed open CurrentPort still names the previous port.
+    preferences.setSplitterPort(link.CurrentPort);
 }

@@ -6,8 +6,9 @@
 #include "core/line/lineowner.h"
 #include "core/line/link.h"
 #include "core/line/splitter.h"
-#include "ui/toolkit/hintswitch.h"
+#include "core/settings/preferences.h"
 #include "core/wall/wallmodel.h"
+#include "ui/toolkit/hintswitch.h"
 
 #include <memory>
 
@@ -44,6 +45,7 @@ public:
     // What the two monitor dialogs show and adjust.
     MonitorAdjuster monitorAdjuster{splitter};
     GroupAdjuster groupAdjuster{model, splitter};
+    Preferences preferences;
 
     MainWindow *mainWindow() const { return m_mainWindow.get(); }
     const HintSwitch &hints() const { return m_hints; }
@@ -56,6 +58,13 @@ public:
     MonitorDialog *monitorDialog() const { return m_monitorDialog.get(); }
 
 private:
+    // What each preference does when it changes, by the operator's hand or
+    // the settings file's.
+    void connectPreferences();
+    // Opens the chosen port; when that fails, the choice goes back to the
+    // port still named open, which opens that one again.
+    void openChosenPort();
+
     MessageBoxes &m_boxes;
     HintSwitch m_hints;
     std::unique_ptr<ColorChooser> m_ownColors;

@@ -1,10 +1,10 @@
 #include "app/commandline.h"
 
 #include "app/application.h"
-#include "core/effects/effectfiles.h"
-#include "ui/sequence/sequencepage.h"
-#include "ui/main/mainwindow.h"
 #include "core/common/messageboxes.h"
+#include "core/effects/effectfiles.h"
+#include "ui/main/mainwindow.h"
+#include "ui/sequence/sequencepage.h"
 #include "ui/wall/editwallpage.h"
 
 #include <QFileInfo>
@@ -12,8 +12,8 @@
 
 QString OpenFromCommandLine(Application &app, MessageBoxes &boxes, const QString &path)
 {
-    MainWindow *form = app.mainWindow();
-    SequencePage *sequence = form->sequencePage();
+    MainWindow *window = app.mainWindow();
+    SequencePage *sequence = window->sequencePage();
     const QString suffix = QFileInfo(path).suffix().toUpper();
     if (suffix != QLatin1String("MUR") && suffix != QLatin1String("SEQ")) {
         const QString reason
@@ -31,7 +31,7 @@ QString OpenFromCommandLine(Application &app, MessageBoxes &boxes, const QString
     sequence->stopSequence();
     if (suffix == QLatin1String("MUR")) {
         app.effectFiles()->loadfile(existing);
-        form->notebook()->setCurrentWidget(form->editWallPage());
+        window->notebook()->setCurrentWidget(window->editWallPage());
         app.effectFiles()->sendWorkspace();
         return {};
     }
@@ -41,7 +41,7 @@ QString OpenFromCommandLine(Application &app, MessageBoxes &boxes, const QString
         boxes.error(QStringLiteral("Cannot load the sequence."), reason);
         return reason;
     }
-    form->notebook()->setCurrentWidget(sequence);
+    window->notebook()->setCurrentWidget(sequence);
     sequence->runSequence();
     return {};
 }

@@ -1,9 +1,9 @@
 #include "app/application.h"
 #include "app/commandline.h"
 #include "app/signalwatcher.h"
-#include "ui/main/mainwindow.h"
 #include "serial/qtserialbackend.h"
 #include "serial/serialports.h"
+#include "ui/main/mainwindow.h"
 #include "ui/toolkit/qtmessageboxes.h"
 
 #include <QApplication>
@@ -130,10 +130,10 @@ int main(int argc, char *argv[])
             QCoreApplication::exit(0);
         });
     app.createWindows();
-    MainWindow *form = app.mainWindow();
+    MainWindow *window = app.mainWindow();
     QObject::disconnect(early);
     if (terminating) {
-        form->FormClose();
+        window->closeProgram();
         return 0;
     }
     if (!file.isEmpty()) {
@@ -145,12 +145,13 @@ int main(int argc, char *argv[])
     // Closing the main window ends the program; so do a termination signal
     // and the end of the desktop session. Each way writes the settings and
     // closes the port once, and no window or dialog can hold the end up.
-    QObject::connect(form, &MainWindow::closed, &qapp, [] { QCoreApplication::exit(0); });
-    QObject::connect(&terminations, &SignalWatcher::terminationRequested, &qapp, [form] {
-        form->FormClose();
+    QObject::connect(window, &MainWindow::closed, &qapp, [] { QCoreApplication::exit(0); });
+    QObject::connect(&terminations, &SignalWatcher::terminationRequested, &qapp, [window] {
+        window->closeProgram();
         QCoreApplication::exit(0);
     });
-    QObject::connect(&qapp, &QCoreApplication::aboutToQuit, form, [form] { form->FormClose(); });
+    QObject::connect(&qapp, &QCoreApplication::aboutToQuit, window,
+                     [window] { window->closeProgram(); });
     QApplication::setQuitOnLastWindowClosed(false);
     return QApplication::exec();
 }

@@ -2,11 +2,11 @@
 #include "core/effects/effectfile.h"
 #include "core/line/link.h"
 #include "core/line/splitter.h"
+#include "core/wall/wallmodel.h"
 #include "support/pty.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
 #include "support/settingsfixture.h"
-#include "core/wall/wallmodel.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,6 +1,7 @@
 #include "app/application.h"
-#include "ui/main/mainwindow.h"
 #include "support/programfixture.h"
+#include "support/settingsfixture.h"
+#include "ui/main/mainwindow.h"
 #include "ui/toolkit/radiogroup.h"
 #include "ui/wall/devicelistview.h"
 #include "ui/wall/editwallpage.h"
@@ -9,6 +10,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -31,6 +35,7 @@ private slots:
     void fixedLayoutButton();
     void enableSerialPortMutesSplitterFrames();
     void closingClosesThePort();
+    void clickOnTheLostPortOpensItAgain();
 };
 
 void TestMainWindow::startsWithTitlePagesAndFirstDevice()
@@ -179,6 +184,42 @@ void TestMainWindow::closingClosesThePort()
     QCOMPARE(p.app.link.CurrentPort, quint8(2));
     p.window()->close();
     QVERIFY(!p.recording.isOpen());
+}
+
+void TestMainWindow::clickOnTheLostPortOpensItAgain()
+{
+    // No port chosen, whatever the tests before this one closed with.
+    SettingsDirectory settings;
+    settings.writeSetup("14\r\n-1\r\n0\r\n0\r\n*.mur;*.seq\r\n.\r\n");
+    Program p;
+    auto *serial = p.find<RadioGroup>("serial");
+    const auto clickCom1 = [serial] {
+        QRadioButton *button = serial->item(0);
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect mark
+            = button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button);
+        QTest::mouseClick(button, Qt::LeftButton, {}, mark.center());
+    };
+    QCOMPARE(p.recording.opens, 0);
+    clickCom1();
+    QCOMPARE(p.recording.opens, 1);
+    QCOMPARE(p.recording.openPort, 1);
+    // Once more while it is open: nothing to do.
+    clickCom1();
+    QCOMPARE(p.recording.opens, 1);
+    QVERIFY(serial->item(0)->isChecked());
+
+    p.recording.lose(QStringLiteral("/dev/test1: gone"));
+    QCOMPARE(p.boxes.texts(), QStringList{QStringLiteral("Connection lost on COM1")});
+    QVERIFY(!p.app.link.isOpen());
+    QCOMPARE(serial->itemIndex(), 0);
+    clickCom1();
+    QCOMPARE(p.recording.opens, 2);
+    QCOMPARE(p.recording.openPort, 1);
+    QVERIFY(serial->item(0)->isChecked());
+    QCOMPARE(p.app.preferences.splitterPort(), 1);
+    QCOMPARE(p.boxes.asked.size(), 1);
 }
 
 QTEST_MAIN(TestMainWindow)

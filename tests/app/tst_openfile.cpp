@@ -1,18 +1,20 @@
 #include "app/application.h"
 #include "app/commandline.h"
-#include "ui/main/portsdialog.h"
-#include "ui/main/setuppage.h"
-#include "ui/main/mainwindow.h"
 #include "core/effects/effectfile.h"
 #include "core/line/portmap.h"
 #include "core/line/splitter.h"
-#include "ui/sequence/sequencepage.h"
+#include "core/wall/wallmodel.h"
+#include "support/programfixture.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
+#include "support/settingsfixture.h"
+#include "ui/main/mainwindow.h"
+#include "ui/main/portsdialog.h"
+#include "ui/main/setuppage.h"
+#include "ui/sequence/sequencepage.h"
 #include "ui/toolkit/directorylistbox.h"
 #include "ui/toolkit/radiogroup.h"
 #include "ui/wall/editwallpage.h"
-#include "core/wall/wallmodel.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -21,41 +23,23 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 // The file argument's code path on a real Application, where the page in
 // front and the settings can be seen; COM1 is open on a recording line.
-struct Started
+struct Started : SettingsDirectory, ProgramFixture
 {
-    QTemporaryDir dir;
-    RecordingBackend backend;
-    ScriptedBoxes boxes;
-    std::unique_ptr<Application> app;
-
-    void write(const QString &name, const QByteArray &bytes) const
-    {
-        QFile f(dir.filePath(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
     void start()
     {
-        qputenv("PANOMURA_SETUP_DIR", dir.path().toLocal8Bit());
-        write(QStringLiteral("setup"),
-              "14\r\n0\r\n0\r\n0\r\nDEFAULT.MUR\r\n" + dir.path().toLocal8Bit() + "\r\n");
-        app = std::make_unique<Application>(boxes, backend);
-        app->createWindows();
-        backend.writes.clear();
+        writeSetup("14\r\n0\r\n0\r\n0\r\nDEFAULT.MUR\r\n" + dir.path().toLocal8Bit() + "\r\n");
+        ProgramFixture::start();
+        recording.writes.clear();
     }
-    QWidget *front() const { return app->mainWindow()->notebook()->currentWidget(); }
+    QWidget *front() const { return window()->notebook()->currentWidget(); }
     QStringList setupAfterClose() const
     {
-        app->mainWindow()->FormClose();
-        QFile f(dir.filePath(QStringLiteral("setup")));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromLocal8Bit(f.readAll()).split(QStringLiteral("\r\n"));
+        window()->closeProgram();
+        return setupLines();
     }
 };
 
@@ -63,7 +47,6 @@ class TestOpenFile : public QObject
 {
     Q_OBJECT
 private slots:
-    void cleanup() { qunsetenv("PANOMURA_SETUP_DIR"); }
     void effectIsLoadedAndSent_data();
     void effectIsLoadedAndSent();
     void sequenceRuns();
@@ -97,7 +80,7 @@ void TestOpenFile::effectIsLoadedAndSent()
         QVERIFY(WriteEffect(f, model.devices));
     }
     s.start();
-    QCOMPARE(OpenFromCommandLine(*s.app, s.boxes, s.dir.filePath(asked)), QString());
+    QCOMPARE(OpenFromCommandLine(s.app, s.boxes, s.dir.filePath(asked)), QString());
 
     RecordingBackend reference;
     ScriptedBoxes boxes;
@@ -107,15 +90,15 @@ void TestOpenFile::effectIsLoadedAndSent()
     splitter.SendSelectDevice(0);
     splitter.SendSelectDevice(1);
     splitter.FullRefresh(model.devices);
-    QCOMPARE(s.backend.all().toHex(' '), reference.all().toHex(' '));
-    QCOMPARE(s.front(), s.app->mainWindow()->editWallPage());
-    QCOMPARE(s.app->model.devices.size(), model.devices.size());
+    QCOMPARE(s.recording.all().toHex(' '), reference.all().toHex(' '));
+    QCOMPARE(s.front(), s.app.mainWindow()->editWallPage());
+    QCOMPARE(s.app.model.devices.size(), model.devices.size());
     // A missing default is skipped without a word; the argument asks nothing.
     QVERIFY(s.boxes.asked.isEmpty());
 
-    SetUpPage *setUp = s.app->mainWindow()->setUpPage();
-    QCOMPARE(setUp->edit1()->text(), QStringLiteral("DEFAULT.MUR"));
-    QCOMPARE(setUp->directoryListBox4()->directory(), s.dir.path());
+    SetUpPage *setUp = s.app.mainWindow()->setUpPage();
+    QCOMPARE(setUp->defaultNameField()->text(), QStringLiteral("DEFAULT.MUR"));
+    QCOMPARE(setUp->defaultDirectoryList()->directory(), s.dir.path());
     const QStringList lines = s.setupAfterClose();
     QCOMPARE(lines.value(4), QStringLiteral("DEFAULT.MUR"));
     QCOMPARE(lines.value(5), s.dir.path());
@@ -127,16 +110,16 @@ void TestOpenFile::sequenceRuns()
     s.write(QStringLiteral("LOOP.SEQ"), "00:02 -  PR0- 1x1\r\n00:02 -  PRa- M1\r\n");
     s.write(QStringLiteral("LOOP.SE1"), "x/ PR0- 1x1\r\nx/ PRa- M1\r\n");
     s.start();
-    QCOMPARE(OpenFromCommandLine(*s.app, s.boxes, s.dir.filePath(QStringLiteral("LOOP.SEQ"))),
+    QCOMPARE(OpenFromCommandLine(s.app, s.boxes, s.dir.filePath(QStringLiteral("LOOP.SEQ"))),
              QString());
-    SequencePage *sequence = s.app->mainWindow()->sequencePage();
+    SequencePage *sequence = s.app.mainWindow()->sequencePage();
     QCOMPARE(s.front(), sequence);
     QCOMPARE(sequence->list()->count(), 2);
     QVERIFY(sequence->runner().running());
     QCOMPARE(sequence->sequence().selected(), 0);
     // The first item's recall went out at once.
-    QVERIFY2(s.backend.all().contains(QByteArray::fromHex("86468300438141")),
-             s.backend.all().toHex(' ').constData());
+    QVERIFY2(s.recording.all().contains(QByteArray::fromHex("86468300438141")),
+             s.recording.all().toHex(' ').constData());
     sequence->stopSequence();
     QCOMPARE(s.setupAfterClose().value(4), QStringLiteral("DEFAULT.MUR"));
 }
@@ -165,33 +148,33 @@ void TestOpenFile::unusableFiles()
     s.start();
     QWidget *before = s.front();
     s.boxes.asked.clear();
-    QVERIFY(!OpenFromCommandLine(*s.app, s.boxes, s.dir.filePath(name)).isEmpty());
+    QVERIFY(!OpenFromCommandLine(s.app, s.boxes, s.dir.filePath(name)).isEmpty());
     QCOMPARE(s.boxes.texts(), QStringList({box}));
     QCOMPARE(s.boxes.asked.value(0).detail.contains(name), true);
     QCOMPARE(s.front(), before);
-    QVERIFY(s.backend.writes.isEmpty());
+    QVERIFY(s.recording.writes.isEmpty());
 }
 
 void TestOpenFile::portNamesDialogMapsAndReopens()
 {
     Started s;
     s.start();
-    SetUpPage *setUp = s.app->mainWindow()->setUpPage();
-    QCOMPARE(setUp->serial()->item(1)->toolTip(), QStringLiteral("COM2: /dev/ttyS1"));
-    const int opens = s.backend.opens;
+    SetUpPage *setUp = s.app.mainWindow()->setUpPage();
+    QCOMPARE(setUp->portChoice()->item(1)->toolTip(), QStringLiteral("COM2: /dev/ttyS1"));
+    const int opens = s.recording.opens;
 
-    QTest::mouseClick(setUp->portNames(), Qt::LeftButton);
+    QTest::mouseClick(setUp->portNamesButton(), Qt::LeftButton);
     auto *dialog = setUp->findChild<PortsDialog *>();
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QTest::keyClicks(dialog->field(2)->lineEdit(), QStringLiteral("/dev/ttyUSB5"));
     dialog->accept();
     QCOMPARE(PortMap::Load(), PortMap::Map({{2, QStringLiteral("/dev/ttyUSB5")}}));
-    QCOMPARE(setUp->serial()->item(1)->toolTip(), QStringLiteral("COM2: /dev/ttyUSB5"));
+    QCOMPARE(setUp->portChoice()->item(1)->toolTip(), QStringLiteral("COM2: /dev/ttyUSB5"));
     // COM1 is the open port and kept its device: no reopen.
-    QCOMPARE(s.backend.opens, opens);
+    QCOMPARE(s.recording.opens, opens);
 
-    QTest::mouseClick(setUp->portNames(), Qt::LeftButton);
+    QTest::mouseClick(setUp->portNamesButton(), Qt::LeftButton);
     // The first dialog is gone once the event loop ran.
     QTRY_COMPARE(setUp->findChildren<PortsDialog *>().size(), 1);
     dialog = setUp->findChildren<PortsDialog *>().last();
@@ -199,14 +182,13 @@ void TestOpenFile::portNamesDialogMapsAndReopens()
     QTest::keyClicks(dialog->field(1)->lineEdit(), QStringLiteral("/dev/ttyACM0"));
     dialog->accept();
     QCOMPARE(PortMap::Load().value(1), QStringLiteral("/dev/ttyACM0"));
-    QCOMPARE(s.backend.opens, opens + 1);
-    QCOMPARE(s.backend.openPort, 1);
+    QCOMPARE(s.recording.opens, opens + 1);
+    QCOMPARE(s.recording.openPort, 1);
 }
 
 void TestOpenFile::portNamesDialogOffersDetectedPorts()
 {
-    QTemporaryDir dir;
-    qputenv("PANOMURA_SETUP_DIR", dir.path().toLocal8Bit());
+    SettingsDirectory settings;
     const QString stable = QStringLiteral("/dev/serial/by-id/usb-Maker_UART_A1-if00-port0");
     const QList<DetectedPort> detected{
         {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FT232R USB UART"), QString(), stable},
@@ -235,7 +217,6 @@ void TestOpenFile::portNamesDialogOffersDetectedPorts()
     QCOMPARE(PortMap::Load(), PortMap::Map({{1, stable},
                                             {4, QStringLiteral("/dev/ttyUSB3")},
                                             {9, QStringLiteral("/dev/ttyX")}}));
-    qunsetenv("PANOMURA_SETUP_DIR");
 }
 
 QTEST_MAIN(TestOpenFile)

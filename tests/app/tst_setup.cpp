@@ -1,71 +1,38 @@
-#include "app/application.h"
 #include "core/settings/setupfile.h"
-#include "ui/main/setuppage.h"
+#include "support/programfixture.h"
+#include "support/settingsfixture.h"
 #include "ui/main/mainwindow.h"
-#include "core/effects/effectfile.h"
+#include "ui/main/setuppage.h"
 #include "ui/presets/patchsavedialog.h"
 #include "ui/sequence/sequencepage.h"
-#include "support/recordingbackend.h"
-#include "support/scriptedboxes.h"
-#include "support/settingsfixture.h"
+#include "ui/toolkit/directorylistbox.h"
+#include "ui/toolkit/filelistbox.h"
 #include "ui/toolkit/radiogroup.h"
 #include "ui/wall/editwallpage.h"
 #include "ui/wall/wallsizedialog.h"
-#include "core/wall/wallmodel.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 // A settings directory of the test's own, and the program started on it.
-struct Start
+struct Start : SettingsDirectory, ProgramFixture
 {
-    QTemporaryDir dir;
-    RecordingBackend backend;
-    ScriptedBoxes boxes;
-    std::unique_ptr<Application> app;
-
-    Start() { qputenv("PANOMURA_SETUP_DIR", dir.path().toLocal8Bit()); }
-    ~Start() { qunsetenv("PANOMURA_SETUP_DIR"); }
-
-    void writeSetup(const QByteArray &bytes) const
-    {
-        QFile f(dir.filePath(QStringLiteral("setup")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
     void writeEffect(const QString &name, int devices) const
     {
-        WallModel model;
-        for (int i = 0; i < devices; ++i)
-            model.CreateWall();
-        QFile f(dir.filePath(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        QVERIFY(WriteEffect(f, model.devices));
+        QVERIFY(WriteFreshEffect(dir.filePath(name), devices));
     }
-    void writeText(const QString &name, const QByteArray &text) const
-    {
-        QFile f(dir.filePath(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
-    void run()
-    {
-        app = std::make_unique<Application>(boxes, backend);
-        app->createWindows();
-    }
-    MainWindow *window() const { return app->mainWindow(); }
     SetUpPage *setUp() const { return window()->setUpPage(); }
     QString page() const
     {
         return window()->notebook()->tabText(window()->notebook()->currentIndex());
     }
-    QStringList written() const { return ReadSetupLines(dir.path()); }
+    QStringList written() const { return setupLines(); }
 };
 
 class TestSetup : public QObject
@@ -84,16 +51,18 @@ private slots:
     void stopsAtTheFirstBadLine_data();
     void stopsAtTheFirstBadLine();
     void failedWriteStillClosesThePort();
+    void pageChangesActAtOnceAndReachTheFileAtClose();
+    void relativeDirectoryNamesTheDefaultFile();
     void readingRules();
 };
 
 void TestSetup::firstStart()
 {
     Start s;
-    s.run();
+    s.start();
     QCOMPARE(s.boxes.texts(), QStringList{QStringLiteral("Setup file not present!")});
     QCOMPARE(s.boxes.asked.first().kind, MessageBoxes::Kind::Warning);
-    QCOMPARE(s.backend.opens, 0);
+    QCOMPARE(s.recording.opens, 0);
     QCOMPARE(s.page(), QStringLiteral("SetUp"));
     s.window()->close();
     const QStringList lines = s.written();
@@ -127,18 +96,19 @@ void TestSetup::flags()
     QFETCH(bool, global);
     Start s;
     s.writeSetup(flags + "\r\n0\r\n0\r\n0\r\nNONE.MUR\r\n" + s.dir.path().toLocal8Bit() + "\r\n");
-    s.run();
+    s.start();
     QVERIFY(s.boxes.asked.isEmpty());
     QCOMPARE(s.window()->editWallPage()->moveWall(), moveWall);
-    QCOMPARE(s.setUp()->checkBox1()->isChecked(), help);
-    QCOMPARE(s.app->link.SerialEnabled, serial);
-    QCOMPARE(s.setUp()->globalProperties(), global);
+    QCOMPARE(s.setUp()->showHelpBox()->isChecked(), help);
+    QCOMPARE(s.app.link.SerialEnabled, serial);
+    QCOMPARE(s.setUp()->globalPropertiesBox()->isChecked(), global);
+    QCOMPARE(s.app.preferences.globalDeviceProperties(), global);
     // The hint choice reaches the main window and the two dialogs made after it.
-    QCOMPARE(s.app->hints().hintsShown(s.window()), help);
-    QCOMPARE(s.app->hints().hintsShown(s.app->wallSizeDialog()), help);
-    QCOMPARE(s.app->hints().hintsShown(s.app->patchDialog()), help);
+    QCOMPARE(s.app.hints().hintsShown(s.window()), help);
+    QCOMPARE(s.app.hints().hintsShown(s.app.wallSizeDialog()), help);
+    QCOMPARE(s.app.hints().hintsShown(s.app.patchDialog()), help);
     // COM1 opened from line 2, so the Edit Wall page stays in front.
-    QCOMPARE(s.backend.openPort, 1);
+    QCOMPARE(s.recording.openPort, 1);
     QCOMPARE(s.page(), QStringLiteral("Edit Wall"));
     s.window()->close();
     QCOMPARE(
@@ -150,11 +120,11 @@ void TestSetup::lineStandard()
 {
     Start s;
     s.writeSetup("14\r\n-1\r\n1\r\nnot a number\r\n*.mur;*.seq\r\n.\r\n");
-    s.run();
+    s.start();
     // Line 4 is never looked at.
     QVERIFY(s.boxes.asked.isEmpty());
-    QCOMPARE(s.app->model.VerticalLines, qint16(470));
-    QCOMPARE(s.setUp()->radioGroup1()->itemIndex(), 1);
+    QCOMPARE(s.app.model.VerticalLines, qint16(470));
+    QCOMPARE(s.setUp()->lineStandardChoice()->itemIndex(), 1);
     QCOMPARE(s.page(), QStringLiteral("SetUp"));
     s.window()->close();
     QCOMPARE(s.written().mid(2, 2), QStringList({"1", "1"}));
@@ -171,11 +141,11 @@ void TestSetup::defaultSequence()
 {
     QFETCH(bool, companion);
     Start s;
-    s.writeText(QStringLiteral("LOOP.SEQ"), "00:05 -  PRc- M3\r\n00:03 -  PR0- 1x1\r\n");
+    s.write(QStringLiteral("LOOP.SEQ"), "00:05 -  PRc- M3\r\n00:03 -  PR0- 1x1\r\n");
     if (companion)
-        s.writeText(QStringLiteral("LOOP.SE1"), "x\\ PRc- M3\r\nx\\ PR0- 1x1\r\n");
+        s.write(QStringLiteral("LOOP.SE1"), "x\\ PRc- M3\r\nx\\ PR0- 1x1\r\n");
     s.writeSetup("14\r\n0\r\n0\r\n0\r\nLOOP.SEQ\r\n" + s.dir.path().toLocal8Bit() + "\r\n");
-    s.run();
+    s.start();
     // Silent either way.
     QVERIFY(s.boxes.asked.isEmpty());
     SequencePage *seq = s.window()->sequencePage();
@@ -185,7 +155,7 @@ void TestSetup::defaultSequence()
     // Running from the first item: select all, recall 18, execute.
     const QByteArray expected
         = (companion ? QByteArray::fromHex("8646831243 8141") : QByteArray()) + CubeStartBytes();
-    QCOMPARE(s.backend.all().toHex(' '), expected.toHex(' '));
+    QCOMPARE(s.recording.all().toHex(' '), expected.toHex(' '));
 }
 
 void TestSetup::defaultEffect_data()
@@ -207,14 +177,14 @@ void TestSetup::defaultEffect()
     s.writeEffect(stored, 2);
     s.writeSetup("14\r\n" + QByteArray(port ? "0" : "-1") + "\r\n0\r\n0\r\n" + named + "\r\n"
                  + s.dir.path().toLocal8Bit() + "\r\n");
-    s.run();
+    s.start();
     QVERIFY(s.boxes.asked.isEmpty());
-    QCOMPARE(s.app->model.count(), 2);
-    QCOMPARE(s.app->document.CurrentFileName.toUpper(),
+    QCOMPARE(s.app.model.count(), 2);
+    QCOMPARE(s.app.document.CurrentFileName.toUpper(),
              QDir(s.dir.path()).filePath(stored).toUpper());
     QCOMPARE(s.page(), port ? QStringLiteral("Edit Wall") : QStringLiteral("SetUp"));
     if (port) {
-        QByteArray bytes = s.backend.all();
+        QByteArray bytes = s.recording.all();
         const QByteArray cube = CubeStartBytes();
         QVERIFY(bytes.endsWith(cube));
         bytes.chop(cube.size());
@@ -230,12 +200,12 @@ void TestSetup::maskStartsNothing()
     Start s;
     s.writeEffect(QStringLiteral("A.MUR"), 3);
     s.writeSetup("14\r\n0\r\n0\r\n0\r\n*.mur;*.seq\r\n" + s.dir.path().toLocal8Bit() + "\r\n");
-    s.run();
+    s.start();
     QVERIFY(s.boxes.asked.isEmpty());
-    QCOMPARE(s.app->model.count(), 1);
+    QCOMPARE(s.app.model.count(), 1);
     QVERIFY(!s.window()->sequencePage()->runner().running());
-    QCOMPARE(s.backend.all(), CubeStartBytes());
-    QVERIFY(!s.backend.all().contains(char(0x87)));
+    QCOMPARE(s.recording.all(), CubeStartBytes());
+    QVERIFY(!s.recording.all().contains(char(0x87)));
 }
 
 void TestSetup::stopsAtTheFirstBadLine_data()
@@ -265,12 +235,12 @@ void TestSetup::stopsAtTheFirstBadLine()
     setup.replace("DIR", s.dir.path().toLocal8Bit());
     message.replace(QStringLiteral("DIR"), s.dir.path());
     s.writeSetup(setup);
-    s.run();
+    s.start();
     QCOMPARE(s.boxes.texts(), QStringList{message});
     QCOMPARE(s.boxes.asked.first().kind, MessageBoxes::Kind::Error);
-    QCOMPARE(s.backend.opens, portOpened ? 1 : 0);
+    QCOMPARE(s.recording.opens, portOpened ? 1 : 0);
     // Nothing after the bad line: no default effect, no page change.
-    QCOMPARE(s.app->model.count(), 1);
+    QCOMPARE(s.app.model.count(), 1);
     QCOMPARE(s.page(), QStringLiteral("Edit Wall"));
 }
 
@@ -278,8 +248,8 @@ void TestSetup::failedWriteStillClosesThePort()
 {
     Start s;
     s.writeSetup("14\r\n0\r\n0\r\n0\r\n*.mur;*.seq\r\n.\r\n");
-    s.run();
-    QVERIFY(s.backend.isOpen());
+    s.start();
+    QVERIFY(s.recording.isOpen());
     // The settings directory is gone and a file stands in its place.
     QVERIFY(s.dir.remove());
     QFile blocker(s.dir.path());
@@ -287,11 +257,72 @@ void TestSetup::failedWriteStillClosesThePort()
     blocker.close();
     s.window()->close();
     QCOMPARE(s.boxes.texts(), QStringList{QStringLiteral("Error writing setup file")});
-    QVERIFY(!s.backend.isOpen());
+    QVERIFY(!s.recording.isOpen());
     // Closed once, however the end arrives.
-    s.window()->FormClose();
+    s.window()->closeProgram();
     QCOMPARE(s.boxes.asked.size(), 1);
     QFile::remove(s.dir.path());
+}
+
+void TestSetup::pageChangesActAtOnceAndReachTheFileAtClose()
+{
+    Start s;
+    const QString home = QDir::currentPath();
+    QVERIFY(QDir(s.dir.path()).mkdir(QStringLiteral("shows")));
+    s.writeEffect(QStringLiteral("shows/SHOW.MUR"), 1);
+    s.writeSetup("14\r\n0\r\n0\r\n0\r\n*.mur;*.seq\r\n" + s.dir.path().toLocal8Bit() + "\r\n");
+    s.start();
+    SetUpPage *page = s.setUp();
+    QTest::mouseClick(page->showHelpBox(), Qt::LeftButton);
+    QVERIFY(!s.app.hints().hintsShown(s.window()));
+    QVERIFY(!s.app.hints().hintsShown(s.app.wallSizeDialog()));
+    QVERIFY(!s.app.hints().hintsShown(s.app.patchDialog()));
+    QTest::mouseClick(page->globalPropertiesBox(), Qt::LeftButton);
+    QVERIFY(!s.app.preferences.globalDeviceProperties());
+    QTest::mouseClick(page->enableSerialPortBox(), Qt::LeftButton);
+    QVERIFY(!s.app.link.SerialEnabled);
+    QTest::mouseClick(page->enableSerialPortBox(), Qt::LeftButton);
+    QVERIFY(s.app.link.SerialEnabled);
+    page->lineStandardChoice()->item(1)->click();
+    QCOMPARE(s.app.model.VerticalLines, qint16(470));
+    auto *moveWall = s.window()->findChild<QCheckBox *>(QStringLiteral("manual"));
+    QVERIFY(moveWall);
+    QTest::mouseClick(moveWall, Qt::LeftButton);
+    QVERIFY(s.window()->editWallPage()->moveWall());
+    // Into the folder, then a click on the file fills the name field.
+    QVERIFY(page->defaultDirectoryList()->setDirectory(s.dir.filePath(QStringLiteral("shows"))));
+    QCOMPARE(page->defaultFileList()->count(), 1);
+    QListWidget *files = page->defaultFileList();
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
+                      files->visualItemRect(files->item(0)).center());
+    QCOMPARE(page->defaultNameField()->text(), QStringLiteral("SHOW.MUR"));
+    // Nothing is written before the close.
+    QCOMPARE(s.written().value(4), QStringLiteral("*.mur;*.seq"));
+    s.window()->close();
+    QDir::setCurrent(home);
+    QCOMPARE(s.written(), QStringList({"5", "0", "1", "1", "SHOW.MUR",
+                                       s.dir.filePath(QStringLiteral("shows"))}));
+    QVERIFY(s.boxes.asked.isEmpty());
+}
+
+void TestSetup::relativeDirectoryNamesTheDefaultFile()
+{
+    Start s;
+    const QString home = QDir::currentPath();
+    QVERIFY(QDir(s.dir.path()).mkdir(QStringLiteral("shows")));
+    s.writeEffect(QStringLiteral("shows/SHOW.MUR"), 2);
+    s.writeSetup("14\r\n0\r\n0\r\n0\r\nSHOW.MUR\r\nshows\r\n");
+    QVERIFY(QDir::setCurrent(s.dir.path()));
+    s.start();
+    const QString now = QDir::currentPath();
+    QDir::setCurrent(home);
+    // The directory is taken from where the program started, once.
+    QVERIFY(s.boxes.asked.isEmpty());
+    QCOMPARE(now, s.dir.filePath(QStringLiteral("shows")));
+    QCOMPARE(s.app.model.count(), 2);
+    QCOMPARE(s.app.document.CurrentFileName, s.dir.filePath(QStringLiteral("shows/SHOW.MUR")));
+    s.window()->close();
+    QCOMPARE(s.written().value(5), s.dir.filePath(QStringLiteral("shows")));
 }
 
 void TestSetup::readingRules()

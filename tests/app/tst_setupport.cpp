@@ -1,8 +1,6 @@
-#include "app/application.h"
-#include "ui/main/mainwindow.h"
 #include "serial/qtserialbackend.h"
+#include "support/programfixture.h"
 #include "support/pty.h"
-#include "support/scriptedboxes.h"
 #include "ui/toolkit/radiogroup.h"
 
 #include <QFile>
@@ -33,25 +31,32 @@ speed_t OutputSpeed(const Pty &pty)
     return ::cfgetospeed(&t);
 }
 
-// The real program, offscreen, with COM1 a pseudo-terminal and COM3 a
-// device that is not there.
-struct Program
+// COM1 a pseudo-terminal on the real serial backend, COM3 a device that is
+// not there; made before the program that uses them.
+struct PtyLine
 {
     Pty pty;
     QtSerialBackend backend;
-    ScriptedBoxes boxes;
-    Application app{boxes, backend};
-    RadioGroup *serial = nullptr;
     bool ready = false;
 
-    Program()
+    PtyLine()
     {
         ready = pty.ok() && StartAt38400(pty);
         if (ready)
             qputenv("PANOMURA_COM1", QFile::encodeName(pty.slavePath()));
         qputenv("PANOMURA_COM3", "/nonexistent/ttyCOM3");
-        app.createWindows();
-        serial = app.mainWindow()->findChild<RadioGroup *>(QStringLiteral("serial"));
+    }
+};
+
+// The real program, offscreen, on those ports.
+struct Program : PtyLine, ProgramFixture
+{
+    RadioGroup *serial = nullptr;
+
+    Program() : ProgramFixture(backend)
+    {
+        start();
+        serial = find<RadioGroup>("serial");
     }
 
     // A click where the operator would: on the round button.

@@ -1,15 +1,16 @@
 #pragma once
 
-#include "app/application.h"
 #include "core/effects/effectfile.h"
 #include "core/line/link.h"
 #include "core/line/splitter.h"
+#include "support/programfixture.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
 
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 // The lines of the settings file in `dir`, or a marker when the file does
 // not end with CR LF.
@@ -24,28 +25,53 @@ inline QStringList ReadSetupLines(const QString &dir)
     return QString::fromLocal8Bit(bytes.chopped(2)).split(QStringLiteral("\r\n"));
 }
 
+// A settings directory of the test's own: PANOMURA_SETUP_DIR names it for
+// as long as it lives, and then what it named before. A program started
+// meanwhile reads and writes its "setup" there.
+struct SettingsDirectory
+{
+    QTemporaryDir dir;
+
+    SettingsDirectory()
+        : m_wasSet(qEnvironmentVariableIsSet("PANOMURA_SETUP_DIR")),
+          m_saved(qgetenv("PANOMURA_SETUP_DIR"))
+    {
+        qputenv("PANOMURA_SETUP_DIR", dir.path().toLocal8Bit());
+    }
+    ~SettingsDirectory()
+    {
+        if (m_wasSet)
+            qputenv("PANOMURA_SETUP_DIR", m_saved);
+        else
+            qunsetenv("PANOMURA_SETUP_DIR");
+    }
+    SettingsDirectory(const SettingsDirectory &) = delete;
+    SettingsDirectory &operator=(const SettingsDirectory &) = delete;
+
+    void write(const QString &name, const QByteArray &bytes) const
+    {
+        QFile f(dir.filePath(name));
+        QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(f.fileName()));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+    void writeSetup(const QByteArray &bytes) const { write(QStringLiteral("setup"), bytes); }
+    QStringList setupLines() const { return ReadSetupLines(dir.path()); }
+
+private:
+    bool m_wasSet;
+    QByteArray m_saved;
+};
+
 // What the cube controller writes when it is created, the last window made
 // at start-up: its commands follow whatever the start-up sent. Made by the
 // program in process, with COM1 open and no default file.
 inline QByteArray CubeStartBytes()
 {
-    const QByteArray saved = qgetenv("PANOMURA_SETUP_DIR");
-    QTemporaryDir dir;
-    qputenv("PANOMURA_SETUP_DIR", dir.path().toLocal8Bit());
-    QFile f(dir.filePath(QStringLiteral("setup")));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("14\r\n0\r\n0\r\n0\r\n*.mur;*.seq\r\n.\r\n");
-    f.close();
-    RecordingBackend backend;
-    ScriptedBoxes boxes;
-    QByteArray bytes;
-    {
-        Application app(boxes, backend);
-        app.createWindows();
-        bytes = backend.all();
-    }
-    qputenv("PANOMURA_SETUP_DIR", saved);
-    return bytes;
+    SettingsDirectory settings;
+    settings.writeSetup("14\r\n0\r\n0\r\n0\r\n*.mur;*.seq\r\n.\r\n");
+    ProgramFixture program;
+    program.start();
+    return program.recording.all();
 }
 
 // Writes an effect file of `devices` fresh devices to `path`.

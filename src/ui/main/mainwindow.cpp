@@ -1,32 +1,33 @@
 #include "ui/main/mainwindow.h"
 
-#include "ui/display/keypad.h"
-#include "ui/display/cubecontroller.h"
 #include "core/effects/document.h"
 #include "ui/effects/effectspage.h"
 #include "core/line/lineowner.h"
 #include "core/line/link.h"
+#include "core/settings/preferences.h"
+#include "core/wall/wallmodel.h"
+#include "ui/display/cubecontroller.h"
+#include "ui/display/keypad.h"
+#include "ui/effects/effectspage.h"
+#include "ui/main/setupkeeper.h"
+#include "ui/main/setuppage.h"
 #include "ui/presets/patchsavedialog.h"
 #include "ui/presets/presetspanel.h"
 #include "ui/sequence/sequencepage.h"
-#include "ui/main/setupkeeper.h"
-#include "ui/main/setuppage.h"
 #include "ui/toolkit/classicfont.h"
 #include "ui/wall/editwallpage.h"
-#include "core/wall/wallmodel.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTabWidget>
 
 MainWindow::MainWindow(WallModel &model, Link &link, Splitter &splitter, Document &document,
-               MessageBoxes &boxes, QWidget *parent)
+                       Preferences &preferences, MessageBoxes &boxes, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint),
-      m_model(model), m_link(link), m_document(document)
+      m_model(model), m_link(link), m_document(document), m_preferences(preferences)
 {
     setObjectName(QStringLiteral("TForm2"));
     setFont(ClassicFont(8, 0, true));
@@ -41,24 +42,29 @@ MainWindow::MainWindow(WallModel &model, Link &link, Splitter &splitter, Documen
     m_editWall = new EditWallPage(m_model, splitter);
     m_sequence = new SequencePage(splitter, document, boxes);
     m_effects = new EffectsPage(splitter);
-    m_setUp = new SetUpPage(m_link, m_model);
+    m_setUp = new SetUpPage(m_preferences, m_link);
     m_notebook->addTab(m_editWall, QStringLiteral("Edit Wall"));
     m_notebook->addTab(m_sequence, QStringLiteral("Sequence"));
     m_notebook->addTab(m_effects, QStringLiteral("Effects"));
     m_notebook->addTab(m_setUp, QStringLiteral("SetUp"));
     m_presets = new PresetsPanel(splitter, m_effects);
     m_presets->move(344, 8);
-    connect(m_presets, &PresetsPanel::patchSaveRequested, this, &MainWindow::Panel4Click);
-    connect(m_editWall, &EditWallPage::patchSaveRequested, this, &MainWindow::Panel4Click);
+    connect(m_presets, &PresetsPanel::patchSaveRequested, this, &MainWindow::showPatchSave);
+    connect(m_editWall, &EditWallPage::patchSaveRequested, this, &MainWindow::showPatchSave);
     connect(m_editWall, &EditWallPage::monitorSettingsRequested, this,
-            &MainWindow::MonitorSettings1Click);
+            &MainWindow::openDisplayWindow);
     connect(m_editWall, &EditWallPage::displayControllerRequested, this, &MainWindow::BitBtn11Click);
     // Any page brought to the front stops a running sequence.
     connect(m_notebook, &QTabWidget::currentChanged, m_sequence, &SequencePage::stopSequence);
     connect(m_sequence, &SequencePage::titleRequested, this, &QWidget::setWindowTitle);
-    m_editWall->setGlobalPropertiesSource([this] { return m_setUp->globalProperties(); });
-    m_setupKeeper = std::make_unique<SetupKeeper>(*m_notebook, *m_editWall, *m_sequence, *m_setUp,
-                                                  m_link, boxes);
+    m_editWall->setGlobalPropertiesSource(
+        [this] { return m_preferences.globalDeviceProperties(); });
+    // "Move Wall" stands on the Edit Wall page and is kept with the preferences.
+    m_editWall->setMoveWall(m_preferences.moveWall());
+    connect(&m_preferences, &Preferences::moveWallChanged, m_editWall, &EditWallPage::setMoveWall);
+    connect(m_editWall, &EditWallPage::moveWallChanged, &m_preferences, &Preferences::setMoveWall);
+    m_setupKeeper = std::make_unique<SetupKeeper>(m_preferences, *m_notebook, *m_editWall,
+                                                  *m_sequence, *m_setUp, m_link, boxes);
     connect(m_effects, &EffectsPage::editWallRequested, this,
             [this] { m_notebook->setCurrentWidget(m_editWall); });
 }
@@ -70,7 +76,7 @@ MainWindow::~MainWindow()
     disconnect(m_notebook, nullptr, nullptr, nullptr);
 }
 
-void MainWindow::FormCreate()
+void MainWindow::startUp()
 {
     m_model.MonitorWidth = 32;
     m_model.MonitorHeight = 24;
@@ -95,7 +101,7 @@ void MainWindow::FormCreate()
     m_document.CurrentFileName = QStringLiteral("untitled.mur");
     updateTitle();
 
-    m_setUp->sel_proiettore()->setCurrentIndex(0);
+    m_preferences.setDisplayType(Preferences::DisplayType::Cubes);
 
     // The preferences, the port and the default effect or sequence; with no
     // port open the operator starts on the page that opens one.
@@ -107,7 +113,7 @@ void MainWindow::setEffectFiles(EffectFiles *files)
     m_setupKeeper->setEffectFiles(files);
 }
 
-void MainWindow::Panel4Click()
+void MainWindow::showPatchSave()
 {
     if (m_patchDialog)
         m_patchDialog->openFor(m_model.count());
@@ -116,21 +122,24 @@ void MainWindow::Panel4Click()
 namespace {
 
 // The window of the chosen display make, or none.
-QDialog *DisplayWindow(int type, Keypad *keypad, CubeController *cubes)
+QDialog *DisplayWindow(Preferences::DisplayType type, Keypad *keypad, CubeController *cubes)
 {
-    if (type == 0)
+    switch (type) {
+    case Preferences::DisplayType::Cubes:
         return cubes;
-    if (type == 1)
+    case Preferences::DisplayType::KeypadMonitors:
         return keypad;
+    case Preferences::DisplayType::None:
+        break;
+    }
     return nullptr;
 }
 
 } // namespace
 
-void MainWindow::MonitorSettings1Click()
+void MainWindow::openDisplayWindow()
 {
-    if (QDialog *window
-        = DisplayWindow(m_setUp->sel_proiettore()->currentIndex(), m_keypad, m_cubeController))
+    if (QDialog *window = DisplayWindow(m_preferences.displayType(), m_keypad, m_cubeController))
         window->open();
 }
 
@@ -138,8 +147,7 @@ void MainWindow::BitBtn11Click()
 {
     // The port before the window opened, not one the cube window switched to.
     m_lineOwner->lendLine();
-    QDialog *window
-        = DisplayWindow(m_setUp->sel_proiettore()->currentIndex(), m_keypad, m_cubeController);
+    QDialog *window = DisplayWindow(m_preferences.displayType(), m_keypad, m_cubeController);
     if (!window) {
         m_lineOwner->giveBackToSplitters();
         return;
@@ -154,7 +162,7 @@ void MainWindow::updateTitle()
     setWindowTitle(m_document.title());
 }
 
-void MainWindow::FormClose()
+void MainWindow::closeProgram()
 {
     if (m_closed)
         return;
@@ -166,7 +174,7 @@ void MainWindow::FormClose()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    FormClose();
+    closeProgram();
     event->accept();
     emit closed();
 }

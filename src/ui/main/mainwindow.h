@@ -17,6 +17,7 @@ class SequencePage;
 class SetUpPage;
 class Splitter;
 class PatchSaveDialog;
+class Preferences;
 class Keypad;
 class CubeController;
 class LineOwner;
@@ -28,15 +29,15 @@ class MainWindow : public QWidget
     Q_OBJECT
 public:
     MainWindow(WallModel &model, Link &link, Splitter &splitter, Document &document,
-           MessageBoxes &boxes, QWidget *parent = nullptr);
+               Preferences &preferences, MessageBoxes &boxes, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The creation steps: show the window, build the first device and the
     // output markers, reset the editor state, then the start-up choices.
-    void FormCreate();
+    void startUp();
     // The window closes: the settings are written, then the port is closed;
     // once, however many ways the end arrives.
-    void FormClose();
+    void closeProgram();
     // Loading the default effect at start goes through the effect files.
     void setEffectFiles(EffectFiles *files);
 
@@ -50,7 +51,7 @@ public:
 
     // The patch save dialog, opened by BitBtn1 and BitBtn10.
     void setPatchDialog(PatchSaveDialog *dialog) { m_patchDialog = dialog; }
-    void Panel4Click();
+    void showPatchSave();
 
     // The display windows of the two makes, chosen by "Displays Type".
     void setDisplayWindows(Keypad *keypad, CubeController *cubes, LineOwner *line)
@@ -60,7 +61,7 @@ public:
         m_lineOwner = line;
     }
     // "&Monitor Settings": the display window; the line stays as it leaves it.
-    void MonitorSettings1Click();
+    void openDisplayWindow();
     // BitBtn11: the display window, then the port that was open before
     // goes back to the splitters at 9600 baud.
     void BitBtn11Click();
@@ -76,6 +77,7 @@ private:
     WallModel &m_model;
     Link &m_link;
     Document &m_document;
+    Preferences &m_preferences;
     QTabWidget *m_notebook;
     EditWallPage *m_editWall;
     SequencePage *m_sequence;

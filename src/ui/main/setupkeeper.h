@@ -6,17 +6,19 @@ class EditWallPage;
 class EffectFiles;
 class Link;
 class MessageBoxes;
+class Preferences;
 class QTabWidget;
 class SequencePage;
 class SetUpPage;
 
-// Reads the settings file at the end of the main window's creation, which
-// also starts the default effect or sequence, and writes it at close.
+// Reads the settings file into the preferences at the end of the main
+// window's creation, which also starts the default effect or sequence, and
+// writes them back at close.
 class SetupKeeper
 {
 public:
-    SetupKeeper(QTabWidget &notebook, EditWallPage &editWall, SequencePage &sequence,
-                SetUpPage &setUp, Link &link, MessageBoxes &boxes);
+    SetupKeeper(Preferences &preferences, QTabWidget &notebook, EditWallPage &editWall,
+                SequencePage &sequence, SetUpPage &setUp, Link &link, MessageBoxes &boxes);
 
     void setEffectFiles(EffectFiles *files) { m_effects = files; }
 
@@ -27,6 +29,7 @@ public:
 private:
     void startDefault(const QString &path);
 
+    Preferences &m_preferences;
     QTabWidget &m_notebook;
     EditWallPage &m_editWall;
     SequencePage &m_sequence;

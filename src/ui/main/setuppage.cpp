@@ -2,15 +2,14 @@
 
 #include "core/line/link.h"
 #include "core/line/portnames.h"
+#include "core/settings/preferences.h"
 #include "ui/main/portsdialog.h"
 #include "ui/toolkit/directorylistbox.h"
 #include "ui/toolkit/filelistbox.h"
 #include "ui/toolkit/radiogroup.h"
-#include "core/wall/wallmodel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -19,105 +18,119 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-SetUpPage::SetUpPage(Link &link, WallModel &model, QWidget *parent)
-    : QWidget(parent), m_link(link), m_model(model)
+namespace {
+
+QCheckBox *PreferenceBox(const QString &caption, const char *name, const QString &hint,
+                         QWidget *parent)
+{
+    auto *box = new QCheckBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setAccessibleName(caption);
+    box->setToolTip(hint);
+    return box;
+}
+
+// The items of "Presets vertical lines" and "Displays Type" in their order;
+// no item chosen is -1, as the enums' None.
+Preferences::LineStandard StandardAt(int index)
+{
+    return index == 0   ? Preferences::LineStandard::Pal
+           : index == 1 ? Preferences::LineStandard::Ntsc
+                        : Preferences::LineStandard::None;
+}
+
+Preferences::DisplayType DisplayTypeAt(int index)
+{
+    return index == 0   ? Preferences::DisplayType::Cubes
+           : index == 1 ? Preferences::DisplayType::KeypadMonitors
+                        : Preferences::DisplayType::None;
+}
+
+} // namespace
+
+SetUpPage::SetUpPage(Preferences &preferences, Link &link, QWidget *parent)
+    : QWidget(parent), m_preferences(preferences), m_link(link)
 {
     setObjectName(QStringLiteral("SetUpPage"));
 
-    m_serial = new RadioGroup(QStringLiteral("Serial Port"),
-                              {QStringLiteral("COM1"), QStringLiteral("COM2"),
-                               QStringLiteral("COM3"), QStringLiteral("COM4")},
-                              this);
-    m_serial->setObjectName(QStringLiteral("serial"));
-    m_serial->setToolTip(QStringLiteral("Select the serial port the videowalls are connected to"));
-    m_serial->setGeometry(8, 8, 113, 105);
-    connect(m_serial, &RadioGroup::itemIndexChanged, this, &SetUpPage::serialClick);
-    // A click on the chosen port after it was lost opens it again.
-    connect(m_serial, &RadioGroup::itemClicked, this, [this](int index) {
-        if (index == m_serial->itemIndex() && !m_link.isOpen())
-            serialClick();
-    });
+    m_portChoice = new RadioGroup(QStringLiteral("Serial Port"),
+                                  {QStringLiteral("COM1"), QStringLiteral("COM2"),
+                                   QStringLiteral("COM3"), QStringLiteral("COM4")},
+                                  this);
+    m_portChoice->setObjectName(QStringLiteral("serial"));
+    m_portChoice->setToolTip(
+        QStringLiteral("Select the serial port the videowalls are connected to"));
+    m_portChoice->setGeometry(8, 8, 113, 105);
     m_portNames = new QPushButton(QStringLiteral("Port Names..."), this);
     m_portNames->setObjectName(QStringLiteral("PortNames"));
     m_portNames->setToolTip(QStringLiteral("Choose the device each COM port opens"));
     m_portNames->setGeometry(476, 8, 110, 25);
-    connect(m_portNames, &QPushButton::clicked, this, &SetUpPage::portNamesClick);
+    connect(m_portNames, &QPushButton::clicked, this, &SetUpPage::editPortNames);
     showPortDevices();
 
-    m_groupBox6 = new QGroupBox(QStringLiteral("Program preferences"), this);
-    m_groupBox6->setObjectName(QStringLiteral("GroupBox6"));
-    m_groupBox6->setAccessibleName(m_groupBox6->title());
-    m_groupBox6->setGeometry(126, 8, 190, 105);
-    auto *prefs = new QVBoxLayout(m_groupBox6);
-    prefs->setContentsMargins(8, 4, 4, 4);
-    m_checkBox1 = new QCheckBox(QStringLiteral("Show Help"), m_groupBox6);
-    m_checkBox1->setObjectName(QStringLiteral("CheckBox1"));
-    m_checkBox1->setAccessibleName(m_checkBox1->text());
-    m_checkBox1->setToolTip(QStringLiteral("Shows this yellow help box"));
-    m_checkBox1->setChecked(true);
-    prefs->addWidget(m_checkBox1);
-    connect(m_checkBox1, &QCheckBox::toggled, this, &SetUpPage::CheckBox1Click);
-    m_update = new QCheckBox(QStringLiteral("Enable Serial Port"), m_groupBox6);
-    m_update->setObjectName(QStringLiteral("Update"));
-    m_update->setAccessibleName(m_update->text());
-    m_update->setToolTip(QStringLiteral("Allows Devices to be updated"));
-    m_update->setChecked(true);
-    prefs->addWidget(m_update);
-    m_checkBox2 = new QCheckBox(QStringLiteral("Global Device Properties"), m_groupBox6);
-    m_checkBox2->setObjectName(QStringLiteral("CheckBox2"));
-    m_checkBox2->setAccessibleName(m_checkBox2->text());
-    m_checkBox2->setToolTip(QStringLiteral("Enable changing the properties of all the devices"
-                                           " simultaneously or one by one"));
-    m_checkBox2->setChecked(true);
-    prefs->addWidget(m_checkBox2);
-    prefs->addStretch();
-    connect(m_update, &QCheckBox::toggled, this, &SetUpPage::UpdateClick);
+    auto *preferencesGroup = new QGroupBox(QStringLiteral("Program preferences"), this);
+    preferencesGroup->setObjectName(QStringLiteral("GroupBox6"));
+    preferencesGroup->setAccessibleName(preferencesGroup->title());
+    preferencesGroup->setGeometry(126, 8, 190, 105);
+    auto *boxes = new QVBoxLayout(preferencesGroup);
+    boxes->setContentsMargins(8, 4, 4, 4);
+    m_showHelp = PreferenceBox(QStringLiteral("Show Help"), "CheckBox1",
+                               QStringLiteral("Shows this yellow help box"), preferencesGroup);
+    boxes->addWidget(m_showHelp);
+    m_enableSerialPort
+        = PreferenceBox(QStringLiteral("Enable Serial Port"), "Update",
+                        QStringLiteral("Allows Devices to be updated"), preferencesGroup);
+    boxes->addWidget(m_enableSerialPort);
+    m_globalProperties
+        = PreferenceBox(QStringLiteral("Global Device Properties"), "CheckBox2",
+                        QStringLiteral("Enable changing the properties of all the devices"
+                                       " simultaneously or one by one"),
+                        preferencesGroup);
+    boxes->addWidget(m_globalProperties);
+    boxes->addStretch();
 
-    m_groupBox8 = new QGroupBox(QStringLiteral("Displays Type"), this);
-    m_groupBox8->setObjectName(QStringLiteral("GroupBox8"));
-    m_groupBox8->setAccessibleName(m_groupBox8->title());
-    m_groupBox8->setGeometry(320, 8, 150, 50);
-    m_sel_proiettore = new QComboBox(m_groupBox8);
-    m_sel_proiettore->setObjectName(QStringLiteral("sel_proiettore"));
-    m_sel_proiettore->setAccessibleName(m_groupBox8->title());
-    m_sel_proiettore->addItems({QStringLiteral("PIONEER"), QStringLiteral("HANTAREX SAMBERS")});
-    m_sel_proiettore->setGeometry(8, 20, 134, 22);
+    auto *displayGroup = new QGroupBox(QStringLiteral("Displays Type"), this);
+    displayGroup->setObjectName(QStringLiteral("GroupBox8"));
+    displayGroup->setAccessibleName(displayGroup->title());
+    displayGroup->setGeometry(320, 8, 150, 50);
+    m_displayType = new QComboBox(displayGroup);
+    m_displayType->setObjectName(QStringLiteral("sel_proiettore"));
+    m_displayType->setAccessibleName(displayGroup->title());
+    m_displayType->addItems({QStringLiteral("PIONEER"), QStringLiteral("HANTAREX SAMBERS")});
+    m_displayType->setGeometry(8, 20, 134, 22);
 
-    m_radioGroup1 = new RadioGroup(QStringLiteral("Presets vertical lines"),
-                                   {QStringLiteral("625 (PAL)"), QStringLiteral("525 (NTSC)")},
-                                   this);
-    m_radioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    m_radioGroup1->setToolTip(
+    m_lineStandard
+        = new RadioGroup(QStringLiteral("Presets vertical lines"),
+                         {QStringLiteral("625 (PAL)"), QStringLiteral("525 (NTSC)")}, this);
+    m_lineStandard->setObjectName(QStringLiteral("RadioGroup1"));
+    m_lineStandard->setToolTip(
         QStringLiteral("Choose the format of the video input to adjust new geometries"));
-    m_radioGroup1->setGeometry(320, 64, 150, 58);
-    m_radioGroup1->setItemIndex(0);
-    connect(m_radioGroup1, &RadioGroup::itemIndexChanged, this, &SetUpPage::RadioGroup1Click);
+    m_lineStandard->setGeometry(320, 64, 150, 58);
 
-    auto *groupBox7 = new QGroupBox(QStringLiteral("Default file to load"), this);
-    groupBox7->setObjectName(QStringLiteral("GroupBox7"));
-    groupBox7->setAccessibleName(groupBox7->title());
-    groupBox7->setGeometry(8, 120, 305, 264);
-    m_directoryListBox4 = new DirectoryListBox(groupBox7);
-    m_directoryListBox4->setObjectName(QStringLiteral("DirectoryListBox4"));
-    m_directoryListBox4->setAccessibleName(QStringLiteral("Default file directory"));
-    m_directoryListBox4->setGeometry(8, 20, 140, 204);
-    m_fileListBox4 = new FileListBox(groupBox7);
-    m_fileListBox4->setObjectName(QStringLiteral("FileListBox4"));
-    m_fileListBox4->setAccessibleName(QStringLiteral("Default file"));
-    m_fileListBox4->setToolTip(QStringLiteral("Choose from this window the file to set as default"));
-    m_fileListBox4->setGeometry(156, 20, 140, 204);
-    m_fileListBox4->setMask(QStringLiteral("*.mur;*.seq"));
-    m_directoryListBox4->setFileList(m_fileListBox4);
-    m_edit1 = new QLineEdit(QStringLiteral("*.mur;*.seq"), groupBox7);
-    m_edit1->setObjectName(QStringLiteral("Edit1"));
-    m_edit1->setAccessibleName(QStringLiteral("Default file name"));
-    m_edit1->setToolTip(QStringLiteral("The name of the file to load at program startup"));
-    m_edit1->setGeometry(8, 232, 288, 22);
+    auto *defaultGroup = new QGroupBox(QStringLiteral("Default file to load"), this);
+    defaultGroup->setObjectName(QStringLiteral("GroupBox7"));
+    defaultGroup->setAccessibleName(defaultGroup->title());
+    defaultGroup->setGeometry(8, 120, 305, 264);
+    m_defaultDirectory = new DirectoryListBox(defaultGroup);
+    m_defaultDirectory->setObjectName(QStringLiteral("DirectoryListBox4"));
+    m_defaultDirectory->setAccessibleName(QStringLiteral("Default file directory"));
+    m_defaultDirectory->setGeometry(8, 20, 140, 204);
+    m_defaultFiles = new FileListBox(defaultGroup);
+    m_defaultFiles->setObjectName(QStringLiteral("FileListBox4"));
+    m_defaultFiles->setAccessibleName(QStringLiteral("Default file"));
+    m_defaultFiles->setToolTip(
+        QStringLiteral("Choose from this window the file to set as default"));
+    m_defaultFiles->setGeometry(156, 20, 140, 204);
+    m_defaultFiles->setMask(QStringLiteral("*.mur;*.seq"));
+    m_defaultDirectory->setFileList(m_defaultFiles);
+    m_defaultName = new QLineEdit(defaultGroup);
+    m_defaultName->setObjectName(QStringLiteral("Edit1"));
+    m_defaultName->setAccessibleName(QStringLiteral("Default file name"));
+    m_defaultName->setToolTip(QStringLiteral("The name of the file to load at program startup"));
+    m_defaultName->setGeometry(8, 232, 288, 22);
     // Choosing a file only fills the name field.
-    connect(m_fileListBox4, &QListWidget::itemClicked, this,
-            [this] { m_edit1->setText(m_fileListBox4->fileName()); });
-    m_directoryListBox4->setDirectory(QDir::currentPath());
-    m_edit1->setText(QStringLiteral("*.mur;*.seq"));
+    connect(m_defaultFiles, &QListWidget::itemClicked, this,
+            [this] { m_defaultName->setText(m_defaultFiles->fileName()); });
 
     auto *support = new QFrame(this);
     support->setObjectName(QStringLiteral("Panel1"));
@@ -135,23 +148,100 @@ SetUpPage::SetUpPage(Link &link, WallModel &model, QWidget *parent)
     auto *version = new QLabel(QStringLiteral("V 2.2"), this);
     version->setObjectName(QStringLiteral("zzversion"));
     version->setGeometry(560, 360, 60, 16);
+
+    bindPreferences();
+}
+
+// Every control first shows its preference, then follows it both ways.
+// Each shows the value the preferences hold when it is told, which may be
+// newer than the one a nested change announced.
+void SetUpPage::bindPreferences()
+{
+    Preferences *p = &m_preferences;
+
+    showSplitterPort();
+    connect(p, &Preferences::splitterPortChanged, this, &SetUpPage::showSplitterPort);
+    connect(m_portChoice, &RadioGroup::itemIndexChanged, p,
+            [p](int index) { p->setSplitterPort(index + 1); });
+    // A click on the chosen port after it was lost opens it again.
+    connect(m_portChoice, &RadioGroup::itemClicked, this, [this](int index) {
+        if (index == m_portChoice->itemIndex() && !m_link.isOpen())
+            emit reopenPortRequested();
+    });
+
+    const auto bindBox
+        = [this, p](QCheckBox *box, bool (Preferences::*get)() const,
+                    void (Preferences::*set)(bool), void (Preferences::*changed)(bool)) {
+              box->setChecked((p->*get)());
+              connect(p, changed, box, [box, p, get] { box->setChecked((p->*get)()); });
+              connect(box, &QCheckBox::toggled, p, set);
+          };
+    bindBox(m_showHelp, &Preferences::showHelp, &Preferences::setShowHelp,
+            &Preferences::showHelpChanged);
+    bindBox(m_enableSerialPort, &Preferences::serialPortEnabled, &Preferences::setSerialPortEnabled,
+            &Preferences::serialPortEnabledChanged);
+    bindBox(m_globalProperties, &Preferences::globalDeviceProperties,
+            &Preferences::setGlobalDeviceProperties, &Preferences::globalDevicePropertiesChanged);
+
+    showLineStandard();
+    connect(p, &Preferences::lineStandardChanged, this, &SetUpPage::showLineStandard);
+    connect(m_lineStandard, &RadioGroup::itemIndexChanged, p,
+            [p](int index) { p->setLineStandard(StandardAt(index)); });
+
+    showDisplayType();
+    connect(p, &Preferences::displayTypeChanged, this, &SetUpPage::showDisplayType);
+    connect(m_displayType, &QComboBox::currentIndexChanged, p,
+            [p](int index) { p->setDisplayType(DisplayTypeAt(index)); });
+
+    showDefaultFile();
+    connect(p, &Preferences::defaultDirectoryChanged, this, &SetUpPage::showDefaultFile);
+    connect(p, &Preferences::defaultFileNameChanged, this, &SetUpPage::showDefaultFile);
+    connect(m_defaultDirectory, &DirectoryListBox::directoryChanged, p,
+            &Preferences::setDefaultDirectory);
+    connect(m_defaultName, &QLineEdit::textChanged, p, &Preferences::setDefaultFileName);
+}
+
+void SetUpPage::showSplitterPort()
+{
+    m_portChoice->setItemIndex(m_preferences.splitterPort() - 1);
+}
+
+void SetUpPage::showLineStandard()
+{
+    m_lineStandard->setItemIndex(int(m_preferences.lineStandard()));
+}
+
+void SetUpPage::showDisplayType()
+{
+    m_displayType->setCurrentIndex(int(m_preferences.displayType()));
+}
+
+void SetUpPage::showDefaultFile()
+{
+    // Moving the list makes its directory the current one, so only when it
+    // is elsewhere.
+    if (m_defaultDirectory->directory() != m_preferences.defaultDirectory())
+        m_defaultDirectory->setDirectory(m_preferences.defaultDirectory());
+    if (m_defaultName->text() != m_preferences.defaultFileName())
+        m_defaultName->setText(m_preferences.defaultFileName());
 }
 
 void SetUpPage::showPortDevices()
 {
     const QList<DetectedPort> detected = DetectedPorts();
-    for (int i = 0; i < m_serial->count(); ++i) {
+    for (int i = 0; i < m_portChoice->count(); ++i) {
         const QString device = DevicePathForCom(i + 1);
         QString known;
         for (const DetectedPort &port : detected) {
             if (!port.description.isEmpty() && SameDevice(port.path, device))
                 known = QStringLiteral(" (%1)").arg(port.description);
         }
-        m_serial->item(i)->setToolTip(QStringLiteral("COM%1: %2%3").arg(i + 1).arg(device, known));
+        m_portChoice->item(i)->setToolTip(
+            QStringLiteral("COM%1: %2%3").arg(i + 1).arg(device, known));
     }
 }
 
-void SetUpPage::portNamesClick()
+void SetUpPage::editPortNames()
 {
     const int open = m_link.isOpen() ? int(m_link.CurrentPort) : 0;
     const QString before = open ? DevicePathForCom(open) : QString();
@@ -164,32 +254,4 @@ void SetUpPage::portNamesClick()
             m_link.OpenSplitterPort(open);
     });
     dialog->open();
-}
-
-void SetUpPage::CheckBox1Click()
-{
-    emit hintsChanged(m_checkBox1->isChecked());
-}
-
-void SetUpPage::RadioGroup1Click()
-{
-    m_model.VerticalLines = m_radioGroup1->itemIndex() == 0 ? 558 : 470;
-}
-
-void SetUpPage::serialClick()
-{
-    m_link.OpenSplitterPort(m_serial->itemIndex() + 1);
-    // After a failed open CurrentPort still names the previous port, so the
-    // choice jumps back to it, which opens it again.
-    m_serial->setItemIndex(int(m_link.CurrentPort) - 1);
-}
-
-bool SetUpPage::globalProperties() const
-{
-    return m_checkBox2->isChecked();
-}
-
-void SetUpPage::UpdateClick()
-{
-    m_link.SerialEnabled = m_update->isChecked();
 }

@@ -5,61 +5,64 @@
 class DirectoryListBox;
 class FileListBox;
 class Link;
-class QLineEdit;
-class WallModel;
+class Preferences;
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
+class QLineEdit;
 class QPushButton;
 class RadioGroup;
 
-// The "SetUp" page.
+// The "SetUp" page: a view of the preferences. Its controls show them and
+// write the operator's choices into them; what a change does is up to
+// whoever listens to the preferences.
 class SetUpPage : public QWidget
 {
     Q_OBJECT
 public:
-    SetUpPage(Link &link, WallModel &model, QWidget *parent = nullptr);
+    SetUpPage(Preferences &preferences, Link &link, QWidget *parent = nullptr);
 
-    RadioGroup *serial() const { return m_serial; }
-    // "Displays Type": 0 "PIONEER", 1 "HANTAREX SAMBERS", -1 none.
-    QComboBox *sel_proiettore() const { return m_sel_proiettore; }
-    // "Global Device Properties": property changes go to every device.
-    bool globalProperties() const;
-
-    QCheckBox *checkBox1() const { return m_checkBox1; }
-    QCheckBox *update() const { return m_update; }
-    QCheckBox *checkBox2() const { return m_checkBox2; }
-    RadioGroup *radioGroup1() const { return m_radioGroup1; }
-    DirectoryListBox *directoryListBox4() const { return m_directoryListBox4; }
-    QLineEdit *edit1() const { return m_edit1; }
-
-    void serialClick();
-    void CheckBox1Click();
-    void UpdateClick();
-    void RadioGroup1Click();
+    // "Serial Port": COM1..COM4.
+    RadioGroup *portChoice() const { return m_portChoice; }
     // "Port Names...": the dialog that maps COM1..COM4 to devices.
-    QPushButton *portNames() const { return m_portNames; }
-    void portNamesClick();
+    QPushButton *portNamesButton() const { return m_portNames; }
+    QCheckBox *showHelpBox() const { return m_showHelp; }
+    QCheckBox *enableSerialPortBox() const { return m_enableSerialPort; }
+    QCheckBox *globalPropertiesBox() const { return m_globalProperties; }
+    // "Presets vertical lines": "625 (PAL)", "525 (NTSC)".
+    RadioGroup *lineStandardChoice() const { return m_lineStandard; }
+    // "Displays Type": "PIONEER", "HANTAREX SAMBERS".
+    QComboBox *displayTypeChoice() const { return m_displayType; }
+    // "Default file to load": the directory, its files, the name field.
+    DirectoryListBox *defaultDirectoryList() const { return m_defaultDirectory; }
+    FileListBox *defaultFileList() const { return m_defaultFiles; }
+    QLineEdit *defaultNameField() const { return m_defaultName; }
+
+    void editPortNames();
     // Each "Serial Port" item tells the device it opens.
     void showPortDevices();
 
 signals:
-    // "Show Help" changed: hints on or off.
-    void hintsChanged(bool on);
+    // The operator clicked the chosen port while no port is open (it was
+    // lost): open it again.
+    void reopenPortRequested();
 
 private:
+    void bindPreferences();
+    void showSplitterPort();
+    void showLineStandard();
+    void showDisplayType();
+    void showDefaultFile();
+
+    Preferences &m_preferences;
     Link &m_link;
-    WallModel &m_model;
-    QCheckBox *m_checkBox1;
-    RadioGroup *m_radioGroup1;
-    DirectoryListBox *m_directoryListBox4;
-    FileListBox *m_fileListBox4;
-    QLineEdit *m_edit1;
-    RadioGroup *m_serial;
+    RadioGroup *m_portChoice;
     QPushButton *m_portNames;
-    QGroupBox *m_groupBox6;
-    QCheckBox *m_update;
-    QCheckBox *m_checkBox2;
-    QGroupBox *m_groupBox8;
-    QComboBox *m_sel_proiettore;
+    QCheckBox *m_showHelp;
+    QCheckBox *m_enableSerialPort;
+    QCheckBox *m_globalProperties;
+    QComboBox *m_displayType;
+    RadioGroup *m_lineStandard;
+    DirectoryListBox *m_defaultDirectory;
+    FileListBox *m_defaultFiles;
+    QLineEdit *m_defaultName;
 };

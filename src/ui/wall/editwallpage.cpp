@@ -166,6 +166,7 @@ EditWallPage::EditWallPage(WallModel &model, Splitter &splitter, QWidget *parent
     m_manual->setAccessibleName(m_manual->text());
     m_manual->setToolTip(QStringLiteral("Allows to control wall blocks in geom. mode"));
     m_manual->setGeometry(536, 376, 81, 17);
+    connect(m_manual, &QCheckBox::toggled, this, &EditWallPage::moveWallChanged);
 
     buildMenus();
 }

@@ -92,6 +92,8 @@ signals:
     void wallAboutToBeDestroyed(const TWall *wall);
     // imgbtn12: save the workspace under the current file name.
     void saveRequested();
+    // "Move Wall" was ticked or cleared.
+    void moveWallChanged(bool on);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

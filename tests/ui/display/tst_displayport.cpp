@@ -77,13 +77,13 @@ struct Program : Terminals, ProgramFixture
         qputenv("PANOMURA_COM3", "/nonexistent/ttyCOM3");
         start();
         // The SetUp page opens COM1 for the splitters.
-        window()->setUpPage()->serial()->setItemIndex(0);
+        window()->setUpPage()->portChoice()->setItemIndex(0);
         ready = ready && Speed(com1) == B9600 && boxes.asked.isEmpty();
     }
 
     CubeController *cubes() const { return app.cubeController(); }
     Keypad *keypad() const { return app.keypad(); }
-    QComboBox *displayType() const { return window()->setUpPage()->sel_proiettore(); }
+    QComboBox *displayType() const { return window()->setUpPage()->displayTypeChoice(); }
 
     template <typename T>
     T *cubeControl(const char *name) const

@@ -124,13 +124,13 @@ void TestPresets::rangeFollowsTheDevices()
 {
     Program p;
     p.addDevices(3);
-    p.app.mainWindow()->Panel4Click();
+    p.app.mainWindow()->showPatchSave();
     PatchSaveDialog *dialog = p.app.patchDialog();
     QCOMPARE(dialog->device()->maximum(), 3);
     dialog->device()->setValue(3);
     // Devices removed: the position moves into the new range.
     p.app.model.RemoveAllButFirst();
-    p.app.mainWindow()->Panel4Click();
+    p.app.mainWindow()->showPatchSave();
     QCOMPARE(dialog->device()->minimum(), 1);
     QCOMPARE(dialog->device()->maximum(), 1);
     QCOMPARE(dialog->device()->value(), 1);

@@ -1,0 +1,83 @@
+#include "core/settings/preferences.h"
+
+#include <QDir>
+
+namespace {
+
+// Stores `value` and tells whether it changed.
+template <typename T>
+bool Assign(T &member, const T &value)
+{
+    if (member == value)
+        return false;
+    member = value;
+    return true;
+}
+
+} // namespace
+
+Preferences::Preferences(QObject *parent)
+    : QObject(parent), m_defaultFileName(QStringLiteral("*.mur;*.seq")),
+      m_defaultDirectory(QDir::currentPath())
+{}
+
+void Preferences::setSplitterPort(int com)
+{
+    if (com < 1 || com > PortCount)
+        com = 0;
+    if (Assign(m_splitterPort, com))
+        emit splitterPortChanged(com);
+}
+
+void Preferences::setMoveWall(bool on)
+{
+    if (Assign(m_moveWall, on))
+        emit moveWallChanged(on);
+}
+
+void Preferences::setShowHelp(bool on)
+{
+    if (Assign(m_showHelp, on))
+        emit showHelpChanged(on);
+}
+
+void Preferences::setSerialPortEnabled(bool on)
+{
+    if (Assign(m_serialPortEnabled, on))
+        emit serialPortEnabledChanged(on);
+}
+
+void Preferences::setGlobalDeviceProperties(bool on)
+{
+    if (Assign(m_globalDeviceProperties, on))
+        emit globalDevicePropertiesChanged(on);
+}
+
+void Preferences::setLineStandard(LineStandard standard)
+{
+    if (Assign(m_lineStandard, standard))
+        emit lineStandardChanged(standard);
+}
+
+void Preferences::setDisplayType(DisplayType type)
+{
+    if (Assign(m_displayType, type))
+        emit displayTypeChanged(type);
+}
+
+void Preferences::setDefaultFileName(const QString &name)
+{
+    if (Assign(m_defaultFileName, name))
+        emit defaultFileNameChanged(name);
+}
+
+void Preferences::setDefaultDirectory(const QString &directory)
+{
+    if (Assign(m_defaultDirectory, directory))
+        emit defaultDirectoryChanged(directory);
+}
+
+QString Preferences::defaultFilePath() const
+{
+    return QDir(m_defaultDirectory).filePath(m_defaultFileName);
+}

@@ -1,0 +1,112 @@
+#include "core/settings/preferencesfile.h"
+
+#include "core/common/conversions.h"
+#include "core/common/messageboxes.h"
+#include "core/files/savefile.h"
+#include "core/settings/preferences.h"
+#include "core/settings/setupfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The file is six short lines; anything much larger is not ours.
+constexpr qint64 MaxSetupSize = 64 * 1024;
+
+// The file counts the "Serial Port" items from 0, -1 for none.
+int PortFromIndex(qint32 index)
+{
+    return index >= 0 && index < Preferences::PortCount ? int(index) + 1 : 0;
+}
+
+int IndexFromPort(int com)
+{
+    return com - 1;
+}
+
+Preferences::LineStandard StandardFromIndex(qint32 index)
+{
+    switch (index) {
+    case 0:
+        return Preferences::LineStandard::Pal;
+    case 1:
+        return Preferences::LineStandard::Ntsc;
+    default:
+        return Preferences::LineStandard::None;
+    }
+}
+
+} // namespace
+
+namespace PreferencesFile {
+
+Reading Read(Preferences &preferences, MessageBoxes &boxes, const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) {
+        boxes.warning(QStringLiteral("Setup file not present!"));
+        return Reading::Missing;
+    }
+    const QStringList lines = SetupFile::ReadLines(file.read(MaxSetupSize));
+    file.close();
+    const auto line = [&lines](int i) { return lines.value(i); };
+
+    const Converted<qint32> flags = StrToInt(line(0));
+    if (!flags.ok()) {
+        boxes.error(flags.error);
+        return Reading::Stopped;
+    }
+    preferences.setMoveWall(flags.value & SetupFile::MoveWall);
+    preferences.setShowHelp(flags.value & SetupFile::ShowHelp);
+    preferences.setSerialPortEnabled(flags.value & SetupFile::EnableSerialPort);
+    preferences.setGlobalDeviceProperties(flags.value & SetupFile::GlobalDeviceProperties);
+
+    const Converted<qint32> serial = StrToInt(line(1));
+    if (!serial.ok()) {
+        boxes.error(serial.error);
+        return Reading::Stopped;
+    }
+    preferences.setSplitterPort(PortFromIndex(serial.value));
+
+    const Converted<qint32> standard = StrToInt(line(2));
+    if (!standard.ok()) {
+        boxes.error(standard.error);
+        return Reading::Stopped;
+    }
+    preferences.setLineStandard(StandardFromIndex(standard.value));
+
+    preferences.setDefaultFileName(line(4));
+    const QString directory = line(5);
+    const QFileInfo found(QDir::current(), directory);
+    if (directory.isEmpty() || !found.isDir()) {
+        boxes.error(QStringLiteral("Cannot find the directory \"%1\"").arg(directory));
+        return Reading::Stopped;
+    }
+    preferences.setDefaultDirectory(QDir::cleanPath(found.absoluteFilePath()));
+    return Reading::Complete;
+}
+
+bool Write(const Preferences &preferences, MessageBoxes &boxes, const QString &path)
+{
+    SetupFile::Values values;
+    values.flags = (preferences.moveWall() ? SetupFile::MoveWall : 0)
+                   | (preferences.showHelp() ? SetupFile::ShowHelp : 0)
+                   | (preferences.serialPortEnabled() ? SetupFile::EnableSerialPort : 0)
+                   | (preferences.globalDeviceProperties() ? SetupFile::GlobalDeviceProperties : 0);
+    values.serial = IndexFromPort(preferences.splitterPort());
+    values.lines = int(preferences.lineStandard());
+    values.defaultName = preferences.defaultFileName();
+    values.defaultDirectory = preferences.defaultDirectory();
+    const QByteArray bytes = SetupFile::Format(values);
+    const SaveResult saved = SaveFile(
+        path, [&bytes](QIODevice &out) { return WriteAll(out, bytes.constData(), bytes.size()); });
+    if (!saved.ok()) {
+        boxes.warning(QStringLiteral("Error writing setup file"), saved.error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace PreferencesFile
