@@ -53,7 +53,7 @@ MainWindow::MainWindow(WallModel &model, Link &link, Splitter &splitter, Documen
     connect(m_editWall, &EditWallPage::patchSaveRequested, this, &MainWindow::showPatchSave);
     connect(m_editWall, &EditWallPage::monitorSettingsRequested, this,
             &MainWindow::openDisplayWindow);
-    connect(m_editWall, &EditWallPage::displayControllerRequested, this, &MainWindow::BitBtn11Click);
+    connect(m_editWall, &EditWallPage::displayControllerRequested, this, &MainWindow::lendLineToDisplayWindow);
     // Any page brought to the front stops a running sequence.
     connect(m_notebook, &QTabWidget::currentChanged, m_sequence, &SequencePage::stopSequence);
     connect(m_sequence, &SequencePage::titleRequested, this, &QWidget::setWindowTitle);
@@ -143,7 +143,7 @@ void MainWindow::openDisplayWindow()
         window->open();
 }
 
-void MainWindow::BitBtn11Click()
+void MainWindow::lendLineToDisplayWindow()
 {
     // The port before the window opened, not one the cube window switched to.
     m_lineOwner->lendLine();

@@ -62,9 +62,9 @@ public:
     }
     // "&Monitor Settings": the display window; the line stays as it leaves it.
     void openDisplayWindow();
-    // BitBtn11: the display window, then the port that was open before
-    // goes back to the splitters at 9600 baud.
-    void BitBtn11Click();
+    // BitBtn11 lends the line to the display window; the port that was open
+    // before goes back to the splitters at 9600 baud when it closes.
+    void lendLineToDisplayWindow();
 
 signals:
     // The window was closed: the application ends.
