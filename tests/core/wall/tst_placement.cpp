@@ -1,0 +1,525 @@
+#include "editorfixture.h"
+
+class TestPlacement : public QObject
+{
+    Q_OBJECT
+private slots:
+    void getWallBlock_data();
+    void getWallBlock();
+    void getWallOnUsedDeviceCreatesDevice();
+    void getWallButtons_data();
+    void getWallButtons();
+    void blockDroppedOutsideLeavesDeviceEmpty();
+    void getMonitor_data();
+    void getMonitor();
+    void getMonitorReleasedOnItself();
+    void screenDroppedWhileScrolled();
+    void markerPress_data();
+    void markerPress();
+    void monitorDragSnaps_data();
+    void monitorDragSnaps();
+    void pressOnAnotherDevicesMonitor();
+    void groupMoveAndColourFlags_data();
+    void groupMoveAndColourFlags();
+    void groupOutlines();
+    void nothingWithoutADrag();
+};
+
+void TestPlacement::getWallBlock_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QList<int>>("hpos");
+    QTest::addColumn<QList<int>>("vpos");
+    QTest::addColumn<int>("hzoom");
+    QTest::addColumn<int>("vzoom");
+    QTest::addColumn<QByteArrayList>("someFrames");
+
+    // HPos 170 of output 1 (A4), HPos 341 of output 2 (A8), HZoom of output
+    // 0, row 1 VPos 279 sent as 278, row 1 VZoom, Properties 2.
+    QTest::newRow("2x3 PAL") << 2 << 3 << 558 << QList<int>{0, 170, 341} << QList<int>{0, 279}
+                             << 0x2AAA << 0x4000
+                             << frames({"a4aa1064", "a8551168", "b0aa2a70", "91160151", "95004055",
+                                        "80420000f8ffff40"});
+    QTest::newRow("3x4 PAL") << 3 << 4 << 558 << QList<int>{0, 128, 256, 384}
+                             << QList<int>{0, 186, 372} << 0x2000 << 0x2AAA << QByteArrayList();
+    QTest::newRow("4x2 NTSC") << 4 << 2 << 470 << QList<int>{0, 256} << QList<int>{0, 117, 235, 352}
+                              << 0x4000 << 0x2000 << QByteArrayList();
+    QTest::newRow("1x1") << 1 << 1 << 558 << QList<int>{0} << QList<int>{0} << 0x8000 << 0x8000
+                         << frames({"a0001060", "b0008070", "80400000f8ffff40"});
+}
+
+void TestPlacement::getWallBlock()
+{
+    QFETCH(int, rows);
+    QFETCH(int, cols);
+    QFETCH(int, lines);
+    QFETCH(QList<int>, hpos);
+    QFETCH(QList<int>, vpos);
+    QFETCH(int, hzoom);
+    QFETCH(int, vzoom);
+    QFETCH(QByteArrayList, someFrames);
+
+    Editor e;
+    e.model.VerticalLines = qint16(lines);
+    e.host.rows = rows;
+    e.host.cols = cols;
+    e.host.origin = {100, 50};
+    TWall &wall = e.wall(0);
+    wall.Properties = 0x01F0;
+
+    e.pressGetWall({10, 8});
+    QVERIFY(e.editor.dragging());
+    QVERIFY(e.takeWrites().isEmpty());
+    e.editor.GetMonitorMouseMove({150, 100}); // the block moved by (40, 42)
+    e.editor.GetMonitorEndDrag(true);
+
+    QCOMPARE(e.model.count(), 1);
+    QCOMPARE(e.model.CurrentWall, &wall);
+    QCOMPARE(wall.Properties, quint16(cols - 1));
+    for (int n = 0; n < 16; ++n) {
+        const int i = n / 4;
+        const int j = n % 4;
+        const TMonitor &m = wall.output(n);
+        QCOMPARE(m.Visible, i < rows && j < cols);
+        if (!m.Visible)
+            continue;
+        QCOMPARE(posOf(m), QPoint(140 + 32 * j, 92 + 24 * i));
+        QCOMPARE(int(m.HPos), hpos[j]);
+        QCOMPARE(int(m.HZoom), hzoom);
+    }
+    for (int i = 0; i < rows; ++i) {
+        QCOMPARE(int(wall.Rows[i].VPos), vpos[i]);
+        QCOMPARE(int(wall.Rows[i].VZoom), vzoom);
+    }
+    const QByteArrayList writes = e.takeWrites();
+    QCOMPARE(hex(writes), hex(refreshOf(e.model)));
+    for (const QByteArray &f : someFrames)
+        QVERIFY2(writes.contains(f), f.toHex(' ').constData());
+    QVERIFY(!e.editor.dragging());
+}
+
+void TestPlacement::getWallOnUsedDeviceCreatesDevice()
+{
+    Editor e;
+    e.host.rows = 1;
+    e.host.cols = 2;
+    TWall &first = e.wall(0);
+    TMonitor &used = e.place(first, 0, {0, 0});
+    SelectMonitor(used);
+
+    e.pressGetWall();
+    QCOMPARE(hex(e.takeWrites()), hex(frames({"870147"})));
+    QCOMPARE(e.model.count(), 2);
+    TWall &second = e.wall(1);
+    QCOMPARE(e.model.CurrentWall, &second);
+    QCOMPARE(second.Address, qint16(1));
+    QCOMPARE(second.CaptionText, QStringLiteral("002"));
+    QCOMPARE(second.Top, first.Top + 16);
+    QCOMPARE(second.CaptionTop, second.Top);
+    QCOMPARE(second.picture, Picture::Selected);
+    QCOMPARE(first.picture, Picture::Normal);
+    QVERIFY(!used.Selected);
+    QVERIFY(e.editor.removeDeviceEnabled());
+    QCOMPARE(e.host.removeStates, QList<bool>{true});
+    QCOMPARE(e.host.deviceListRedraws, 1);
+
+    e.editor.GetMonitorEndDrag(true);
+    QVERIFY(used.Visible);
+    QVERIFY(second.output(0).Visible && second.output(1).Visible);
+    QCOMPARE(hex(e.takeWrites()), hex(refreshOf(e.model)));
+
+    // A third block: "003" with its own select frame; the item stays enabled.
+    e.pressGetWall();
+    QCOMPARE(hex(e.takeWrites()), hex(frames({"870247"})));
+    QCOMPARE(e.wall(2).Top, 32);
+    QCOMPARE(e.host.removeStates, QList<bool>{true});
+}
+
+void TestPlacement::getWallButtons_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("dialog");
+    QTest::addColumn<bool>("drag");
+
+    const int left = Qt::LeftButton;
+    const int right = Qt::RightButton;
+    QTest::newRow("left alone") << left << left << 0 << false << true;
+    QTest::newRow("right alone") << right << right << 0 << true << false;
+    QTest::newRow("right with shift") << right << right << int(Qt::ShiftModifier) << false << false;
+    QTest::newRow("left with ctrl") << left << left << int(Qt::ControlModifier) << false << false;
+    QTest::newRow("left while right held") << left << (left | right) << 0 << false << false;
+    QTest::newRow("middle") << int(Qt::MiddleButton) << int(Qt::MiddleButton) << 0 << false
+                            << false;
+}
+
+void TestPlacement::getWallButtons()
+{
+    QFETCH(int, button);
+    QFETCH(int, buttons);
+    QFETCH(int, modifiers);
+    QFETCH(bool, dialog);
+    QFETCH(bool, drag);
+
+    Editor e;
+    e.editor.MarkerDrag = true;
+    e.wall(0).Properties = 0x0013;
+    e.editor.GetWallMouseDown(Qt::MouseButton(button), Qt::MouseButtons(buttons),
+                              Qt::KeyboardModifiers(modifiers), {4, 4});
+    QVERIFY(!e.editor.MarkerDrag);
+    QCOMPARE(e.host.wallSizeDialogs, dialog ? 1 : 0);
+    QCOMPARE(e.editor.dragging(), drag);
+    QCOMPARE(e.editor.DragActive, drag);
+    QCOMPARE(e.wall(0).Properties, quint16(drag ? 3 : 0x0013));
+    QVERIFY(e.takeWrites().isEmpty());
+}
+
+void TestPlacement::blockDroppedOutsideLeavesDeviceEmpty()
+{
+    Editor e;
+    e.host.rows = 2;
+    e.host.cols = 2;
+    e.place(e.wall(0), 0, {0, 0});
+    e.pressGetWall();
+    e.takeWrites();
+    e.editor.GetMonitorMouseMove({300, 200});
+    e.editor.GetMonitorEndDrag(false);
+
+    QCOMPARE(e.model.count(), 2);
+    TWall &second = e.wall(1);
+    QCOMPARE(EmptyRows(second), 15);
+    QVERIFY(selectedOutputs(second).isEmpty());
+    QCOMPARE(hex(e.takeWrites()), hex(refreshOf(e.model)));
+
+    // The empty device stays and takes the next block: no device, no frame.
+    e.pressGetWall();
+    QVERIFY(e.takeWrites().isEmpty());
+    e.editor.GetMonitorEndDrag(true);
+    QCOMPARE(e.model.count(), 2);
+    QCOMPARE(EmptyRows(second), 0b1100);
+}
+
+void TestPlacement::getMonitor_data()
+{
+    QTest::addColumn<QList<int>>("used"); // outputs in use per device, from 0
+    QTest::addColumn<int>("currentIndex");
+    QTest::addColumn<int>("wallIndex");
+    QTest::addColumn<int>("output");
+    QTest::addColumn<QByteArray>("select");
+
+    QTest::newRow("current has room") << QList<int>{3} << 0 << 0 << 3 << QByteArray("870047");
+    QTest::newRow("first full, second has room")
+        << QList<int>{16, 5} << 0 << 1 << 5 << QByteArray("870147");
+    QTest::newRow("first has room, second current")
+        << QList<int>{2, 16} << 1 << 0 << 2 << QByteArray("870047");
+    QTest::newRow("every device full") << QList<int>{16, 16} << 1 << 2 << 0 << QByteArray("870247");
+}
+
+void TestPlacement::getMonitor()
+{
+    QFETCH(QList<int>, used);
+    QFETCH(int, currentIndex);
+    QFETCH(int, wallIndex);
+    QFETCH(int, output);
+    QFETCH(QByteArray, select);
+
+    Editor e;
+    e.addWalls(int(used.size()));
+    for (int i = 0; i < used.size(); ++i) {
+        for (int n = 0; n < used[i]; ++n)
+            e.place(e.wall(i), n, {32 * (n % 4), 24 * (n / 4)});
+    }
+    e.makeCurrent(currentIndex);
+    SelectOutput(0, e.current());
+    e.host.origin = {64, 40};
+
+    e.pressGetMonitor({5, 6});
+    QCOMPARE(hex(e.takeWrites()), hex({QByteArray::fromHex(select)}));
+    QCOMPARE(e.model.count(), std::max(int(used.size()), wallIndex + 1));
+    QCOMPARE(e.model.CurrentWall, &e.wall(wallIndex));
+    for (int i = 0; i < e.model.count(); ++i) {
+        QCOMPARE(e.wall(i).picture, i == wallIndex ? Picture::Selected : Picture::Normal);
+        QCOMPARE(selectedOutputs(e.wall(i)), i == wallIndex ? QList<int>{output} : QList<int>{});
+    }
+    const TMonitor &taken = e.current().output(output);
+    QVERIFY(taken.Visible);
+    QCOMPARE(posOf(taken), QPoint(64, 40));
+    QCOMPARE(e.editor.DragOutput, output);
+    QVERIFY(e.editor.dragging());
+    QVERIFY(!e.editor.GroupDrag);
+    QCOMPARE(e.host.panelRefreshes, 1);
+
+    e.editor.GetMonitorMouseMove({200, 100});
+    QCOMPARE(posOf(taken), QPoint(195, 94));
+    e.editor.GetMonitorEndDrag(true);
+    QVERIFY(taken.Visible);
+    QCOMPARE(posOf(taken), QPoint(195, 94));
+    QCOMPARE(hex(e.takeWrites()), hex(refreshOf(e.model)));
+    QCOMPARE(e.editor.removeDeviceEnabled(), wallIndex == int(used.size()));
+}
+
+void TestPlacement::getMonitorReleasedOnItself()
+{
+    Editor e;
+    e.pressGetMonitor({5, 5});
+    QVERIFY(e.wall(0).output(0).Visible);
+    e.takeWrites();
+    e.editor.GetMonitorMouseMove({20, 20});
+    e.editor.GetMonitorEndDrag(false);
+
+    QCOMPARE(EmptyRows(e.wall(0)), 15);
+    QVERIFY(!e.wall(0).output(0).Selected);
+    QCOMPARE(hex(e.takeWrites()), hex(refreshOf(e.model)));
+    QCOMPARE(e.host.repaints, 1);
+}
+
+void TestPlacement::screenDroppedWhileScrolled()
+{
+    Editor e;
+    e.host.origin = {100, 50};
+    e.pressGetMonitor({5, 6});
+    e.editor.GetMonitorEndDrag(true);
+    QCOMPARE(posOf(e.wall(0).output(0)), QPoint(100, 50));
+
+    // Moves arrive in workspace coordinates; the position stays in them.
+    e.pressMonitor(e.wall(0).output(0), {10, 8});
+    e.editor.GetMonitorMouseMove({260, 170});
+    e.editor.GetMonitorEndDrag(true);
+    QCOMPARE(posOf(e.wall(0).output(0)), QPoint(250, 162));
+}
+
+void TestPlacement::markerPress_data()
+{
+    QTest::addColumn<int>("marker");
+    QTest::addColumn<bool>("ctrl");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<bool>("drag");
+
+    // Outputs 2 and 5 are in use, 2 selected beforehand.
+    QTest::newRow("in use") << 5 << false << QList<int>{5} << false;
+    QTest::newRow("in use, ctrl keeps the selection") << 5 << true << QList<int>{2, 5} << false;
+    QTest::newRow("free") << 9 << false << QList<int>{9} << true;
+    QTest::newRow("free, ctrl") << 9 << true << QList<int>{2, 9} << true;
+}
+
+void TestPlacement::markerPress()
+{
+    QFETCH(int, marker);
+    QFETCH(bool, ctrl);
+    QFETCH(QList<int>, selected);
+    QFETCH(bool, drag);
+
+    Editor e;
+    e.host.origin = {64, 48};
+    TWall &wall = e.wall(0);
+    e.place(wall, 2, {0, 0});
+    e.place(wall, 5, {32, 0});
+    SelectOutput(2, wall);
+
+    e.pressMarker(marker, {4, 3}, ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    QCOMPARE(selectedOutputs(wall), selected);
+    QCOMPARE(e.editor.dragging(), drag);
+    QVERIFY(e.editor.MarkerDrag);
+    QVERIFY(e.takeWrites().isEmpty());
+    QCOMPARE(e.host.panelRefreshes, drag ? 1 : 0);
+    if (!drag) {
+        QCOMPARE(posOf(wall.output(5)), QPoint(32, 0));
+        e.editor.GetMonitorEndDrag(true); // no drag in progress: nothing
+        QVERIFY(e.takeWrites().isEmpty());
+        return;
+    }
+    QVERIFY(wall.output(marker).Visible);
+    QCOMPARE(posOf(wall.output(marker)), QPoint(64, 48));
+    // Every selected output follows, the one kept with Ctrl as well.
+    e.editor.GetMonitorMouseMove({100, 90});
+    for (int n : selected)
+        QCOMPARE(posOf(wall.output(n)), QPoint(96, 87));
+    e.editor.GetMonitorEndDrag(true);
+    QVERIFY(wall.output(marker).Visible);
+    QCOMPARE(hex(e.takeWrites()), hex(refreshOf(e.model)));
+}
+
+void TestPlacement::monitorDragSnaps_data()
+{
+    QTest::addColumn<int>("snap");
+    QTest::addColumn<QPoint>("mouse");
+    QTest::addColumn<QPoint>("expected");
+
+    // Pressed at (10, 7) on the monitor: the unsnapped corner is mouse - (10, 7).
+    QTest::newRow("no grid") << 0 << QPoint(150, 100) << QPoint(140, 93);
+    QTest::newRow("s=1, 32x24") << 1 << QPoint(150, 100) << QPoint(128, 96);
+    QTest::newRow("s=2, 16x12") << 2 << QPoint(150, 100) << QPoint(144, 96);
+    QTest::newRow("s=3, 10x8") << 3 << QPoint(150, 100) << QPoint(140, 96);
+    QTest::newRow("s=4, 8x6") << 4 << QPoint(150, 100) << QPoint(144, 96);
+    QTest::newRow("s=1, negative rounds towards zero") << 1 << QPoint(-30, 2) << QPoint(0, 0);
+}
+
+void TestPlacement::monitorDragSnaps()
+{
+    QFETCH(int, snap);
+    QFETCH(QPoint, mouse);
+    QFETCH(QPoint, expected);
+
+    Editor e;
+    e.host.snap = snap;
+    TMonitor &m = e.place(e.wall(0), 6, {64, 48});
+    m.ColorFlag = true;
+    e.pressMonitor(m, {10, 7});
+    QVERIFY(e.takeWrites().isEmpty());
+    QVERIFY(!e.editor.GroupDrag);
+    e.editor.GetMonitorMouseMove({333, 222});
+    const int redraws = e.host.monitorRedraws;
+    e.editor.GetMonitorMouseMove(mouse);
+    QCOMPARE(posOf(m), expected);
+    QCOMPARE(e.host.monitorRedraws, redraws + 1);
+    e.editor.GetMonitorEndDrag(true);
+
+    QCOMPARE(posOf(m), expected);
+    QVERIFY(m.Visible);
+    QVERIFY(m.ColorFlag); // a screen moved alone keeps its flag
+    QVERIFY(e.host.drawn.isEmpty());
+    QCOMPARE(hex(e.takeWrites()), hex(refreshOf(e.model)));
+}
+
+void TestPlacement::pressOnAnotherDevicesMonitor()
+{
+    Editor e;
+    e.addWalls(2);
+    TMonitor &mine = e.place(e.wall(0), 0, {0, 0});
+    SelectMonitor(mine);
+    TMonitor &a = e.place(e.wall(1), 3, {100, 0});
+    TMonitor &b = e.place(e.wall(1), 4, {200, 0});
+
+    e.pressMonitor(a, {1, 1});
+    QCOMPARE(hex(e.takeWrites()), hex(frames({"870147"})));
+    QCOMPARE(e.model.CurrentWall, &e.wall(1));
+    QCOMPARE(e.wall(0).picture, Picture::Normal);
+    QVERIFY(!mine.Selected);
+    QVERIFY(a.Selected);
+    QVERIFY(a.z > b.z && a.z > mine.z);
+    QCOMPARE(e.editor.pressedMonitor(), &a);
+    e.editor.GetMonitorEndDrag(true);
+    e.takeWrites();
+
+    // Same device again: no select frame.
+    e.pressMonitor(b, {1, 1});
+    QVERIFY(e.takeWrites().isEmpty());
+    QCOMPARE(selectedOutputs(e.wall(1)), QList<int>{4});
+}
+
+void TestPlacement::groupMoveAndColourFlags_data()
+{
+    QTest::addColumn<bool>("group");
+    QTest::addColumn<QPoint>("pos0");
+    QTest::addColumn<QPoint>("pos1");
+    QTest::addColumn<bool>("flags");
+
+    QTest::newRow("two screens together") << true << QPoint(64, 48) << QPoint(96, 48) << false;
+    QTest::newRow("one screen alone") << false << QPoint(64, 48) << QPoint(32, 0) << true;
+}
+
+void TestPlacement::groupMoveAndColourFlags()
+{
+    QFETCH(bool, group);
+    QFETCH(QPoint, pos0);
+    QFETCH(QPoint, pos1);
+    QFETCH(bool, flags);
+
+    Editor e;
+    TWall &wall = e.wall(0);
+    TMonitor &m0 = e.place(wall, 0, {0, 0});
+    TMonitor &m1 = e.place(wall, 1, {32, 0});
+    m0.ColorFlag = m1.ColorFlag = true;
+    SelectMonitor(m1);
+
+    e.pressMonitor(m0, {5, 5}, group ? Qt::ControlModifier : Qt::NoModifier);
+    QCOMPARE(e.editor.GroupDrag, group);
+    e.editor.GetMonitorMouseMove({69, 53});
+    e.editor.GetMonitorEndDrag(true);
+
+    QCOMPARE(posOf(m0), pos0);
+    QCOMPARE(posOf(m1), pos1);
+    QCOMPARE(m0.ColorFlag, flags);
+    QCOMPARE(m1.ColorFlag, flags);
+    QVERIFY(m0.Visible && m1.Visible);
+}
+
+void TestPlacement::groupOutlines()
+{
+    Editor e;
+    TWall &wall = e.wall(0);
+    TMonitor &m0 = e.place(wall, 0, {0, 0});
+    TMonitor &m1 = e.place(wall, 1, {32, 0});
+    SelectMonitor(m1);
+
+    e.pressMonitor(m0, {5, 5}, Qt::ControlModifier);
+    const Shape start0{XorShape::Frame, QRect(0, 0, 32, 24)};
+    const Shape start1{XorShape::Frame, QRect(32, 0, 32, 24)};
+    QCOMPARE(e.host.drawn, (QList<Shape>{start0, start1}));
+
+    e.editor.GetMonitorMouseMove({15, 25});
+    e.editor.GetMonitorMouseMove({25, 45});
+    // The first outlines were erased by drawing them again; the screens wait.
+    QCOMPARE(e.host.drawn.size(), 2 + 2 + 4);
+    QCOMPARE(e.host.overlay, (QList<Shape>{start0,
+                                           start1,
+                                           {XorShape::Block, QRect(20, 40, 32, 24)},
+                                           {XorShape::Block, QRect(52, 40, 32, 24)}}));
+    QCOMPARE(posOf(m0), QPoint(0, 0));
+    QCOMPARE(posOf(m1), QPoint(32, 0));
+
+    e.editor.GetMonitorEndDrag(true);
+    QVERIFY(e.host.overlay.isEmpty()); // the drop repaints
+    QCOMPARE(posOf(m0), QPoint(20, 40));
+    QCOMPARE(posOf(m1), QPoint(52, 40));
+
+    // A new device's block: outlines only, no start marks, from the view origin.
+    e.host.drawn.clear();
+    e.host.origin = {100, 0};
+    e.host.rows = 1;
+    e.host.cols = 2;
+    e.pressGetWall({2, 2});
+    QVERIFY(e.host.drawn.isEmpty());
+    e.editor.GetMonitorMouseMove({112, 12});
+    QCOMPARE(e.host.overlay, (QList<Shape>{{XorShape::Block, QRect(110, 10, 32, 24)},
+                                           {XorShape::Block, QRect(142, 10, 32, 24)}}));
+    e.editor.GetMonitorEndDrag(true);
+    QVERIFY(e.host.overlay.isEmpty());
+    QCOMPARE(e.model.count(), 2);
+    QCOMPARE(posOf(e.wall(1).output(1)), QPoint(142, 10));
+}
+
+void TestPlacement::nothingWithoutADrag()
+{
+    Editor e;
+    TMonitor &m = e.place(e.wall(0), 0, {10, 10});
+    e.editor.GetMonitorMouseMove({50, 50});
+    e.editor.GetMonitorEndDrag(true);
+    e.editor.GetMonitorEndDrag(false);
+    // Right button alone, or a source that is no drag source of this handler.
+    e.editor.GetMonitorMouseDown(DragSource::Monitor, Qt::RightButton, Qt::NoModifier, {}, -1, &m);
+    e.editor.GetMonitorMouseDown(DragSource::GetWall, Qt::LeftButton, Qt::NoModifier, {});
+    QVERIFY(!e.editor.dragging());
+    e.editor.GetMonitorMouseMove({50, 50});
+    e.editor.GetMonitorEndDrag(false);
+
+    QVERIFY(e.backend.writes.isEmpty());
+    QCOMPARE(posOf(m), QPoint(10, 10));
+    QVERIFY(m.Visible);
+    QCOMPARE(e.host.repaints, 0);
+    QCOMPARE(e.host.panelRefreshes, 0);
+
+    // A finished drag does not end twice.
+    e.pressMonitor(m);
+    e.editor.GetMonitorEndDrag(true);
+    QCOMPARE(hex(e.takeWrites()), hex(refreshOf(e.model)));
+    e.editor.GetMonitorEndDrag(false);
+    QVERIFY(e.backend.writes.isEmpty());
+    QVERIFY(m.Visible);
+}
+
+QTEST_GUILESS_MAIN(TestPlacement)
+#include "tst_placement.moc"
