@@ -6,6 +6,7 @@ class TestPlacement : public QObject
 private slots:
     void getWallBlock_data();
     void getWallBlock();
+    void dropSendsTheWholeLayoutBeforeTheProperties();
     void getWallOnUsedDeviceCreatesDevice();
     void getWallButtons_data();
     void getWallButtons();
@@ -98,6 +99,31 @@ void TestPlacement::getWallBlock()
     for (const QByteArray &f : someFrames)
         QVERIFY2(writes.contains(f), f.toHex(' ').constData());
     QVERIFY(!e.editor.dragging());
+}
+
+// The bytes of one whole refresh, written out: the layout of every device
+// goes before its properties, and select all and execute end it.
+void TestPlacement::dropSendsTheWholeLayoutBeforeTheProperties()
+{
+    Editor e;
+    e.host.rows = 2;
+    e.host.cols = 3;
+    e.pressGetWall({4, 4});
+    e.editor.GetMonitorMouseMove({10, 10});
+    e.editor.GetMonitorEndDrag(true);
+
+    // Select 001; rows 0..3 (position, zoom); the sixteen outputs in row-major
+    // order (position, zoom); the properties (2 columns + 1); select all, execute.
+    const QByteArrayList expected = frames({
+        "870047",   "90000050", "94004054", "91160151", "95004055", "92000052", "96008056",
+        "93000053", "97008057", "a0001060", "b0aa2a70", "a4aa1064", "b4aa2a74", "a8551168",
+        "b8aa2a78", "ac00106c", "bc00807c", "a1001061", "b1aa2a71", "a5aa1065", "b5aa2a75",
+        "a9551169", "b9aa2a79", "ad00106d", "bd00807d", "a2001062", "b2008072", "a6001066",
+        "b6008076", "aa00106a", "ba00807a", "ae00106e", "be00807e", "a3001063", "b3008073",
+        "a7001067", "b7008077", "ab00106b", "bb00807b", "af00106f", "bf00807f", "80420000f8ffff40",
+        "8646",     "8141",
+    });
+    QCOMPARE(hex(e.takeWrites()), hex(expected));
 }
 
 void TestPlacement::getWallOnUsedDeviceCreatesDevice()
