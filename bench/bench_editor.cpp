@@ -4,11 +4,11 @@
 // the time of one full paint of the 800x600 workspace.
 
 #include "app/application.h"
-#include "ui/main/mainwindow.h"
-#include "core/line/portbackend.h"
 #include "core/common/messageboxes.h"
-#include "ui/wall/editwallpage.h"
+#include "core/line/portbackend.h"
 #include "core/wall/wallmodel.h"
+#include "ui/main/mainwindow.h"
+#include "ui/wall/editwallpage.h"
 #include "ui/wall/workspaceview.h"
 
 #include <QApplication>
@@ -79,23 +79,21 @@ int main(int argc, char **argv)
 
     // 64 devices, 16 screens each, tiled over the workspace.
     while (model.count() < 64)
-        model.CreateWall();
+        model.createWall();
     for (int d = 0; d < 64; ++d) {
         TWall &wall = model.wall(d);
         for (int n = 0; n < 16; ++n) {
-            ShowOutput(n, wall);
+            model.showOutput(wall, n);
             const int slot = d * 16 + n;
-            MoveOutput(n, (slot % 25) * 32, ((slot / 25) % 25) * 24, wall);
+            model.moveOutput(wall, n, {(slot % 25) * 32, ((slot / 25) % 25) * 24});
         }
     }
     TWall &current = model.wall(0);
-    DeselectWall(*model.CurrentWall);
-    model.CurrentWall = &current;
-    MarkWallSelected(current);
-    SelectAllOutputs(current);
+    model.setCurrentWall(current);
+    model.selectAllOutputs(current);
     // Tiles repeat after 625 screens: keep the dragged group on top.
     for (int n = 0; n < 16; ++n)
-        model.BringToFront(current.output(n));
+        model.bringToFront(current.output(n));
     page->repaintWorkspace();
     QCoreApplication::processEvents();
 

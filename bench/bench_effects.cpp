@@ -3,12 +3,12 @@
 // runs of SaveClick and loadfile, through the real save routine and files
 // in a temporary directory.
 
+#include "core/common/messageboxes.h"
 #include "core/effects/document.h"
 #include "core/effects/effectfiles.h"
 #include "core/line/link.h"
 #include "core/line/portbackend.h"
 #include "core/line/splitter.h"
-#include "core/common/messageboxes.h"
 #include "core/wall/walleditor.h"
 #include "core/wall/wallmodel.h"
 
@@ -69,7 +69,6 @@ struct NullHost : EditorHost
     void showMonitorProperties(TMonitor &) override {}
     void hideMonitorProperties() override {}
     void openMonitorSettings() override {}
-    void wallDestroying(const TWall &) override {}
 };
 
 struct Stats
@@ -103,12 +102,12 @@ int main(int argc, char **argv)
     Document document;
     EffectFiles files(model, editor, host, splitter, document, boxes);
 
-    model.CurrentWall = &model.CreateWall();
+    model.setCurrentWall(*model.createWall());
     while (model.count() < 256)
-        model.CreateWall();
+        model.createWall();
     for (int d = 0; d < 256; ++d) {
         for (int n = 0; n < 16; ++n) {
-            ShowOutput(n, model.wall(d));
+            model.showOutput(model.wall(d), n);
             model.wall(d).output(n).Left = (d * 32 + n) % 800;
         }
     }

@@ -72,8 +72,8 @@ void Application::createWindows()
                      [monitors](TMonitor *m) { monitors->openFor(*m); });
     QObject::connect(editWall, &EditWallPage::monitorPropertiesHideRequested, monitors,
                      &QWidget::hide);
-    QObject::connect(editWall, &EditWallPage::wallAboutToBeDestroyed, monitors,
-                     &MonitorDialog::forgetWall);
+    QObject::connect(&model, &WallModel::wallAboutToBeRemoved, monitors,
+                     [monitors](const TWall &wall) { monitors->forgetWall(&wall); });
 
     m_keypad = std::make_unique<Keypad>(link, m_mainWindow.get());
     // Its creation writes the cubes' seven start-up commands.

@@ -43,10 +43,10 @@ struct Start
     {
         WallModel model;
         for (int i = 0; i < devices; ++i)
-            model.CreateWall();
+            model.createWall();
         QFile f(dir.filePath(name));
         QVERIFY(f.open(QIODevice::WriteOnly));
-        QVERIFY(WriteEffect(f, model.devices));
+        QVERIFY(WriteEffect(f, model.devices()));
     }
     void writeText(const QString &name, const QByteArray &text) const
     {

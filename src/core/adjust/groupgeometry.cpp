@@ -15,7 +15,7 @@ int cells(quint16 zoom, qint16 cell)
 
 } // namespace
 
-void ApplyGroupFields(DeviceList &devices, const GroupFields &g)
+void ApplyGroupFields(const DeviceList &devices, const GroupFields &g)
 {
     const int w = cells(g.GroupHZoom, g.CellWidth);
     const int h = cells(g.GroupVZoom, g.CellHeight);

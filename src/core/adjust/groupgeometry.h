@@ -28,4 +28,4 @@ struct GroupFields
 //
 // A zoom word of 0 has no share to compute: that direction's values of the
 // monitors are left as they are, the other direction is still applied.
-void ApplyGroupFields(DeviceList &devices, const GroupFields &group);
+void ApplyGroupFields(const DeviceList &devices, const GroupFields &group);

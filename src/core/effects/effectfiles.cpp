@@ -1,10 +1,10 @@
 #include "core/effects/effectfiles.h"
 
+#include "core/common/messageboxes.h"
 #include "core/effects/document.h"
 #include "core/effects/effectfile.h"
-#include "core/line/splitter.h"
-#include "core/common/messageboxes.h"
 #include "core/files/savefile.h"
+#include "core/line/splitter.h"
 #include "core/wall/walleditor.h"
 #include "core/wall/wallmodel.h"
 
@@ -77,23 +77,12 @@ bool EffectFiles::loadfile(const QString &name)
         return false;
     }
 
-    m_editor.ClearWorkspace1Click();
-    for (std::size_t i = 0; i < read.records.size(); ++i) {
-        if (i > 0) {
-            DeselectWall(*m_model.CurrentWall);
-            TWall &wall = m_model.CreateWall();
-            m_model.CurrentWall = &wall;
-            m_editor.setRemoveDeviceEnabled(true);
-            MarkWallSelected(wall);
-            m_splitter.SendSelectDevice(wall.Address);
-        }
-        TWall &wall = *m_model.CurrentWall;
-        ApplyRecord(read.records[i], wall);
-        wall.Address = qint16(i);
-        wall.Top = 16 * int(i);
-        wall.CaptionTop = wall.Top;
-        wall.CaptionText = DeviceNumberText(int(i));
-    }
+    m_model.load(read.records.size(),
+                 [&read](TWall &wall, std::size_t i) { ApplyRecord(read.records[i], wall); });
+    // The splitters hear of each device as the workspace was cleared and the
+    // devices behind the first were created: one select frame each.
+    for (const auto &wall : m_model.devices())
+        m_splitter.SendSelectDevice(wall->Address);
     m_host.getwallmonitors();
     m_host.devicesChanged();
     m_host.repaintWorkspace();
@@ -128,7 +117,7 @@ bool EffectFiles::SaveClick()
         return false;
     }
     const SaveResult saved = SaveFile(m_document.CurrentFileName, [this](QIODevice &out) {
-        return WriteEffect(out, m_model.devices);
+        return WriteEffect(out, m_model.devices());
     });
     switch (saved.status) {
     case SaveResult::Status::Saved:
@@ -149,5 +138,5 @@ bool EffectFiles::SaveClick()
 void EffectFiles::sendWorkspace()
 {
     m_host.getwallmonitors();
-    m_splitter.FullRefresh(m_model.devices);
+    m_splitter.FullRefresh(m_model.devices());
 }

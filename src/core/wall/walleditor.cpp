@@ -83,13 +83,21 @@ QString MonitorPropertiesCaption(const TMonitor &monitor)
         .arg(monitor.column() + 1);
 }
 
-WallEditor::WallEditor(WallModel &model, Splitter &splitter, EditorHost &host)
-    : m_model(model), m_splitter(splitter), m_host(host)
-{}
+WallEditor::WallEditor(WallModel &model, Splitter &splitter, EditorHost &host, QObject *parent)
+    : QObject(parent), m_model(model), m_splitter(splitter), m_host(host)
+{
+    connect(&m_model, &WallModel::wallAboutToBeRemoved, this, &WallEditor::forget);
+    // "Remove Device" comes on with the second device, however it came; a
+    // removal that leaves one device turns it off again.
+    connect(&m_model, &WallModel::devicesChanged, this, [this] {
+        if (m_model.count() > 1)
+            setRemoveDeviceEnabled(true);
+    });
+}
 
 TWall &WallEditor::current() const
 {
-    return *m_model.CurrentWall;
+    return *m_model.currentWall();
 }
 
 int WallEditor::snapSteps() const
@@ -107,23 +115,22 @@ void WallEditor::setRemoveDeviceEnabled(bool enabled)
 
 void WallEditor::fullRefresh()
 {
-    m_splitter.FullRefresh(m_model.devices);
+    m_splitter.FullRefresh(m_model.devices());
 }
 
-void WallEditor::createDevice()
+bool WallEditor::createDevice()
 {
-    DeselectWall(current());
-    TWall &wall = m_model.CreateWall();
-    m_model.CurrentWall = &wall;
-    setRemoveDeviceEnabled(true);
-    MarkWallSelected(wall);
-    m_splitter.SendSelectDevice(wall.Address);
+    TWall *wall = m_model.createWall();
+    if (!wall)
+        return false;
+    m_model.setCurrentWall(*wall);
+    m_splitter.SendSelectDevice(wall->Address);
     m_host.devicesChanged();
+    return true;
 }
 
 void WallEditor::forget(const TWall &wall)
 {
-    m_host.wallDestroying(wall);
     if (m_pressed && m_pressed->Wall == &wall)
         m_pressed = nullptr;
     if (m_popupMonitor && m_popupMonitor->Wall == &wall)
@@ -146,18 +153,19 @@ void WallEditor::GetWallMouseDown(Qt::MouseButton button, Qt::MouseButtons butto
     if (button != Qt::LeftButton || buttons != Qt::LeftButton)
         return;
 
+    // A device with screens in use keeps them; the block goes to a new one,
+    // unless the line holds as many devices as there can be.
+    if (emptyRows(current()) != 15 && !createDevice())
+        return;
     DragOrigin = pos;
     DragActive = true;
     m_source = DragSource::GetWall;
     m_pressed = nullptr;
-    // A device with screens in use keeps them; the block goes to a new one.
-    if (EmptyRows(current()) != 15)
-        createDevice();
 
     TWall &wall = current();
     for (DragRecord &record : DragStart)
         record.selected = false;
-    DeselectAllOutputs(wall);
+    m_model.deselectAllOutputs(wall);
 
     const int rows = std::clamp(m_host.wallRows(), 1, 4);
     const int cols = std::clamp(m_host.wallCols(), 1, 4);
@@ -172,10 +180,10 @@ void WallEditor::GetWallMouseDown(Qt::MouseButton button, Qt::MouseButtons butto
             TMonitor &monitor = wall.output(n);
             monitor.HZoom = quint16(0x8000 / cols);
             monitor.HPos = quint16(512 * j / cols);
-            SelectMonitor(monitor);
-            RefreshMonitorPicture(monitor);
+            m_model.selectMonitor(monitor);
+            m_model.refreshMonitorPicture(monitor);
             const QPoint at = origin + QPoint(m_model.MonitorWidth * j, m_model.MonitorHeight * i);
-            MoveOutput(n, at.x(), at.y(), wall);
+            m_model.moveOutput(wall, n, at);
             // The outputs stay hidden until the drop; only outlines move.
             DragStart[std::size_t(n)] = {true, at};
         }
@@ -217,20 +225,20 @@ void WallEditor::GetMonitorMouseDown(DragSource source, Qt::MouseButtons buttons
     GroupDrag = false;
     DragOrigin = pos;
     if (!(modifiers & Qt::ControlModifier))
-        DeselectAllOutputs(current());
+        m_model.deselectAllOutputs(current());
 
     const QPoint origin = m_host.viewOrigin();
     if (source == DragSource::Marker) {
         MarkerDrag = true;
         TWall &wall = current();
-        SelectOutput(marker, wall);
+        m_model.selectOutput(wall, marker);
         TMonitor &taken = wall.output(marker);
         // An output already in use is only selected.
         if (!taken.Visible) {
-            ShowOutput(marker, wall);
-            MoveOutput(marker, origin.x(), origin.y(), wall);
-            SelectMonitor(taken);
-            RefreshMonitorPicture(taken);
+            m_model.showOutput(wall, marker);
+            m_model.moveOutput(wall, marker, origin);
+            m_model.selectMonitor(taken);
+            m_model.refreshMonitorPicture(taken);
             m_host.getwallmonitors();
             DragActive = true;
             DragOutput = marker;
@@ -243,15 +251,15 @@ void WallEditor::GetMonitorMouseDown(DragSource source, Qt::MouseButtons buttons
         m_source = DragSource::Monitor;
         m_pressed = monitor;
         SwitchCurrentWall(*monitor->Wall);
-        SelectMonitor(*monitor);
+        m_model.selectMonitor(*monitor);
         TWall &wall = current();
         int count = 0;
         for (int n = 0; n < 16; ++n) {
             TMonitor &m = wall.output(n);
             DragRecord &record = DragStart[std::size_t(n)];
             if (m.Selected) {
-                RefreshMonitorPicture(m);
-                m_model.BringToFront(m);
+                m_model.refreshMonitorPicture(m);
+                m_model.bringToFront(m);
                 record = {true, QPoint(m.Left, m.Top)};
                 ++count;
             } else {
@@ -269,34 +277,35 @@ void WallEditor::GetMonitorMouseDown(DragSource source, Qt::MouseButtons buttons
             }
         }
     } else {
-        m_source = DragSource::GetMonitor;
-        m_pressed = nullptr;
         TWall *found = nullptr;
         int output = -1;
-        for (const auto &wall : m_model.devices) {
-            output = FirstFreeOutput(*wall);
+        for (const auto &wall : m_model.devices()) {
+            output = firstFreeOutput(*wall);
             if (output >= 0) {
                 found = wall.get();
                 break;
             }
         }
         if (found) {
-            DeselectWall(current());
-            m_model.CurrentWall = found;
-            MarkWallSelected(*found);
+            // The old current device loses its selection even when it is the one found.
+            m_model.setCurrentWall(*found);
             m_splitter.SendSelectDevice(found->Address);
             m_host.devicesChanged();
         } else {
-            createDevice();
+            // Every device is full and no other can be added: nothing to take.
+            if (!createDevice())
+                return;
             output = 0;
         }
+        m_source = DragSource::GetMonitor;
+        m_pressed = nullptr;
         TWall &wall = current();
         TMonitor &taken = wall.output(output);
         DragOutput = output;
-        ShowOutput(output, wall);
-        MoveOutput(output, origin.x(), origin.y(), wall);
-        SelectMonitor(taken);
-        RefreshMonitorPicture(taken);
+        m_model.showOutput(wall, output);
+        m_model.moveOutput(wall, output, origin);
+        m_model.selectMonitor(taken);
+        m_model.refreshMonitorPicture(taken);
         m_host.getwallmonitors();
         DragActive = true;
         GroupDrag = false;
@@ -343,7 +352,7 @@ void WallEditor::GetMonitorMouseMove(QPoint pos)
     if (m_source == DragSource::GetMonitor || m_source == DragSource::Marker) {
         for (int n = 0; n < 16; ++n) {
             if (wall.output(n).Selected)
-                MoveOutput(n, dx, dy, wall);
+                m_model.moveOutput(wall, n, QPoint(dx, dy));
         }
         m_host.monitorsChanged();
         return;
@@ -365,7 +374,7 @@ void WallEditor::GetMonitorMouseMove(QPoint pos)
 
     for (int n = 0; n < 16; ++n) {
         if (wall.output(n).Selected)
-            OffsetOutput(n, dx - pressedAt.x(), dy - pressedAt.y(), wall);
+            m_model.offsetOutput(wall, n, QPoint(dx, dy) - pressedAt);
     }
     m_host.monitorsChanged();
 }
@@ -387,7 +396,7 @@ void WallEditor::endSceneDrag(bool onWorkspace)
     m_pressed = nullptr;
     TWall &wall = current();
     for (int n = 0; n < 16; ++n)
-        RefreshMonitorPicture(wall.output(n));
+        m_model.refreshMonitorPicture(wall.output(n));
     if (GroupDrag) {
         for (int n = 0; n < 16; ++n) {
             const DragRecord &record = DragNow[std::size_t(n)];
@@ -395,15 +404,15 @@ void WallEditor::endSceneDrag(bool onWorkspace)
                 continue;
             // Showing clears the colour flag: a group lands as fresh screens.
             if (onWorkspace)
-                ShowOutput(n, wall);
-            MoveOutput(n, record.pos.x(), record.pos.y(), wall);
+                m_model.showOutput(wall, n);
+            m_model.moveOutput(wall, n, record.pos);
         }
     }
     // Screens dragged off the workspace go out of use.
     if (!onWorkspace) {
         for (int n = 0; n < 16; ++n) {
             if (wall.output(n).Selected)
-                HideOutput(n, wall);
+                m_model.hideOutput(wall, n);
         }
     }
     m_host.monitorsChanged();
@@ -473,7 +482,7 @@ void WallEditor::assignGeometry(int marginX, int marginY)
     // monitors at all: it assigns nothing. The caller still sends the layout.
     if (across <= 0 || down <= 0)
         return;
-    for (const auto &wall : m_model.devices) {
+    for (const auto &wall : m_model.devices()) {
         for (int n = 0; n < 16; ++n) {
             TMonitor &m = wall->output(n);
             if (m.Top < y1 || m.Top >= y2 - marginY || m.Left < x1 || m.Left >= x2 - marginX)
@@ -577,11 +586,12 @@ void WallEditor::Snaptogrid1Click()
     const int s = snapSteps();
     if (s == 0)
         return;
-    for (const auto &wall : m_model.devices) {
+    for (const auto &wall : m_model.devices()) {
         for (int n = 0; n < 16; ++n) {
             const TMonitor &m = wall->output(n);
-            MoveOutput(n, snapped(m.Left, m_model.MonitorWidth, s),
-                       snapped(m.Top, m_model.MonitorHeight, s), *wall);
+            m_model.moveOutput(*wall, n,
+                               QPoint(snapped(m.Left, m_model.MonitorWidth, s),
+                                      snapped(m.Top, m_model.MonitorHeight, s)));
         }
     }
     m_host.monitorsChanged();
@@ -589,23 +599,15 @@ void WallEditor::Snaptogrid1Click()
 
 void WallEditor::Deselectall1Click()
 {
-    for (const auto &wall : m_model.devices)
-        DeselectAllOutputs(*wall);
+    for (const auto &wall : m_model.devices())
+        m_model.deselectAllOutputs(*wall);
     m_host.monitorsChanged();
 }
 
 void WallEditor::ClearWorkspace1Click()
 {
-    for (int i = 1; i < m_model.count(); ++i)
-        forget(m_model.wall(i));
-    m_model.RemoveAllButFirst();
-    TWall &first = m_model.wall(0);
-    m_model.CurrentWall = &first;
-    MarkWallSelected(first);
-    m_splitter.SendSelectDevice(first.Address);
-    // Its properties, colour and crop values stay as they were.
-    for (int n = 0; n < 16; ++n)
-        HideOutput(n, first);
+    m_model.clear();
+    m_splitter.SendSelectDevice(m_model.wall(0).Address);
     m_host.getwallmonitors();
     m_host.devicesChanged();
     m_host.monitorsChanged();
@@ -627,13 +629,13 @@ void WallEditor::SelectOutputItemClick(int n)
 {
     if (n < 1 || n > 16)
         return;
-    SelectOutput(n - 1, current());
+    m_model.selectOutput(current(), n - 1);
     m_host.monitorsChanged();
 }
 
 void WallEditor::SelectAll1Click()
 {
-    SelectAllOutputs(current());
+    m_model.selectAllOutputs(current());
     m_host.monitorsChanged();
 }
 
@@ -645,13 +647,10 @@ void WallEditor::RemoveDevice1Click()
     // The first device stays for the life of the program.
     if (&doomed == &m_model.wall(0))
         return;
-    forget(doomed);
-    m_model.RemoveWall(doomed);
+    m_model.removeWall(doomed);
     TWall &first = m_model.wall(0);
-    m_model.CurrentWall = &first;
     if (m_model.count() == 1)
         setRemoveDeviceEnabled(false);
-    MarkWallSelected(first);
     // The devices behind the removed one answer to their new addresses from
     // now on; nothing but this select frame is sent.
     m_splitter.SendSelectDevice(first.Address);
@@ -665,8 +664,8 @@ void WallEditor::RemoveDevice1Click()
 void WallEditor::monpopupPopup(TMonitor &monitor)
 {
     SwitchCurrentWall(*monitor.Wall);
-    DeselectAllOutputs(current());
-    SelectOutput(monitor.Tag, current());
+    m_model.deselectAllOutputs(current());
+    m_model.selectOutput(current(), monitor.Tag);
     m_popupMonitor = &monitor;
     m_host.monitorsChanged();
 }
@@ -687,7 +686,7 @@ void WallEditor::Delete1Click()
     if (!m_popupMonitor)
         return;
     // Whether an output is in use is not part of any frame: nothing is sent.
-    HideOutput(m_popupMonitor->Tag, *m_popupMonitor->Wall);
+    m_model.hideOutput(*m_popupMonitor->Wall, m_popupMonitor->Tag);
     m_host.getwallmonitors();
     m_host.hideMonitorProperties();
     m_host.monitorsChanged();
@@ -699,7 +698,7 @@ void WallEditor::SelectAllinRow1Click()
         return;
     const int row = m_popupMonitor->row();
     for (int c = 0; c < 4; ++c)
-        SelectOutput(4 * row + c, *m_popupMonitor->Wall);
+        m_model.selectOutput(*m_popupMonitor->Wall, 4 * row + c);
     m_host.monitorsChanged();
 }
 
@@ -707,11 +706,9 @@ void WallEditor::SelectAllinRow1Click()
 
 void WallEditor::SwitchCurrentWall(TWall &wall)
 {
-    if (&wall == m_model.CurrentWall)
+    if (&wall == m_model.currentWall())
         return;
-    DeselectWall(current());
-    m_model.CurrentWall = &wall;
-    MarkWallSelected(wall);
+    m_model.setCurrentWall(wall);
     m_splitter.SendSelectDevice(wall.Address);
     m_host.getwallmonitors();
     m_host.devicesChanged();
@@ -736,7 +733,7 @@ void WallEditor::PropertyClick(DeviceProp prop)
         other.Properties = quint16((other.Properties & ~mask) | (wall.Properties & mask));
     };
     if (sentToAllAtOnce(prop)) {
-        for (const auto &other : m_model.devices)
+        for (const auto &other : m_model.devices())
             copyBits(*other);
         // One frame for all devices: it carries the current device's colour
         // and output mask, whatever the others hold.
@@ -746,7 +743,7 @@ void WallEditor::PropertyClick(DeviceProp prop)
         m_host.getwallmonitors();
         return;
     }
-    for (const auto &other : m_model.devices) {
+    for (const auto &other : m_model.devices()) {
         copyBits(*other);
         m_splitter.SendSelectDevice(other->Address);
         m_splitter.SendDeviceProperties(*other);
@@ -764,7 +761,7 @@ void WallEditor::ColorChosen(Rgb rgb)
         m_splitter.SendExecute();
         return;
     }
-    for (const auto &other : m_model.devices) {
+    for (const auto &other : m_model.devices()) {
         other->WashColor = wall.WashColor;
         m_splitter.SendSelectDevice(other->Address);
         m_splitter.SendDeviceProperties(*other);

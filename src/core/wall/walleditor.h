@@ -2,6 +2,7 @@
 
 #include "core/wall/wall.h"
 
+#include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -86,8 +87,6 @@ public:
     virtual void showMonitorProperties(TMonitor &monitor) = 0;
     virtual void hideMonitorProperties() = 0;
     virtual void openMonitorSettings() = 0;
-    // Called before a wall and its monitors are destroyed.
-    virtual void wallDestroying(const TWall &wall) = 0;
 };
 
 struct DragRecord
@@ -110,10 +109,11 @@ QString MonitorPropertiesCaption(const TMonitor &monitor);
 // The gesture logic of the Edit Wall page on workspace coordinates: placing
 // devices and screens by drag, geometry rectangles, popup commands and the
 // device property clicks. The widgets turn their events into these calls.
-class WallEditor
+class WallEditor : public QObject
 {
+    Q_OBJECT
 public:
-    WallEditor(WallModel &model, Splitter &splitter, EditorHost &host);
+    WallEditor(WallModel &model, Splitter &splitter, EditorHost &host, QObject *parent = nullptr);
 
     // Mouse down on GetWall. pos: on the button.
     void GetWallMouseDown(Qt::MouseButton button, Qt::MouseButtons buttons,
@@ -145,9 +145,6 @@ public:
     void SelectAll1Click();              // also monpopup's "Select &all in Device"
     void RemoveDevice1Click();
     bool removeDeviceEnabled() const { return m_removeEnabled; }
-    // For devices created outside the gestures (loading an effect file):
-    // sets the state of "&Remove Device" and tells the host when it changes.
-    void setRemoveDeviceEnabled(bool enabled);
 
     // monpopup
     void monpopupPopup(TMonitor &monitor);
@@ -193,7 +190,9 @@ private:
 
     TWall &current() const;
     int snapSteps() const;
-    void createDevice();
+    // False when the line holds as many devices as there can be.
+    bool createDevice();
+    void setRemoveDeviceEnabled(bool enabled);
     void fullRefresh();
     void drawFigure();
     void setCorner(QPoint corner);

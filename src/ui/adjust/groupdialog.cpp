@@ -97,8 +97,8 @@ void GroupDialog::hideEvent(QHideEvent *event)
 
 void GroupDialog::updatewall()
 {
-    ApplyGroupFields(m_model.devices, *this);
-    m_splitter.FullRefresh(m_model.devices);
+    ApplyGroupFields(m_model.devices(), *this);
+    m_splitter.FullRefresh(m_model.devices());
 }
 
 void GroupDialog::VZUPMouseDown(ArrowButton *button, int shiftState)
@@ -115,7 +115,7 @@ void GroupDialog::VZUPMouseUp()
     GroupTickCount = 0;
     // The monitors keep what the last application gave them; the steps
     // since then wait for the next one.
-    m_splitter.FullRefresh(m_model.devices);
+    m_splitter.FullRefresh(m_model.devices());
 }
 
 void GroupDialog::Timer1Timer()

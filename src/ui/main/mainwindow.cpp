@@ -83,9 +83,7 @@ void MainWindow::FormCreate()
 
     m_model.VerticalLines = 558;
 
-    TWall &first = m_model.CreateWall();
-    MarkWallSelected(first);
-    m_model.CurrentWall = &first;
+    m_model.setCurrentWall(*m_model.createWall());
     m_editWall->createOutputMarkers();
     m_editWall->repaintWorkspace();
     m_editWall->getwallmonitors();

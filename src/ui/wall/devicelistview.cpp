@@ -1,7 +1,7 @@
 #include "ui/wall/devicelistview.h"
 
-#include "ui/wall/pictures.h"
 #include "core/wall/wallmodel.h"
+#include "ui/wall/pictures.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -13,7 +13,7 @@ DeviceListView::DeviceListView(WallModel &model, QWidget *parent) : QWidget(pare
 
 void DeviceListView::sync()
 {
-    const std::size_t count = m_model.devices.size();
+    const std::size_t count = m_model.devices().size();
     while (m_panels.size() > count) {
         delete m_panels.back();
         delete m_captions.back();
@@ -30,7 +30,7 @@ void DeviceListView::sync()
     }
     const Pictures &pics = Pictures::instance();
     for (std::size_t i = 0; i < count; ++i) {
-        const TWall &wall = *m_model.devices[i];
+        const TWall &wall = *m_model.devices()[i];
         QLabel *panel = m_panels[i];
         QLabel *caption = m_captions[i];
         panel->setObjectName(QStringLiteral("Device") + wall.CaptionText);

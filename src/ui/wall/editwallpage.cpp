@@ -1,12 +1,12 @@
 #include "ui/wall/editwallpage.h"
 
-#include "ui/wall/devicelistview.h"
 #include "core/line/splitter.h"
+#include "core/wall/wallmodel.h"
+#include "ui/toolkit/radiogroup.h"
+#include "ui/wall/devicelistview.h"
 #include "ui/wall/pictures.h"
 #include "ui/wall/propertiespanel.h"
-#include "ui/toolkit/radiogroup.h"
 #include "ui/wall/wallsizedialog.h"
-#include "core/wall/wallmodel.h"
 #include "ui/wall/workspaceview.h"
 
 #include <QAction>
@@ -46,6 +46,10 @@ EditWallPage::EditWallPage(WallModel &model, Splitter &splitter, QWidget *parent
       m_editor(std::make_unique<WallEditor>(model, splitter, *this))
 {
     setObjectName(QStringLiteral("EditWallPage"));
+    connect(&m_model, &WallModel::wallAboutToBeRemoved, this, [this](const TWall &wall) {
+        if (m_rightClicked && m_rightClicked->Wall == &wall)
+            m_rightClicked = nullptr;
+    });
     const Pictures &pics = Pictures::instance();
 
     m_scrollBox1 = new QScrollArea(this);
@@ -336,7 +340,7 @@ void EditWallPage::devicePanelMenu(int index, QPoint globalPos)
 
 void EditWallPage::refreshClick()
 {
-    m_splitter.FullRefresh(m_model.devices);
+    m_splitter.FullRefresh(m_model.devices());
 }
 
 void EditWallPage::ScrollBar1Change()
@@ -460,11 +464,4 @@ void EditWallPage::hideMonitorProperties()
 void EditWallPage::openMonitorSettings()
 {
     emit monitorSettingsRequested();
-}
-
-void EditWallPage::wallDestroying(const TWall &wall)
-{
-    if (m_rightClicked && m_rightClicked->Wall == &wall)
-        m_rightClicked = nullptr;
-    emit wallAboutToBeDestroyed(&wall);
 }

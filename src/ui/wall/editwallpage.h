@@ -76,7 +76,6 @@ public:
     void showMonitorProperties(TMonitor &monitor) override;
     void hideMonitorProperties() override;
     void openMonitorSettings() override;
-    void wallDestroying(const TWall &wall) override;
 
 signals:
     // Seams for the windows that plug into the editor.
@@ -89,7 +88,6 @@ signals:
     void displayControllerRequested();
     // BitBtn1: store the splitters' effect in their memory banks.
     void patchSaveRequested();
-    void wallAboutToBeDestroyed(const TWall *wall);
     // imgbtn12: save the workspace under the current file name.
     void saveRequested();
 

@@ -1,9 +1,9 @@
 #include "ui/wall/propertiespanel.h"
 
-#include "ui/wall/pictures.h"
 #include "core/common/colorchooser.h"
 #include "core/wall/walleditor.h"
 #include "core/wall/wallmodel.h"
+#include "ui/wall/pictures.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -118,7 +118,7 @@ void DevicePropertiesPanel::createOutputMarkers()
 
 void DevicePropertiesPanel::getwallmonitors()
 {
-    const TWall *wall = m_model.CurrentWall;
+    const TWall *wall = m_model.currentWall();
     if (!wall)
         return;
     const Pictures &pics = Pictures::instance();

@@ -1,7 +1,7 @@
 #include "ui/wall/workspaceview.h"
 
-#include "ui/wall/pictures.h"
 #include "core/wall/wallmodel.h"
+#include "ui/wall/pictures.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,7 +30,7 @@ void WorkspaceView::setGridDivisions(int divisions)
 TMonitor *WorkspaceView::monitorAt(QPoint pos) const
 {
     TMonitor *top = nullptr;
-    for (const auto &wall : m_model.devices) {
+    for (const auto &wall : m_model.devices()) {
         for (int n = 0; n < 16; ++n) {
             TMonitor &m = wall->output(n);
             if (m.Visible && QRect(m.Left, m.Top, m.Width, m.Height).contains(pos)
@@ -83,7 +83,7 @@ void WorkspaceView::paintEvent(QPaintEvent *event)
     }
 
     std::vector<const TMonitor *> shown;
-    for (const auto &wall : m_model.devices) {
+    for (const auto &wall : m_model.devices()) {
         for (int n = 0; n < 16; ++n) {
             const TMonitor &m = wall->output(n);
             if (m.Visible && area.intersects(QRect(m.Left, m.Top, m.Width, m.Height)))

@@ -224,7 +224,7 @@ struct Block
     Block()
     {
         TWall &wall = addWall();
-        model.CurrentWall = &wall;
+        model.setCurrentWall(wall);
         place(wall, 0, 0, 0);
         place(wall, 1, 32, 0);
         place(wall, 4, 0, 24);
@@ -236,7 +236,7 @@ struct Block
     // Hidden outputs keep a position too: they start away from the block.
     TWall &addWall()
     {
-        TWall &wall = model.CreateWall();
+        TWall &wall = *model.createWall();
         for (int n = 0; n < 16; ++n)
             place(wall, n, 400, 300, false);
         return wall;
@@ -276,7 +276,7 @@ void TestAdjustSteps::groupOverTwoByTwo()
     b.group.GroupHPos = quint16(hpos);
     b.group.GroupVPos = quint16(vpos);
     b.group.GroupLines = qint16(lines);
-    ApplyGroupFields(b.model.devices, b.group);
+    ApplyGroupFields(b.model.devices(), b.group);
 
     TWall &w = b.wall();
     for (int n : {0, 1, 4, 5})
@@ -302,7 +302,7 @@ void TestAdjustSteps::groupTouchesHiddenAndOtherDevicesOnlyInside()
     Block::place(b.wall(), 8, 0, 48);
     // Another device's output inside the rectangle takes part.
     Block::place(second, 5, 32, 24);
-    ApplyGroupFields(b.model.devices, b.group);
+    ApplyGroupFields(b.model.devices(), b.group);
 
     QCOMPARE(b.wall().output(2).HZoom, quint16(16384));
     QCOMPARE(b.wall().output(2).HPos, quint16(256));
@@ -323,7 +323,7 @@ void TestAdjustSteps::groupZoomWordZeroSkipsThatDirection()
     b.wall().output(1).HPos = 77;
     b.wall().output(1).HZoom = 1234;
     b.group.GroupHZoom = 0;
-    ApplyGroupFields(b.model.devices, b.group);
+    ApplyGroupFields(b.model.devices(), b.group);
     // No horizontal share exists for the word 0; the vertical one does.
     QCOMPARE(b.wall().output(1).HPos, quint16(77));
     QCOMPARE(b.wall().output(1).HZoom, quint16(1234));
@@ -332,7 +332,7 @@ void TestAdjustSteps::groupZoomWordZeroSkipsThatDirection()
     b.group.GroupHZoom = 16384;
     b.group.GroupVZoom = 0;
     b.wall().Rows[1].VPos = 5;
-    ApplyGroupFields(b.model.devices, b.group);
+    ApplyGroupFields(b.model.devices(), b.group);
     QCOMPARE(b.wall().output(1).HPos, quint16(256));
     QCOMPARE(b.wall().Rows[1].VPos, quint16(5));
     QCOMPARE(b.wall().Rows[1].VZoom, quint16(16384));

@@ -3,10 +3,10 @@
 #include "core/effects/effectfiles.h"
 #include "core/line/link.h"
 #include "core/line/splitter.h"
-#include "support/recordingbackend.h"
-#include "support/scriptedboxes.h"
 #include "core/wall/walleditor.h"
 #include "core/wall/wallmodel.h"
+#include "support/recordingbackend.h"
+#include "support/scriptedboxes.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +43,6 @@ struct Host : EditorHost
     void showMonitorProperties(TMonitor &) override {}
     void hideMonitorProperties() override {}
     void openMonitorSettings() override {}
-    void wallDestroying(const TWall &) override {}
 };
 
 // The program's state around one EffectFiles, on a recording line, with
@@ -65,18 +64,16 @@ struct Fixture
     {
         QDir::setCurrent(dir.path());
         link.OpenSplitterPort(1);
-        TWall &first = model.CreateWall();
-        MarkWallSelected(first);
-        model.CurrentWall = &first;
+        model.setCurrentWall(*model.createWall());
     }
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
     // A workspace of `n` devices with output 0 of each in use.
     void devices(int n)
     {
         while (model.count() < n)
-            model.CreateWall();
+            model.createWall();
         for (int i = 0; i < n; ++i) {
-            ShowOutput(0, model.wall(i));
+            model.showOutput(model.wall(i), 0);
             model.wall(i).Properties = quint16(i + 1);
         }
     }
@@ -158,7 +155,7 @@ void TestEffectFiles::loadsThreeRecords()
         for (int n = 0; n < 16; ++n)
             QVERIFY(!w.output(n).Selected);
     }
-    QCOMPARE(f.model.CurrentWall, &f.model.wall(2));
+    QCOMPARE(f.model.currentWall(), &f.model.wall(2));
     // One select frame per device, in address order, and nothing else.
     QCOMPARE(f.backend.writes, (QByteArrayList{select(0), select(1), select(2)}));
     QCOMPARE(f.document.CurrentFileName, QStringLiteral("three.mur"));
@@ -175,8 +172,8 @@ void TestEffectFiles::emptyFileGivesOneDevice()
     QVERIFY(f.files.loadfile(f.path("empty.mur")));
     QCOMPARE(f.model.count(), 1);
     QCOMPARE(f.model.wall(0).CaptionText, QStringLiteral("001"));
-    QCOMPARE(FirstFreeOutput(f.model.wall(0)), 0);
-    QCOMPARE(EmptyRows(f.model.wall(0)), 15);
+    QCOMPARE(firstFreeOutput(f.model.wall(0)), 0);
+    QCOMPARE(emptyRows(f.model.wall(0)), 15);
     QCOMPARE(f.document.CurrentFileName, f.path("empty.mur"));
     QVERIFY(f.boxes.asked.isEmpty());
 }
@@ -205,10 +202,11 @@ void TestEffectFiles::refusedFiles()
     f.backend.writes.clear();
     QVERIFY(!f.files.loadfile(name));
     QCOMPARE(f.boxes.texts(), QStringList{message});
+    QCOMPARE(f.boxes.asked.size(), 1);
     QCOMPARE(int(f.boxes.asked.first().kind), kind);
     // The workspace is cleared; the name stays.
     QCOMPARE(f.model.count(), 1);
-    QCOMPARE(FirstFreeOutput(f.model.wall(0)), 0);
+    QCOMPARE(firstFreeOutput(f.model.wall(0)), 0);
     QCOMPARE(f.backend.writes, QByteArrayList{select(0)});
     QCOMPARE(f.document.CurrentFileName, QStringLiteral("untitled.mur"));
 }
@@ -221,6 +219,7 @@ void TestEffectFiles::tooManyDevicesLeaveTheWorkspaceAlone()
     f.backend.writes.clear();
     QVERIFY(!f.files.loadfile(f.path("huge.mur")));
     QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("Too many devices in the effect file.")});
+    QCOMPARE(f.boxes.asked.size(), 1);
     QCOMPARE(f.boxes.asked.first().kind, MessageBoxes::Kind::Error);
     QCOMPARE(f.model.count(), 3);
     QVERIFY(f.model.wall(2).output(0).Visible);
@@ -308,6 +307,7 @@ void TestEffectFiles::saveThatCannotCreate()
     }
     QVERIFY(!saved);
     QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("Invalid File Name")});
+    QCOMPARE(f.boxes.asked.size(), 1);
     QCOMPARE(f.boxes.asked.first().kind, MessageBoxes::Kind::Warning);
     QCOMPARE(title.count(), 0);
     QCOMPARE(fileBytes(f.path("show.mur")), QByteArray("previous"));
@@ -335,6 +335,7 @@ void TestEffectFiles::saveThatFailsPartWayKeepsTheOldFile()
     }
     QVERIFY(!saved);
     QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("Disk write error")});
+    QCOMPARE(f.boxes.asked.size(), 1);
     QCOMPARE(f.boxes.asked.first().kind, MessageBoxes::Kind::Error);
     QVERIFY(f.boxes.asked.first().detail.contains(QStringLiteral("left as it was")));
     QCOMPARE(fileBytes(f.path("show.mur")), previous);
@@ -346,11 +347,11 @@ void TestEffectFiles::saveAndLoadGiveTheSameWorkspace()
     Fixture f;
     f.devices(3);
     f.model.wall(1).output(7).ColorFlag = true;
-    MoveOutput(0, 400, 300, f.model.wall(2));
+    f.model.moveOutput(f.model.wall(2), 0, {400, 300});
     f.model.wall(2).Rows[3].VPos = 77;
     f.model.wall(0).WashColor = 0x07E0;
     QByteArrayList saved;
-    for (const auto &w : f.model.devices)
+    for (const auto &w : f.model.devices())
         saved << EncodeEffectRecord(RecordOf(*w));
 
     f.document.CurrentFileName = QStringLiteral("trip");
@@ -358,7 +359,7 @@ void TestEffectFiles::saveAndLoadGiveTheSameWorkspace()
     f.devices(5); // something else in between
     QVERIFY(f.files.loadfile(QStringLiteral("trip.mur")));
     QByteArrayList loaded;
-    for (const auto &w : f.model.devices)
+    for (const auto &w : f.model.devices())
         loaded << EncodeEffectRecord(RecordOf(*w));
     QCOMPARE(loaded, saved);
     QCOMPARE(f.model.wall(2).output(0).Left, 400);

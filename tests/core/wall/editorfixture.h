@@ -39,7 +39,6 @@ struct FakeHost : EditorHost
     QList<Shape> drawn;   // every xorDraw call
     QList<Shape> overlay; // what the exclusive-or overlay shows now
     TMonitor *shownProperties = nullptr;
-    QStringList destroyed; // labels of the walls, taken at the call
 
     QPoint viewOrigin() const override { return origin; }
     int snapDivisions() const override { return snap; }
@@ -72,7 +71,6 @@ struct FakeHost : EditorHost
     void showMonitorProperties(TMonitor &monitor) override { shownProperties = &monitor; }
     void hideMonitorProperties() override { ++propertiesHidden; }
     void openMonitorSettings() override { ++settingsOpened; }
-    void wallDestroying(const TWall &wall) override { destroyed.append(wall.CaptionText); }
 };
 
 inline QString hex(const QByteArrayList &frames)
@@ -99,7 +97,7 @@ inline QByteArrayList refreshOf(const WallModel &model)
     Link link{backend, boxes};
     Splitter splitter{link};
     link.OpenSplitterPort(1);
-    splitter.FullRefresh(model.devices);
+    splitter.FullRefresh(model.devices());
     return backend.writes;
 }
 
@@ -107,7 +105,7 @@ inline QByteArrayList refreshOf(const WallModel &model)
 inline QList<int> geometryOf(const WallModel &model)
 {
     QList<int> out;
-    for (const auto &wall : model.devices) {
+    for (const auto &wall : model.devices()) {
         for (const TRow &row : wall->Rows)
             out << row.VPos << row.VZoom;
         for (int n = 0; n < 16; ++n)
@@ -141,42 +139,38 @@ struct Editor
     WallModel model;
     FakeHost host;
     WallEditor editor{model, splitter, host};
+    QStringList destroyed; // labels of the removed walls, taken at the removal
 
     Editor()
     {
         link.OpenSplitterPort(1);
-        TWall &first = model.CreateWall();
-        MarkWallSelected(first);
-        model.CurrentWall = &first;
+        model.setCurrentWall(*model.createWall());
+        QObject::connect(&model, &WallModel::wallAboutToBeRemoved, &model,
+                         [this](const TWall &w) { destroyed.append(w.CaptionText); });
     }
 
     TWall &wall(int i) { return model.wall(i); }
-    TWall &current() { return *model.CurrentWall; }
+    TWall &current() { return *model.currentWall(); }
 
     // Devices as loading a file would leave them, the first one current.
     void addWalls(int total)
     {
         while (model.count() < total)
-            model.CreateWall();
+            model.createWall();
     }
-    void makeCurrent(int i)
-    {
-        DeselectWall(current());
-        model.CurrentWall = &wall(i);
-        MarkWallSelected(wall(i));
-    }
+    void makeCurrent(int i) { model.setCurrentWall(wall(i)); }
     TMonitor &place(TWall &w, int n, QPoint at)
     {
-        ShowOutput(n, w);
-        MoveOutput(n, at.x(), at.y(), w);
+        model.showOutput(w, n);
+        model.moveOutput(w, n, at);
         return w.output(n);
     }
     // Moves every monitor far off, so only the ones placed later matter.
     void park()
     {
-        for (const auto &w : model.devices) {
+        for (const auto &w : model.devices()) {
             for (int n = 0; n < 16; ++n)
-                MoveOutput(n, 700, 550, *w);
+                model.moveOutput(*w, n, {700, 550});
         }
     }
     QByteArrayList takeWrites()

@@ -20,7 +20,7 @@ void TestDeviceProperties::switchCurrentWall()
 {
     Editor e;
     e.addWalls(3);
-    SelectMonitor(e.place(e.wall(0), 3, {0, 0}));
+    e.model.selectMonitor(e.place(e.wall(0), 3, {0, 0}));
 
     e.editor.SwitchCurrentWall(e.wall(0));
     QVERIFY(e.backend.writes.isEmpty());
@@ -29,7 +29,7 @@ void TestDeviceProperties::switchCurrentWall()
 
     e.editor.SwitchCurrentWall(e.wall(2));
     QCOMPARE(hex(e.takeWrites()), hex(frames({"870247"})));
-    QCOMPARE(e.model.CurrentWall, &e.wall(2));
+    QCOMPARE(e.model.currentWall(), &e.wall(2));
     QCOMPARE(e.wall(2).picture, Picture::Selected);
     QCOMPARE(e.wall(0).picture, Picture::Normal);
     QVERIFY(!e.wall(0).output(3).Selected);

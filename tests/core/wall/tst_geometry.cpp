@@ -244,7 +244,7 @@ void TestGeometry::insideTest()
     // Out of use on another device: every output is examined all the same.
     TWall &other = e.wall(1);
     TMonitor &m = other.output(5);
-    MoveOutput(5, probe.x(), probe.y(), other);
+    e.model.moveOutput(other, 5, probe);
 
     e.rectangle(fromMonitor, {0, 0}, {96, 48});
     QCOMPARE(e.editor.DragCorner, QPoint(96, 48));

@@ -14,6 +14,8 @@ private slots:
     void getMonitor_data();
     void getMonitor();
     void getMonitorReleasedOnItself();
+    void noDeviceBeyondTheLast_data();
+    void noDeviceBeyondTheLast();
     void screenDroppedWhileScrolled();
     void markerPress_data();
     void markerPress();
@@ -77,7 +79,7 @@ void TestPlacement::getWallBlock()
     e.editor.GetMonitorEndDrag(true);
 
     QCOMPARE(e.model.count(), 1);
-    QCOMPARE(e.model.CurrentWall, &wall);
+    QCOMPARE(e.model.currentWall(), &wall);
     QCOMPARE(wall.Properties, quint16(cols - 1));
     for (int n = 0; n < 16; ++n) {
         const int i = n / 4;
@@ -133,13 +135,13 @@ void TestPlacement::getWallOnUsedDeviceCreatesDevice()
     e.host.cols = 2;
     TWall &first = e.wall(0);
     TMonitor &used = e.place(first, 0, {0, 0});
-    SelectMonitor(used);
+    e.model.selectMonitor(used);
 
     e.pressGetWall();
     QCOMPARE(hex(e.takeWrites()), hex(frames({"870147"})));
     QCOMPARE(e.model.count(), 2);
     TWall &second = e.wall(1);
-    QCOMPARE(e.model.CurrentWall, &second);
+    QCOMPARE(e.model.currentWall(), &second);
     QCOMPARE(second.Address, qint16(1));
     QCOMPARE(second.CaptionText, QStringLiteral("002"));
     QCOMPARE(second.Top, first.Top + 16);
@@ -216,7 +218,7 @@ void TestPlacement::blockDroppedOutsideLeavesDeviceEmpty()
 
     QCOMPARE(e.model.count(), 2);
     TWall &second = e.wall(1);
-    QCOMPARE(EmptyRows(second), 15);
+    QCOMPARE(emptyRows(second), 15);
     QVERIFY(selectedOutputs(second).isEmpty());
     QCOMPARE(hex(e.takeWrites()), hex(refreshOf(e.model)));
 
@@ -225,7 +227,7 @@ void TestPlacement::blockDroppedOutsideLeavesDeviceEmpty()
     QVERIFY(e.takeWrites().isEmpty());
     e.editor.GetMonitorEndDrag(true);
     QCOMPARE(e.model.count(), 2);
-    QCOMPARE(EmptyRows(second), 0b1100);
+    QCOMPARE(emptyRows(second), 0b1100);
 }
 
 void TestPlacement::getMonitor_data()
@@ -242,6 +244,7 @@ void TestPlacement::getMonitor_data()
     QTest::newRow("first has room, second current")
         << QList<int>{2, 16} << 1 << 0 << 2 << QByteArray("870047");
     QTest::newRow("every device full") << QList<int>{16, 16} << 1 << 2 << 0 << QByteArray("870247");
+    QTest::newRow("the only device full") << QList<int>{16} << 0 << 1 << 0 << QByteArray("870147");
 }
 
 void TestPlacement::getMonitor()
@@ -259,13 +262,14 @@ void TestPlacement::getMonitor()
             e.place(e.wall(i), n, {32 * (n % 4), 24 * (n / 4)});
     }
     e.makeCurrent(currentIndex);
-    SelectOutput(0, e.current());
+    e.model.selectOutput(e.current(), 0);
     e.host.origin = {64, 40};
+    const bool removeEnabled = e.editor.removeDeviceEnabled();
 
     e.pressGetMonitor({5, 6});
     QCOMPARE(hex(e.takeWrites()), hex({QByteArray::fromHex(select)}));
     QCOMPARE(e.model.count(), std::max(int(used.size()), wallIndex + 1));
-    QCOMPARE(e.model.CurrentWall, &e.wall(wallIndex));
+    QCOMPARE(e.model.currentWall(), &e.wall(wallIndex));
     for (int i = 0; i < e.model.count(); ++i) {
         QCOMPARE(e.wall(i).picture, i == wallIndex ? Picture::Selected : Picture::Normal);
         QCOMPARE(selectedOutputs(e.wall(i)), i == wallIndex ? QList<int>{output} : QList<int>{});
@@ -284,7 +288,10 @@ void TestPlacement::getMonitor()
     QVERIFY(taken.Visible);
     QCOMPARE(posOf(taken), QPoint(195, 94));
     QCOMPARE(hex(e.takeWrites()), hex(refreshOf(e.model)));
-    QCOMPARE(e.editor.removeDeviceEnabled(), wallIndex == int(used.size()));
+    // A device made for the screen turns "Remove Device" on; else it stays.
+    QCOMPARE(e.editor.removeDeviceEnabled(), removeEnabled || wallIndex == int(used.size()));
+    if (used.size() == 1)
+        QCOMPARE(e.editor.removeDeviceEnabled(), wallIndex == 1);
 }
 
 void TestPlacement::getMonitorReleasedOnItself()
@@ -296,10 +303,46 @@ void TestPlacement::getMonitorReleasedOnItself()
     e.editor.GetMonitorMouseMove({20, 20});
     e.editor.GetMonitorEndDrag(false);
 
-    QCOMPARE(EmptyRows(e.wall(0)), 15);
+    QCOMPARE(emptyRows(e.wall(0)), 15);
     QVERIFY(!e.wall(0).output(0).Selected);
     QCOMPARE(hex(e.takeWrites()), hex(refreshOf(e.model)));
     QCOMPARE(e.host.repaints, 1);
+}
+
+void TestPlacement::noDeviceBeyondTheLast_data()
+{
+    QTest::addColumn<bool>("getWall");
+    QTest::newRow("GetWall") << true;
+    QTest::newRow("GetMonitor") << false;
+}
+
+// The line and the effect files hold 256 devices: with all of them full a
+// press that would need another one takes nothing and sends nothing.
+void TestPlacement::noDeviceBeyondTheLast()
+{
+    QFETCH(bool, getWall);
+    Editor e;
+    e.addWalls(WallModel::MaxDevices);
+    for (int i = 0; i < e.model.count(); ++i) {
+        for (int n = 0; n < 16; ++n)
+            e.place(e.wall(i), n, {32 * (n % 4), 24 * (n / 4)});
+    }
+    e.makeCurrent(255);
+    e.model.selectOutput(e.current(), 3);
+
+    if (getWall)
+        e.pressGetWall();
+    else
+        e.pressGetMonitor();
+    QVERIFY(!e.editor.dragging());
+    QCOMPARE(e.model.count(), WallModel::MaxDevices);
+    QCOMPARE(e.model.currentWall(), &e.wall(255));
+    // A press on GetMonitor deselects before it looks for a free output.
+    QCOMPARE(selectedOutputs(e.current()), getWall ? QList<int>{3} : QList<int>{});
+    e.editor.GetMonitorMouseMove({100, 100});
+    e.editor.GetMonitorEndDrag(true);
+    QVERIFY(e.backend.writes.isEmpty());
+    QCOMPARE(posOf(e.current().output(0)), QPoint(0, 0));
 }
 
 void TestPlacement::screenDroppedWhileScrolled()
@@ -343,7 +386,7 @@ void TestPlacement::markerPress()
     TWall &wall = e.wall(0);
     e.place(wall, 2, {0, 0});
     e.place(wall, 5, {32, 0});
-    SelectOutput(2, wall);
+    e.model.selectOutput(wall, 2);
 
     e.pressMarker(marker, {4, 3}, ctrl ? Qt::ControlModifier : Qt::NoModifier);
     QCOMPARE(selectedOutputs(wall), selected);
@@ -415,13 +458,13 @@ void TestPlacement::pressOnAnotherDevicesMonitor()
     Editor e;
     e.addWalls(2);
     TMonitor &mine = e.place(e.wall(0), 0, {0, 0});
-    SelectMonitor(mine);
+    e.model.selectMonitor(mine);
     TMonitor &a = e.place(e.wall(1), 3, {100, 0});
     TMonitor &b = e.place(e.wall(1), 4, {200, 0});
 
     e.pressMonitor(a, {1, 1});
     QCOMPARE(hex(e.takeWrites()), hex(frames({"870147"})));
-    QCOMPARE(e.model.CurrentWall, &e.wall(1));
+    QCOMPARE(e.model.currentWall(), &e.wall(1));
     QCOMPARE(e.wall(0).picture, Picture::Normal);
     QVERIFY(!mine.Selected);
     QVERIFY(a.Selected);
@@ -459,7 +502,7 @@ void TestPlacement::groupMoveAndColourFlags()
     TMonitor &m0 = e.place(wall, 0, {0, 0});
     TMonitor &m1 = e.place(wall, 1, {32, 0});
     m0.ColorFlag = m1.ColorFlag = true;
-    SelectMonitor(m1);
+    e.model.selectMonitor(m1);
 
     e.pressMonitor(m0, {5, 5}, group ? Qt::ControlModifier : Qt::NoModifier);
     QCOMPARE(e.editor.GroupDrag, group);
@@ -479,7 +522,7 @@ void TestPlacement::groupOutlines()
     TWall &wall = e.wall(0);
     TMonitor &m0 = e.place(wall, 0, {0, 0});
     TMonitor &m1 = e.place(wall, 1, {32, 0});
-    SelectMonitor(m1);
+    e.model.selectMonitor(m1);
 
     e.pressMonitor(m0, {5, 5}, Qt::ControlModifier);
     const Shape start0{XorShape::Frame, QRect(0, 0, 32, 24)};

@@ -36,7 +36,7 @@ void TestPopups::snapToGrid()
     e.host.snap = snap;
     TMonitor &used = e.place(e.wall(0), 3, from);
     TMonitor &hidden = e.wall(1).output(9);
-    MoveOutput(9, from.x(), from.y(), e.wall(1));
+    e.model.moveOutput(e.wall(1), 9, from);
 
     e.editor.Snaptogrid1Click();
     QCOMPARE(posOf(used), to);
@@ -50,8 +50,8 @@ void TestPopups::deselectAll()
 {
     Editor e;
     e.addWalls(2);
-    SelectMonitor(e.place(e.wall(0), 1, {0, 0}));
-    SelectMonitor(e.place(e.wall(1), 2, {40, 0}));
+    e.model.selectMonitor(e.place(e.wall(0), 1, {0, 0}));
+    e.model.selectMonitor(e.place(e.wall(1), 2, {40, 0}));
     e.editor.Deselectall1Click();
     QVERIFY(selectedOutputs(e.wall(0)).isEmpty());
     QVERIFY(selectedOutputs(e.wall(1)).isEmpty());
@@ -64,26 +64,25 @@ void TestPopups::clearWorkspace()
     e.addWalls(3);
     TWall &first = e.wall(0);
     for (int i = 0; i < 3; ++i)
-        SelectMonitor(e.place(e.wall(i), i, {40 * i, 0}));
+        e.model.selectMonitor(e.place(e.wall(i), i, {40 * i, 0}));
     e.makeCurrent(2);
     first.Properties = 0x0085;
     first.WashColor = 0x1234;
     first.Rows[1].VPos = 279;
     first.output(0).HPos = 100;
-    e.editor.setRemoveDeviceEnabled(true);
 
     e.editor.ClearWorkspace1Click();
     QCOMPARE(hex(e.takeWrites()), hex(frames({"870047"})));
     QCOMPARE(e.model.count(), 1);
-    QCOMPARE(e.model.CurrentWall, &first);
+    QCOMPARE(e.model.currentWall(), &first);
     QCOMPARE(first.picture, Picture::Selected);
-    QCOMPARE(EmptyRows(first), 15);
+    QCOMPARE(emptyRows(first), 15);
     QVERIFY(selectedOutputs(first).isEmpty());
     QCOMPARE(first.Properties, quint16(0x0085));
     QCOMPARE(first.WashColor, quint16(0x1234));
     QCOMPARE(first.Rows[1].VPos, quint16(279));
     QCOMPARE(first.output(0).HPos, quint16(100));
-    QCOMPARE(e.host.destroyed, (QStringList{"002", "003"}));
+    QCOMPARE(e.destroyed, (QStringList{"002", "003"}));
     QCOMPARE(e.host.panelRefreshes, 1);
     // The item keeps its state.
     QVERIFY(e.editor.removeDeviceEnabled());
@@ -100,7 +99,7 @@ void TestPopups::devicePopup()
 
     e.editor.devpopupPopup(second);
     QCOMPARE(hex(e.takeWrites()), hex(frames({"870147"})));
-    QCOMPARE(e.model.CurrentWall, &second);
+    QCOMPARE(e.model.currentWall(), &second);
     for (int n = 1; n <= 16; ++n)
         QCOMPARE(e.editor.outputItemEnabled(n), n == 3 || n == 8);
     QVERIFY(!e.editor.outputItemEnabled(0));
@@ -146,13 +145,13 @@ void TestPopups::removeDevice()
     QCOMPARE(e.host.deviceListRedraws, listRedraws + 1);
     QCOMPARE(hex(e.takeWrites()), hex(frames({"870047"})));
     QCOMPARE(e.model.count(), 2);
-    QCOMPARE(e.host.destroyed, QStringList{"002"});
+    QCOMPARE(e.destroyed, QStringList{"002"});
     QCOMPARE(&e.wall(1), third);
     QCOMPARE(third->Address, qint16(1));
     QCOMPARE(third->Top, 16);
     QCOMPARE(third->CaptionTop, 16);
     QCOMPARE(third->CaptionText, QStringLiteral("002"));
-    QCOMPARE(e.model.CurrentWall, &e.wall(0));
+    QCOMPARE(e.model.currentWall(), &e.wall(0));
     QCOMPARE(e.wall(0).picture, Picture::Selected);
     QVERIFY(e.editor.removeDeviceEnabled());
 
@@ -173,16 +172,16 @@ void TestPopups::monitorPopup()
     Editor e;
     e.addWalls(2);
     TWall &second = e.wall(1);
-    SelectMonitor(e.place(e.wall(0), 0, {0, 0}));
+    e.model.selectMonitor(e.place(e.wall(0), 0, {0, 0}));
     e.place(second, 0, {0, 100});
     for (int n : {4, 6, 7})
         e.place(second, n, {32 * n, 50});
-    SelectMonitor(second.output(4));
+    e.model.selectMonitor(second.output(4));
     TMonitor &m = second.output(6);
 
     e.editor.monpopupPopup(m);
     QCOMPARE(hex(e.takeWrites()), hex(frames({"870147"})));
-    QCOMPARE(e.model.CurrentWall, &second);
+    QCOMPARE(e.model.currentWall(), &second);
     QCOMPARE(selectedOutputs(second), QList<int>{6});
     QCOMPARE(e.editor.popupMonitor(), &m);
 

@@ -27,10 +27,10 @@ void placeBlock(WallModel &model, QPoint at)
 {
     TWall &wall = model.wall(0);
     for (int n = 0; n < 16; ++n)
-        MoveOutput(n, 600, 500, wall);
+        model.moveOutput(wall, n, {600, 500});
     for (int n : {0, 1, 4, 5}) {
-        ShowOutput(n, wall);
-        MoveOutput(n, at.x() + 32 * (n % 4), at.y() + 24 * (n / 4), wall);
+        model.showOutput(wall, n);
+        model.moveOutput(wall, n, at + QPoint(32 * (n % 4), 24 * (n / 4)));
     }
 }
 
@@ -52,7 +52,7 @@ struct Fixture
 
     Fixture()
     {
-        model.CurrentWall = &model.CreateWall();
+        model.setCurrentWall(*model.createWall());
         placeBlock(model, {0, 0});
         link.OpenSplitterPort(1);
         GroupHandOver group;
@@ -149,7 +149,7 @@ void TestWoParms::okAppliesAndHides()
     Fixture f;
     f.dialog.GroupHPos = quint16(hpos);
     // A hidden monitor standing inside the rectangle is changed as well.
-    MoveOutput(2, 32, 0, f.wall());
+    f.model.moveOutput(f.wall(), 2, {32, 0});
     QTest::mouseClick(f.dialog.findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
     QVERIFY(!f.dialog.isVisible());
     QTEST(f.positions(), "positions");

@@ -39,10 +39,10 @@ struct Fixture
     Fixture()
     {
         for (int i = 0; i < 3; ++i)
-            model.CreateWall();
-        model.CurrentWall = &model.wall(2);
+            model.createWall();
+        model.setCurrentWall(model.wall(2));
         m = &model.wall(2).output(6);
-        ShowOutput(6, model.wall(2));
+        model.showOutput(model.wall(2), 6);
         link.OpenSplitterPort(1);
         dialog.openFor(*m);
         backend.writes.clear();
@@ -459,13 +459,12 @@ struct Program
     TWall &device(int index, int n, int x, int y)
     {
         while (app.model.count() <= index)
-            app.model.CreateWall();
+            app.model.createWall();
         TWall &wall = app.model.wall(index);
-        ShowOutput(n, wall);
-        MoveOutput(n, x, y, wall);
+        app.model.showOutput(wall, n);
+        app.model.moveOutput(wall, n, {x, y});
         page()->monitorsChanged();
         page()->devicesChanged();
-        page()->editor().setRemoveDeviceEnabled(app.model.count() > 1);
         return wall;
     }
     // Right click on the workspace at `ws`, then a monitor popup item.

@@ -35,7 +35,7 @@ struct Program
     void addDevices(int total)
     {
         while (app.model.count() < total)
-            app.model.CreateWall();
+            app.model.createWall();
     }
 };
 
@@ -140,7 +140,7 @@ void TestPresets::rangeFollowsTheDevices()
     QCOMPARE(dialog->device()->maximum(), 3);
     dialog->device()->setValue(3);
     // Devices removed: the position moves into the new range.
-    p.app.model.RemoveAllButFirst();
+    p.app.model.clear();
     p.app.mainWindow()->Panel4Click();
     QCOMPARE(dialog->device()->minimum(), 1);
     QCOMPARE(dialog->device()->maximum(), 1);

@@ -1,8 +1,8 @@
 #include "app/application.h"
-#include "ui/main/mainwindow.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
 #include "support/scriptedcolors.h"
+#include "ui/main/mainwindow.h"
 #include "ui/toolkit/radiogroup.h"
 #include "ui/wall/devicelistview.h"
 #include "ui/wall/editwallpage.h"
@@ -125,7 +125,7 @@ void TestEditWallPage::secondBlockCreatesDevice002()
     QTest::mouseRelease(getWall, Qt::LeftButton, {}, p.onWorkspace(getWall, {200, 100}));
     QCOMPARE(p.workspace()->xorShapeCount(), 0);
     QCOMPARE(p.backend.all().size(), 3 + 2 * 171 + 4);
-    QCOMPARE(p.app.model.CurrentWall, &p.app.model.wall(1));
+    QCOMPARE(p.app.model.currentWall(), &p.app.model.wall(1));
     QVERIFY(p.app.model.wall(1).output(15).Visible);
 }
 
@@ -185,7 +185,7 @@ void TestEditWallPage::rightClickOnDeviceOpensDevpopup()
     QTest::mouseClick(panel, Qt::RightButton, {}, {10, 8});
     QMenu *menu = p.page()->devpopup();
     QTRY_VERIFY(menu->isVisible());
-    QCOMPARE(p.app.model.CurrentWall, &p.app.model.wall(1));
+    QCOMPARE(p.app.model.currentWall(), &p.app.model.wall(1));
     QCOMPARE(p.backend.all().toHex(' '), QByteArray("87 01 47"));
 
     // Remove it: the former 003 becomes 002 at address 1.
