@@ -94,7 +94,6 @@ int main(int argc, char **argv)
     // Tiles repeat after 625 screens: keep the dragged group on top.
     for (int n = 0; n < 16; ++n)
         model.bringToFront(current.output(n));
-    page->repaintWorkspace();
     QCoreApplication::processEvents();
 
     // Full paint of the whole workspace.

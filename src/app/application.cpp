@@ -33,8 +33,7 @@ void Application::createWindows()
     m_mainWindow->editWallPage()->setColorChooser(m_colors);
     // Before the creation steps, which may load the default effect.
     EditWallPage *editWall = m_mainWindow->editWallPage();
-    m_effectFiles = std::make_unique<EffectFiles>(model, editWall->editor(), *editWall, splitter,
-                                                  document, m_boxes);
+    m_effectFiles = std::make_unique<EffectFiles>(model, splitter, document, m_boxes);
     m_mainWindow->effectsPage()->setEffectFiles(m_effectFiles.get());
     m_mainWindow->sequencePage()->setEffectFiles(m_effectFiles.get());
     m_mainWindow->setEffectFiles(m_effectFiles.get());
@@ -53,9 +52,10 @@ void Application::createWindows()
     m_mainWindow->FormCreate();
 
     m_groupDialog = std::make_unique<GroupDialog>(model, splitter, m_boxes, m_mainWindow.get());
-    QObject::connect(editWall, &EditWallPage::groupHandedOver, m_groupDialog.get(),
+    WallEditor *editor = &editWall->editor();
+    QObject::connect(editor, &WallEditor::groupHandedOver, m_groupDialog.get(),
                      &GroupDialog::takeGroup);
-    QObject::connect(editWall, &EditWallPage::applyGroupRequested, m_groupDialog.get(),
+    QObject::connect(editor, &WallEditor::groupApplyRequested, m_groupDialog.get(),
                      &GroupDialog::updatewall);
 
     m_wallSize = std::make_unique<WallSizeDialog>(m_mainWindow.get());
@@ -68,9 +68,9 @@ void Application::createWindows()
 
     m_monitorDialog = std::make_unique<MonitorDialog>(splitter, m_boxes, m_mainWindow.get());
     MonitorDialog *monitors = m_monitorDialog.get();
-    QObject::connect(editWall, &EditWallPage::monitorPropertiesRequested, monitors,
+    QObject::connect(editor, &WallEditor::monitorPropertiesRequested, monitors,
                      [monitors](TMonitor *m) { monitors->openFor(*m); });
-    QObject::connect(editWall, &EditWallPage::monitorPropertiesHideRequested, monitors,
+    QObject::connect(editor, &WallEditor::monitorPropertiesHideRequested, monitors,
                      &QWidget::hide);
     QObject::connect(&model, &WallModel::wallAboutToBeRemoved, monitors,
                      [monitors](const TWall &wall) { monitors->forgetWall(&wall); });

@@ -5,7 +5,6 @@
 #include "core/effects/effectfile.h"
 #include "core/files/savefile.h"
 #include "core/line/splitter.h"
-#include "core/wall/walleditor.h"
 #include "core/wall/wallmodel.h"
 
 #include <QDir>
@@ -41,17 +40,22 @@ QString ExistingEffectName(const QString &path)
     return path;
 }
 
-EffectFiles::EffectFiles(WallModel &model, WallEditor &editor, EditorHost &host, Splitter &splitter,
-                         Document &document, MessageBoxes &boxes, QObject *parent)
-    : QObject(parent), m_model(model), m_editor(editor), m_host(host), m_splitter(splitter),
-      m_document(document), m_boxes(boxes)
+EffectFiles::EffectFiles(WallModel &model, Splitter &splitter, Document &document,
+                         MessageBoxes &boxes, QObject *parent)
+    : QObject(parent), m_model(model), m_splitter(splitter), m_document(document), m_boxes(boxes)
 {}
+
+void EffectFiles::clearWorkspace()
+{
+    m_model.clear();
+    m_splitter.SendSelectDevice(m_model.wall(0).Address);
+}
 
 bool EffectFiles::loadfile(const QString &name)
 {
     const QFileInfo info(name);
     if (!info.exists()) {
-        m_editor.ClearWorkspace1Click();
+        clearWorkspace();
         m_boxes.error(QStringLiteral("file does not exist."));
         return false;
     }
@@ -59,7 +63,7 @@ bool EffectFiles::loadfile(const QString &name)
     // block the open and a device may never end.
     QFile file(name);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        m_editor.ClearWorkspace1Click();
+        clearWorkspace();
         m_boxes.warning(QStringLiteral("Invalid File Name"));
         return false;
     }
@@ -83,9 +87,6 @@ bool EffectFiles::loadfile(const QString &name)
     // devices behind the first were created: one select frame each.
     for (const auto &wall : m_model.devices())
         m_splitter.SendSelectDevice(wall->Address);
-    m_host.getwallmonitors();
-    m_host.devicesChanged();
-    m_host.repaintWorkspace();
 
     if (read.status == EffectReadResult::Status::ReadError) {
         m_boxes.error(QStringLiteral("Disk read error"), read.error);
@@ -137,6 +138,5 @@ bool EffectFiles::SaveClick()
 
 void EffectFiles::sendWorkspace()
 {
-    m_host.getwallmonitors();
     m_splitter.FullRefresh(m_model.devices());
 }

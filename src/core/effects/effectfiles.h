@@ -4,10 +4,8 @@
 #include <QString>
 
 class Document;
-class EditorHost;
 class MessageBoxes;
 class Splitter;
-class WallEditor;
 class WallModel;
 
 // Replaces the extension of `name` by ".mur" (appends it when there is
@@ -25,8 +23,8 @@ class EffectFiles : public QObject
 {
     Q_OBJECT
 public:
-    EffectFiles(WallModel &model, WallEditor &editor, EditorHost &host, Splitter &splitter,
-                Document &document, MessageBoxes &boxes, QObject *parent = nullptr);
+    EffectFiles(WallModel &model, Splitter &splitter, Document &document, MessageBoxes &boxes,
+                QObject *parent = nullptr);
 
     // Replaces the workspace with the file's effect (a full path, or a
     // name relative to the current directory). Sends one select frame per
@@ -39,7 +37,7 @@ public:
 
     MessageBoxes &boxes() const { return m_boxes; }
     Document &document() const { return m_document; }
-    // The Effects page's "Edit" and "Run": the panel and the full refresh.
+    // The Effects page's "Edit" and "Run": the full refresh.
     void sendWorkspace();
 
 signals:
@@ -50,9 +48,10 @@ signals:
     void effectListsChanged();
 
 private:
+    // What the paint popup's "Clear Workspace" does, the first step of a load.
+    void clearWorkspace();
+
     WallModel &m_model;
-    WallEditor &m_editor;
-    EditorHost &m_host;
     Splitter &m_splitter;
     Document &m_document;
     MessageBoxes &m_boxes;

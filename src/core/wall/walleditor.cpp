@@ -95,6 +95,20 @@ WallEditor::WallEditor(WallModel &model, Splitter &splitter, EditorHost &host, Q
     });
 }
 
+void WallEditor::setMoveWall(bool on)
+{
+    if (m_settings.moveWall == on)
+        return;
+    m_settings.moveWall = on;
+    emit moveWallChanged(on);
+}
+
+void WallEditor::setWallSize(int rows, int cols)
+{
+    m_settings.wallRows = std::clamp(rows, 1, 4);
+    m_settings.wallCols = std::clamp(cols, 1, 4);
+}
+
 TWall &WallEditor::current() const
 {
     return *m_model.currentWall();
@@ -110,7 +124,7 @@ void WallEditor::setRemoveDeviceEnabled(bool enabled)
     if (m_removeEnabled == enabled)
         return;
     m_removeEnabled = enabled;
-    m_host.setRemoveDeviceEnabled(enabled);
+    emit removeDeviceEnabledChanged(enabled);
 }
 
 void WallEditor::fullRefresh()
@@ -125,7 +139,6 @@ bool WallEditor::createDevice()
         return false;
     m_model.setCurrentWall(*wall);
     m_splitter.SendSelectDevice(wall->Address);
-    m_host.devicesChanged();
     return true;
 }
 
@@ -147,7 +160,7 @@ void WallEditor::GetWallMouseDown(Qt::MouseButton button, Qt::MouseButtons butto
     if (modifiers != Qt::NoModifier)
         return;
     if (button == Qt::RightButton && buttons == Qt::RightButton) {
-        m_host.showWallSizeDialog();
+        emit wallSizeDialogRequested();
         return;
     }
     if (button != Qt::LeftButton || buttons != Qt::LeftButton)
@@ -167,9 +180,9 @@ void WallEditor::GetWallMouseDown(Qt::MouseButton button, Qt::MouseButtons butto
         record.selected = false;
     m_model.deselectAllOutputs(wall);
 
-    const int rows = std::clamp(m_host.wallRows(), 1, 4);
-    const int cols = std::clamp(m_host.wallCols(), 1, 4);
-    wall.Properties = quint16(cols - 1);
+    const int rows = m_settings.wallRows;
+    const int cols = m_settings.wallCols;
+    m_model.setProperties(wall, quint16(cols - 1));
     const QPoint origin = m_host.viewOrigin();
     for (int i = 0; i < rows; ++i) {
         TRow &row = wall.Rows[std::size_t(i)];
@@ -191,7 +204,6 @@ void WallEditor::GetWallMouseDown(Qt::MouseButton button, Qt::MouseButtons butto
     DragNow = DragStart;
     GroupDrag = true;
     FirstOutline = true;
-    m_host.monitorsChanged();
 }
 
 void WallEditor::GetMonitorMouseDown(DragSource source, Qt::MouseButtons buttons,
@@ -208,7 +220,7 @@ void WallEditor::GetMonitorMouseDown(DragSource source, Qt::MouseButtons buttons
         && source != DragSource::Monitor)
         return;
 
-    if (source == DragSource::Monitor && m_host.cursorMode() == CursorMode::Geom) {
+    if (source == DragSource::Monitor && m_settings.cursorMode == CursorMode::Geom) {
         // The geometry rectangle grows from the pressed monitor's corner.
         RubberBand = true;
         m_geomDrag = true;
@@ -239,7 +251,6 @@ void WallEditor::GetMonitorMouseDown(DragSource source, Qt::MouseButtons buttons
             m_model.moveOutput(wall, marker, origin);
             m_model.selectMonitor(taken);
             m_model.refreshMonitorPicture(taken);
-            m_host.getwallmonitors();
             DragActive = true;
             DragOutput = marker;
             m_source = DragSource::Marker;
@@ -290,7 +301,6 @@ void WallEditor::GetMonitorMouseDown(DragSource source, Qt::MouseButtons buttons
             // The old current device loses its selection even when it is the one found.
             m_model.setCurrentWall(*found);
             m_splitter.SendSelectDevice(found->Address);
-            m_host.devicesChanged();
         } else {
             // Every device is full and no other can be added: nothing to take.
             if (!createDevice())
@@ -306,12 +316,10 @@ void WallEditor::GetMonitorMouseDown(DragSource source, Qt::MouseButtons buttons
         m_model.moveOutput(wall, output, origin);
         m_model.selectMonitor(taken);
         m_model.refreshMonitorPicture(taken);
-        m_host.getwallmonitors();
         DragActive = true;
         GroupDrag = false;
     }
     FirstOutline = true;
-    m_host.monitorsChanged();
 }
 
 void WallEditor::GetMonitorMouseMove(QPoint pos)
@@ -354,7 +362,6 @@ void WallEditor::GetMonitorMouseMove(QPoint pos)
             if (wall.output(n).Selected)
                 m_model.moveOutput(wall, n, QPoint(dx, dy));
         }
-        m_host.monitorsChanged();
         return;
     }
 
@@ -376,7 +383,6 @@ void WallEditor::GetMonitorMouseMove(QPoint pos)
         if (wall.output(n).Selected)
             m_model.offsetOutput(wall, n, QPoint(dx, dy) - pressedAt);
     }
-    m_host.monitorsChanged();
 }
 
 void WallEditor::GetMonitorEndDrag(bool onWorkspace)
@@ -415,9 +421,7 @@ void WallEditor::endSceneDrag(bool onWorkspace)
                 m_model.hideOutput(wall, n);
         }
     }
-    m_host.monitorsChanged();
-    m_host.getwallmonitors();
-    m_host.repaintWorkspace();
+    m_host.clearOverlay();
     fullRefresh();
 }
 
@@ -442,7 +446,7 @@ void WallEditor::setCorner(QPoint corner)
 
 bool WallEditor::groupFits() const
 {
-    return m_host.moveWall()
+    return m_settings.moveWall
            && (DragCorner.x() - DragOrigin.x()) / std::max<int>(1, m_model.MonitorWidth) > 0
            && (DragCorner.y() - DragOrigin.y()) / std::max<int>(1, m_model.MonitorHeight) > 0;
 }
@@ -450,7 +454,7 @@ bool WallEditor::groupFits() const
 void WallEditor::handOver()
 {
     // Only called when groupFits(): both monitor counts are at least 1.
-    GroupHandOver group;
+    MonitorGroup group;
     group.hpos = 0;
     group.vpos = 0;
     group.hzoom = quint16(0x8000 / ((DragCorner.x() - DragOrigin.x()) / m_model.MonitorWidth));
@@ -460,7 +464,7 @@ void WallEditor::handOver()
     group.cellWidth = m_model.MonitorWidth;
     group.cellHeight = m_model.MonitorHeight;
     group.lines = m_model.VerticalLines;
-    m_host.handOverGroup(group);
+    emit groupHandedOver(group);
 }
 
 // A monitor qualifies when its top-left corner lies in the rectangle, at
@@ -505,14 +509,14 @@ void WallEditor::endGeometryDrag()
     m_host.setSizingCursor(false);
     if (groupFits()) {
         handOver();
-        m_host.clearMoveWall();
-        m_host.applyGroup();
-        m_host.repaintWorkspace();
+        setMoveWall(false);
+        emit groupApplyRequested();
+        m_host.clearOverlay();
         fullRefresh();
         return;
     }
     assignGeometry(0, 0);
-    m_host.repaintWorkspace();
+    m_host.clearOverlay();
     fullRefresh();
 }
 
@@ -523,7 +527,7 @@ void WallEditor::PaintBox1MouseDown(Qt::MouseButtons buttons, QPoint pos)
     if (RubberBand) {
         // Another button during a rectangle: the figure goes, the rectangle
         // goes on and is drawn afresh at the next move.
-        m_host.repaintWorkspace();
+        m_host.clearOverlay();
         FirstOutline = true;
         return;
     }
@@ -564,14 +568,14 @@ void WallEditor::PaintBox1MouseUp()
     if (dragging())
         return;
     m_host.setSizingCursor(false);
-    m_host.repaintWorkspace();
+    m_host.clearOverlay();
     if (!RubberBand)
         return;
     RubberBand = false;
     if (groupFits()) {
         // The group dialog applies the values when the operator confirms it.
         handOver();
-        m_host.clearMoveWall();
+        setMoveWall(false);
         fullRefresh();
         return;
     }
@@ -594,23 +598,18 @@ void WallEditor::Snaptogrid1Click()
                                       snapped(m.Top, m_model.MonitorHeight, s)));
         }
     }
-    m_host.monitorsChanged();
 }
 
 void WallEditor::Deselectall1Click()
 {
     for (const auto &wall : m_model.devices())
         m_model.deselectAllOutputs(*wall);
-    m_host.monitorsChanged();
 }
 
 void WallEditor::ClearWorkspace1Click()
 {
     m_model.clear();
     m_splitter.SendSelectDevice(m_model.wall(0).Address);
-    m_host.getwallmonitors();
-    m_host.devicesChanged();
-    m_host.monitorsChanged();
 }
 
 // --- Device popup -----------------------------------------------------------
@@ -630,13 +629,11 @@ void WallEditor::SelectOutputItemClick(int n)
     if (n < 1 || n > 16)
         return;
     m_model.selectOutput(current(), n - 1);
-    m_host.monitorsChanged();
 }
 
 void WallEditor::SelectAll1Click()
 {
     m_model.selectAllOutputs(current());
-    m_host.monitorsChanged();
 }
 
 void WallEditor::RemoveDevice1Click()
@@ -654,9 +651,6 @@ void WallEditor::RemoveDevice1Click()
     // The devices behind the removed one answer to their new addresses from
     // now on; nothing but this select frame is sent.
     m_splitter.SendSelectDevice(first.Address);
-    m_host.getwallmonitors();
-    m_host.devicesChanged();
-    m_host.monitorsChanged();
 }
 
 // --- Monitor popup ----------------------------------------------------------
@@ -667,18 +661,17 @@ void WallEditor::monpopupPopup(TMonitor &monitor)
     m_model.deselectAllOutputs(current());
     m_model.selectOutput(current(), monitor.Tag);
     m_popupMonitor = &monitor;
-    m_host.monitorsChanged();
 }
 
 void WallEditor::Properties2Click()
 {
     if (m_popupMonitor)
-        m_host.showMonitorProperties(*m_popupMonitor);
+        emit monitorPropertiesRequested(m_popupMonitor);
 }
 
 void WallEditor::MonitorSettings1Click()
 {
-    m_host.openMonitorSettings();
+    emit monitorSettingsRequested();
 }
 
 void WallEditor::Delete1Click()
@@ -687,9 +680,7 @@ void WallEditor::Delete1Click()
         return;
     // Whether an output is in use is not part of any frame: nothing is sent.
     m_model.hideOutput(*m_popupMonitor->Wall, m_popupMonitor->Tag);
-    m_host.getwallmonitors();
-    m_host.hideMonitorProperties();
-    m_host.monitorsChanged();
+    emit monitorPropertiesHideRequested();
 }
 
 void WallEditor::SelectAllinRow1Click()
@@ -699,7 +690,6 @@ void WallEditor::SelectAllinRow1Click()
     const int row = m_popupMonitor->row();
     for (int c = 0; c < 4; ++c)
         m_model.selectOutput(*m_popupMonitor->Wall, 4 * row + c);
-    m_host.monitorsChanged();
 }
 
 // --- Device Properties panel ------------------------------------------------
@@ -710,18 +700,14 @@ void WallEditor::SwitchCurrentWall(TWall &wall)
         return;
     m_model.setCurrentWall(wall);
     m_splitter.SendSelectDevice(wall.Address);
-    m_host.getwallmonitors();
-    m_host.devicesChanged();
-    m_host.monitorsChanged();
 }
 
 void WallEditor::PropertyClick(DeviceProp prop)
 {
     TWall &wall = current();
-    wall.Properties = changedProperties(wall.Properties, prop);
+    m_model.setProperties(wall, changedProperties(wall.Properties, prop));
 
-    if (!m_host.globalProperties()) {
-        m_host.getwallmonitors();
+    if (!m_settings.globalProperties) {
         m_splitter.SendSelectDevice(wall.Address);
         m_splitter.SendDeviceProperties(wall);
         m_splitter.SendExecute();
@@ -730,7 +716,8 @@ void WallEditor::PropertyClick(DeviceProp prop)
 
     const quint16 mask = propertyMask(prop);
     const auto copyBits = [&](TWall &other) {
-        other.Properties = quint16((other.Properties & ~mask) | (wall.Properties & mask));
+        m_model.setProperties(other,
+                              quint16((other.Properties & ~mask) | (wall.Properties & mask)));
     };
     if (sentToAllAtOnce(prop)) {
         for (const auto &other : m_model.devices())
@@ -740,7 +727,6 @@ void WallEditor::PropertyClick(DeviceProp prop)
         m_splitter.SendSelectAllDevices();
         m_splitter.SendDeviceProperties(wall);
         m_splitter.SendExecuteAll();
-        m_host.getwallmonitors();
         return;
     }
     for (const auto &other : m_model.devices()) {
@@ -748,21 +734,20 @@ void WallEditor::PropertyClick(DeviceProp prop)
         m_splitter.SendSelectDevice(other->Address);
         m_splitter.SendDeviceProperties(*other);
     }
-    m_host.getwallmonitors();
     m_splitter.SendExecuteAll();
 }
 
 void WallEditor::ColorChosen(Rgb rgb)
 {
     TWall &wall = current();
-    wall.WashColor = RgbToWash(rgb);
-    if (!m_host.globalProperties()) {
+    m_model.setWashColor(wall, RgbToWash(rgb));
+    if (!m_settings.globalProperties) {
         m_splitter.SendDeviceProperties(wall);
         m_splitter.SendExecute();
         return;
     }
     for (const auto &other : m_model.devices()) {
-        other->WashColor = wall.WashColor;
+        m_model.setWashColor(*other, wall.WashColor);
         m_splitter.SendSelectDevice(other->Address);
         m_splitter.SendDeviceProperties(*other);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/wall/monitorgroup.h"
 #include "core/wall/wall.h"
 
 #include <QObject>
@@ -32,22 +33,8 @@ enum class XorShape {
     Figure,
 };
 
-// The rectangle handed to the monitor group dialog for "Move Wall".
-struct GroupHandOver
-{
-    quint16 hpos = 0;
-    quint16 vpos = 0;
-    quint16 hzoom = 0x8000;
-    quint16 vzoom = 0x8000;
-    QPoint topLeft;     // (x1, y1), workspace coordinates
-    QPoint bottomRight; // (x2, y2)
-    qint16 cellWidth = 32;
-    qint16 cellHeight = 24;
-    qint16 lines = 558;
-};
-
-// Everything the editor needs from the windows around it. The Edit Wall
-// page implements it; tests implement it with plain fields.
+// What only the view of the workspace can answer or do for the editor. The
+// Edit Wall page implements it; tests implement it with plain fields.
 class EditorHost
 {
 public:
@@ -55,38 +42,26 @@ public:
 
     // Workspace coordinates of the visible part's top-left corner.
     virtual QPoint viewOrigin() const = 0;
-    // ScrollBar1's position: grid divisions per monitor, 0 = no grid.
+    // The grid size: grid divisions per monitor, 0 = no grid.
     virtual int snapDivisions() const = 0;
-    virtual CursorMode cursorMode() const = 0;
-    // The "Move Wall" box and "Global Device Properties" box.
-    virtual bool moveWall() const = 0;
-    virtual void clearMoveWall() = 0;
-    virtual bool globalProperties() const = 0;
-    // The wall size dialog: rows and columns of the next new block (1..4).
-    virtual int wallRows() const = 0;
-    virtual int wallCols() const = 0;
-    virtual void showWallSizeDialog() = 0;
-
-    // Redraws the Device Properties panel from CurrentWall.
-    virtual void getwallmonitors() = 0;
-    // Redraws the workspace (clearing every overlay shape) and the device list.
-    virtual void repaintWorkspace() = 0;
-    // Monitors moved, were shown or hidden or changed picture: redraw them.
-    virtual void monitorsChanged() = 0;
     virtual void xorDraw(XorShape shape, const QRect &rect) = 0;
+    // Takes every overlay shape away by repainting the workspace.
+    virtual void clearOverlay() = 0;
+    // The diagonal sizing cursor over the workspace while a rectangle grows.
     virtual void setSizingCursor(bool on) = 0;
-    virtual void setRemoveDeviceEnabled(bool enabled) = 0;
-    // A device was created or destroyed, or another device became current:
-    // redraw the device list.
-    virtual void devicesChanged() {}
+};
 
-    // Seams for the monitor dialogs and the display controllers.
-    virtual void handOverGroup(const GroupHandOver &group) = 0;
-    // Applies the group dialog's values at once (its updatewall).
-    virtual void applyGroup() = 0;
-    virtual void showMonitorProperties(TMonitor &monitor) = 0;
-    virtual void hideMonitorProperties() = 0;
-    virtual void openMonitorSettings() = 0;
+// The editor's inputs that the page's controls and the preferences set.
+struct EditorSettings
+{
+    CursorMode cursorMode = CursorMode::Scene;
+    // "Move Wall": the next geometry rectangle goes to the group dialog.
+    bool moveWall = false;
+    // "Global Device Properties": a property change goes to every device.
+    bool globalProperties = true;
+    // The wall size dialog: rows and columns of the next block (1..4).
+    int wallRows = 4;
+    int wallCols = 4;
 };
 
 struct DragRecord
@@ -114,6 +89,12 @@ class WallEditor : public QObject
     Q_OBJECT
 public:
     WallEditor(WallModel &model, Splitter &splitter, EditorHost &host, QObject *parent = nullptr);
+
+    const EditorSettings &settings() const { return m_settings; }
+    void setCursorMode(CursorMode mode) { m_settings.cursorMode = mode; }
+    void setMoveWall(bool on);
+    void setGlobalProperties(bool on) { m_settings.globalProperties = on; }
+    void setWallSize(int rows, int cols);
 
     // Mouse down on GetWall. pos: on the button.
     void GetWallMouseDown(Qt::MouseButton button, Qt::MouseButtons buttons,
@@ -178,10 +159,25 @@ public:
     TMonitor *pressedMonitor() const { return m_pressed; }
     TMonitor *popupMonitor() const { return m_popupMonitor; }
 
+signals:
+    // A right click on GetWall.
+    void wallSizeDialogRequested();
+    // A "Move Wall" rectangle for the monitor group dialog.
+    void groupHandedOver(const MonitorGroup &group);
+    // The group dialog is to apply its values at once.
+    void groupApplyRequested();
+    void monitorPropertiesRequested(TMonitor *monitor);
+    void monitorPropertiesHideRequested();
+    void monitorSettingsRequested();
+    void removeDeviceEnabledChanged(bool enabled);
+    // "Move Wall" was set or cleared.
+    void moveWallChanged(bool on);
+
 private:
     WallModel &m_model;
     Splitter &m_splitter;
     EditorHost &m_host;
+    EditorSettings m_settings;
     DragSource m_source = DragSource::None;
     TMonitor *m_pressed = nullptr;
     TMonitor *m_popupMonitor = nullptr;

@@ -6,7 +6,7 @@
 #include "ui/toolkit/classicfont.h"
 #include "core/common/conversions.h"
 #include "core/common/messageboxes.h"
-#include "core/wall/walleditor.h"
+#include "core/wall/monitorgroup.h"
 #include "core/wall/wallmodel.h"
 
 #include <QFocusEvent>
@@ -52,7 +52,7 @@ void GroupDialog::FormCreate()
     showValues();
 }
 
-void GroupDialog::takeGroup(const GroupHandOver &group)
+void GroupDialog::takeGroup(const MonitorGroup &group)
 {
     GroupHPos = group.hpos;
     GroupVPos = group.vpos;

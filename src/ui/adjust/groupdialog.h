@@ -11,7 +11,7 @@ class MessageBoxes;
 class QLineEdit;
 class Splitter;
 class WallModel;
-struct GroupHandOver;
+struct MonitorGroup;
 
 // "Monitor group parameters": one zoom and one position for every monitor
 // whose corner lies in a rectangle drawn with "Move Wall". Applying gives
@@ -26,7 +26,7 @@ public:
 
     // The editor's "Move Wall" rectangle: new values and rectangle, then
     // the window shows.
-    void takeGroup(const GroupHandOver &group);
+    void takeGroup(const MonitorGroup &group);
 
     // Apply: every monitor of the group its share, then the full refresh.
     void updatewall();

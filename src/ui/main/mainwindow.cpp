@@ -14,6 +14,7 @@
 #include "ui/wall/editwallpage.h"
 #include "core/wall/wallmodel.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -49,13 +50,16 @@ MainWindow::MainWindow(WallModel &model, Link &link, Splitter &splitter, Documen
     m_presets->move(344, 8);
     connect(m_presets, &PresetsPanel::patchSaveRequested, this, &MainWindow::Panel4Click);
     connect(m_editWall, &EditWallPage::patchSaveRequested, this, &MainWindow::Panel4Click);
-    connect(m_editWall, &EditWallPage::monitorSettingsRequested, this,
+    connect(&m_editWall->editor(), &WallEditor::monitorSettingsRequested, this,
             &MainWindow::MonitorSettings1Click);
     connect(m_editWall, &EditWallPage::displayControllerRequested, this, &MainWindow::BitBtn11Click);
     // Any page brought to the front stops a running sequence.
     connect(m_notebook, &QTabWidget::currentChanged, m_sequence, &SequencePage::Button12Click);
     connect(m_sequence, &SequencePage::titleRequested, this, &QWidget::setWindowTitle);
-    m_editWall->setGlobalPropertiesSource([this] { return m_setUp->globalProperties(); });
+    // "Global Device Properties" is a preference of the SetUp page.
+    m_editWall->editor().setGlobalProperties(m_setUp->globalProperties());
+    connect(m_setUp->checkBox2(), &QCheckBox::toggled, &m_editWall->editor(),
+            &WallEditor::setGlobalProperties);
     m_setupKeeper = std::make_unique<SetupKeeper>(*m_notebook, *m_editWall, *m_sequence, *m_setUp,
                                                   m_link, boxes);
     connect(m_effects, &EffectsPage::editWallRequested, this,
@@ -85,8 +89,6 @@ void MainWindow::FormCreate()
 
     m_model.setCurrentWall(*m_model.createWall());
     m_editWall->createOutputMarkers();
-    m_editWall->repaintWorkspace();
-    m_editWall->getwallmonitors();
 
     m_link.SerialEnabled = true;
     m_document.CurrentFileName = QStringLiteral("untitled.mur");

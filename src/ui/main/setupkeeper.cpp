@@ -35,7 +35,6 @@ void SetupKeeper::readAtStart()
     QFile file(SetupFile::Path());
     if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) {
         m_boxes.warning(QStringLiteral("Setup file not present!"));
-        m_editWall.getwallmonitors();
         m_link.CurrentPort = 0;
         if (m_setUp.serial()->itemIndex() >= 0)
             m_link.OpenSplitterPort(m_setUp.serial()->itemIndex() + 1);
@@ -83,7 +82,6 @@ void SetupKeeper::readAtStart()
     // Moving the directory list refilled the name field.
     m_setUp.edit1()->setText(line(4));
 
-    m_editWall.getwallmonitors();
     if (m_link.CurrentPort == 0)
         m_notebook.setCurrentWidget(&m_setUp);
     startDefault(QDir(directory).filePath(line(4)));

@@ -9,6 +9,19 @@
 DeviceListView::DeviceListView(WallModel &model, QWidget *parent) : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("DeviceList"));
+    connect(&m_model, &WallModel::devicesChanged, this, &DeviceListView::sync);
+    connect(&m_model, &WallModel::wallPictureChanged, this, &DeviceListView::showPicture);
+    sync();
+}
+
+void DeviceListView::showPicture(const TWall *wall)
+{
+    const auto index = std::size_t(wall->Address);
+    if (index >= m_panels.size() || m_model.devices()[index].get() != wall)
+        return;
+    const Pictures &pics = Pictures::instance();
+    m_panels[index]->setPixmap(wall->picture == Picture::Selected ? pics.sbackpanel
+                                                                  : pics.backpanel);
 }
 
 void DeviceListView::sync()

@@ -164,12 +164,23 @@ EditWallPage::EditWallPage(WallModel &model, Splitter &splitter, QWidget *parent
     m_modesel->setToolTip(QStringLiteral("Switch between Scene and geometry mode"));
     m_modesel->setGeometry(536, 312, 81, 57);
     m_modesel->setItemIndex(0);
+    connect(m_modesel, &RadioGroup::itemIndexChanged, this, [this](int index) {
+        m_editor->setCursorMode(index == 1 ? CursorMode::Geom : CursorMode::Scene);
+    });
 
     m_manual = new QCheckBox(QStringLiteral("Move Wall"), this);
     m_manual->setObjectName(QStringLiteral("manual"));
     m_manual->setAccessibleName(m_manual->text());
     m_manual->setToolTip(QStringLiteral("Allows to control wall blocks in geom. mode"));
     m_manual->setGeometry(536, 376, 81, 17);
+    connect(m_manual, &QCheckBox::toggled, m_editor.get(), &WallEditor::setMoveWall);
+    connect(m_editor.get(), &WallEditor::moveWallChanged, m_manual, &QCheckBox::setChecked);
+    connect(m_editor.get(), &WallEditor::wallSizeDialogRequested, this, [this] {
+        if (!m_wallSize)
+            return;
+        m_wallSize->show();
+        m_wallSize->raise();
+    });
 
     buildMenus();
 }
@@ -210,6 +221,8 @@ void EditWallPage::buildMenus()
     m_removeDevice = action(m_devpopup, "RemoveDevice1", QStringLiteral("&Remove Device"),
                             [this] { m_editor->RemoveDevice1Click(); });
     m_removeDevice->setEnabled(m_editor->removeDeviceEnabled());
+    connect(m_editor.get(), &WallEditor::removeDeviceEnabledChanged, m_removeDevice,
+            &QAction::setEnabled);
 
     m_monpopup = new QMenu(this);
     m_monpopup->setObjectName(QStringLiteral("monpopup"));
@@ -229,6 +242,15 @@ void EditWallPage::createOutputMarkers()
     m_panel->createOutputMarkers();
     for (int n = 0; n < 16; ++n)
         m_panel->outputMarker(n)->installEventFilter(this);
+}
+
+void EditWallPage::setWallSizeDialog(WallSizeDialog *dialog)
+{
+    m_wallSize = dialog;
+    const auto takeSize = [this] { m_editor->setWallSize(m_wallSize->rows(), m_wallSize->cols()); };
+    connect(dialog->rowsBar(), &QScrollBar::valueChanged, this, takeSize);
+    connect(dialog->colsBar(), &QScrollBar::valueChanged, this, takeSize);
+    takeSize();
 }
 
 void EditWallPage::setColorChooser(ColorChooser *chooser)
@@ -334,7 +356,6 @@ void EditWallPage::devicePanelMenu(int index, QPoint globalPos)
     m_editor->devpopupPopup(m_model.wall(index));
     for (int n = 1; n <= 16; ++n)
         m_outputItems[std::size_t(n - 1)]->setEnabled(m_editor->outputItemEnabled(n));
-    m_removeDevice->setEnabled(m_editor->removeDeviceEnabled());
     m_devpopup->popup(globalPos);
 }
 
@@ -359,11 +380,6 @@ int EditWallPage::snapDivisions() const
     return m_scrollBar1->value();
 }
 
-CursorMode EditWallPage::cursorMode() const
-{
-    return m_modesel->itemIndex() == 1 ? CursorMode::Geom : CursorMode::Scene;
-}
-
 bool EditWallPage::moveWall() const
 {
     return m_manual->isChecked();
@@ -374,58 +390,14 @@ void EditWallPage::setMoveWall(bool on)
     m_manual->setChecked(on);
 }
 
-void EditWallPage::clearMoveWall()
-{
-    m_manual->setChecked(false);
-}
-
-bool EditWallPage::globalProperties() const
-{
-    return m_global ? m_global() : true;
-}
-
-int EditWallPage::wallRows() const
-{
-    return m_wallSize ? m_wallSize->rows() : 4;
-}
-
-int EditWallPage::wallCols() const
-{
-    return m_wallSize ? m_wallSize->cols() : 4;
-}
-
-void EditWallPage::showWallSizeDialog()
-{
-    if (!m_wallSize)
-        return;
-    m_wallSize->show();
-    m_wallSize->raise();
-}
-
-void EditWallPage::getwallmonitors()
-{
-    m_panel->getwallmonitors();
-}
-
-void EditWallPage::repaintWorkspace()
-{
-    m_deviceList->sync();
-    m_workspace->repaintAll();
-}
-
-void EditWallPage::monitorsChanged()
-{
-    m_workspace->update();
-}
-
-void EditWallPage::devicesChanged()
-{
-    m_deviceList->sync();
-}
-
 void EditWallPage::xorDraw(XorShape shape, const QRect &rect)
 {
     m_workspace->xorDraw(shape, rect);
+}
+
+void EditWallPage::clearOverlay()
+{
+    m_workspace->repaintAll();
 }
 
 void EditWallPage::setSizingCursor(bool on)
@@ -434,34 +406,4 @@ void EditWallPage::setSizingCursor(bool on)
         m_workspace->setCursor(Qt::SizeFDiagCursor);
     else
         m_workspace->unsetCursor();
-}
-
-void EditWallPage::setRemoveDeviceEnabled(bool enabled)
-{
-    m_removeDevice->setEnabled(enabled);
-}
-
-void EditWallPage::handOverGroup(const GroupHandOver &group)
-{
-    emit groupHandedOver(group);
-}
-
-void EditWallPage::applyGroup()
-{
-    emit applyGroupRequested();
-}
-
-void EditWallPage::showMonitorProperties(TMonitor &monitor)
-{
-    emit monitorPropertiesRequested(&monitor);
-}
-
-void EditWallPage::hideMonitorProperties()
-{
-    emit monitorPropertiesHideRequested();
-}
-
-void EditWallPage::openMonitorSettings()
-{
-    emit monitorSettingsRequested();
 }

@@ -79,6 +79,19 @@ DevicePropertiesPanel::DevicePropertiesPanel(WallModel &model, QWidget *parent)
     bevel->setObjectName(QStringLiteral("Bevel1"));
     bevel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     bevel->setGeometry(264, 12, 85, 64);
+
+    connect(&m_model, &WallModel::currentWallChanged, this,
+            &DevicePropertiesPanel::showCurrentWall);
+    connect(&m_model, &WallModel::devicesChanged, this, &DevicePropertiesPanel::showCurrentWall);
+    connect(&m_model, &WallModel::wallPropertiesChanged, this, [this](const TWall *wall) {
+        if (wall == m_model.currentWall())
+            showCurrentWall();
+    });
+    connect(&m_model, &WallModel::monitorInUseChanged, this, [this](const TMonitor *monitor) {
+        if (monitor->Wall == m_model.currentWall())
+            showCurrentWall();
+    });
+    showCurrentWall();
 }
 
 QPushButton *DevicePropertiesPanel::addProperty(const char *name, QPoint at, const char *hint,
@@ -114,9 +127,10 @@ void DevicePropertiesPanel::createOutputMarkers()
         marker->show();
         m_markers[std::size_t(i)] = marker;
     }
+    showCurrentWall();
 }
 
-void DevicePropertiesPanel::getwallmonitors()
+void DevicePropertiesPanel::showCurrentWall()
 {
     const TWall *wall = m_model.currentWall();
     if (!wall)
@@ -158,6 +172,8 @@ void DevicePropertiesPanel::ColorMouseDown(Qt::MouseButtons buttons,
     if (!m_chooser->choose(color))
         return;
     m_lastChosen = color;
-    m_color->setColor(QColor::fromRgb(color));
     m_editor->ColorChosen(color);
+    // The shape shows the colour as chosen, not as the wash keeps it, until
+    // the panel is next redrawn.
+    m_color->setColor(QColor::fromRgb(color));
 }

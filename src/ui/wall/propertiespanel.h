@@ -46,12 +46,12 @@ public:
     void createOutputMarkers();
     QLabel *outputMarker(int n) const { return m_markers[std::size_t(n)]; }
 
-    // Redraws the panel from CurrentWall.
-    void getwallmonitors();
-
     void ColorMouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 
 private:
+    // Shows the current device: its outputs in use, its properties, its colour.
+    void showCurrentWall();
+
     QPushButton *addProperty(const char *name, QPoint at, const char *hint, int prop);
 
     WallModel &m_model;

@@ -3,7 +3,6 @@
 #include "core/effects/effectfiles.h"
 #include "core/line/link.h"
 #include "core/line/splitter.h"
-#include "core/wall/walleditor.h"
 #include "core/wall/wallmodel.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
@@ -19,32 +18,6 @@
 
 namespace {
 
-struct Host : EditorHost
-{
-    int panelRefreshes = 0;
-    QList<bool> removeStates;
-    QPoint viewOrigin() const override { return {}; }
-    int snapDivisions() const override { return 0; }
-    CursorMode cursorMode() const override { return CursorMode::Scene; }
-    bool moveWall() const override { return false; }
-    void clearMoveWall() override {}
-    bool globalProperties() const override { return false; }
-    int wallRows() const override { return 4; }
-    int wallCols() const override { return 4; }
-    void showWallSizeDialog() override {}
-    void getwallmonitors() override { ++panelRefreshes; }
-    void repaintWorkspace() override {}
-    void monitorsChanged() override {}
-    void xorDraw(XorShape, const QRect &) override {}
-    void setSizingCursor(bool) override {}
-    void setRemoveDeviceEnabled(bool enabled) override { removeStates.append(enabled); }
-    void handOverGroup(const GroupHandOver &) override {}
-    void applyGroup() override {}
-    void showMonitorProperties(TMonitor &) override {}
-    void hideMonitorProperties() override {}
-    void openMonitorSettings() override {}
-};
-
 // The program's state around one EffectFiles, on a recording line, with
 // the current directory in a temporary directory of its own.
 struct Fixture
@@ -55,10 +28,8 @@ struct Fixture
     Link link{backend, boxes};
     Splitter splitter{link};
     WallModel model;
-    Host host;
-    WallEditor editor{model, splitter, host};
     Document document;
-    EffectFiles files{model, editor, host, splitter, document, boxes};
+    EffectFiles files{model, splitter, document, boxes};
 
     Fixture()
     {
@@ -160,7 +131,6 @@ void TestEffectFiles::loadsThreeRecords()
     QCOMPARE(f.backend.writes, (QByteArrayList{select(0), select(1), select(2)}));
     QCOMPARE(f.document.CurrentFileName, QStringLiteral("three.mur"));
     QCOMPARE(title.count(), 1);
-    QVERIFY(f.editor.removeDeviceEnabled());
     QVERIFY(f.boxes.asked.isEmpty());
 }
 

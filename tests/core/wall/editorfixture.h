@@ -1,7 +1,8 @@
 #pragma once
 
-// The editor on a recording line, with the widgets around it as plain
-// fields: what the editor tests share.
+// The editor on a recording line, with the view around it as plain fields
+// and a record of what it told the other windows: what the editor tests
+// share.
 
 #include "core/line/link.h"
 #include "core/line/splitter.h"
@@ -14,49 +15,18 @@
 
 using Shape = std::pair<XorShape, QRect>;
 
-// The widgets around the editor, as plain fields.
+// The view of the workspace, as plain fields.
 struct FakeHost : EditorHost
 {
     QPoint origin;
     int snap = 0;
-    CursorMode mode = CursorMode::Scene;
-    bool moveWallBox = false;
-    bool global = false;
-    int rows = 4;
-    int cols = 4;
-
-    int wallSizeDialogs = 0;
-    int panelRefreshes = 0;
     int repaints = 0;
-    int monitorRedraws = 0;
-    int deviceListRedraws = 0;
-    int groupsApplied = 0;
-    int settingsOpened = 0;
-    int propertiesHidden = 0;
     bool sizing = false;
-    QList<bool> removeStates;
-    QList<GroupHandOver> handOvers;
     QList<Shape> drawn;   // every xorDraw call
     QList<Shape> overlay; // what the exclusive-or overlay shows now
-    TMonitor *shownProperties = nullptr;
 
     QPoint viewOrigin() const override { return origin; }
     int snapDivisions() const override { return snap; }
-    CursorMode cursorMode() const override { return mode; }
-    bool moveWall() const override { return moveWallBox; }
-    void clearMoveWall() override { moveWallBox = false; }
-    bool globalProperties() const override { return global; }
-    int wallRows() const override { return rows; }
-    int wallCols() const override { return cols; }
-    void showWallSizeDialog() override { ++wallSizeDialogs; }
-    void getwallmonitors() override { ++panelRefreshes; }
-    void repaintWorkspace() override
-    {
-        ++repaints;
-        overlay.clear();
-    }
-    void monitorsChanged() override { ++monitorRedraws; }
-    void devicesChanged() override { ++deviceListRedraws; }
     void xorDraw(XorShape shape, const QRect &rect) override
     {
         const Shape s{shape, rect};
@@ -64,13 +34,73 @@ struct FakeHost : EditorHost
         if (!overlay.removeOne(s))
             overlay.append(s);
     }
+    void clearOverlay() override
+    {
+        ++repaints;
+        overlay.clear();
+    }
     void setSizingCursor(bool on) override { sizing = on; }
-    void setRemoveDeviceEnabled(bool enabled) override { removeStates.append(enabled); }
-    void handOverGroup(const GroupHandOver &group) override { handOvers.append(group); }
-    void applyGroup() override { ++groupsApplied; }
-    void showMonitorProperties(TMonitor &monitor) override { shownProperties = &monitor; }
-    void hideMonitorProperties() override { ++propertiesHidden; }
-    void openMonitorSettings() override { ++settingsOpened; }
+};
+
+// What the editor and the model told the windows around them.
+struct Told
+{
+    int wallSizeDialogs = 0;
+    int groupsApplied = 0;
+    int settingsOpened = 0;
+    int propertiesHidden = 0;
+    QList<bool> removeStates;
+    QList<MonitorGroup> handOvers;
+    TMonitor *shownProperties = nullptr;
+    QStringList destroyed; // labels of the removed walls, taken at the removal
+    // Changes the Device Properties panel redraws on: the current device,
+    // the device list, the current device's properties and outputs in use.
+    int panelNotices = 0;
+    // Changes of monitors that the workspace redraws.
+    int monitorNotices = 0;
+    // Walls created, removed or renumbered.
+    int deviceListNotices = 0;
+
+    void listen(WallEditor &editor, WallModel &model)
+    {
+        QObject::connect(&editor, &WallEditor::wallSizeDialogRequested, &editor,
+                         [this] { ++wallSizeDialogs; });
+        QObject::connect(&editor, &WallEditor::groupApplyRequested, &editor,
+                         [this] { ++groupsApplied; });
+        QObject::connect(&editor, &WallEditor::monitorSettingsRequested, &editor,
+                         [this] { ++settingsOpened; });
+        QObject::connect(&editor, &WallEditor::monitorPropertiesHideRequested, &editor,
+                         [this] { ++propertiesHidden; });
+        QObject::connect(&editor, &WallEditor::removeDeviceEnabledChanged, &editor,
+                         [this](bool on) { removeStates.append(on); });
+        QObject::connect(&editor, &WallEditor::groupHandedOver, &editor,
+                         [this](const MonitorGroup &g) { handOvers.append(g); });
+        QObject::connect(&editor, &WallEditor::monitorPropertiesRequested, &editor,
+                         [this](TMonitor *m) { shownProperties = m; });
+
+        QObject::connect(&model, &WallModel::wallAboutToBeRemoved, &model,
+                         [this](const TWall &w) { destroyed.append(w.CaptionText); });
+        const auto panel = [this] { ++panelNotices; };
+        QObject::connect(&model, &WallModel::currentWallChanged, &model, panel);
+        QObject::connect(&model, &WallModel::devicesChanged, &model, panel);
+        QObject::connect(&model, &WallModel::wallPropertiesChanged, &model,
+                         [this, &model](TWall *w) {
+                             if (w == model.currentWall())
+                                 ++panelNotices;
+                         });
+        QObject::connect(&model, &WallModel::monitorInUseChanged, &model,
+                         [this, &model](TMonitor *m) {
+                             if (m->Wall == model.currentWall())
+                                 ++panelNotices;
+                         });
+        const auto monitor = [this] { ++monitorNotices; };
+        QObject::connect(&model, &WallModel::monitorMoved, &model, monitor);
+        QObject::connect(&model, &WallModel::monitorInUseChanged, &model, monitor);
+        QObject::connect(&model, &WallModel::monitorPictureChanged, &model, monitor);
+        QObject::connect(&model, &WallModel::monitorRaised, &model, monitor);
+        QObject::connect(&model, &WallModel::devicesChanged, &model,
+                         [this] { ++deviceListNotices; });
+    }
 };
 
 inline QString hex(const QByteArrayList &frames)
@@ -139,14 +169,14 @@ struct Editor
     WallModel model;
     FakeHost host;
     WallEditor editor{model, splitter, host};
-    QStringList destroyed; // labels of the removed walls, taken at the removal
+    Told told;
 
     Editor()
     {
         link.OpenSplitterPort(1);
         model.setCurrentWall(*model.createWall());
-        QObject::connect(&model, &WallModel::wallAboutToBeRemoved, &model,
-                         [this](const TWall &w) { destroyed.append(w.CaptionText); });
+        editor.setGlobalProperties(false);
+        told.listen(editor, model);
     }
 
     TWall &wall(int i) { return model.wall(i); }
@@ -201,7 +231,7 @@ struct Editor
     void rectangle(bool fromMonitor, QPoint from, QPoint to)
     {
         if (fromMonitor) {
-            host.mode = CursorMode::Geom;
+            editor.setCursorMode(CursorMode::Geom);
             TMonitor &anchor = place(wall(0), 15, from);
             pressMonitor(anchor, {3, 3});
             editor.GetMonitorMouseMove(to);

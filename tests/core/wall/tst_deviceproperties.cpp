@@ -21,10 +21,11 @@ void TestDeviceProperties::switchCurrentWall()
     Editor e;
     e.addWalls(3);
     e.model.selectMonitor(e.place(e.wall(0), 3, {0, 0}));
+    const int notices = e.told.panelNotices;
 
     e.editor.SwitchCurrentWall(e.wall(0));
     QVERIFY(e.backend.writes.isEmpty());
-    QCOMPARE(e.host.panelRefreshes, 0);
+    QCOMPARE(e.told.panelNotices, notices);
     QVERIFY(e.wall(0).output(3).Selected);
 
     e.editor.SwitchCurrentWall(e.wall(2));
@@ -33,7 +34,7 @@ void TestDeviceProperties::switchCurrentWall()
     QCOMPARE(e.wall(2).picture, Picture::Selected);
     QCOMPARE(e.wall(0).picture, Picture::Normal);
     QVERIFY(!e.wall(0).output(3).Selected);
-    QCOMPARE(e.host.panelRefreshes, 1);
+    QCOMPARE(e.told.panelNotices, notices + 1);
 }
 
 void TestDeviceProperties::propertyClicks_data()
@@ -86,17 +87,18 @@ void TestDeviceProperties::propertyClicks()
 
     Editor e;
     e.addWalls(3);
-    e.host.global = global;
+    e.editor.setGlobalProperties(global);
     e.wall(1).WashColor = 0x1234;
     for (int i = 0; i < 3; ++i)
         e.wall(i).Properties = quint16(before[i]);
     e.makeCurrent(currentIndex);
+    const int notices = e.told.panelNotices;
 
     e.editor.PropertyClick(prop);
     QCOMPARE(hex(e.takeWrites()), hex(expected));
     for (int i = 0; i < 3; ++i)
         QCOMPARE(int(e.wall(i).Properties), after[i]);
-    QCOMPARE(e.host.panelRefreshes, 1);
+    QCOMPARE(e.told.panelNotices, notices + 1);
 }
 
 void TestDeviceProperties::devcolsSteps()
@@ -157,7 +159,7 @@ void TestDeviceProperties::colourChosen()
 
     Editor e;
     e.addWalls(3);
-    e.host.global = global;
+    e.editor.setGlobalProperties(global);
     e.wall(2).WashColor = 0x1234;
     e.makeCurrent(1);
 

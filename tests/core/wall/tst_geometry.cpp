@@ -144,7 +144,7 @@ void TestGeometry::blockGeometry()
     outside.HPos = 77;
 
     if (fromMonitor) {
-        e.host.mode = CursorMode::Geom;
+        e.editor.setCursorMode(CursorMode::Geom);
         e.pressMonitor(wall.output(0), {3, 3});
         QVERIFY(e.editor.RubberBand);
         QVERIFY(e.editor.dragging());
@@ -202,7 +202,7 @@ void TestGeometry::monitorRectangleCorner()
 
     Editor e;
     e.host.snap = snap;
-    e.host.mode = CursorMode::Geom;
+    e.editor.setCursorMode(CursorMode::Geom);
     TMonitor &m = e.place(e.wall(0), 3, monitor);
     e.pressMonitor(m, {1, 1});
     QCOMPARE(e.editor.DragOrigin, monitor);
@@ -281,7 +281,7 @@ void TestGeometry::rectangleAssigningNothing()
     QFETCH(bool, moveWall);
 
     Editor e;
-    e.host.moveWallBox = moveWall;
+    e.editor.setMoveWall(moveWall);
     TWall &wall = e.wall(0);
     // Corners inside any of the rectangles, and the anchor's own.
     e.place(wall, 0, {0, 0});
@@ -291,9 +291,9 @@ void TestGeometry::rectangleAssigningNothing()
 
     e.rectangle(fromMonitor, from, to);
     QCOMPARE(geometryOf(e.model), before);
-    QVERIFY(e.host.handOvers.isEmpty());
-    QCOMPARE(e.host.moveWallBox, moveWall);
-    QCOMPARE(e.host.groupsApplied, 0);
+    QVERIFY(e.told.handOvers.isEmpty());
+    QCOMPARE(e.editor.settings().moveWall, moveWall);
+    QCOMPARE(e.told.groupsApplied, 0);
     QCOMPARE(hex(e.takeWrites()), hex(refreshOf(e.model)));
 }
 
@@ -311,13 +311,13 @@ void TestGeometry::moveWallHandOver()
     Editor e;
     e.park();
     e.model.VerticalLines = 470;
-    e.host.moveWallBox = true;
+    e.editor.setMoveWall(true);
     TMonitor &m = e.place(e.wall(0), 0, {0, 0});
     const QList<int> before = geometryOf(e.model);
 
     e.rectangle(fromMonitor, {0, 0}, {96, 48});
-    QCOMPARE(e.host.handOvers.size(), 1);
-    const GroupHandOver &g = e.host.handOvers.first();
+    QCOMPARE(e.told.handOvers.size(), 1);
+    const MonitorGroup &g = e.told.handOvers.first();
     QCOMPARE(g.hpos, quint16(0));
     QCOMPARE(g.vpos, quint16(0));
     QCOMPARE(g.hzoom, quint16(0x2AAA));
@@ -327,23 +327,23 @@ void TestGeometry::moveWallHandOver()
     QCOMPARE(g.cellWidth, qint16(32));
     QCOMPARE(g.cellHeight, qint16(24));
     QCOMPARE(g.lines, qint16(470));
-    QVERIFY(!e.host.moveWallBox);
+    QVERIFY(!e.editor.settings().moveWall);
     // Drawn from a monitor the dialog applies at once; else on its OK.
-    QCOMPARE(e.host.groupsApplied, fromMonitor ? 1 : 0);
+    QCOMPARE(e.told.groupsApplied, fromMonitor ? 1 : 0);
     QCOMPARE(geometryOf(e.model), before);
     QVERIFY(e.host.overlay.isEmpty());
     QCOMPARE(hex(e.takeWrites()), hex(refreshOf(e.model)));
 
     // The box went with the first rectangle: the next one is applied.
     e.rectangle(fromMonitor, {0, 0}, {96, 48});
-    QCOMPARE(e.host.handOvers.size(), 1);
+    QCOMPARE(e.told.handOvers.size(), 1);
     QCOMPARE(m.HZoom, quint16(0x2AAA));
 }
 
 void TestGeometry::geomModeKeepsSceneForButtonAndMarkers()
 {
     Editor e;
-    e.host.mode = CursorMode::Geom;
+    e.editor.setCursorMode(CursorMode::Geom);
     e.pressGetMonitor({1, 1});
     QVERIFY(e.editor.DragActive);
     QVERIFY(!e.editor.RubberBand);

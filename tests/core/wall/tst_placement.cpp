@@ -66,8 +66,7 @@ void TestPlacement::getWallBlock()
 
     Editor e;
     e.model.VerticalLines = qint16(lines);
-    e.host.rows = rows;
-    e.host.cols = cols;
+    e.editor.setWallSize(rows, cols);
     e.host.origin = {100, 50};
     TWall &wall = e.wall(0);
     wall.Properties = 0x01F0;
@@ -108,8 +107,7 @@ void TestPlacement::getWallBlock()
 void TestPlacement::dropSendsTheWholeLayoutBeforeTheProperties()
 {
     Editor e;
-    e.host.rows = 2;
-    e.host.cols = 3;
+    e.editor.setWallSize(2, 3);
     e.pressGetWall({4, 4});
     e.editor.GetMonitorMouseMove({10, 10});
     e.editor.GetMonitorEndDrag(true);
@@ -131,8 +129,7 @@ void TestPlacement::dropSendsTheWholeLayoutBeforeTheProperties()
 void TestPlacement::getWallOnUsedDeviceCreatesDevice()
 {
     Editor e;
-    e.host.rows = 1;
-    e.host.cols = 2;
+    e.editor.setWallSize(1, 2);
     TWall &first = e.wall(0);
     TMonitor &used = e.place(first, 0, {0, 0});
     e.model.selectMonitor(used);
@@ -150,8 +147,8 @@ void TestPlacement::getWallOnUsedDeviceCreatesDevice()
     QCOMPARE(first.picture, Picture::Normal);
     QVERIFY(!used.Selected);
     QVERIFY(e.editor.removeDeviceEnabled());
-    QCOMPARE(e.host.removeStates, QList<bool>{true});
-    QCOMPARE(e.host.deviceListRedraws, 1);
+    QCOMPARE(e.told.removeStates, QList<bool>{true});
+    QCOMPARE(e.told.deviceListNotices, 1);
 
     e.editor.GetMonitorEndDrag(true);
     QVERIFY(used.Visible);
@@ -162,7 +159,7 @@ void TestPlacement::getWallOnUsedDeviceCreatesDevice()
     e.pressGetWall();
     QCOMPARE(hex(e.takeWrites()), hex(frames({"870247"})));
     QCOMPARE(e.wall(2).Top, 32);
-    QCOMPARE(e.host.removeStates, QList<bool>{true});
+    QCOMPARE(e.told.removeStates, QList<bool>{true});
 }
 
 void TestPlacement::getWallButtons_data()
@@ -198,7 +195,7 @@ void TestPlacement::getWallButtons()
     e.editor.GetWallMouseDown(Qt::MouseButton(button), Qt::MouseButtons(buttons),
                               Qt::KeyboardModifiers(modifiers), {4, 4});
     QVERIFY(!e.editor.MarkerDrag);
-    QCOMPARE(e.host.wallSizeDialogs, dialog ? 1 : 0);
+    QCOMPARE(e.told.wallSizeDialogs, dialog ? 1 : 0);
     QCOMPARE(e.editor.dragging(), drag);
     QCOMPARE(e.editor.DragActive, drag);
     QCOMPARE(e.wall(0).Properties, quint16(drag ? 3 : 0x0013));
@@ -208,8 +205,7 @@ void TestPlacement::getWallButtons()
 void TestPlacement::blockDroppedOutsideLeavesDeviceEmpty()
 {
     Editor e;
-    e.host.rows = 2;
-    e.host.cols = 2;
+    e.editor.setWallSize(2, 2);
     e.place(e.wall(0), 0, {0, 0});
     e.pressGetWall();
     e.takeWrites();
@@ -265,6 +261,7 @@ void TestPlacement::getMonitor()
     e.model.selectOutput(e.current(), 0);
     e.host.origin = {64, 40};
     const bool removeEnabled = e.editor.removeDeviceEnabled();
+    const int notices = e.told.panelNotices;
 
     e.pressGetMonitor({5, 6});
     QCOMPARE(hex(e.takeWrites()), hex({QByteArray::fromHex(select)}));
@@ -280,7 +277,7 @@ void TestPlacement::getMonitor()
     QCOMPARE(e.editor.DragOutput, output);
     QVERIFY(e.editor.dragging());
     QVERIFY(!e.editor.GroupDrag);
-    QCOMPARE(e.host.panelRefreshes, 1);
+    QVERIFY(e.told.panelNotices > notices);
 
     e.editor.GetMonitorMouseMove({200, 100});
     QCOMPARE(posOf(taken), QPoint(195, 94));
@@ -387,13 +384,14 @@ void TestPlacement::markerPress()
     e.place(wall, 2, {0, 0});
     e.place(wall, 5, {32, 0});
     e.model.selectOutput(wall, 2);
+    const int notices = e.told.panelNotices;
 
     e.pressMarker(marker, {4, 3}, ctrl ? Qt::ControlModifier : Qt::NoModifier);
     QCOMPARE(selectedOutputs(wall), selected);
     QCOMPARE(e.editor.dragging(), drag);
     QVERIFY(e.editor.MarkerDrag);
     QVERIFY(e.takeWrites().isEmpty());
-    QCOMPARE(e.host.panelRefreshes, drag ? 1 : 0);
+    QCOMPARE(e.told.panelNotices, notices + (drag ? 1 : 0));
     if (!drag) {
         QCOMPARE(posOf(wall.output(5)), QPoint(32, 0));
         e.editor.GetMonitorEndDrag(true); // no drag in progress: nothing
@@ -440,10 +438,10 @@ void TestPlacement::monitorDragSnaps()
     QVERIFY(e.takeWrites().isEmpty());
     QVERIFY(!e.editor.GroupDrag);
     e.editor.GetMonitorMouseMove({333, 222});
-    const int redraws = e.host.monitorRedraws;
+    const int redraws = e.told.monitorNotices;
     e.editor.GetMonitorMouseMove(mouse);
     QCOMPARE(posOf(m), expected);
-    QCOMPARE(e.host.monitorRedraws, redraws + 1);
+    QCOMPARE(e.told.monitorNotices, redraws + 1);
     e.editor.GetMonitorEndDrag(true);
 
     QCOMPARE(posOf(m), expected);
@@ -548,8 +546,7 @@ void TestPlacement::groupOutlines()
     // A new device's block: outlines only, no start marks, from the view origin.
     e.host.drawn.clear();
     e.host.origin = {100, 0};
-    e.host.rows = 1;
-    e.host.cols = 2;
+    e.editor.setWallSize(1, 2);
     e.pressGetWall({2, 2});
     QVERIFY(e.host.drawn.isEmpty());
     e.editor.GetMonitorMouseMove({112, 12});
@@ -565,6 +562,7 @@ void TestPlacement::nothingWithoutADrag()
 {
     Editor e;
     TMonitor &m = e.place(e.wall(0), 0, {10, 10});
+    const int notices = e.told.panelNotices;
     e.editor.GetMonitorMouseMove({50, 50});
     e.editor.GetMonitorEndDrag(true);
     e.editor.GetMonitorEndDrag(false);
@@ -579,7 +577,7 @@ void TestPlacement::nothingWithoutADrag()
     QCOMPARE(posOf(m), QPoint(10, 10));
     QVERIFY(m.Visible);
     QCOMPARE(e.host.repaints, 0);
-    QCOMPARE(e.host.panelRefreshes, 0);
+    QCOMPARE(e.told.panelNotices, notices);
 
     // A finished drag does not end twice.
     e.pressMonitor(m);

@@ -10,6 +10,7 @@ private slots:
     void clearWorkspace();
     void devicePopup();
     void removeDevice();
+    void loadedDevicesTurnRemoveDeviceOn();
     void monitorPopup();
 };
 
@@ -70,6 +71,7 @@ void TestPopups::clearWorkspace()
     first.WashColor = 0x1234;
     first.Rows[1].VPos = 279;
     first.output(0).HPos = 100;
+    const int notices = e.told.panelNotices;
 
     e.editor.ClearWorkspace1Click();
     QCOMPARE(hex(e.takeWrites()), hex(frames({"870047"})));
@@ -82,11 +84,11 @@ void TestPopups::clearWorkspace()
     QCOMPARE(first.WashColor, quint16(0x1234));
     QCOMPARE(first.Rows[1].VPos, quint16(279));
     QCOMPARE(first.output(0).HPos, quint16(100));
-    QCOMPARE(e.destroyed, (QStringList{"002", "003"}));
-    QCOMPARE(e.host.panelRefreshes, 1);
+    QCOMPARE(e.told.destroyed, (QStringList{"002", "003"}));
+    QVERIFY(e.told.panelNotices > notices);
     // The item keeps its state.
     QVERIFY(e.editor.removeDeviceEnabled());
-    QCOMPARE(e.host.removeStates, QList<bool>{true});
+    QCOMPARE(e.told.removeStates, QList<bool>{true});
 }
 
 void TestPopups::devicePopup()
@@ -120,15 +122,14 @@ void TestPopups::devicePopup()
 void TestPopups::removeDevice()
 {
     Editor e;
-    e.host.rows = 1;
-    e.host.cols = 1;
+    e.editor.setWallSize(1, 1);
     e.place(e.wall(0), 0, {0, 0});
     for (int i = 0; i < 2; ++i) {
         e.pressGetWall();
         e.editor.GetMonitorEndDrag(true);
     }
     QCOMPARE(e.model.count(), 3);
-    QCOMPARE(e.host.removeStates, QList<bool>{true});
+    QCOMPARE(e.told.removeStates, QList<bool>{true});
     TWall *third = &e.wall(2);
 
     // The first device is never removed.
@@ -140,12 +141,12 @@ void TestPopups::removeDevice()
 
     e.editor.devpopupPopup(e.wall(1));
     e.takeWrites();
-    const int listRedraws = e.host.deviceListRedraws;
+    const int listRedraws = e.told.deviceListNotices;
     e.editor.RemoveDevice1Click();
-    QCOMPARE(e.host.deviceListRedraws, listRedraws + 1);
+    QCOMPARE(e.told.deviceListNotices, listRedraws + 1);
     QCOMPARE(hex(e.takeWrites()), hex(frames({"870047"})));
     QCOMPARE(e.model.count(), 2);
-    QCOMPARE(e.destroyed, QStringList{"002"});
+    QCOMPARE(e.told.destroyed, QStringList{"002"});
     QCOMPARE(&e.wall(1), third);
     QCOMPARE(third->Address, qint16(1));
     QCOMPARE(third->Top, 16);
@@ -159,12 +160,28 @@ void TestPopups::removeDevice()
     e.editor.devpopupPopup(*third);
     e.editor.RemoveDevice1Click();
     QCOMPARE(e.model.count(), 1);
-    QCOMPARE(e.host.removeStates, (QList<bool>{true, false}));
+    QCOMPARE(e.told.removeStates, (QList<bool>{true, false}));
     QVERIFY(!e.editor.removeDeviceEnabled());
     e.takeWrites();
     e.editor.RemoveDevice1Click();
     QVERIFY(e.backend.writes.isEmpty());
     QCOMPARE(e.model.count(), 1);
+}
+
+// However devices come, the second one turns "Remove Device" on; loading a
+// single device, like clearing, leaves it as it was.
+void TestPopups::loadedDevicesTurnRemoveDeviceOn()
+{
+    Editor e;
+    const auto nothing = [](TWall &, std::size_t) {};
+    QVERIFY(!e.editor.removeDeviceEnabled());
+    e.model.load(1, nothing);
+    QVERIFY(!e.editor.removeDeviceEnabled());
+    e.model.load(3, nothing);
+    QVERIFY(e.editor.removeDeviceEnabled());
+    e.model.load(1, nothing);
+    QVERIFY(e.editor.removeDeviceEnabled());
+    QCOMPARE(e.told.removeStates, QList<bool>{true});
 }
 
 void TestPopups::monitorPopup()
@@ -188,21 +205,21 @@ void TestPopups::monitorPopup()
     QCOMPARE(MonitorPropertiesCaption(m),
              QStringLiteral("properties for monitor number 7 (Row 2,Column 3)"));
     e.editor.Properties2Click();
-    QCOMPARE(e.host.shownProperties, &m);
+    QCOMPARE(e.told.shownProperties, &m);
     e.editor.MonitorSettings1Click();
-    QCOMPARE(e.host.settingsOpened, 1);
+    QCOMPARE(e.told.settingsOpened, 1);
 
     e.editor.SelectOutputItemClick(1);
     e.editor.SelectAllinRow1Click();
     QCOMPARE(selectedOutputs(second), (QList<int>{0, 4, 6, 7}));
 
-    const int refreshes = e.host.panelRefreshes;
+    const int refreshes = e.told.panelNotices;
     e.editor.Delete1Click();
     QVERIFY(!m.Visible);
     QVERIFY(!m.Selected);
     QVERIFY(second.output(7).Visible);
-    QCOMPARE(e.host.panelRefreshes, refreshes + 1);
-    QCOMPARE(e.host.propertiesHidden, 1);
+    QCOMPARE(e.told.panelNotices, refreshes + 1);
+    QCOMPARE(e.told.propertiesHidden, 1);
     QVERIFY(e.backend.writes.isEmpty());
 }
 

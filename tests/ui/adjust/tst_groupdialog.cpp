@@ -55,7 +55,7 @@ struct Fixture
         model.setCurrentWall(*model.createWall());
         placeBlock(model, {0, 0});
         link.OpenSplitterPort(1);
-        GroupHandOver group;
+        MonitorGroup group;
         group.hzoom = 16384;
         group.vzoom = 16384;
         group.topLeft = {0, 0};
@@ -375,7 +375,6 @@ struct Program
         window()->notebook()->setCurrentIndex(0);
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         placeBlock(app.model, {64, 48});
-        page()->monitorsChanged();
         window()->findChild<QCheckBox *>(QStringLiteral("manual"))->setChecked(true);
         backend.writes.clear();
     }

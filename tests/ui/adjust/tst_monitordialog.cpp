@@ -463,8 +463,6 @@ struct Program
         TWall &wall = app.model.wall(index);
         app.model.showOutput(wall, n);
         app.model.moveOutput(wall, n, {x, y});
-        page()->monitorsChanged();
-        page()->devicesChanged();
         return wall;
     }
     // Right click on the workspace at `ws`, then a monitor popup item.
