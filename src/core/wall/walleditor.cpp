@@ -1,6 +1,6 @@
 #include "core/wall/walleditor.h"
 
-#include "core/line/splitter.h"
+#include "core/wall/framesink.h"
 #include "core/wall/wallmodel.h"
 
 #include <algorithm>
@@ -83,8 +83,8 @@ QString MonitorPropertiesCaption(const TMonitor &monitor)
         .arg(monitor.column() + 1);
 }
 
-WallEditor::WallEditor(WallModel &model, Splitter &splitter, EditorHost &host, QObject *parent)
-    : QObject(parent), m_model(model), m_splitter(splitter), m_host(host)
+WallEditor::WallEditor(WallModel &model, FrameSink &line, EditorHost &host, QObject *parent)
+    : QObject(parent), m_model(model), m_line(line), m_host(host)
 {
     connect(&m_model, &WallModel::wallAboutToBeRemoved, this, &WallEditor::forget);
     // "Remove Device" comes on with the second device, however it came; a
@@ -129,7 +129,7 @@ void WallEditor::setRemoveDeviceEnabled(bool enabled)
 
 void WallEditor::fullRefresh()
 {
-    m_splitter.FullRefresh(m_model.devices());
+    m_line.FullRefresh(m_model.devices());
 }
 
 bool WallEditor::createDevice()
@@ -138,7 +138,7 @@ bool WallEditor::createDevice()
     if (!wall)
         return false;
     m_model.setCurrentWall(*wall);
-    m_splitter.SendSelectDevice(wall->Address);
+    m_line.SendSelectDevice(wall->Address);
     return true;
 }
 
@@ -300,7 +300,7 @@ void WallEditor::GetMonitorMouseDown(DragSource source, Qt::MouseButtons buttons
         if (found) {
             // The old current device loses its selection even when it is the one found.
             m_model.setCurrentWall(*found);
-            m_splitter.SendSelectDevice(found->Address);
+            m_line.SendSelectDevice(found->Address);
         } else {
             // Every device is full and no other can be added: nothing to take.
             if (!createDevice())
@@ -609,7 +609,7 @@ void WallEditor::Deselectall1Click()
 void WallEditor::ClearWorkspace1Click()
 {
     m_model.clear();
-    m_splitter.SendSelectDevice(m_model.wall(0).Address);
+    m_line.SendSelectDevice(m_model.wall(0).Address);
 }
 
 // --- Device popup -----------------------------------------------------------
@@ -650,7 +650,7 @@ void WallEditor::RemoveDevice1Click()
         setRemoveDeviceEnabled(false);
     // The devices behind the removed one answer to their new addresses from
     // now on; nothing but this select frame is sent.
-    m_splitter.SendSelectDevice(first.Address);
+    m_line.SendSelectDevice(first.Address);
 }
 
 // --- Monitor popup ----------------------------------------------------------
@@ -699,7 +699,7 @@ void WallEditor::SwitchCurrentWall(TWall &wall)
     if (&wall == m_model.currentWall())
         return;
     m_model.setCurrentWall(wall);
-    m_splitter.SendSelectDevice(wall.Address);
+    m_line.SendSelectDevice(wall.Address);
 }
 
 void WallEditor::PropertyClick(DeviceProp prop)
@@ -708,9 +708,9 @@ void WallEditor::PropertyClick(DeviceProp prop)
     m_model.setProperties(wall, changedProperties(wall.Properties, prop));
 
     if (!m_settings.globalProperties) {
-        m_splitter.SendSelectDevice(wall.Address);
-        m_splitter.SendDeviceProperties(wall);
-        m_splitter.SendExecute();
+        m_line.SendSelectDevice(wall.Address);
+        m_line.SendDeviceProperties(wall);
+        m_line.SendExecute();
         return;
     }
 
@@ -724,17 +724,17 @@ void WallEditor::PropertyClick(DeviceProp prop)
             copyBits(*other);
         // One frame for all devices: it carries the current device's colour
         // and output mask, whatever the others hold.
-        m_splitter.SendSelectAllDevices();
-        m_splitter.SendDeviceProperties(wall);
-        m_splitter.SendExecuteAll();
+        m_line.SendSelectAllDevices();
+        m_line.SendDeviceProperties(wall);
+        m_line.SendExecuteAll();
         return;
     }
     for (const auto &other : m_model.devices()) {
         copyBits(*other);
-        m_splitter.SendSelectDevice(other->Address);
-        m_splitter.SendDeviceProperties(*other);
+        m_line.SendSelectDevice(other->Address);
+        m_line.SendDeviceProperties(*other);
     }
-    m_splitter.SendExecuteAll();
+    m_line.SendExecuteAll();
 }
 
 void WallEditor::ColorChosen(Rgb rgb)
@@ -742,14 +742,14 @@ void WallEditor::ColorChosen(Rgb rgb)
     TWall &wall = current();
     m_model.setWashColor(wall, RgbToWash(rgb));
     if (!m_settings.globalProperties) {
-        m_splitter.SendDeviceProperties(wall);
-        m_splitter.SendExecute();
+        m_line.SendDeviceProperties(wall);
+        m_line.SendExecute();
         return;
     }
     for (const auto &other : m_model.devices()) {
         m_model.setWashColor(*other, wall.WashColor);
-        m_splitter.SendSelectDevice(other->Address);
-        m_splitter.SendDeviceProperties(*other);
+        m_line.SendSelectDevice(other->Address);
+        m_line.SendDeviceProperties(*other);
     }
-    m_splitter.SendExecuteAll();
+    m_line.SendExecuteAll();
 }

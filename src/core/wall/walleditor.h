@@ -10,7 +10,7 @@
 
 #include <array>
 
-class Splitter;
+class FrameSink;
 class WallModel;
 
 // A screen colour 0xAARRGGBB: the same type as QRgb, which lives in QtGui
@@ -88,7 +88,7 @@ class WallEditor : public QObject
 {
     Q_OBJECT
 public:
-    WallEditor(WallModel &model, Splitter &splitter, EditorHost &host, QObject *parent = nullptr);
+    WallEditor(WallModel &model, FrameSink &line, EditorHost &host, QObject *parent = nullptr);
 
     const EditorSettings &settings() const { return m_settings; }
     void setCursorMode(CursorMode mode) { m_settings.cursorMode = mode; }
@@ -175,7 +175,7 @@ signals:
 
 private:
     WallModel &m_model;
-    Splitter &m_splitter;
+    FrameSink &m_line;
     EditorHost &m_host;
     EditorSettings m_settings;
     DragSource m_source = DragSource::None;
