@@ -110,11 +110,13 @@ int main(int argc, char **argv)
     const TMonitor &pressed = current.output(5);
     const QPoint start(pressed.Left + 10, pressed.Top + 10);
     std::vector<double> moves;
+    bool groupDrag = true;
     for (int round = 0; round < 4; ++round) {
         // Ctrl keeps the selection, so the press takes the whole group.
         mouse(workspace, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton,
               Qt::ControlModifier);
         QCoreApplication::processEvents();
+        groupDrag = groupDrag && std::holds_alternative<Drag::Group>(page->editor().drag());
         for (int i = 1; i <= 500; ++i) {
             const QPoint at = start + QPoint((i * 7) % 300, (i * 3) % 200);
             QElapsedTimer t;
@@ -143,7 +145,7 @@ int main(int argc, char **argv)
                 m.median, m.worst, moves.size());
     std::printf("full workspace paint (800x600): median %.1f us, worst %.1f us (%zu paints)\n",
                 f.median, f.worst, full.size());
-    std::printf("group drag: %s; bytes sent by the four drops: %lld\n",
-                page->editor().GroupDrag ? "yes" : "no", static_cast<long long>(backend.written));
+    std::printf("group drag: %s; bytes sent by the four drops: %lld\n", groupDrag ? "yes" : "no",
+                static_cast<long long>(backend.written));
     return 0;
 }

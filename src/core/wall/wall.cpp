@@ -10,7 +10,7 @@ TWall::TWall()
     }
 }
 
-int firstFreeOutput(const TWall &wall)
+int FirstFreeOutput(const TWall &wall)
 {
     for (int n = 0; n < 16; ++n) {
         if (!wall.output(n).Visible)
@@ -19,7 +19,7 @@ int firstFreeOutput(const TWall &wall)
     return -1;
 }
 
-int emptyRows(const TWall &wall)
+int EmptyRows(const TWall &wall)
 {
     int mask = 0;
     for (int r = 0; r < 4; ++r) {

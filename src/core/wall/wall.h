@@ -53,7 +53,7 @@ struct TRow
 };
 
 // Properties bits.
-namespace DeviceProperty {
+namespace PropertyBit {
 constexpr quint16 ColumnsMask = 0x0003;
 constexpr quint16 Interpolation = 0x0004;
 constexpr quint16 ColorWash = 0x0008;
@@ -61,7 +61,7 @@ constexpr quint16 Freeze = 0x0010;
 constexpr quint16 VideoRgb = 0x0020;
 constexpr quint16 Vertical2x = 0x0080;
 constexpr quint16 Roll = 0x0100;
-} // namespace DeviceProperty
+} // namespace PropertyBit
 
 class TWall
 {
@@ -94,9 +94,9 @@ private:
 };
 
 // The first hidden output in row-major order, or -1 when all sixteen are in use.
-int firstFreeOutput(const TWall &wall);
+int FirstFreeOutput(const TWall &wall);
 // Bit r set: no output of row r is in use. 15 = an empty wall.
-int emptyRows(const TWall &wall);
+int EmptyRows(const TWall &wall);
 
 // The walls in device order, their owner.
 using DeviceList = std::vector<std::unique_ptr<TWall>>;

@@ -8,7 +8,8 @@
 #include <QRect>
 #include <QString>
 
-#include <array>
+#include <variant>
+#include <vector>
 
 class FrameSink;
 class WallModel;
@@ -19,8 +20,9 @@ using Rgb = quint32;
 
 enum class CursorMode { Scene, Geom };
 
-// What a drag started on.
-enum class DragSource { None, GetWall, GetMonitor, Marker, Monitor };
+// Where a drag was released: over the workspace (or a monitor on it), or
+// anywhere else.
+enum class DropTarget { Workspace, Elsewhere };
 
 // How the editor's overlay shapes look. Drawing a shape a second time
 // erases it (exclusive-or); a repaint of the workspace clears them all.
@@ -28,8 +30,8 @@ enum class XorShape {
     Frame, // a rectangle outline, pen width 1: where a group started
     Block, // a filled rectangle: a group member's outline during the move
     // Pen width 4: the rectangle and the ellipse inscribed in it. The rect
-    // runs from DragOrigin with size DragCorner - DragOrigin; that size may
-    // be zero or negative (a backwards drag): draw rect.normalized().
+    // runs from the rectangle's origin with size corner - origin; that size
+    // may be zero or negative (a backwards drag): draw rect.normalized().
     Figure,
 };
 
@@ -64,14 +66,76 @@ struct EditorSettings
     int wallCols = 4;
 };
 
-struct DragRecord
+// One output of the current device that moves as an outline in a drag:
+// where it started and where its outline stands now, in workspace
+// coordinates. Kept in output order.
+struct Outline
 {
-    bool selected = false;
-    QPoint pos;
+    int output = 0;
+    QPoint start;
+    QPoint now;
+
+    friend bool operator==(const Outline &, const Outline &) = default;
 };
 
-// Device property buttons of the Device Properties panel.
-enum class DeviceProp { Video, Interp, Freeze, ColorWash, Columns, Mode, Roll };
+// The gestures of the Edit Wall page. `origin` is the mouse position at the
+// press on the pressed control (button, marker or monitor), except for the
+// rectangles, whose origin and corner are workspace positions.
+namespace Drag {
+struct None
+{};
+// A new device's block from GetWall: outlines move, the monitors wait for
+// the drop.
+struct Block
+{
+    QPoint origin;
+    std::vector<Outline> outlines;
+    bool firstOutline = true; // nothing drawn yet, so nothing to erase
+};
+// A screen taken from GetMonitor or from an output marker: the selected
+// outputs follow the mouse.
+struct NewScreen
+{
+    QPoint origin;
+    int output = 0;
+    bool fromMarker = false;
+};
+// One screen moved on the workspace.
+struct Monitor
+{
+    TMonitor *pressed = nullptr; // none once its wall went away
+    QPoint origin;
+};
+// Several selected screens moved together as outlines.
+struct Group
+{
+    TMonitor *pressed = nullptr;
+    QPoint origin;
+    std::vector<Outline> outlines;
+    bool firstOutline = true;
+};
+// A geometry rectangle on the empty workspace.
+struct WorkspaceRectangle
+{
+    QPoint origin;
+    QPoint corner;
+    bool firstOutline = true;
+};
+// A geometry rectangle grown from a monitor in "Geom." mode.
+struct MonitorRectangle
+{
+    TMonitor *pressed = nullptr;
+    QPoint origin;
+    QPoint corner;
+    bool firstOutline = true;
+};
+} // namespace Drag
+
+using DragState = std::variant<Drag::None, Drag::Block, Drag::NewScreen, Drag::Monitor, Drag::Group,
+                               Drag::WorkspaceRectangle, Drag::MonitorRectangle>;
+
+// The settings of the Device Properties panel that a click changes.
+enum class DeviceProperty { Video, Interpolation, Freeze, ColorWash, Columns, Mode, Roll };
 
 // 5-6-5 wash colour, blue in the high bits, and the screen's colours.
 Rgb WashToRgb(quint16 wash);
@@ -83,7 +147,8 @@ QString MonitorPropertiesCaption(const TMonitor &monitor);
 
 // The gesture logic of the Edit Wall page on workspace coordinates: placing
 // devices and screens by drag, geometry rectangles, popup commands and the
-// device property clicks. The widgets turn their events into these calls.
+// device property clicks. The widgets turn their events into these calls;
+// the model announces what changed, and the frames go to the line.
 class WallEditor : public QObject
 {
     Q_OBJECT
@@ -96,67 +161,64 @@ public:
     void setGlobalProperties(bool on) { m_settings.globalProperties = on; }
     void setWallSize(int rows, int cols);
 
-    // Mouse down on GetWall. pos: on the button.
-    void GetWallMouseDown(Qt::MouseButton button, Qt::MouseButtons buttons,
-                          Qt::KeyboardModifiers modifiers, QPoint pos);
-    // Mouse down on GetMonitor, output marker `marker` or `monitor`.
-    // pos: on the pressed control.
-    void GetMonitorMouseDown(DragSource source, Qt::MouseButtons buttons,
-                             Qt::KeyboardModifiers modifiers, QPoint pos, int marker = -1,
-                             TMonitor *monitor = nullptr);
-    // A move during a drag; pos in workspace coordinates.
-    void GetMonitorMouseMove(QPoint pos);
-    // The release of a drag: on the workspace or a monitor, or elsewhere.
-    void GetMonitorEndDrag(bool onWorkspace);
+    // Presses that start a drag; `pos` on the pressed control. A right
+    // click alone on GetWall asks for the wall size dialog.
+    void pressGetWall(Qt::MouseButton button, Qt::MouseButtons buttons,
+                      Qt::KeyboardModifiers modifiers, QPoint pos);
+    void pressGetMonitor(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pos);
+    void pressOutputMarker(int output, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                           QPoint pos);
+    // "Scene" mode moves the screen; "Geom." grows a rectangle from it.
+    void pressMonitor(TMonitor &monitor, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                      QPoint pos);
+    // A move during one of those drags; `pos` in workspace coordinates.
+    void moveDrag(QPoint pos);
+    void endDrag(DropTarget target);
 
     // The empty workspace; positions in workspace coordinates.
-    void PaintBox1MouseDown(Qt::MouseButtons buttons, QPoint pos);
-    void PaintBox1MouseMove(QPoint pos);
-    void PaintBox1MouseUp();
+    void pressWorkspace(Qt::MouseButtons buttons, QPoint pos);
+    void moveOnWorkspace(QPoint pos);
+    void releaseWorkspace();
 
-    // paintpopup
-    void Snaptogrid1Click();
-    void Deselectall1Click();
-    void ClearWorkspace1Click();
+    // The workspace popup.
+    void snapToGrid();
+    void deselectAll();
+    void clearWorkspace();
 
-    // devpopup
-    void devpopupPopup(TWall &wall);
-    bool outputItemEnabled(int n) const; // n = 1..16
-    void SelectOutputItemClick(int n);   // N11Click .. N161Click
-    void SelectAll1Click();              // also monpopup's "Select &all in Device"
-    void RemoveDevice1Click();
+    // The device popup.
+    void openDevicePopup(TWall &wall);
+    // Whether "&Select Output" offers `output` (0..15): it is in use.
+    bool canSelectOutput(int output) const;
+    void selectOutput(int output);
+    // Also the monitor popup's "Select &all in Device".
+    void selectAllOutputs();
+    void removeDevice();
     bool removeDeviceEnabled() const { return m_removeEnabled; }
 
-    // monpopup
-    void monpopupPopup(TMonitor &monitor);
-    void Properties2Click();
-    void MonitorSettings1Click();
-    void Delete1Click();
-    void SelectAllinRow1Click();
+    // The monitor popup.
+    void openMonitorPopup(TMonitor &monitor);
+    void showProperties();
+    void openMonitorSettings();
+    void deleteMonitor();
+    void selectAllInRow();
 
-    // Device Properties panel
-    void SwitchCurrentWall(TWall &wall);
-    void PropertyClick(DeviceProp prop);
-    // The colour dialog returned `rgb` (ColorMouseDown after OK); the caller
-    // fills the Color shape with `rgb` itself.
-    void ColorChosen(Rgb rgb);
+    // The Device Properties panel.
+    void switchCurrentWall(TWall &wall);
+    void toggleProperty(DeviceProperty property);
+    // The colour dialog returned `rgb`.
+    void chooseColour(Rgb rgb);
 
-    // State, for the views and for tests.
-    bool DragActive = false;
-    QPoint DragOrigin;
-    int DragOutput = 0;
-    bool MarkerDrag = false;
-    bool GroupDrag = false;
-    bool FirstOutline = true;
-    std::array<DragRecord, 16> DragStart{};
-    std::array<DragRecord, 16> DragNow{};
-    bool RubberBand = false;
-    QPoint DragCorner;
-
-    // A drag begun at mouse-down and not yet ended.
-    bool dragging() const { return m_source != DragSource::None; }
-    DragSource dragSource() const { return m_source; }
-    TMonitor *pressedMonitor() const { return m_pressed; }
+    // The gesture in progress, for the views and for tests.
+    const DragState &drag() const { return m_drag; }
+    // A drag started on a button, a marker or a monitor, and not yet ended.
+    bool dragging() const;
+    bool drawingOnWorkspace() const
+    {
+        return std::holds_alternative<Drag::WorkspaceRectangle>(m_drag);
+    }
+    // The last geometry rectangle, kept after it ended.
+    QPoint rectangleOrigin() const { return m_rectangleOrigin; }
+    QPoint rectangleCorner() const { return m_rectangleCorner; }
     TMonitor *popupMonitor() const { return m_popupMonitor; }
 
 signals:
@@ -174,28 +236,39 @@ signals:
     void moveWallChanged(bool on);
 
 private:
-    WallModel &m_model;
-    FrameSink &m_line;
-    EditorHost &m_host;
-    EditorSettings m_settings;
-    DragSource m_source = DragSource::None;
-    TMonitor *m_pressed = nullptr;
-    TMonitor *m_popupMonitor = nullptr;
-    bool m_removeEnabled = false;
-    bool m_geomDrag = false; // the drag draws a rectangle from a monitor
-
     TWall &current() const;
     int snapSteps() const;
     // False when the line holds as many devices as there can be.
     bool createDevice();
     void setRemoveDeviceEnabled(bool enabled);
-    void fullRefresh();
-    void drawFigure();
-    void setCorner(QPoint corner);
-    bool groupFits() const;
-    void handOver();
-    void assignGeometry(int marginX, int marginY);
-    void endSceneDrag(bool onWorkspace);
-    void endGeometryDrag();
     void forget(const TWall &wall);
+    void fullRefresh();
+    // A new screen at the view origin, selected, and its drag.
+    void takeScreen(TWall &wall, int output, QPoint pos, bool fromMarker);
+    void startMonitorDrag(TMonitor &monitor, Qt::KeyboardModifiers modifiers, QPoint pos);
+    void startMonitorRectangle(TMonitor &monitor);
+
+    QPoint snappedOffset(QPoint pos, QPoint origin) const;
+    void moveOutlines(std::vector<Outline> &outlines, bool &firstOutline, QPoint delta);
+    void moveSelected(QPoint by, bool absolute);
+    void endSceneDrag(const std::vector<Outline> *outlines, DropTarget target);
+    void endMonitorRectangle();
+
+    // The rectangles: the figure drawn and erased, the corner followed.
+    void drawFigure(QPoint origin, QPoint corner);
+    void setCorner(QPoint &corner, bool &firstOutline, QPoint origin, QPoint to);
+    void startRectangle(QPoint origin);
+    bool groupFits(QPoint origin, QPoint corner) const;
+    void handOver(QPoint origin, QPoint corner);
+    void assignGeometry(QPoint origin, QPoint corner, int marginX, int marginY);
+
+    WallModel &m_model;
+    FrameSink &m_line;
+    EditorHost &m_host;
+    EditorSettings m_settings;
+    DragState m_drag;
+    QPoint m_rectangleOrigin;
+    QPoint m_rectangleCorner;
+    TMonitor *m_popupMonitor = nullptr;
+    bool m_removeEnabled = false;
 };

@@ -14,12 +14,12 @@ void placeInList(TWall &wall, std::size_t index)
     wall.Address = qint16(index);
     wall.Top = 16 * wall.Address;
     wall.CaptionTop = wall.Top;
-    wall.CaptionText = deviceNumberText(wall.Address);
+    wall.CaptionText = DeviceNumberText(wall.Address);
 }
 
 } // namespace
 
-QString deviceNumberText(int address)
+QString DeviceNumberText(int address)
 {
     return QStringLiteral("%1").arg(address + 1, 3, 10, QLatin1Char('0'));
 }

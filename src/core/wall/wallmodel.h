@@ -112,4 +112,4 @@ private:
 };
 
 // The number label of the device at `address`: "001" for address 0.
-QString deviceNumberText(int address);
+QString DeviceNumberText(int address);

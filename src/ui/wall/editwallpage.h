@@ -50,8 +50,8 @@ public:
     QMenu *monpopup() const { return m_monpopup; }
     QMenu *paintpopup() const { return m_paintpopup; }
 
-    void refreshClick();
-    void ScrollBar1Change();
+    // The "Refresh" button: the whole workspace to the splitters.
+    void refresh();
 
     // The "Move Wall" box.
     bool moveWall() const;
@@ -82,7 +82,9 @@ private:
     void workspaceReleased(QMouseEvent *event);
     void devicePanelMenu(int index, QPoint globalPos);
     // Where a drag ends: over the workspace (or a monitor on it), or elsewhere.
-    bool overWorkspace(QPoint globalPos) const;
+    DropTarget dropTarget(QPoint globalPos) const;
+    // The grid size bar: the workspace shows the grid.
+    void showGridSize();
     QPoint toWorkspace(QPoint globalPos) const;
 
     WallModel &m_model;

@@ -142,8 +142,8 @@ void TestEffectFiles::emptyFileGivesOneDevice()
     QVERIFY(f.files.loadfile(f.path("empty.mur")));
     QCOMPARE(f.model.count(), 1);
     QCOMPARE(f.model.wall(0).CaptionText, QStringLiteral("001"));
-    QCOMPARE(firstFreeOutput(f.model.wall(0)), 0);
-    QCOMPARE(emptyRows(f.model.wall(0)), 15);
+    QCOMPARE(FirstFreeOutput(f.model.wall(0)), 0);
+    QCOMPARE(EmptyRows(f.model.wall(0)), 15);
     QCOMPARE(f.document.CurrentFileName, f.path("empty.mur"));
     QVERIFY(f.boxes.asked.isEmpty());
 }
@@ -176,7 +176,7 @@ void TestEffectFiles::refusedFiles()
     QCOMPARE(int(f.boxes.asked.first().kind), kind);
     // The workspace is cleared; the name stays.
     QCOMPARE(f.model.count(), 1);
-    QCOMPARE(firstFreeOutput(f.model.wall(0)), 0);
+    QCOMPARE(FirstFreeOutput(f.model.wall(0)), 0);
     QCOMPARE(f.backend.writes, QByteArrayList{select(0)});
     QCOMPARE(f.document.CurrentFileName, QStringLiteral("untitled.mur"));
 }

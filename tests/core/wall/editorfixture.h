@@ -212,19 +212,19 @@ struct Editor
 
     void pressGetWall(QPoint at = {})
     {
-        editor.GetWallMouseDown(Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, at);
+        editor.pressGetWall(Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, at);
     }
     void pressMonitor(TMonitor &m, QPoint at = {}, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        editor.GetMonitorMouseDown(DragSource::Monitor, Qt::LeftButton, mods, at, -1, &m);
+        editor.pressMonitor(m, Qt::LeftButton, mods, at);
     }
     void pressMarker(int k, QPoint at = {}, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        editor.GetMonitorMouseDown(DragSource::Marker, Qt::LeftButton, mods, at, k);
+        editor.pressOutputMarker(k, Qt::LeftButton, mods, at);
     }
     void pressGetMonitor(QPoint at = {})
     {
-        editor.GetMonitorMouseDown(DragSource::GetMonitor, Qt::LeftButton, Qt::NoModifier, at);
+        editor.pressGetMonitor(Qt::LeftButton, Qt::NoModifier, at);
     }
     // A geometry rectangle: on the empty workspace, or from a monitor in
     // "Geom." mode, released at `to`.
@@ -234,12 +234,24 @@ struct Editor
             editor.setCursorMode(CursorMode::Geom);
             TMonitor &anchor = place(wall(0), 15, from);
             pressMonitor(anchor, {3, 3});
-            editor.GetMonitorMouseMove(to);
-            editor.GetMonitorEndDrag(false);
+            editor.moveDrag(to);
+            editor.endDrag(DropTarget::Elsewhere);
         } else {
-            editor.PaintBox1MouseDown(Qt::LeftButton, from);
-            editor.PaintBox1MouseMove(to);
-            editor.PaintBox1MouseUp();
+            editor.pressWorkspace(Qt::LeftButton, from);
+            editor.moveOnWorkspace(to);
+            editor.releaseWorkspace();
         }
     }
+
+    // The gesture in progress.
+    template <typename State>
+    const State *drag() const
+    {
+        return std::get_if<State>(&editor.drag());
+    }
+    bool drawingRectangle() const
+    {
+        return drag<Drag::WorkspaceRectangle>() || drag<Drag::MonitorRectangle>();
+    }
+    bool movingGroup() const { return drag<Drag::Group>() || drag<Drag::Block>(); }
 };

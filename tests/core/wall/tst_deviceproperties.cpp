@@ -1,6 +1,6 @@
 #include "editorfixture.h"
 
-Q_DECLARE_METATYPE(DeviceProp)
+Q_DECLARE_METATYPE(DeviceProperty)
 
 class TestDeviceProperties : public QObject
 {
@@ -23,12 +23,12 @@ void TestDeviceProperties::switchCurrentWall()
     e.model.selectMonitor(e.place(e.wall(0), 3, {0, 0}));
     const int notices = e.told.panelNotices;
 
-    e.editor.SwitchCurrentWall(e.wall(0));
+    e.editor.switchCurrentWall(e.wall(0));
     QVERIFY(e.backend.writes.isEmpty());
     QCOMPARE(e.told.panelNotices, notices);
     QVERIFY(e.wall(0).output(3).Selected);
 
-    e.editor.SwitchCurrentWall(e.wall(2));
+    e.editor.switchCurrentWall(e.wall(2));
     QCOMPARE(hex(e.takeWrites()), hex(frames({"870247"})));
     QCOMPARE(e.model.currentWall(), &e.wall(2));
     QCOMPARE(e.wall(2).picture, Picture::Selected);
@@ -39,7 +39,7 @@ void TestDeviceProperties::switchCurrentWall()
 
 void TestDeviceProperties::propertyClicks_data()
 {
-    QTest::addColumn<DeviceProp>("prop");
+    QTest::addColumn<DeviceProperty>("prop");
     QTest::addColumn<bool>("global");
     QTest::addColumn<int>("currentIndex");
     QTest::addColumn<QList<int>>("before");
@@ -48,37 +48,37 @@ void TestDeviceProperties::propertyClicks_data()
 
     // Device "002" has WashColor 0x1234; the others the default 0xF800.
     QTest::newRow("freeze on 002 alone")
-        << DeviceProp::Freeze << false << 1 << QList<int>{0, 0, 0} << QList<int>{0, 0x10, 0}
+        << DeviceProperty::Freeze << false << 1 << QList<int>{0, 0, 0} << QList<int>{0, 0x10, 0}
         << frames({"870147", "8050003412ffff40", "8141"});
     QTest::newRow("mode on 001 alone")
-        << DeviceProp::Mode << false << 0 << QList<int>{0x80, 0, 0} << QList<int>{0, 0, 0}
+        << DeviceProperty::Mode << false << 0 << QList<int>{0x80, 0, 0} << QList<int>{0, 0, 0}
         << frames({"870047", "80400000f8ffff40", "8141"});
     QTest::newRow("roll, all devices")
-        << DeviceProp::Roll << true << 0 << QList<int>{0, 0x0110, 0x0004}
+        << DeviceProperty::Roll << true << 0 << QList<int>{0, 0x0110, 0x0004}
         << QList<int>{0x0100, 0x0110, 0x0104}
         << frames({"870047", "80400100f8ffff40", "870147", "8050013412ffff40", "870247",
                    "80440100f8ffff40", "8646", "8141"});
     QTest::newRow("colour wash, all devices")
-        << DeviceProp::ColorWash << true << 1 << QList<int>{0x08, 0, 0} << QList<int>{8, 8, 8}
+        << DeviceProperty::ColorWash << true << 1 << QList<int>{0x08, 0, 0} << QList<int>{8, 8, 8}
         << frames({"870047", "80480000f8ffff40", "870147", "8048003412ffff40", "870247",
                    "80480000f8ffff40", "8646", "8141"});
     QTest::newRow("columns, all devices")
-        << DeviceProp::Columns << true << 0 << QList<int>{3, 0x0101, 0x0012}
+        << DeviceProperty::Columns << true << 0 << QList<int>{3, 0x0101, 0x0012}
         << QList<int>{0, 0x0100, 0x0010}
         << frames({"870047", "80400000f8ffff40", "870147", "8040013412ffff40", "870247",
                    "80500000f8ffff40", "8646", "8141"});
     // One frame for all, with the current device's colour only.
     QTest::newRow("interpolation, all at once")
-        << DeviceProp::Interp << true << 0 << QList<int>{0, 0x0110, 0x0004}
+        << DeviceProperty::Interpolation << true << 0 << QList<int>{0, 0x0110, 0x0004}
         << QList<int>{4, 0x0114, 0x0004} << frames({"8646", "80440000f8ffff40", "8646", "8141"});
     QTest::newRow("video copied, not toggled")
-        << DeviceProp::Video << true << 2 << QList<int>{0x20, 0, 0x20} << QList<int>{0, 0, 0}
+        << DeviceProperty::Video << true << 2 << QList<int>{0x20, 0, 0x20} << QList<int>{0, 0, 0}
         << frames({"8646", "80400000f8ffff40", "8646", "8141"});
 }
 
 void TestDeviceProperties::propertyClicks()
 {
-    QFETCH(DeviceProp, prop);
+    QFETCH(DeviceProperty, prop);
     QFETCH(bool, global);
     QFETCH(int, currentIndex);
     QFETCH(QList<int>, before);
@@ -94,7 +94,7 @@ void TestDeviceProperties::propertyClicks()
     e.makeCurrent(currentIndex);
     const int notices = e.told.panelNotices;
 
-    e.editor.PropertyClick(prop);
+    e.editor.toggleProperty(prop);
     QCOMPARE(hex(e.takeWrites()), hex(expected));
     for (int i = 0; i < 3; ++i)
         QCOMPARE(int(e.wall(i).Properties), after[i]);
@@ -107,7 +107,7 @@ void TestDeviceProperties::devcolsSteps()
     TWall &wall = e.wall(0);
     wall.Properties = 0x01F4 | 2; // 3 columns
     for (int columns : {4, 1, 2, 3}) {
-        e.editor.PropertyClick(DeviceProp::Columns);
+        e.editor.toggleProperty(DeviceProperty::Columns);
         QCOMPARE((wall.Properties & 3) + 1, columns);
         QCOMPARE(wall.Properties & ~3, 0x01F4);
     }
@@ -163,7 +163,7 @@ void TestDeviceProperties::colourChosen()
     e.wall(2).WashColor = 0x1234;
     e.makeCurrent(1);
 
-    e.editor.ColorChosen(0xFFFFFFFF);
+    e.editor.chooseColour(0xFFFFFFFF);
     QCOMPARE(hex(e.takeWrites()), hex(expected));
     for (int i = 0; i < 3; ++i)
         QCOMPARE(int(e.wall(i).WashColor), washes[i]);

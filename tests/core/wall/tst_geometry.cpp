@@ -45,14 +45,15 @@ void TestGeometry::rectanglePress()
     QFETCH(QPoint, origin);
 
     Editor e;
-    e.editor.PaintBox1MouseDown(Qt::MouseButtons(buttons), press);
+    e.editor.pressWorkspace(Qt::MouseButtons(buttons), press);
     const bool starts = buttons & Qt::LeftButton;
-    QCOMPARE(e.editor.RubberBand, starts);
+    QCOMPARE(e.drawingRectangle(), starts);
     QCOMPARE(e.host.sizing, starts);
     if (starts) {
-        QCOMPARE(e.editor.DragOrigin, origin);
-        QCOMPARE(e.editor.DragCorner, origin);
-        QVERIFY(e.editor.FirstOutline);
+        QCOMPARE(e.editor.rectangleOrigin(), origin);
+        QCOMPARE(e.editor.rectangleCorner(), origin);
+        QVERIFY(e.drag<Drag::WorkspaceRectangle>());
+        QVERIFY(e.drag<Drag::WorkspaceRectangle>()->firstOutline);
     }
     QVERIFY(e.host.drawn.isEmpty());
     QVERIFY(e.backend.writes.isEmpty());
@@ -76,9 +77,9 @@ void TestGeometry::rectangleCorner()
 
     Editor e;
     e.host.snap = snap;
-    e.editor.PaintBox1MouseDown(Qt::LeftButton, {0, 0});
-    e.editor.PaintBox1MouseMove({100, 75});
-    QCOMPARE(e.editor.DragCorner, corner);
+    e.editor.pressWorkspace(Qt::LeftButton, {0, 0});
+    e.editor.moveOnWorkspace({100, 75});
+    QCOMPARE(e.editor.rectangleCorner(), corner);
     const Shape figure{XorShape::Figure, QRect(QPoint(0, 0), QSize(corner.x(), corner.y()))};
     QCOMPARE(e.host.overlay, QList<Shape>{figure});
 }
@@ -86,31 +87,31 @@ void TestGeometry::rectangleCorner()
 void TestGeometry::figureDrawnAndErased()
 {
     Editor e;
-    e.editor.PaintBox1MouseDown(Qt::LeftButton, {64, 48});
-    e.editor.PaintBox1MouseMove({100, 90});
-    e.editor.PaintBox1MouseMove({100, 90}); // same corner: nothing redrawn
-    e.editor.PaintBox1MouseMove({30, 20});  // backwards
+    e.editor.pressWorkspace(Qt::LeftButton, {64, 48});
+    e.editor.moveOnWorkspace({100, 90});
+    e.editor.moveOnWorkspace({100, 90}); // same corner: nothing redrawn
+    e.editor.moveOnWorkspace({30, 20});  // backwards
     const Shape a{XorShape::Figure, QRect(64, 48, 36, 42)};
     const Shape b{XorShape::Figure, QRect(64, 48, -34, -28)};
     QCOMPARE(e.host.drawn, (QList<Shape>{a, a, b}));
     QCOMPARE(e.host.overlay, QList<Shape>{b});
 
     // Another button meanwhile wipes the figure; the next move draws afresh.
-    e.editor.PaintBox1MouseDown(Qt::RightButton, {0, 0});
+    e.editor.pressWorkspace(Qt::RightButton, {0, 0});
     QVERIFY(e.host.overlay.isEmpty());
-    QVERIFY(e.editor.RubberBand);
-    e.editor.PaintBox1MouseMove({160, 120});
+    QVERIFY(e.drawingRectangle());
+    e.editor.moveOnWorkspace({160, 120});
     const Shape c{XorShape::Figure, QRect(64, 48, 96, 72)};
     QCOMPARE(e.host.overlay, QList<Shape>{c});
 
-    e.editor.PaintBox1MouseUp();
+    e.editor.releaseWorkspace();
     QVERIFY(e.host.overlay.isEmpty());
     QVERIFY(!e.host.sizing);
-    QVERIFY(!e.editor.RubberBand);
+    QVERIFY(!e.drawingRectangle());
     QCOMPARE(hex(e.takeWrites()), hex(refreshOf(e.model)));
 
     // A release without a rectangle repaints and sends nothing.
-    e.editor.PaintBox1MouseUp();
+    e.editor.releaseWorkspace();
     QVERIFY(e.backend.writes.isEmpty());
 }
 
@@ -146,20 +147,20 @@ void TestGeometry::blockGeometry()
     if (fromMonitor) {
         e.editor.setCursorMode(CursorMode::Geom);
         e.pressMonitor(wall.output(0), {3, 3});
-        QVERIFY(e.editor.RubberBand);
+        QVERIFY(e.drawingRectangle());
         QVERIFY(e.editor.dragging());
         QVERIFY(e.host.sizing);
-        e.editor.GetMonitorMouseMove({40, 30});
-        QCOMPARE(e.editor.DragCorner, QPoint(64, 48));
+        e.editor.moveDrag({40, 30});
+        QCOMPARE(e.editor.rectangleCorner(), QPoint(64, 48));
         QCOMPARE(posOf(wall.output(0)), QPoint(0, 0)); // nothing moves
         QVERIFY(e.backend.writes.isEmpty());
-        e.editor.GetMonitorEndDrag(false); // wherever it is released
+        e.editor.endDrag(DropTarget::Elsewhere); // wherever it is released
         QVERIFY(!e.editor.dragging());
     } else {
-        e.editor.PaintBox1MouseDown(Qt::LeftButton, {3, 3});
-        e.editor.PaintBox1MouseMove({64, 48});
-        QCOMPARE(e.editor.DragCorner, QPoint(64, 48));
-        e.editor.PaintBox1MouseUp();
+        e.editor.pressWorkspace(Qt::LeftButton, {3, 3});
+        e.editor.moveOnWorkspace({64, 48});
+        QCOMPARE(e.editor.rectangleCorner(), QPoint(64, 48));
+        e.editor.releaseWorkspace();
     }
 
     for (int n : block) {
@@ -172,7 +173,7 @@ void TestGeometry::blockGeometry()
     QCOMPARE(int(wall.Rows[1].VPos), vpos1);
     QCOMPARE(outside.HPos, quint16(77));
     QCOMPARE(outside.HZoom, quint16(0x8000));
-    QVERIFY(!e.editor.RubberBand);
+    QVERIFY(!e.drawingRectangle());
     QVERIFY(!e.host.sizing);
     QVERIFY(e.host.overlay.isEmpty());
     QCOMPARE(hex(e.takeWrites()), hex(refreshOf(e.model)));
@@ -205,10 +206,10 @@ void TestGeometry::monitorRectangleCorner()
     e.editor.setCursorMode(CursorMode::Geom);
     TMonitor &m = e.place(e.wall(0), 3, monitor);
     e.pressMonitor(m, {1, 1});
-    QCOMPARE(e.editor.DragOrigin, monitor);
-    e.editor.GetMonitorMouseMove({300, 300});
-    e.editor.GetMonitorMouseMove(mouse);
-    QCOMPARE(e.editor.DragCorner, corner);
+    QCOMPARE(e.editor.rectangleOrigin(), monitor);
+    e.editor.moveDrag({300, 300});
+    e.editor.moveDrag(mouse);
+    QCOMPARE(e.editor.rectangleCorner(), corner);
     const Shape figure{XorShape::Figure,
                        QRect(monitor, QSize(corner.x() - monitor.x(), corner.y() - monitor.y()))};
     QCOMPARE(e.host.overlay, QList<Shape>{figure});
@@ -247,7 +248,7 @@ void TestGeometry::insideTest()
     e.model.moveOutput(other, 5, probe);
 
     e.rectangle(fromMonitor, {0, 0}, {96, 48});
-    QCOMPARE(e.editor.DragCorner, QPoint(96, 48));
+    QCOMPARE(e.editor.rectangleCorner(), QPoint(96, 48));
     QCOMPARE(m.HZoom, quint16(inside ? 0x2AAA : 0x8000));
     QCOMPARE(int(m.HPos), inside ? 512 * probe.x() / 96 : 0);
     QCOMPARE(other.Rows[1].VZoom, quint16(inside ? 0x4000 : 0x8000));
@@ -345,16 +346,16 @@ void TestGeometry::geomModeKeepsSceneForButtonAndMarkers()
     Editor e;
     e.editor.setCursorMode(CursorMode::Geom);
     e.pressGetMonitor({1, 1});
-    QVERIFY(e.editor.DragActive);
-    QVERIFY(!e.editor.RubberBand);
-    e.editor.GetMonitorMouseMove({50, 40});
-    e.editor.GetMonitorEndDrag(true);
+    QVERIFY(e.editor.dragging());
+    QVERIFY(!e.drawingRectangle());
+    e.editor.moveDrag({50, 40});
+    e.editor.endDrag(DropTarget::Workspace);
     QCOMPARE(posOf(e.wall(0).output(0)), QPoint(49, 39));
 
     e.pressMarker(7, {2, 2});
-    QVERIFY(e.editor.MarkerDrag && e.editor.DragActive && !e.editor.RubberBand);
-    e.editor.GetMonitorMouseMove({80, 30});
-    e.editor.GetMonitorEndDrag(true);
+    QVERIFY(e.drag<Drag::NewScreen>() && e.drag<Drag::NewScreen>()->fromMarker);
+    e.editor.moveDrag({80, 30});
+    e.editor.endDrag(DropTarget::Workspace);
     QVERIFY(e.wall(0).output(7).Visible);
     QCOMPARE(posOf(e.wall(0).output(7)), QPoint(78, 28));
 }

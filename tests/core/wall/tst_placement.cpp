@@ -74,8 +74,8 @@ void TestPlacement::getWallBlock()
     e.pressGetWall({10, 8});
     QVERIFY(e.editor.dragging());
     QVERIFY(e.takeWrites().isEmpty());
-    e.editor.GetMonitorMouseMove({150, 100}); // the block moved by (40, 42)
-    e.editor.GetMonitorEndDrag(true);
+    e.editor.moveDrag({150, 100}); // the block moved by (40, 42)
+    e.editor.endDrag(DropTarget::Workspace);
 
     QCOMPARE(e.model.count(), 1);
     QCOMPARE(e.model.currentWall(), &wall);
@@ -109,8 +109,8 @@ void TestPlacement::dropSendsTheWholeLayoutBeforeTheProperties()
     Editor e;
     e.editor.setWallSize(2, 3);
     e.pressGetWall({4, 4});
-    e.editor.GetMonitorMouseMove({10, 10});
-    e.editor.GetMonitorEndDrag(true);
+    e.editor.moveDrag({10, 10});
+    e.editor.endDrag(DropTarget::Workspace);
 
     // Select 001; rows 0..3 (position, zoom); the sixteen outputs in row-major
     // order (position, zoom); the properties (2 columns + 1); select all, execute.
@@ -150,7 +150,7 @@ void TestPlacement::getWallOnUsedDeviceCreatesDevice()
     QCOMPARE(e.told.removeStates, QList<bool>{true});
     QCOMPARE(e.told.deviceListNotices, 1);
 
-    e.editor.GetMonitorEndDrag(true);
+    e.editor.endDrag(DropTarget::Workspace);
     QVERIFY(used.Visible);
     QVERIFY(second.output(0).Visible && second.output(1).Visible);
     QCOMPARE(hex(e.takeWrites()), hex(refreshOf(e.model)));
@@ -190,14 +190,12 @@ void TestPlacement::getWallButtons()
     QFETCH(bool, drag);
 
     Editor e;
-    e.editor.MarkerDrag = true;
     e.wall(0).Properties = 0x0013;
-    e.editor.GetWallMouseDown(Qt::MouseButton(button), Qt::MouseButtons(buttons),
-                              Qt::KeyboardModifiers(modifiers), {4, 4});
-    QVERIFY(!e.editor.MarkerDrag);
+    e.editor.pressGetWall(Qt::MouseButton(button), Qt::MouseButtons(buttons),
+                          Qt::KeyboardModifiers(modifiers), {4, 4});
     QCOMPARE(e.told.wallSizeDialogs, dialog ? 1 : 0);
     QCOMPARE(e.editor.dragging(), drag);
-    QCOMPARE(e.editor.DragActive, drag);
+    QCOMPARE(e.drag<Drag::Block>() != nullptr, drag);
     QCOMPARE(e.wall(0).Properties, quint16(drag ? 3 : 0x0013));
     QVERIFY(e.takeWrites().isEmpty());
 }
@@ -209,21 +207,21 @@ void TestPlacement::blockDroppedOutsideLeavesDeviceEmpty()
     e.place(e.wall(0), 0, {0, 0});
     e.pressGetWall();
     e.takeWrites();
-    e.editor.GetMonitorMouseMove({300, 200});
-    e.editor.GetMonitorEndDrag(false);
+    e.editor.moveDrag({300, 200});
+    e.editor.endDrag(DropTarget::Elsewhere);
 
     QCOMPARE(e.model.count(), 2);
     TWall &second = e.wall(1);
-    QCOMPARE(emptyRows(second), 15);
+    QCOMPARE(EmptyRows(second), 15);
     QVERIFY(selectedOutputs(second).isEmpty());
     QCOMPARE(hex(e.takeWrites()), hex(refreshOf(e.model)));
 
     // The empty device stays and takes the next block: no device, no frame.
     e.pressGetWall();
     QVERIFY(e.takeWrites().isEmpty());
-    e.editor.GetMonitorEndDrag(true);
+    e.editor.endDrag(DropTarget::Workspace);
     QCOMPARE(e.model.count(), 2);
-    QCOMPARE(emptyRows(second), 0b1100);
+    QCOMPARE(EmptyRows(second), 0b1100);
 }
 
 void TestPlacement::getMonitor_data()
@@ -274,14 +272,16 @@ void TestPlacement::getMonitor()
     const TMonitor &taken = e.current().output(output);
     QVERIFY(taken.Visible);
     QCOMPARE(posOf(taken), QPoint(64, 40));
-    QCOMPARE(e.editor.DragOutput, output);
+    QVERIFY(e.drag<Drag::NewScreen>());
+    QCOMPARE(e.drag<Drag::NewScreen>()->output, output);
+    QVERIFY(!e.drag<Drag::NewScreen>()->fromMarker);
     QVERIFY(e.editor.dragging());
-    QVERIFY(!e.editor.GroupDrag);
+    QVERIFY(!e.movingGroup());
     QVERIFY(e.told.panelNotices > notices);
 
-    e.editor.GetMonitorMouseMove({200, 100});
+    e.editor.moveDrag({200, 100});
     QCOMPARE(posOf(taken), QPoint(195, 94));
-    e.editor.GetMonitorEndDrag(true);
+    e.editor.endDrag(DropTarget::Workspace);
     QVERIFY(taken.Visible);
     QCOMPARE(posOf(taken), QPoint(195, 94));
     QCOMPARE(hex(e.takeWrites()), hex(refreshOf(e.model)));
@@ -297,10 +297,10 @@ void TestPlacement::getMonitorReleasedOnItself()
     e.pressGetMonitor({5, 5});
     QVERIFY(e.wall(0).output(0).Visible);
     e.takeWrites();
-    e.editor.GetMonitorMouseMove({20, 20});
-    e.editor.GetMonitorEndDrag(false);
+    e.editor.moveDrag({20, 20});
+    e.editor.endDrag(DropTarget::Elsewhere);
 
-    QCOMPARE(emptyRows(e.wall(0)), 15);
+    QCOMPARE(EmptyRows(e.wall(0)), 15);
     QVERIFY(!e.wall(0).output(0).Selected);
     QCOMPARE(hex(e.takeWrites()), hex(refreshOf(e.model)));
     QCOMPARE(e.host.repaints, 1);
@@ -336,8 +336,8 @@ void TestPlacement::noDeviceBeyondTheLast()
     QCOMPARE(e.model.currentWall(), &e.wall(255));
     // A press on GetMonitor deselects before it looks for a free output.
     QCOMPARE(selectedOutputs(e.current()), getWall ? QList<int>{3} : QList<int>{});
-    e.editor.GetMonitorMouseMove({100, 100});
-    e.editor.GetMonitorEndDrag(true);
+    e.editor.moveDrag({100, 100});
+    e.editor.endDrag(DropTarget::Workspace);
     QVERIFY(e.backend.writes.isEmpty());
     QCOMPARE(posOf(e.current().output(0)), QPoint(0, 0));
 }
@@ -347,13 +347,13 @@ void TestPlacement::screenDroppedWhileScrolled()
     Editor e;
     e.host.origin = {100, 50};
     e.pressGetMonitor({5, 6});
-    e.editor.GetMonitorEndDrag(true);
+    e.editor.endDrag(DropTarget::Workspace);
     QCOMPARE(posOf(e.wall(0).output(0)), QPoint(100, 50));
 
     // Moves arrive in workspace coordinates; the position stays in them.
     e.pressMonitor(e.wall(0).output(0), {10, 8});
-    e.editor.GetMonitorMouseMove({260, 170});
-    e.editor.GetMonitorEndDrag(true);
+    e.editor.moveDrag({260, 170});
+    e.editor.endDrag(DropTarget::Workspace);
     QCOMPARE(posOf(e.wall(0).output(0)), QPoint(250, 162));
 }
 
@@ -389,22 +389,23 @@ void TestPlacement::markerPress()
     e.pressMarker(marker, {4, 3}, ctrl ? Qt::ControlModifier : Qt::NoModifier);
     QCOMPARE(selectedOutputs(wall), selected);
     QCOMPARE(e.editor.dragging(), drag);
-    QVERIFY(e.editor.MarkerDrag);
+    if (drag)
+        QVERIFY(e.drag<Drag::NewScreen>() && e.drag<Drag::NewScreen>()->fromMarker);
     QVERIFY(e.takeWrites().isEmpty());
     QCOMPARE(e.told.panelNotices, notices + (drag ? 1 : 0));
     if (!drag) {
         QCOMPARE(posOf(wall.output(5)), QPoint(32, 0));
-        e.editor.GetMonitorEndDrag(true); // no drag in progress: nothing
+        e.editor.endDrag(DropTarget::Workspace); // no drag in progress: nothing
         QVERIFY(e.takeWrites().isEmpty());
         return;
     }
     QVERIFY(wall.output(marker).Visible);
     QCOMPARE(posOf(wall.output(marker)), QPoint(64, 48));
     // Every selected output follows, the one kept with Ctrl as well.
-    e.editor.GetMonitorMouseMove({100, 90});
+    e.editor.moveDrag({100, 90});
     for (int n : selected)
         QCOMPARE(posOf(wall.output(n)), QPoint(96, 87));
-    e.editor.GetMonitorEndDrag(true);
+    e.editor.endDrag(DropTarget::Workspace);
     QVERIFY(wall.output(marker).Visible);
     QCOMPARE(hex(e.takeWrites()), hex(refreshOf(e.model)));
 }
@@ -436,13 +437,13 @@ void TestPlacement::monitorDragSnaps()
     m.ColorFlag = true;
     e.pressMonitor(m, {10, 7});
     QVERIFY(e.takeWrites().isEmpty());
-    QVERIFY(!e.editor.GroupDrag);
-    e.editor.GetMonitorMouseMove({333, 222});
+    QVERIFY(!e.movingGroup());
+    e.editor.moveDrag({333, 222});
     const int redraws = e.told.monitorNotices;
-    e.editor.GetMonitorMouseMove(mouse);
+    e.editor.moveDrag(mouse);
     QCOMPARE(posOf(m), expected);
     QCOMPARE(e.told.monitorNotices, redraws + 1);
-    e.editor.GetMonitorEndDrag(true);
+    e.editor.endDrag(DropTarget::Workspace);
 
     QCOMPARE(posOf(m), expected);
     QVERIFY(m.Visible);
@@ -467,8 +468,9 @@ void TestPlacement::pressOnAnotherDevicesMonitor()
     QVERIFY(!mine.Selected);
     QVERIFY(a.Selected);
     QVERIFY(a.z > b.z && a.z > mine.z);
-    QCOMPARE(e.editor.pressedMonitor(), &a);
-    e.editor.GetMonitorEndDrag(true);
+    QVERIFY(e.drag<Drag::Monitor>());
+    QCOMPARE(e.drag<Drag::Monitor>()->pressed, &a);
+    e.editor.endDrag(DropTarget::Workspace);
     e.takeWrites();
 
     // Same device again: no select frame.
@@ -503,9 +505,9 @@ void TestPlacement::groupMoveAndColourFlags()
     e.model.selectMonitor(m1);
 
     e.pressMonitor(m0, {5, 5}, group ? Qt::ControlModifier : Qt::NoModifier);
-    QCOMPARE(e.editor.GroupDrag, group);
-    e.editor.GetMonitorMouseMove({69, 53});
-    e.editor.GetMonitorEndDrag(true);
+    QCOMPARE(e.movingGroup(), group);
+    e.editor.moveDrag({69, 53});
+    e.editor.endDrag(DropTarget::Workspace);
 
     QCOMPARE(posOf(m0), pos0);
     QCOMPARE(posOf(m1), pos1);
@@ -527,8 +529,8 @@ void TestPlacement::groupOutlines()
     const Shape start1{XorShape::Frame, QRect(32, 0, 32, 24)};
     QCOMPARE(e.host.drawn, (QList<Shape>{start0, start1}));
 
-    e.editor.GetMonitorMouseMove({15, 25});
-    e.editor.GetMonitorMouseMove({25, 45});
+    e.editor.moveDrag({15, 25});
+    e.editor.moveDrag({25, 45});
     // The first outlines were erased by drawing them again; the screens wait.
     QCOMPARE(e.host.drawn.size(), 2 + 2 + 4);
     QCOMPARE(e.host.overlay, (QList<Shape>{start0,
@@ -538,7 +540,7 @@ void TestPlacement::groupOutlines()
     QCOMPARE(posOf(m0), QPoint(0, 0));
     QCOMPARE(posOf(m1), QPoint(32, 0));
 
-    e.editor.GetMonitorEndDrag(true);
+    e.editor.endDrag(DropTarget::Workspace);
     QVERIFY(e.host.overlay.isEmpty()); // the drop repaints
     QCOMPARE(posOf(m0), QPoint(20, 40));
     QCOMPARE(posOf(m1), QPoint(52, 40));
@@ -549,10 +551,10 @@ void TestPlacement::groupOutlines()
     e.editor.setWallSize(1, 2);
     e.pressGetWall({2, 2});
     QVERIFY(e.host.drawn.isEmpty());
-    e.editor.GetMonitorMouseMove({112, 12});
+    e.editor.moveDrag({112, 12});
     QCOMPARE(e.host.overlay, (QList<Shape>{{XorShape::Block, QRect(110, 10, 32, 24)},
                                            {XorShape::Block, QRect(142, 10, 32, 24)}}));
-    e.editor.GetMonitorEndDrag(true);
+    e.editor.endDrag(DropTarget::Workspace);
     QVERIFY(e.host.overlay.isEmpty());
     QCOMPARE(e.model.count(), 2);
     QCOMPARE(posOf(e.wall(1).output(1)), QPoint(142, 10));
@@ -563,15 +565,17 @@ void TestPlacement::nothingWithoutADrag()
     Editor e;
     TMonitor &m = e.place(e.wall(0), 0, {10, 10});
     const int notices = e.told.panelNotices;
-    e.editor.GetMonitorMouseMove({50, 50});
-    e.editor.GetMonitorEndDrag(true);
-    e.editor.GetMonitorEndDrag(false);
-    // Right button alone, or a source that is no drag source of this handler.
-    e.editor.GetMonitorMouseDown(DragSource::Monitor, Qt::RightButton, Qt::NoModifier, {}, -1, &m);
-    e.editor.GetMonitorMouseDown(DragSource::GetWall, Qt::LeftButton, Qt::NoModifier, {});
+    e.editor.moveDrag({50, 50});
+    e.editor.endDrag(DropTarget::Workspace);
+    e.editor.endDrag(DropTarget::Elsewhere);
+    // The right button alone starts nothing, and there is no marker 16.
+    e.editor.pressMonitor(m, Qt::RightButton, Qt::NoModifier, {});
+    e.editor.pressGetMonitor(Qt::RightButton, Qt::NoModifier, {});
+    e.editor.pressOutputMarker(3, Qt::RightButton, Qt::NoModifier, {});
+    e.editor.pressOutputMarker(16, Qt::LeftButton, Qt::NoModifier, {});
     QVERIFY(!e.editor.dragging());
-    e.editor.GetMonitorMouseMove({50, 50});
-    e.editor.GetMonitorEndDrag(false);
+    e.editor.moveDrag({50, 50});
+    e.editor.endDrag(DropTarget::Elsewhere);
 
     QVERIFY(e.backend.writes.isEmpty());
     QCOMPARE(posOf(m), QPoint(10, 10));
@@ -581,9 +585,9 @@ void TestPlacement::nothingWithoutADrag()
 
     // A finished drag does not end twice.
     e.pressMonitor(m);
-    e.editor.GetMonitorEndDrag(true);
+    e.editor.endDrag(DropTarget::Workspace);
     QCOMPARE(hex(e.takeWrites()), hex(refreshOf(e.model)));
-    e.editor.GetMonitorEndDrag(false);
+    e.editor.endDrag(DropTarget::Elsewhere);
     QVERIFY(e.backend.writes.isEmpty());
     QVERIFY(m.Visible);
 }

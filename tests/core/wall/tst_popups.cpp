@@ -39,7 +39,7 @@ void TestPopups::snapToGrid()
     TMonitor &hidden = e.wall(1).output(9);
     e.model.moveOutput(e.wall(1), 9, from);
 
-    e.editor.Snaptogrid1Click();
+    e.editor.snapToGrid();
     QCOMPARE(posOf(used), to);
     QCOMPARE(posOf(hidden), to);
     QVERIFY(!hidden.Visible);
@@ -53,7 +53,7 @@ void TestPopups::deselectAll()
     e.addWalls(2);
     e.model.selectMonitor(e.place(e.wall(0), 1, {0, 0}));
     e.model.selectMonitor(e.place(e.wall(1), 2, {40, 0}));
-    e.editor.Deselectall1Click();
+    e.editor.deselectAll();
     QVERIFY(selectedOutputs(e.wall(0)).isEmpty());
     QVERIFY(selectedOutputs(e.wall(1)).isEmpty());
     QVERIFY(e.backend.writes.isEmpty());
@@ -73,12 +73,12 @@ void TestPopups::clearWorkspace()
     first.output(0).HPos = 100;
     const int notices = e.told.panelNotices;
 
-    e.editor.ClearWorkspace1Click();
+    e.editor.clearWorkspace();
     QCOMPARE(hex(e.takeWrites()), hex(frames({"870047"})));
     QCOMPARE(e.model.count(), 1);
     QCOMPARE(e.model.currentWall(), &first);
     QCOMPARE(first.picture, Picture::Selected);
-    QCOMPARE(emptyRows(first), 15);
+    QCOMPARE(EmptyRows(first), 15);
     QVERIFY(selectedOutputs(first).isEmpty());
     QCOMPARE(first.Properties, quint16(0x0085));
     QCOMPARE(first.WashColor, quint16(0x1234));
@@ -99,23 +99,23 @@ void TestPopups::devicePopup()
     e.place(second, 2, {0, 0});
     e.place(second, 7, {40, 0});
 
-    e.editor.devpopupPopup(second);
+    e.editor.openDevicePopup(second);
     QCOMPARE(hex(e.takeWrites()), hex(frames({"870147"})));
     QCOMPARE(e.model.currentWall(), &second);
     for (int n = 1; n <= 16; ++n)
-        QCOMPARE(e.editor.outputItemEnabled(n), n == 3 || n == 8);
-    QVERIFY(!e.editor.outputItemEnabled(0));
-    QVERIFY(!e.editor.outputItemEnabled(17));
+        QCOMPARE(e.editor.canSelectOutput(n - 1), n == 3 || n == 8);
+    QVERIFY(!e.editor.canSelectOutput(0 - 1));
+    QVERIFY(!e.editor.canSelectOutput(17 - 1));
 
-    e.editor.SelectOutputItemClick(3);
-    e.editor.SelectOutputItemClick(8); // added to the selection
-    e.editor.SelectOutputItemClick(1); // not in use
+    e.editor.selectOutput(2);
+    e.editor.selectOutput(7); // added to the selection
+    e.editor.selectOutput(0); // not in use
     QCOMPARE(selectedOutputs(second), (QList<int>{2, 7}));
-    e.editor.Deselectall1Click();
-    e.editor.SelectAll1Click();
+    e.editor.deselectAll();
+    e.editor.selectAllOutputs();
     QCOMPARE(selectedOutputs(second), (QList<int>{2, 7}));
 
-    e.editor.devpopupPopup(second); // already current
+    e.editor.openDevicePopup(second); // already current
     QVERIFY(e.backend.writes.isEmpty());
 }
 
@@ -126,23 +126,23 @@ void TestPopups::removeDevice()
     e.place(e.wall(0), 0, {0, 0});
     for (int i = 0; i < 2; ++i) {
         e.pressGetWall();
-        e.editor.GetMonitorEndDrag(true);
+        e.editor.endDrag(DropTarget::Workspace);
     }
     QCOMPARE(e.model.count(), 3);
     QCOMPARE(e.told.removeStates, QList<bool>{true});
     TWall *third = &e.wall(2);
 
     // The first device is never removed.
-    e.editor.devpopupPopup(e.wall(0));
+    e.editor.openDevicePopup(e.wall(0));
     e.takeWrites();
-    e.editor.RemoveDevice1Click();
+    e.editor.removeDevice();
     QCOMPARE(e.model.count(), 3);
     QVERIFY(e.backend.writes.isEmpty());
 
-    e.editor.devpopupPopup(e.wall(1));
+    e.editor.openDevicePopup(e.wall(1));
     e.takeWrites();
     const int listRedraws = e.told.deviceListNotices;
-    e.editor.RemoveDevice1Click();
+    e.editor.removeDevice();
     QCOMPARE(e.told.deviceListNotices, listRedraws + 1);
     QCOMPARE(hex(e.takeWrites()), hex(frames({"870047"})));
     QCOMPARE(e.model.count(), 2);
@@ -157,13 +157,13 @@ void TestPopups::removeDevice()
     QVERIFY(e.editor.removeDeviceEnabled());
 
     // The last but one: the item goes grey; with one device it does nothing.
-    e.editor.devpopupPopup(*third);
-    e.editor.RemoveDevice1Click();
+    e.editor.openDevicePopup(*third);
+    e.editor.removeDevice();
     QCOMPARE(e.model.count(), 1);
     QCOMPARE(e.told.removeStates, (QList<bool>{true, false}));
     QVERIFY(!e.editor.removeDeviceEnabled());
     e.takeWrites();
-    e.editor.RemoveDevice1Click();
+    e.editor.removeDevice();
     QVERIFY(e.backend.writes.isEmpty());
     QCOMPARE(e.model.count(), 1);
 }
@@ -196,7 +196,7 @@ void TestPopups::monitorPopup()
     e.model.selectMonitor(second.output(4));
     TMonitor &m = second.output(6);
 
-    e.editor.monpopupPopup(m);
+    e.editor.openMonitorPopup(m);
     QCOMPARE(hex(e.takeWrites()), hex(frames({"870147"})));
     QCOMPARE(e.model.currentWall(), &second);
     QCOMPARE(selectedOutputs(second), QList<int>{6});
@@ -204,17 +204,17 @@ void TestPopups::monitorPopup()
 
     QCOMPARE(MonitorPropertiesCaption(m),
              QStringLiteral("properties for monitor number 7 (Row 2,Column 3)"));
-    e.editor.Properties2Click();
+    e.editor.showProperties();
     QCOMPARE(e.told.shownProperties, &m);
-    e.editor.MonitorSettings1Click();
+    e.editor.openMonitorSettings();
     QCOMPARE(e.told.settingsOpened, 1);
 
-    e.editor.SelectOutputItemClick(1);
-    e.editor.SelectAllinRow1Click();
+    e.editor.selectOutput(0);
+    e.editor.selectAllInRow();
     QCOMPARE(selectedOutputs(second), (QList<int>{0, 4, 6, 7}));
 
     const int refreshes = e.told.panelNotices;
-    e.editor.Delete1Click();
+    e.editor.deleteMonitor();
     QVERIFY(!m.Visible);
     QVERIFY(!m.Selected);
     QVERIFY(second.output(7).Visible);

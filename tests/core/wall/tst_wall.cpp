@@ -111,7 +111,7 @@ void TestWallModel::newWall()
             QCOMPARE(m->Height, 24);
         }
     }
-    QCOMPARE(::firstFreeOutput(wall), 0);
+    QCOMPARE(FirstFreeOutput(wall), 0);
     // Created, not yet current.
     QCOMPARE(model.currentWall(), nullptr);
     QCOMPARE(wall.picture, Picture::Normal);
@@ -207,7 +207,7 @@ void TestWallModel::firstFreeOutput()
     TWall &wall = *model.createWall();
     for (int n : visible)
         model.showOutput(wall, n);
-    QCOMPARE(::firstFreeOutput(wall), first);
+    QCOMPARE(FirstFreeOutput(wall), first);
 }
 
 void TestWallModel::emptyRows_data()
@@ -228,7 +228,7 @@ void TestWallModel::emptyRows()
     TWall &wall = *model.createWall();
     for (int n : visible)
         model.showOutput(wall, n);
-    QCOMPARE(::emptyRows(wall), mask);
+    QCOMPARE(EmptyRows(wall), mask);
 }
 
 void TestWallModel::selection()
@@ -385,7 +385,7 @@ void TestWallModel::clearing()
     QCOMPARE(model.count(), 1);
     QCOMPARE(model.currentWall(), &first);
     QCOMPARE(first.picture, Picture::Selected);
-    QCOMPARE(::emptyRows(first), 15);
+    QCOMPARE(EmptyRows(first), 15);
     QCOMPARE(first.Properties, quint16(0x85));
     QCOMPARE(first.Rows[2].VZoom, quint16(0x2000));
     QCOMPARE(told.take(), (QStringList{"removing 002", "removing 003", "devices", "panel 001",

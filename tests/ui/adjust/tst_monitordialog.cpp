@@ -562,7 +562,7 @@ void TestMonParms::removedDeviceIsLetGo()
     p.device(1, 3, 300, 100);
     p.monitorMenu({310, 110}, "Properties2");
     QVERIFY(d->isVisible());
-    p.page()->editor().ClearWorkspace1Click();
+    p.page()->editor().clearWorkspace();
     QVERIFY(!d->isVisible());
     QVERIFY(!d->monitor());
 }
