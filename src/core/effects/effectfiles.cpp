@@ -51,7 +51,7 @@ void EffectFiles::clearWorkspace()
     m_splitter.SendSelectDevice(m_model.wall(0).Address);
 }
 
-bool EffectFiles::loadfile(const QString &name)
+bool EffectFiles::loadfile(const QString &name, const EffectSource &source)
 {
     const QFileInfo info(name);
     if (!info.exists()) {
@@ -61,8 +61,10 @@ bool EffectFiles::loadfile(const QString &name)
     }
     // Directories, pipes and devices are not effect files: a pipe would
     // block the open and a device may never end.
-    QFile file(name);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    std::unique_ptr<QIODevice> file;
+    if (info.isFile())
+        file = source ? source(name) : std::make_unique<QFile>(name);
+    if (!file || !file->open(QIODevice::ReadOnly)) {
         clearWorkspace();
         m_boxes.warning(QStringLiteral("Invalid File Name"));
         return false;
@@ -70,8 +72,8 @@ bool EffectFiles::loadfile(const QString &name)
     // The whole file is read (at most one record past the limit) before the
     // workspace is touched, so a file that cannot be an effect leaves it
     // as it was.
-    const EffectReadResult read = ReadEffect(file);
-    file.close();
+    const EffectReadResult read = ReadEffect(*file);
+    file->close();
     if (read.status == EffectReadResult::Status::TooManyRecords) {
         m_boxes.error(QStringLiteral("Too many devices in the effect file."),
                       QStringLiteral("%1 holds more than %2 devices; a serial line carries at "

@@ -3,8 +3,12 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 class Document;
 class MessageBoxes;
+class QIODevice;
 class Splitter;
 class WallModel;
 
@@ -15,6 +19,10 @@ QString WithEffectExtension(const QString &name);
 // not exist but a file differing only in the case of its extension does,
 // that file's name; otherwise `path`.
 QString ExistingEffectName(const QString &path);
+
+// Makes the device an effect is read from, not yet open, for the name of
+// an existing file.
+using EffectSource = std::function<std::unique_ptr<QIODevice>(const QString &name)>;
 
 // Loading and saving the workspace as an effect file. Created once by the
 // application; the Effects page, the start-up default file and the sequence
@@ -29,8 +37,9 @@ public:
     // Replaces the workspace with the file's effect (a full path, or a
     // name relative to the current directory). Sends one select frame per
     // device and nothing else; the caller sends the full refresh. True
-    // when the whole file was loaded.
-    bool loadfile(const QString &name);
+    // when the whole file was loaded. The file is read through the device
+    // `source` makes for it; without one, the file itself.
+    bool loadfile(const QString &name, const EffectSource &source = {});
     // Writes the workspace to CurrentFileName, its extension forced to
     // ".mur". True when saved.
     bool SaveClick();

@@ -4,9 +4,11 @@
 #include "core/line/link.h"
 #include "core/line/splitter.h"
 #include "core/wall/wallmodel.h"
+#include "support/failingdevice.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -83,6 +85,30 @@ QByteArray select(int address)
     return QByteArray::fromHex("87") + char(address) + QByteArray::fromHex("47");
 }
 
+// Serves `good` bytes, then fails as a disk with a bad sector does.
+class FailingReader : public QIODevice
+{
+public:
+    explicit FailingReader(QByteArray good) : m_good(std::move(good)) {}
+
+protected:
+    qint64 readData(char *data, qint64 len) override
+    {
+        if (m_good.isEmpty()) {
+            setErrorString(QStringLiteral("Input/output error"));
+            return -1;
+        }
+        const qint64 n = qMin(len, qint64(m_good.size()));
+        std::copy_n(m_good.constData(), n, data);
+        m_good.remove(0, n);
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_good;
+};
+
 } // namespace
 
 class TestEffectFiles : public QObject
@@ -94,6 +120,9 @@ private slots:
     void refusedFiles_data();
     void refusedFiles();
     void tooManyDevicesLeaveTheWorkspaceAlone();
+    void readErrorKeepsTheNameAndWhatWasRead_data();
+    void readErrorKeepsTheNameAndWhatWasRead();
+    void loadReadsThroughTheGivenDevice();
     void saveForcesTheExtension_data();
     void saveForcesTheExtension();
     void saveMatchesTheExtensionRegardlessOfCase();
@@ -201,6 +230,78 @@ void TestEffectFiles::tooManyDevicesLeaveTheWorkspaceAlone()
     QVERIFY(f.files.loadfile(f.path("full.mur")));
     QCOMPARE(f.model.count(), 256);
     QCOMPARE(f.model.wall(255).CaptionText, QStringLiteral("256"));
+}
+
+void TestEffectFiles::readErrorKeepsTheNameAndWhatWasRead_data()
+{
+    QTest::addColumn<int>("goodRecords");
+    QTest::newRow("at once") << 0;
+    QTest::newRow("after two records and a half") << 2;
+}
+
+// A device that fails part way: the devices read so far stay on the
+// workspace, the error is told, and the document keeps its name.
+void TestEffectFiles::readErrorKeepsTheNameAndWhatWasRead()
+{
+    QFETCH(int, goodRecords);
+    Fixture f;
+    f.devices(4);
+    // The name is an effect file on disk; the device read is another one.
+    QVERIFY(writeFile(f.path("show.mur"), records(5)));
+    QSignalSpy title(&f.files, &EffectFiles::titleChanged);
+    f.backend.writes.clear();
+    QStringList opened;
+
+    const bool loaded = f.files.loadfile(
+        QStringLiteral("show.mur"), [&](const QString &name) -> std::unique_ptr<QIODevice> {
+            opened << name;
+            if (goodRecords == 0)
+                return std::make_unique<FailingDevice>(0);
+            return std::make_unique<FailingReader>(records(goodRecords)
+                                                   + QByteArray(EffectRecordSize / 2, '\0'));
+        });
+    QVERIFY(!loaded);
+    QCOMPARE(opened, QStringList{QStringLiteral("show.mur")});
+    QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("Disk read error")});
+    QCOMPARE(f.boxes.asked.size(), 1);
+    QCOMPARE(f.boxes.asked.first().kind, MessageBoxes::Kind::Error);
+    QCOMPARE(f.document.CurrentFileName, QStringLiteral("untitled.mur"));
+    QCOMPARE(title.count(), 0);
+
+    // Cleared, then the records before the error: one device at least.
+    const int devices = std::max(1, goodRecords);
+    QCOMPARE(f.model.count(), devices);
+    QByteArrayList selects;
+    for (int i = 0; i < devices; ++i) {
+        selects << select(i);
+        QCOMPARE(f.model.wall(i).Properties, quint16(goodRecords ? 0x10 + i : 1));
+    }
+    QCOMPARE(f.backend.writes, selects);
+    QCOMPARE(f.model.currentWall(), &f.model.wall(devices - 1));
+    if (goodRecords == 0)
+        QCOMPARE(EmptyRows(f.model.wall(0)), 15);
+}
+
+// The device given for a name is the one read, and the name is kept.
+void TestEffectFiles::loadReadsThroughTheGivenDevice()
+{
+    Fixture f;
+    QVERIFY(writeFile(f.path("show.mur"), records(1)));
+    QVERIFY(f.files.loadfile(QStringLiteral("show.mur"), [](const QString &) {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(records(2));
+        return buffer;
+    }));
+    QCOMPARE(f.model.count(), 2);
+    QCOMPARE(f.model.wall(1).Properties, quint16(0x11));
+    QCOMPARE(f.document.CurrentFileName, QStringLiteral("show.mur"));
+
+    // A device that cannot be opened is a name that cannot be read.
+    QVERIFY(!f.files.loadfile(QStringLiteral("show.mur"), [](const QString &) {
+        return std::make_unique<QFile>(QStringLiteral("/nonexistent/show.mur"));
+    }));
+    QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("Invalid File Name")});
+    QCOMPARE(f.model.count(), 1);
 }
 
 void TestEffectFiles::saveForcesTheExtension_data()
