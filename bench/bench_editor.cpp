@@ -4,11 +4,11 @@
 // the time of one full paint of the 800x600 workspace.
 
 #include "app/application.h"
-#include "ui/main/mainwindow.h"
-#include "core/line/portbackend.h"
 #include "core/common/messageboxes.h"
-#include "ui/wall/editwallpage.h"
+#include "core/line/portbackend.h"
 #include "core/wall/wallmodel.h"
+#include "ui/main/mainwindow.h"
+#include "ui/wall/editwallpage.h"
 #include "ui/wall/workspaceview.h"
 
 #include <QApplication>
@@ -79,24 +79,21 @@ int main(int argc, char **argv)
 
     // 64 devices, 16 screens each, tiled over the workspace.
     while (model.count() < 64)
-        model.CreateWall();
+        model.createWall();
     for (int d = 0; d < 64; ++d) {
         TWall &wall = model.wall(d);
         for (int n = 0; n < 16; ++n) {
-            ShowOutput(n, wall);
+            model.showOutput(wall, n);
             const int slot = d * 16 + n;
-            MoveOutput(n, (slot % 25) * 32, ((slot / 25) % 25) * 24, wall);
+            model.moveOutput(wall, n, {(slot % 25) * 32, ((slot / 25) % 25) * 24});
         }
     }
     TWall &current = model.wall(0);
-    DeselectWall(*model.CurrentWall);
-    model.CurrentWall = &current;
-    MarkWallSelected(current);
-    SelectAllOutputs(current);
+    model.setCurrentWall(current);
+    model.selectAllOutputs(current);
     // Tiles repeat after 625 screens: keep the dragged group on top.
     for (int n = 0; n < 16; ++n)
-        model.BringToFront(current.output(n));
-    page->repaintWorkspace();
+        model.bringToFront(current.output(n));
     QCoreApplication::processEvents();
 
     // Full paint of the whole workspace.
@@ -113,11 +110,13 @@ int main(int argc, char **argv)
     const TMonitor &pressed = current.output(5);
     const QPoint start(pressed.Left + 10, pressed.Top + 10);
     std::vector<double> moves;
+    bool groupDrag = true;
     for (int round = 0; round < 4; ++round) {
         // Ctrl keeps the selection, so the press takes the whole group.
         mouse(workspace, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton,
               Qt::ControlModifier);
         QCoreApplication::processEvents();
+        groupDrag = groupDrag && std::holds_alternative<Drag::Group>(page->editor().drag());
         for (int i = 1; i <= 500; ++i) {
             const QPoint at = start + QPoint((i * 7) % 300, (i * 3) % 200);
             QElapsedTimer t;
@@ -146,7 +145,7 @@ int main(int argc, char **argv)
                 m.median, m.worst, moves.size());
     std::printf("full workspace paint (800x600): median %.1f us, worst %.1f us (%zu paints)\n",
                 f.median, f.worst, full.size());
-    std::printf("group drag: %s; bytes sent by the four drops: %lld\n",
-                page->editor().GroupDrag ? "yes" : "no", static_cast<long long>(backend.written));
+    std::printf("group drag: %s; bytes sent by the four drops: %lld\n", groupDrag ? "yes" : "no",
+                static_cast<long long>(backend.written));
     return 0;
 }

@@ -3,13 +3,12 @@
 // runs of SaveClick and loadfile, through the real save routine and files
 // in a temporary directory.
 
+#include "core/common/messageboxes.h"
 #include "core/effects/document.h"
 #include "core/effects/effectfiles.h"
 #include "core/line/link.h"
 #include "core/line/portbackend.h"
 #include "core/line/splitter.h"
-#include "core/common/messageboxes.h"
-#include "core/wall/walleditor.h"
 #include "core/wall/wallmodel.h"
 
 #include <QCoreApplication>
@@ -47,31 +46,6 @@ public:
     }
 };
 
-struct NullHost : EditorHost
-{
-    QPoint viewOrigin() const override { return {}; }
-    int snapDivisions() const override { return 0; }
-    CursorMode cursorMode() const override { return CursorMode::Scene; }
-    bool moveWall() const override { return false; }
-    void clearMoveWall() override {}
-    bool globalProperties() const override { return false; }
-    int wallRows() const override { return 4; }
-    int wallCols() const override { return 4; }
-    void showWallSizeDialog() override {}
-    void getwallmonitors() override {}
-    void repaintWorkspace() override {}
-    void monitorsChanged() override {}
-    void xorDraw(XorShape, const QRect &) override {}
-    void setSizingCursor(bool) override {}
-    void setRemoveDeviceEnabled(bool) override {}
-    void handOverGroup(const GroupHandOver &) override {}
-    void applyGroup() override {}
-    void showMonitorProperties(TMonitor &) override {}
-    void hideMonitorProperties() override {}
-    void openMonitorSettings() override {}
-    void wallDestroying(const TWall &) override {}
-};
-
 struct Stats
 {
     double median;
@@ -98,17 +72,15 @@ int main(int argc, char **argv)
     Splitter splitter(link);
     link.OpenSplitterPort(1);
     WallModel model;
-    NullHost host;
-    WallEditor editor(model, splitter, host);
     Document document;
-    EffectFiles files(model, editor, host, splitter, document, boxes);
+    EffectFiles files(model, splitter, document, boxes);
 
-    model.CurrentWall = &model.CreateWall();
+    model.setCurrentWall(*model.createWall());
     while (model.count() < 256)
-        model.CreateWall();
+        model.createWall();
     for (int d = 0; d < 256; ++d) {
         for (int n = 0; n < 16; ++n) {
-            ShowOutput(n, model.wall(d));
+            model.showOutput(model.wall(d), n);
             model.wall(d).output(n).Left = (d * 32 + n) % 800;
         }
     }
@@ -133,7 +105,8 @@ int main(int argc, char **argv)
         document.CurrentFileName = QStringLiteral("bench.mur");
         // The first step of loadfile on its own, for comparison.
         t.start();
-        editor.ClearWorkspace1Click();
+        model.clear();
+        splitter.SendSelectDevice(0);
         clear.push_back(double(t.nsecsElapsed()) / 1e6);
         files.loadfile(QStringLiteral("bench.mur"));
     }

@@ -87,7 +87,7 @@ double Us(qint64 ns)
 void BuildWall(WallModel &model)
 {
     for (int i = 0; i < Devices; ++i)
-        model.CreateWall();
+        model.createWall();
 }
 
 int ArgOr(int index, int fallback)
@@ -114,7 +114,7 @@ QByteArray Encode(int runs)
         line.bytes.resize(0);
         QElapsedTimer t;
         t.start();
-        splitter.FullRefresh(model.devices);
+        splitter.FullRefresh(model.devices());
         const qint64 ns = t.nsecsElapsed();
         if (i >= 0)
             us.push_back(Us(ns));
@@ -234,7 +234,7 @@ int ThroughTerminal(int rounds, const QByteArray &expected)
         QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
 
         const qint64 start = clock.nsecsElapsed();
-        splitter.FullRefresh(model.devices);
+        splitter.FullRefresh(model.devices());
         const qint64 returned = clock.nsecsElapsed();
         total += expected.size();
         guard.start(30000);

@@ -44,11 +44,11 @@ Times StartOnce(const QString &program, const QString &title)
     QTemporaryDir dir;
     Pty pty;
     WallModel model;
-    model.CreateWall();
-    model.CreateWall();
+    model.createWall();
+    model.createWall();
     QFile effect(dir.filePath(QStringLiteral("SHOW.MUR")));
     effect.open(QIODevice::WriteOnly);
-    WriteEffect(effect, model.devices);
+    WriteEffect(effect, model.devices());
     effect.close();
     QFile setup(dir.filePath(QStringLiteral("setup")));
     setup.open(QIODevice::WriteOnly);

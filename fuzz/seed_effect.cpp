@@ -13,8 +13,9 @@ namespace {
 
 bool save(const QDir &dir, const char *name, const WallModel &model)
 {
-    const SaveResult r = SaveFile(dir.filePath(QString::fromLatin1(name)),
-                                  [&](QIODevice &out) { return WriteEffect(out, model.devices); });
+    const SaveResult r = SaveFile(dir.filePath(QString::fromLatin1(name)), [&](QIODevice &out) {
+        return WriteEffect(out, model.devices());
+    });
     if (!r.ok())
         std::fprintf(stderr, "%s: %s\n", name, qPrintable(r.error));
     return r.ok();
@@ -32,25 +33,25 @@ int main(int argc, char **argv)
     bool ok = true;
 
     WallModel fresh;
-    fresh.CreateWall();
+    fresh.createWall();
     ok &= save(dir, "fresh.mur", fresh);
 
     WallModel flagged;
-    TWall &w = flagged.CreateWall();
-    ShowOutput(0, w);
-    ShowOutput(5, w);
+    TWall &w = *flagged.createWall();
+    flagged.showOutput(w, 0);
+    flagged.showOutput(w, 5);
     w.output(5).ColorFlag = true;
     ok &= save(dir, "outputs-0-5.mur", flagged);
 
     // A 4x4 wall over three devices, as the editor lays one out.
     WallModel three;
     for (int d = 0; d < 3; ++d) {
-        TWall &wall = three.CreateWall();
+        TWall &wall = *three.createWall();
         wall.Properties = quint16(0x0025 + d);
         wall.WashColor = quint16(0xF800 >> d);
         for (int n = 0; n < 16; ++n) {
             TMonitor &m = wall.output(n);
-            ShowOutput(n, wall);
+            three.showOutput(wall, n);
             m.Left = 100 + 32 * m.column() + 140 * d;
             m.Top = 50 + 24 * m.row();
             m.HPos = quint16(128 * m.column());
@@ -66,8 +67,8 @@ int main(int argc, char **argv)
 
     WallModel full;
     for (int d = 0; d < MaxEffectRecords; ++d) {
-        TWall &wall = full.CreateWall();
-        ShowOutput(d % 16, wall);
+        TWall &wall = *full.createWall();
+        full.showOutput(wall, d % 16);
         wall.output(d % 16).Left = (d * 37) % 800;
     }
     ok &= save(dir, "256-devices.mur", full);

@@ -37,8 +37,7 @@ void Application::createWindows()
     m_mainWindow->editWallPage()->setColorChooser(m_colors);
     // Before the creation steps, which may load the default effect.
     EditWallPage *editWall = m_mainWindow->editWallPage();
-    m_effectFiles = std::make_unique<EffectFiles>(model, editWall->editor(), *editWall, splitter,
-                                                  document, m_boxes);
+    m_effectFiles = std::make_unique<EffectFiles>(model, splitter, document, m_boxes);
     m_mainWindow->effectsPage()->setEffectFiles(m_effectFiles.get());
     m_mainWindow->sequencePage()->setEffectFiles(m_effectFiles.get());
     m_mainWindow->setEffectFiles(m_effectFiles.get());
@@ -49,13 +48,10 @@ void Application::createWindows()
     m_mainWindow->startUp();
 
     m_groupDialog = std::make_unique<GroupDialog>(groupAdjuster, m_boxes, m_mainWindow.get());
-    GroupDialog *group = m_groupDialog.get();
-    QObject::connect(editWall, &EditWallPage::groupHandedOver, group,
-                     [group](const GroupHandOver &g) {
-                         group->takeGroup({g.hpos, g.vpos, g.hzoom, g.vzoom, g.topLeft,
-                                           g.bottomRight, g.cellWidth, g.cellHeight, g.lines});
-                     });
-    QObject::connect(editWall, &EditWallPage::applyGroupRequested, &groupAdjuster,
+    WallEditor *editor = &editWall->editor();
+    QObject::connect(editor, &WallEditor::groupHandedOver, m_groupDialog.get(),
+                     &GroupDialog::takeGroup);
+    QObject::connect(editor, &WallEditor::groupApplyRequested, &groupAdjuster,
                      &GroupAdjuster::apply);
 
     m_wallSize = std::make_unique<WallSizeDialog>(m_mainWindow.get());
@@ -68,12 +64,12 @@ void Application::createWindows()
 
     m_monitorDialog = std::make_unique<MonitorDialog>(monitorAdjuster, m_boxes, m_mainWindow.get());
     MonitorDialog *monitors = m_monitorDialog.get();
-    QObject::connect(editWall, &EditWallPage::monitorPropertiesRequested, monitors,
+    QObject::connect(editor, &WallEditor::monitorPropertiesRequested, monitors,
                      [monitors](TMonitor *m) { monitors->showMonitor(*m); });
-    QObject::connect(editWall, &EditWallPage::monitorPropertiesHideRequested, monitors,
+    QObject::connect(editor, &WallEditor::monitorPropertiesHideRequested, monitors,
                      &QWidget::hide);
-    QObject::connect(editWall, &EditWallPage::wallAboutToBeDestroyed, &monitorAdjuster,
-                     &MonitorAdjuster::forgetWall);
+    QObject::connect(&model, &WallModel::wallAboutToBeRemoved, &monitorAdjuster,
+                     [this](const TWall &wall) { monitorAdjuster.forgetWall(&wall); });
 
     m_keypad = std::make_unique<Keypad>(link, m_mainWindow.get());
     // Its creation writes the cubes' seven start-up commands.

@@ -57,7 +57,7 @@ void TestMainWindow::startsWithTitlePagesAndFirstDevice()
 
     QCOMPARE(p.app.model.count(), 1);
     TWall &first = p.app.model.wall(0);
-    QCOMPARE(p.app.model.CurrentWall, &first);
+    QCOMPARE(p.app.model.currentWall(), &first);
     QCOMPARE(first.Address, qint16(0));
     QCOMPARE(first.picture, Picture::Selected);
     for (int n = 0; n < 16; ++n)

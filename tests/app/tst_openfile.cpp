@@ -72,12 +72,12 @@ void TestOpenFile::effectIsLoadedAndSent()
     QFETCH(QString, asked);
     Started s;
     WallModel model;
-    model.CreateWall();
-    model.CreateWall();
+    model.createWall();
+    model.createWall();
     {
         QFile f(s.dir.filePath(onDisk));
         QVERIFY(f.open(QIODevice::WriteOnly));
-        QVERIFY(WriteEffect(f, model.devices));
+        QVERIFY(WriteEffect(f, model.devices()));
     }
     s.start();
     QCOMPARE(OpenFromCommandLine(s.app, s.boxes, s.dir.filePath(asked)), QString());
@@ -89,10 +89,10 @@ void TestOpenFile::effectIsLoadedAndSent()
     link.OpenSplitterPort(1);
     splitter.SendSelectDevice(0);
     splitter.SendSelectDevice(1);
-    splitter.FullRefresh(model.devices);
+    splitter.FullRefresh(model.devices());
     QCOMPARE(s.recording.all().toHex(' '), reference.all().toHex(' '));
     QCOMPARE(s.front(), s.app.mainWindow()->editWallPage());
-    QCOMPARE(s.app.model.devices.size(), model.devices.size());
+    QCOMPARE(s.app.model.devices().size(), model.devices().size());
     // A missing default is skipped without a word; the argument asks nothing.
     QVERIFY(s.boxes.asked.isEmpty());
 

@@ -46,12 +46,12 @@ QByteArray RecordedRefresh(int devices)
 {
     WallModel model;
     for (int i = 0; i < devices; ++i)
-        model.CreateWall();
+        model.createWall();
     RecordingBackend recorder;
     ScriptedBoxes boxes;
     Link link(recorder, boxes);
     link.OpenSplitterPort(1);
-    Splitter(link).FullRefresh(model.devices);
+    Splitter(link).FullRefresh(model.devices());
     return recorder.all();
 }
 
@@ -195,10 +195,10 @@ void TestSerialLink::fullRefreshOf64DevicesArrivesWhole()
     QVERIFY(line.ready);
     WallModel model;
     for (int i = 0; i < 64; ++i)
-        model.CreateWall();
+        model.createWall();
     line.link.OpenSplitterPort(1);
     QVERIFY(line.link.isOpen());
-    Splitter(line.link).FullRefresh(model.devices);
+    Splitter(line.link).FullRefresh(model.devices());
 
     const QByteArray got = line.receive(expected.size());
     QCOMPARE(got.size(), expected.size());
@@ -214,7 +214,7 @@ void TestSerialLink::stalledReaderGetsEverythingLater()
     const int rounds = 12;
     WallModel model;
     for (int i = 0; i < 64; ++i)
-        model.CreateWall();
+        model.createWall();
 
     Line line;
     QVERIFY(line.ready);
@@ -222,7 +222,7 @@ void TestSerialLink::stalledReaderGetsEverythingLater()
     QVERIFY(line.link.isOpen());
     Splitter splitter(line.link);
     for (int i = 0; i < rounds; ++i)
-        splitter.FullRefresh(model.devices);
+        splitter.FullRefresh(model.devices());
 
     RunEventLoop(5000);
     QVERIFY2(line.boxes.asked.isEmpty(), qPrintable(line.boxes.texts().join(u'|')));
@@ -257,10 +257,10 @@ void TestSerialLink::otherEndGoneReportsOnceAndGoesQuiet()
     if (pending > 0) {
         WallModel model;
         for (int i = 0; i < 64; ++i)
-            model.CreateWall();
+            model.createWall();
         Splitter splitter(line.link);
         for (int i = 0; i < pending; ++i)
-            splitter.FullRefresh(model.devices);
+            splitter.FullRefresh(model.devices());
         RunEventLoop(200);
         QVERIFY(line.backend.bytesQueued() > 0);
     }

@@ -79,9 +79,9 @@ inline bool WriteFreshEffect(const QString &path, int devices)
 {
     WallModel model;
     for (int i = 0; i < devices; ++i)
-        model.CreateWall();
+        model.createWall();
     QFile f(path);
-    return f.open(QIODevice::WriteOnly) && WriteEffect(f, model.devices);
+    return f.open(QIODevice::WriteOnly) && WriteEffect(f, model.devices());
 }
 
 // What loading such a file and sending it puts on the line: one select
@@ -90,7 +90,7 @@ inline QByteArray FreshEffectLoadBytes(int devices)
 {
     WallModel model;
     for (int i = 0; i < devices; ++i)
-        model.CreateWall();
+        model.createWall();
     RecordingBackend backend;
     ScriptedBoxes boxes;
     Link link(backend, boxes);
@@ -98,6 +98,6 @@ inline QByteArray FreshEffectLoadBytes(int devices)
     link.OpenSplitterPort(1);
     for (int i = 0; i < devices; ++i)
         splitter.SendSelectDevice(qint16(i));
-    splitter.FullRefresh(model.devices);
+    splitter.FullRefresh(model.devices());
     return backend.all();
 }

@@ -60,8 +60,8 @@ void GroupAdjuster::setValue(MonitorValue value, quint16 now)
 
 void GroupAdjuster::apply()
 {
-    applyGroup(m_model.devices, m_group);
-    m_splitter.FullRefresh(m_model.devices);
+    applyGroup(m_model.devices(), m_group);
+    m_splitter.FullRefresh(m_model.devices());
     emit applied();
 }
 
@@ -90,7 +90,7 @@ void GroupAdjuster::release()
     if (!m_held)
         return;
     abandonPress();
-    m_splitter.FullRefresh(m_model.devices);
+    m_splitter.FullRefresh(m_model.devices());
 }
 
 void GroupAdjuster::abandonPress()

@@ -15,7 +15,7 @@ int cells(quint16 zoom, qint16 cell)
 
 } // namespace
 
-void applyGroup(DeviceList &devices, const MonitorGroup &g)
+void applyGroup(const DeviceList &devices, const MonitorGroup &g)
 {
     const int w = cells(g.hzoom, g.cellWidth);
     const int h = cells(g.vzoom, g.cellHeight);

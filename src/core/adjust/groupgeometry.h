@@ -10,4 +10,4 @@
 // A zoom word of 0 has no share to compute: that direction's values of the
 // monitors are left as they are, the other direction is still applied. So
 // are zero cell sizes and a zero line count.
-void applyGroup(DeviceList &devices, const MonitorGroup &group);
+void applyGroup(const DeviceList &devices, const MonitorGroup &group);

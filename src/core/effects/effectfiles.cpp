@@ -1,11 +1,10 @@
 #include "core/effects/effectfiles.h"
 
+#include "core/common/messageboxes.h"
 #include "core/effects/document.h"
 #include "core/effects/effectfile.h"
-#include "core/line/splitter.h"
-#include "core/common/messageboxes.h"
 #include "core/files/savefile.h"
-#include "core/wall/walleditor.h"
+#include "core/line/splitter.h"
 #include "core/wall/wallmodel.h"
 
 #include <QDir>
@@ -41,33 +40,40 @@ QString ExistingEffectName(const QString &path)
     return path;
 }
 
-EffectFiles::EffectFiles(WallModel &model, WallEditor &editor, EditorHost &host, Splitter &splitter,
-                         Document &document, MessageBoxes &boxes, QObject *parent)
-    : QObject(parent), m_model(model), m_editor(editor), m_host(host), m_splitter(splitter),
-      m_document(document), m_boxes(boxes)
+EffectFiles::EffectFiles(WallModel &model, Splitter &splitter, Document &document,
+                         MessageBoxes &boxes, QObject *parent)
+    : QObject(parent), m_model(model), m_splitter(splitter), m_document(document), m_boxes(boxes)
 {}
 
-bool EffectFiles::loadfile(const QString &name)
+void EffectFiles::clearWorkspace()
+{
+    m_model.clear();
+    m_splitter.SendSelectDevice(m_model.wall(0).Address);
+}
+
+bool EffectFiles::loadfile(const QString &name, const EffectSource &source)
 {
     const QFileInfo info(name);
     if (!info.exists()) {
-        m_editor.ClearWorkspace1Click();
+        clearWorkspace();
         m_boxes.error(QStringLiteral("file does not exist."));
         return false;
     }
     // Directories, pipes and devices are not effect files: a pipe would
     // block the open and a device may never end.
-    QFile file(name);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        m_editor.ClearWorkspace1Click();
+    std::unique_ptr<QIODevice> file;
+    if (info.isFile())
+        file = source ? source(name) : std::make_unique<QFile>(name);
+    if (!file || !file->open(QIODevice::ReadOnly)) {
+        clearWorkspace();
         m_boxes.warning(QStringLiteral("Invalid File Name"));
         return false;
     }
     // The whole file is read (at most one record past the limit) before the
     // workspace is touched, so a file that cannot be an effect leaves it
     // as it was.
-    const EffectReadResult read = ReadEffect(file);
-    file.close();
+    const EffectReadResult read = ReadEffect(*file);
+    file->close();
     if (read.status == EffectReadResult::Status::TooManyRecords) {
         m_boxes.error(QStringLiteral("Too many devices in the effect file."),
                       QStringLiteral("%1 holds more than %2 devices; a serial line carries at "
@@ -77,26 +83,12 @@ bool EffectFiles::loadfile(const QString &name)
         return false;
     }
 
-    m_editor.ClearWorkspace1Click();
-    for (std::size_t i = 0; i < read.records.size(); ++i) {
-        if (i > 0) {
-            DeselectWall(*m_model.CurrentWall);
-            TWall &wall = m_model.CreateWall();
-            m_model.CurrentWall = &wall;
-            m_editor.setRemoveDeviceEnabled(true);
-            MarkWallSelected(wall);
-            m_splitter.SendSelectDevice(wall.Address);
-        }
-        TWall &wall = *m_model.CurrentWall;
-        ApplyRecord(read.records[i], wall);
-        wall.Address = qint16(i);
-        wall.Top = 16 * int(i);
-        wall.CaptionTop = wall.Top;
-        wall.CaptionText = DeviceNumberText(int(i));
-    }
-    m_host.getwallmonitors();
-    m_host.devicesChanged();
-    m_host.repaintWorkspace();
+    m_model.load(read.records.size(),
+                 [&read](TWall &wall, std::size_t i) { ApplyRecord(read.records[i], wall); });
+    // The splitters hear of each device as the workspace was cleared and the
+    // devices behind the first were created: one select frame each.
+    for (const auto &wall : m_model.devices())
+        m_splitter.SendSelectDevice(wall->Address);
 
     if (read.status == EffectReadResult::Status::ReadError) {
         m_boxes.error(QStringLiteral("Disk read error"), read.error);
@@ -128,7 +120,7 @@ bool EffectFiles::SaveClick()
         return false;
     }
     const SaveResult saved = SaveFile(m_document.CurrentFileName, [this](QIODevice &out) {
-        return WriteEffect(out, m_model.devices);
+        return WriteEffect(out, m_model.devices());
     });
     switch (saved.status) {
     case SaveResult::Status::Saved:
@@ -148,6 +140,5 @@ bool EffectFiles::SaveClick()
 
 void EffectFiles::sendWorkspace()
 {
-    m_host.getwallmonitors();
-    m_splitter.FullRefresh(m_model.devices);
+    m_splitter.FullRefresh(m_model.devices());
 }

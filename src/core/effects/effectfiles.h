@@ -3,11 +3,13 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 class Document;
-class EditorHost;
 class MessageBoxes;
+class QIODevice;
 class Splitter;
-class WallEditor;
 class WallModel;
 
 // Replaces the extension of `name` by ".mur" (appends it when there is
@@ -18,6 +20,10 @@ QString WithEffectExtension(const QString &name);
 // that file's name; otherwise `path`.
 QString ExistingEffectName(const QString &path);
 
+// Makes the device an effect is read from, not yet open, for the name of
+// an existing file.
+using EffectSource = std::function<std::unique_ptr<QIODevice>(const QString &name)>;
+
 // Loading and saving the workspace as an effect file. Created once by the
 // application; the Effects page, the start-up default file and the sequence
 // runner call it.
@@ -25,21 +31,22 @@ class EffectFiles : public QObject
 {
     Q_OBJECT
 public:
-    EffectFiles(WallModel &model, WallEditor &editor, EditorHost &host, Splitter &splitter,
-                Document &document, MessageBoxes &boxes, QObject *parent = nullptr);
+    EffectFiles(WallModel &model, Splitter &splitter, Document &document, MessageBoxes &boxes,
+                QObject *parent = nullptr);
 
     // Replaces the workspace with the file's effect (a full path, or a
     // name relative to the current directory). Sends one select frame per
     // device and nothing else; the caller sends the full refresh. True
-    // when the whole file was loaded.
-    bool loadfile(const QString &name);
+    // when the whole file was loaded. The file is read through the device
+    // `source` makes for it; without one, the file itself.
+    bool loadfile(const QString &name, const EffectSource &source = {});
     // Writes the workspace to CurrentFileName, its extension forced to
     // ".mur". True when saved.
     bool SaveClick();
 
     MessageBoxes &boxes() const { return m_boxes; }
     Document &document() const { return m_document; }
-    // The Effects page's "Edit" and "Run": the panel and the full refresh.
+    // The Effects page's "Edit" and "Run": the full refresh.
     void sendWorkspace();
 
 signals:
@@ -50,9 +57,10 @@ signals:
     void effectListsChanged();
 
 private:
+    // What the paint popup's "Clear Workspace" does, the first step of a load.
+    void clearWorkspace();
+
     WallModel &m_model;
-    WallEditor &m_editor;
-    EditorHost &m_host;
     Splitter &m_splitter;
     Document &m_document;
     MessageBoxes &m_boxes;

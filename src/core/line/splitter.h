@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/wall/framesink.h"
 #include "core/wall/wall.h"
 
 #include <array>
@@ -9,18 +10,18 @@ class Link;
 // The splitter routines: each builds its frames from the model and hands
 // every frame to the link in one write. Each one is muted while the link's
 // SerialEnabled is false.
-class Splitter
+class Splitter : public FrameSink
 {
 public:
     explicit Splitter(Link &link) : m_link(link) {}
 
-    void SendSelectDevice(qint16 address);
-    void SendSelectAllDevices();
-    void SendExecute();
-    void SendExecuteAll();
+    void SendSelectDevice(qint16 address) override;
+    void SendSelectAllDevices() override;
+    void SendExecute() override;
+    void SendExecuteAll() override;
     void SendRecallMemory(quint8 number);
     void SendStoreMemory(quint8 index);
-    void SendDeviceProperties(const TWall &wall);
+    void SendDeviceProperties(const TWall &wall) override;
     void SendRowValues(const TWall &wall, int row);
     void SendMonitorValues(const TMonitor &monitor);
     // One of the monitor's values (VPos and VZoom are its row's).
@@ -29,7 +30,7 @@ public:
     void RefreshAllDevices(const DeviceList &devices);
     // The "Refresh" button's full refresh: every device, then select all
     // and execute.
-    void FullRefresh(const DeviceList &devices);
+    void FullRefresh(const DeviceList &devices) override;
     // Every device recalls preset or memory bank `number`: select all,
     // recall, execute.
     void SendRecallAll(quint8 number);

@@ -12,7 +12,7 @@ struct MonitorGroup
     quint16 vpos = 0;       // picture lines
     quint16 hzoom = 0x8000; // 0x8000 / factor
     quint16 vzoom = 0x8000;
-    QPoint topLeft;     // workspace coordinates
+    QPoint topLeft; // workspace coordinates
     QPoint bottomRight;
     // The units the shares are computed in: MonitorWidth, MonitorHeight and
     // VerticalLines when the group was taken.

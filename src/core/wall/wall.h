@@ -1,7 +1,8 @@
 #pragma once
 
 // The device model: one TWall per splitter on the line, one TMonitor per
-// splitter output. Plain objects; the views draw them and repaint when told.
+// splitter output. Plain objects: WallModel owns them, changes what the
+// views show and announces each change.
 
 #include <QString>
 #include <QtGlobal>
@@ -37,14 +38,11 @@ public:
     int Height = 24;
     bool Visible = false; // the output is in use
     Picture picture = Picture::Normal;
-    // Counts reassignments of the picture, so views know when to redraw.
-    quint32 pictureAssignments = 0;
     // Stacking order on the workspace; higher is in front.
     quint64 z = 0;
 
     int row() const { return Tag / 4; }
     int column() const { return Tag % 4; }
-    void setPicture(Picture p);
 };
 
 struct TRow
@@ -55,7 +53,7 @@ struct TRow
 };
 
 // Properties bits.
-namespace DeviceProperty {
+namespace PropertyBit {
 constexpr quint16 ColumnsMask = 0x0003;
 constexpr quint16 Interpolation = 0x0004;
 constexpr quint16 ColorWash = 0x0008;
@@ -63,7 +61,7 @@ constexpr quint16 Freeze = 0x0010;
 constexpr quint16 VideoRgb = 0x0020;
 constexpr quint16 Vertical2x = 0x0080;
 constexpr quint16 Roll = 0x0100;
-} // namespace DeviceProperty
+} // namespace PropertyBit
 
 class TWall
 {
@@ -95,26 +93,10 @@ private:
     std::array<TMonitor, 16> m_outputs;
 };
 
-// Grid operations. Output numbers outside 0..15 are ignored where noted.
-void MarkWallSelected(TWall &wall);
-void DeselectWall(TWall &wall);
-void ShowOutput(int n, TWall &wall);
-void HideOutput(int n, TWall &wall);
-void MoveOutput(int n, int x, int y, TWall &wall);
-void OffsetOutput(int n, int dx, int dy, TWall &wall);
-void SelectOutput(int n, TWall &wall);
-void SelectAllOutputs(TWall &wall);
-void DeselectAllOutputs(TWall &wall);
-void SelectMonitor(TMonitor &monitor);
-void DeselectMonitor(TMonitor &monitor);
-void RefreshMonitorPicture(TMonitor &monitor);
+// The first hidden output in row-major order, or -1 when all sixteen are in use.
 int FirstFreeOutput(const TWall &wall);
 // Bit r set: no output of row r is in use. 15 = an empty wall.
 int EmptyRows(const TWall &wall);
 
 // The walls in device order, their owner.
 using DeviceList = std::vector<std::unique_ptr<TWall>>;
-
-// Resets the rows and outputs of a wall to their creation state and appends
-// it to the device list.
-void CreateOutputs(std::unique_ptr<TWall> wall, DeviceList &list);

@@ -1,9 +1,10 @@
 #include "core/wall/walleditor.h"
 
-#include "core/line/splitter.h"
+#include "core/wall/framesink.h"
 #include "core/wall/wallmodel.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -19,42 +20,56 @@ int snapped(int d, int unit, int s)
     return d - d % step;
 }
 
-quint16 propertyMask(DeviceProp prop)
+quint16 propertyMask(DeviceProperty property)
 {
-    switch (prop) {
-    case DeviceProp::Video:
-        return DeviceProperty::VideoRgb;
-    case DeviceProp::Interp:
-        return DeviceProperty::Interpolation;
-    case DeviceProp::Freeze:
-        return DeviceProperty::Freeze;
-    case DeviceProp::ColorWash:
-        return DeviceProperty::ColorWash;
-    case DeviceProp::Columns:
-        return DeviceProperty::ColumnsMask;
-    case DeviceProp::Mode:
-        return DeviceProperty::Vertical2x;
-    case DeviceProp::Roll:
-        return DeviceProperty::Roll;
+    switch (property) {
+    case DeviceProperty::Video:
+        return PropertyBit::VideoRgb;
+    case DeviceProperty::Interpolation:
+        return PropertyBit::Interpolation;
+    case DeviceProperty::Freeze:
+        return PropertyBit::Freeze;
+    case DeviceProperty::ColorWash:
+        return PropertyBit::ColorWash;
+    case DeviceProperty::Columns:
+        return PropertyBit::ColumnsMask;
+    case DeviceProperty::Mode:
+        return PropertyBit::Vertical2x;
+    case DeviceProperty::Roll:
+        return PropertyBit::Roll;
     }
     return 0;
 }
 
 // Video, interpolation and freeze go to every device in one frame after
 // "select all"; the others are sent device by device.
-bool sentToAllAtOnce(DeviceProp prop)
+bool sentToAllAtOnce(DeviceProperty property)
 {
-    return prop == DeviceProp::Video || prop == DeviceProp::Interp || prop == DeviceProp::Freeze;
+    return property == DeviceProperty::Video || property == DeviceProperty::Interpolation
+           || property == DeviceProperty::Freeze;
 }
 
-quint16 changedProperties(quint16 properties, DeviceProp prop)
+quint16 changedProperties(quint16 properties, DeviceProperty property)
 {
-    if (prop == DeviceProp::Columns) {
+    if (property == DeviceProperty::Columns) {
         // Columns 1, 2, 3, 4, 1, ...: bits 0-1 count up and wrap, nothing carries.
-        return quint16((properties & ~DeviceProperty::ColumnsMask)
-                       | ((properties + 1) & DeviceProperty::ColumnsMask));
+        return quint16((properties & ~PropertyBit::ColumnsMask)
+                       | ((properties + 1) & PropertyBit::ColumnsMask));
     }
-    return quint16(properties ^ propertyMask(prop));
+    return quint16(properties ^ propertyMask(property));
+}
+
+template <typename... Handlers>
+struct Overloaded : Handlers...
+{
+    using Handlers::operator()...;
+};
+template <typename... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
+
+QPoint positionOf(const TMonitor &monitor)
+{
+    return {monitor.Left, monitor.Top};
 }
 
 } // namespace
@@ -83,13 +98,35 @@ QString MonitorPropertiesCaption(const TMonitor &monitor)
         .arg(monitor.column() + 1);
 }
 
-WallEditor::WallEditor(WallModel &model, Splitter &splitter, EditorHost &host)
-    : m_model(model), m_splitter(splitter), m_host(host)
-{}
+WallEditor::WallEditor(WallModel &model, FrameSink &line, EditorHost &host, QObject *parent)
+    : QObject(parent), m_model(model), m_line(line), m_host(host)
+{
+    connect(&m_model, &WallModel::wallAboutToBeRemoved, this, &WallEditor::forget);
+    // "Remove Device" comes on with the second device, however it came; a
+    // removal that leaves one device turns it off again.
+    connect(&m_model, &WallModel::devicesChanged, this, [this] {
+        if (m_model.count() > 1)
+            setRemoveDeviceEnabled(true);
+    });
+}
+
+void WallEditor::setMoveWall(bool on)
+{
+    if (m_settings.moveWall == on)
+        return;
+    m_settings.moveWall = on;
+    emit moveWallChanged(on);
+}
+
+void WallEditor::setWallSize(int rows, int cols)
+{
+    m_settings.wallRows = std::clamp(rows, 1, 4);
+    m_settings.wallCols = std::clamp(cols, 1, 4);
+}
 
 TWall &WallEditor::current() const
 {
-    return *m_model.CurrentWall;
+    return *m_model.currentWall();
 }
 
 int WallEditor::snapSteps() const
@@ -97,72 +134,77 @@ int WallEditor::snapSteps() const
     return std::clamp(m_host.snapDivisions(), 0, 4);
 }
 
+bool WallEditor::dragging() const
+{
+    return !std::holds_alternative<Drag::None>(m_drag)
+           && !std::holds_alternative<Drag::WorkspaceRectangle>(m_drag);
+}
+
 void WallEditor::setRemoveDeviceEnabled(bool enabled)
 {
     if (m_removeEnabled == enabled)
         return;
     m_removeEnabled = enabled;
-    m_host.setRemoveDeviceEnabled(enabled);
+    emit removeDeviceEnabledChanged(enabled);
 }
 
 void WallEditor::fullRefresh()
 {
-    m_splitter.FullRefresh(m_model.devices);
+    m_line.FullRefresh(m_model.devices());
 }
 
-void WallEditor::createDevice()
+bool WallEditor::createDevice()
 {
-    DeselectWall(current());
-    TWall &wall = m_model.CreateWall();
-    m_model.CurrentWall = &wall;
-    setRemoveDeviceEnabled(true);
-    MarkWallSelected(wall);
-    m_splitter.SendSelectDevice(wall.Address);
-    m_host.devicesChanged();
+    TWall *wall = m_model.createWall();
+    if (!wall)
+        return false;
+    m_model.setCurrentWall(*wall);
+    m_line.SendSelectDevice(wall->Address);
+    return true;
 }
 
+// A drag goes on without the monitors of a wall that went away.
 void WallEditor::forget(const TWall &wall)
 {
-    m_host.wallDestroying(wall);
-    if (m_pressed && m_pressed->Wall == &wall)
-        m_pressed = nullptr;
-    if (m_popupMonitor && m_popupMonitor->Wall == &wall)
-        m_popupMonitor = nullptr;
+    const auto drop = [&wall](TMonitor *&monitor) {
+        if (monitor && monitor->Wall == &wall)
+            monitor = nullptr;
+    };
+    std::visit(
+        [&drop](auto &state) {
+            if constexpr (requires { state.pressed; })
+                drop(state.pressed);
+        },
+        m_drag);
+    drop(m_popupMonitor);
 }
 
 // --- Scene gestures ---------------------------------------------------------
 
-void WallEditor::GetWallMouseDown(Qt::MouseButton button, Qt::MouseButtons buttons,
-                                  Qt::KeyboardModifiers modifiers, QPoint pos)
+void WallEditor::pressGetWall(Qt::MouseButton button, Qt::MouseButtons buttons,
+                              Qt::KeyboardModifiers modifiers, QPoint pos)
 {
-    MarkerDrag = false;
     // The shift state counts as a whole: any held key makes both cases void.
     if (modifiers != Qt::NoModifier)
         return;
     if (button == Qt::RightButton && buttons == Qt::RightButton) {
-        m_host.showWallSizeDialog();
+        emit wallSizeDialogRequested();
         return;
     }
     if (button != Qt::LeftButton || buttons != Qt::LeftButton)
         return;
-
-    DragOrigin = pos;
-    DragActive = true;
-    m_source = DragSource::GetWall;
-    m_pressed = nullptr;
-    // A device with screens in use keeps them; the block goes to a new one.
-    if (EmptyRows(current()) != 15)
-        createDevice();
+    // A device with screens in use keeps them; the block goes to a new one,
+    // unless the line holds as many devices as there can be.
+    if (EmptyRows(current()) != 15 && !createDevice())
+        return;
 
     TWall &wall = current();
-    for (DragRecord &record : DragStart)
-        record.selected = false;
-    DeselectAllOutputs(wall);
-
-    const int rows = std::clamp(m_host.wallRows(), 1, 4);
-    const int cols = std::clamp(m_host.wallCols(), 1, 4);
-    wall.Properties = quint16(cols - 1);
+    m_model.deselectAllOutputs(wall);
+    const int rows = m_settings.wallRows;
+    const int cols = m_settings.wallCols;
+    m_model.setProperties(wall, quint16(cols - 1));
     const QPoint origin = m_host.viewOrigin();
+    Drag::Block block{pos, {}, true};
     for (int i = 0; i < rows; ++i) {
         TRow &row = wall.Rows[std::size_t(i)];
         row.VZoom = quint16(0x8000 / rows);
@@ -172,296 +214,289 @@ void WallEditor::GetWallMouseDown(Qt::MouseButton button, Qt::MouseButtons butto
             TMonitor &monitor = wall.output(n);
             monitor.HZoom = quint16(0x8000 / cols);
             monitor.HPos = quint16(512 * j / cols);
-            SelectMonitor(monitor);
-            RefreshMonitorPicture(monitor);
+            m_model.selectMonitor(monitor);
+            m_model.refreshMonitorPicture(monitor);
             const QPoint at = origin + QPoint(m_model.MonitorWidth * j, m_model.MonitorHeight * i);
-            MoveOutput(n, at.x(), at.y(), wall);
+            m_model.moveOutput(wall, n, at);
             // The outputs stay hidden until the drop; only outlines move.
-            DragStart[std::size_t(n)] = {true, at};
+            block.outlines.push_back({n, at, at});
         }
     }
-    DragNow = DragStart;
-    GroupDrag = true;
-    FirstOutline = true;
-    m_host.monitorsChanged();
+    m_drag = std::move(block);
 }
 
-void WallEditor::GetMonitorMouseDown(DragSource source, Qt::MouseButtons buttons,
-                                     Qt::KeyboardModifiers modifiers, QPoint pos, int marker,
-                                     TMonitor *monitor)
+void WallEditor::takeScreen(TWall &wall, int output, QPoint pos, bool fromMarker)
+{
+    TMonitor &taken = wall.output(output);
+    m_model.showOutput(wall, output);
+    m_model.moveOutput(wall, output, m_host.viewOrigin());
+    m_model.selectMonitor(taken);
+    m_model.refreshMonitorPicture(taken);
+    m_drag = Drag::NewScreen{pos, output, fromMarker};
+}
+
+void WallEditor::pressGetMonitor(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                                 QPoint pos)
 {
     if (!(buttons & Qt::LeftButton))
         return;
-    if (source == DragSource::Marker && (marker < 0 || marker > 15))
-        return;
-    if (source == DragSource::Monitor && !monitor)
-        return;
-    if (source != DragSource::GetMonitor && source != DragSource::Marker
-        && source != DragSource::Monitor)
-        return;
-
-    if (source == DragSource::Monitor && m_host.cursorMode() == CursorMode::Geom) {
-        // The geometry rectangle grows from the pressed monitor's corner.
-        RubberBand = true;
-        m_geomDrag = true;
-        m_source = DragSource::Monitor;
-        m_pressed = monitor;
-        DragOrigin = QPoint(monitor->Left, monitor->Top);
-        DragCorner = DragOrigin;
-        FirstOutline = true;
-        m_host.setSizingCursor(true);
-        return;
-    }
-
-    MarkerDrag = false;
-    GroupDrag = false;
-    DragOrigin = pos;
     if (!(modifiers & Qt::ControlModifier))
-        DeselectAllOutputs(current());
-
-    const QPoint origin = m_host.viewOrigin();
-    if (source == DragSource::Marker) {
-        MarkerDrag = true;
-        TWall &wall = current();
-        SelectOutput(marker, wall);
-        TMonitor &taken = wall.output(marker);
-        // An output already in use is only selected.
-        if (!taken.Visible) {
-            ShowOutput(marker, wall);
-            MoveOutput(marker, origin.x(), origin.y(), wall);
-            SelectMonitor(taken);
-            RefreshMonitorPicture(taken);
-            m_host.getwallmonitors();
-            DragActive = true;
-            DragOutput = marker;
-            m_source = DragSource::Marker;
-            m_pressed = nullptr;
+        m_model.deselectAllOutputs(current());
+    TWall *found = nullptr;
+    int output = -1;
+    for (const auto &wall : m_model.devices()) {
+        output = FirstFreeOutput(*wall);
+        if (output >= 0) {
+            found = wall.get();
+            break;
         }
-    } else if (source == DragSource::Monitor) {
-        DragActive = true;
-        DragOutput = monitor->Tag;
-        m_source = DragSource::Monitor;
-        m_pressed = monitor;
-        SwitchCurrentWall(*monitor->Wall);
-        SelectMonitor(*monitor);
-        TWall &wall = current();
-        int count = 0;
-        for (int n = 0; n < 16; ++n) {
-            TMonitor &m = wall.output(n);
-            DragRecord &record = DragStart[std::size_t(n)];
-            if (m.Selected) {
-                RefreshMonitorPicture(m);
-                m_model.BringToFront(m);
-                record = {true, QPoint(m.Left, m.Top)};
-                ++count;
-            } else {
-                record.selected = false;
-            }
-        }
-        DragNow = DragStart;
-        GroupDrag = count > 1;
-        if (GroupDrag) {
-            // Marks where the group started; they stay until the repaint.
-            for (int n = 0; n < 16; ++n) {
-                const TMonitor &m = wall.output(n);
-                if (DragStart[std::size_t(n)].selected)
-                    m_host.xorDraw(XorShape::Frame, QRect(m.Left, m.Top, m.Width, m.Height));
-            }
-        }
+    }
+    if (found) {
+        // The old current device loses its selection even when it is the one found.
+        m_model.setCurrentWall(*found);
+        m_line.SendSelectDevice(found->Address);
     } else {
-        m_source = DragSource::GetMonitor;
-        m_pressed = nullptr;
-        TWall *found = nullptr;
-        int output = -1;
-        for (const auto &wall : m_model.devices) {
-            output = FirstFreeOutput(*wall);
-            if (output >= 0) {
-                found = wall.get();
-                break;
-            }
-        }
-        if (found) {
-            DeselectWall(current());
-            m_model.CurrentWall = found;
-            MarkWallSelected(*found);
-            m_splitter.SendSelectDevice(found->Address);
-            m_host.devicesChanged();
-        } else {
-            createDevice();
-            output = 0;
-        }
-        TWall &wall = current();
-        TMonitor &taken = wall.output(output);
-        DragOutput = output;
-        ShowOutput(output, wall);
-        MoveOutput(output, origin.x(), origin.y(), wall);
-        SelectMonitor(taken);
-        RefreshMonitorPicture(taken);
-        m_host.getwallmonitors();
-        DragActive = true;
-        GroupDrag = false;
-    }
-    FirstOutline = true;
-    m_host.monitorsChanged();
-}
-
-void WallEditor::GetMonitorMouseMove(QPoint pos)
-{
-    if (!dragging())
-        return;
-    const int w = m_model.MonitorWidth;
-    const int h = m_model.MonitorHeight;
-    const int s = snapSteps();
-
-    if (m_geomDrag) {
-        if (!RubberBand || !m_pressed)
+        // Every device is full and no other can be added: nothing to take.
+        if (!createDevice())
             return;
-        int x = pos.x();
-        int y = pos.y();
-        if (s > 0 && w / s > 0 && h / s > 0) {
-            // One monitor beyond the grid step under the mouse, so that the
-            // monitor under the mouse is inside the rectangle.
-            x += w - (pos.x() - m_pressed->Left) % (w / s);
-            y += h - (pos.y() - m_pressed->Top) % (h / s);
-        }
-        setCorner(QPoint(x, y));
-        return;
+        output = 0;
     }
-
-    if (!DragActive)
-        return;
-    const bool monitorDrag = m_source == DragSource::Monitor && m_pressed;
-    const QPoint pressedAt = monitorDrag ? QPoint(m_pressed->Left, m_pressed->Top) : QPoint();
-    int dx = pos.x() - DragOrigin.x();
-    int dy = pos.y() - DragOrigin.y();
-    if (s > 0) {
-        dx = snapped(dx, w, s);
-        dy = snapped(dy, h, s);
-    }
-    TWall &wall = current();
-
-    if (m_source == DragSource::GetMonitor || m_source == DragSource::Marker) {
-        for (int n = 0; n < 16; ++n) {
-            if (wall.output(n).Selected)
-                MoveOutput(n, dx, dy, wall);
-        }
-        m_host.monitorsChanged();
-        return;
-    }
-
-    if (GroupDrag) {
-        const QPoint delta = QPoint(dx, dy) - (monitorDrag ? pressedAt : m_host.viewOrigin());
-        for (std::size_t n = 0; n < 16; ++n) {
-            if (!DragStart[n].selected)
-                continue;
-            if (!FirstOutline)
-                m_host.xorDraw(XorShape::Block, QRect(DragNow[n].pos, QSize(w, h)));
-            DragNow[n].pos = DragStart[n].pos + delta;
-            m_host.xorDraw(XorShape::Block, QRect(DragNow[n].pos, QSize(w, h)));
-        }
-        FirstOutline = false;
-        return;
-    }
-
-    for (int n = 0; n < 16; ++n) {
-        if (wall.output(n).Selected)
-            OffsetOutput(n, dx - pressedAt.x(), dy - pressedAt.y(), wall);
-    }
-    m_host.monitorsChanged();
+    takeScreen(current(), output, pos, false);
 }
 
-void WallEditor::GetMonitorEndDrag(bool onWorkspace)
+void WallEditor::pressOutputMarker(int output, Qt::MouseButtons buttons,
+                                   Qt::KeyboardModifiers modifiers, QPoint pos)
+{
+    if (!(buttons & Qt::LeftButton) || output < 0 || output > 15)
+        return;
+    if (!(modifiers & Qt::ControlModifier))
+        m_model.deselectAllOutputs(current());
+    TWall &wall = current();
+    m_model.selectOutput(wall, output);
+    // An output already in use is only selected.
+    if (!wall.output(output).Visible)
+        takeScreen(wall, output, pos, true);
+}
+
+void WallEditor::pressMonitor(TMonitor &monitor, Qt::MouseButtons buttons,
+                              Qt::KeyboardModifiers modifiers, QPoint pos)
+{
+    if (!(buttons & Qt::LeftButton))
+        return;
+    if (m_settings.cursorMode == CursorMode::Geom)
+        startMonitorRectangle(monitor);
+    else
+        startMonitorDrag(monitor, modifiers, pos);
+}
+
+void WallEditor::startMonitorDrag(TMonitor &monitor, Qt::KeyboardModifiers modifiers, QPoint pos)
+{
+    if (!(modifiers & Qt::ControlModifier))
+        m_model.deselectAllOutputs(current());
+    switchCurrentWall(*monitor.Wall);
+    m_model.selectMonitor(monitor);
+    TWall &wall = current();
+    std::vector<Outline> outlines;
+    for (int n = 0; n < 16; ++n) {
+        TMonitor &m = wall.output(n);
+        if (!m.Selected)
+            continue;
+        m_model.refreshMonitorPicture(m);
+        m_model.bringToFront(m);
+        outlines.push_back({n, positionOf(m), positionOf(m)});
+    }
+    if (outlines.size() < 2) {
+        m_drag = Drag::Monitor{&monitor, pos};
+        return;
+    }
+    // Marks where the group started; they stay until the repaint.
+    for (const Outline &outline : outlines) {
+        const TMonitor &m = wall.output(outline.output);
+        m_host.xorDraw(XorShape::Frame, QRect(m.Left, m.Top, m.Width, m.Height));
+    }
+    m_drag = Drag::Group{&monitor, pos, std::move(outlines), true};
+}
+
+QPoint WallEditor::snappedOffset(QPoint pos, QPoint origin) const
+{
+    QPoint d = pos - origin;
+    if (const int s = snapSteps(); s > 0)
+        d = QPoint(snapped(d.x(), m_model.MonitorWidth, s),
+                   snapped(d.y(), m_model.MonitorHeight, s));
+    return d;
+}
+
+void WallEditor::moveOutlines(std::vector<Outline> &outlines, bool &firstOutline, QPoint delta)
+{
+    const QSize size(m_model.MonitorWidth, m_model.MonitorHeight);
+    for (Outline &outline : outlines) {
+        if (!firstOutline)
+            m_host.xorDraw(XorShape::Block, QRect(outline.now, size));
+        outline.now = outline.start + delta;
+        m_host.xorDraw(XorShape::Block, QRect(outline.now, size));
+    }
+    firstOutline = false;
+}
+
+// Every selected output of the current device: placed at `by`, or moved by it.
+void WallEditor::moveSelected(QPoint by, bool absolute)
+{
+    TWall &wall = current();
+    for (int n = 0; n < 16; ++n) {
+        if (!wall.output(n).Selected)
+            continue;
+        if (absolute)
+            m_model.moveOutput(wall, n, by);
+        else
+            m_model.offsetOutput(wall, n, by);
+    }
+}
+
+void WallEditor::moveDrag(QPoint pos)
+{
+    std::visit(
+        Overloaded{
+            [](Drag::None &) {},
+            // Moves over the empty workspace come through moveOnWorkspace().
+            [](Drag::WorkspaceRectangle &) {},
+            [this, pos](Drag::MonitorRectangle &r) {
+                if (!r.pressed)
+                    return;
+                const int w = m_model.MonitorWidth;
+                const int h = m_model.MonitorHeight;
+                const int s = snapSteps();
+                QPoint corner = pos;
+                if (s > 0 && w / s > 0 && h / s > 0) {
+                    // One monitor beyond the grid step under the mouse, so that
+                    // the monitor under the mouse is inside the rectangle.
+                    corner += QPoint(w - (pos.x() - r.pressed->Left) % (w / s),
+                                     h - (pos.y() - r.pressed->Top) % (h / s));
+                }
+                setCorner(r.corner, r.firstOutline, r.origin, corner);
+            },
+            // The new screen's top-left corner follows the mouse where the
+            // button or marker was pressed.
+            [this, pos](Drag::NewScreen &n) { moveSelected(snappedOffset(pos, n.origin), true); },
+            [this, pos](Drag::Block &b) {
+                moveOutlines(b.outlines, b.firstOutline,
+                             snappedOffset(pos, b.origin) - m_host.viewOrigin());
+            },
+            [this, pos](Drag::Group &g) {
+                const QPoint pressedAt = g.pressed ? positionOf(*g.pressed) : m_host.viewOrigin();
+                moveOutlines(g.outlines, g.firstOutline, snappedOffset(pos, g.origin) - pressedAt);
+            },
+            // The pressed monitor's corner follows the mouse at the pressed point.
+            [this, pos](Drag::Monitor &m) {
+                const QPoint pressedAt = m.pressed ? positionOf(*m.pressed) : QPoint();
+                moveSelected(snappedOffset(pos, m.origin) - pressedAt, false);
+            },
+        },
+        m_drag);
+}
+
+void WallEditor::endDrag(DropTarget target)
 {
     if (!dragging())
         return;
-    if (m_geomDrag)
-        endGeometryDrag();
-    else
-        endSceneDrag(onWorkspace);
+    const DragState ended = std::exchange(m_drag, Drag::None{});
+    if (const auto *r = std::get_if<Drag::MonitorRectangle>(&ended)) {
+        m_rectangleOrigin = r->origin;
+        m_rectangleCorner = r->corner;
+        endMonitorRectangle();
+    } else if (const auto *b = std::get_if<Drag::Block>(&ended)) {
+        endSceneDrag(&b->outlines, target);
+    } else if (const auto *g = std::get_if<Drag::Group>(&ended)) {
+        endSceneDrag(&g->outlines, target);
+    } else {
+        endSceneDrag(nullptr, target);
+    }
 }
 
-void WallEditor::endSceneDrag(bool onWorkspace)
+void WallEditor::endSceneDrag(const std::vector<Outline> *outlines, DropTarget target)
 {
-    DragActive = false;
-    m_source = DragSource::None;
-    m_pressed = nullptr;
     TWall &wall = current();
     for (int n = 0; n < 16; ++n)
-        RefreshMonitorPicture(wall.output(n));
-    if (GroupDrag) {
-        for (int n = 0; n < 16; ++n) {
-            const DragRecord &record = DragNow[std::size_t(n)];
-            if (!DragStart[std::size_t(n)].selected)
-                continue;
+        m_model.refreshMonitorPicture(wall.output(n));
+    if (outlines) {
+        for (const Outline &outline : *outlines) {
             // Showing clears the colour flag: a group lands as fresh screens.
-            if (onWorkspace)
-                ShowOutput(n, wall);
-            MoveOutput(n, record.pos.x(), record.pos.y(), wall);
+            if (target == DropTarget::Workspace)
+                m_model.showOutput(wall, outline.output);
+            m_model.moveOutput(wall, outline.output, outline.now);
         }
     }
     // Screens dragged off the workspace go out of use.
-    if (!onWorkspace) {
+    if (target == DropTarget::Elsewhere) {
         for (int n = 0; n < 16; ++n) {
             if (wall.output(n).Selected)
-                HideOutput(n, wall);
+                m_model.hideOutput(wall, n);
         }
     }
-    m_host.monitorsChanged();
-    m_host.getwallmonitors();
-    m_host.repaintWorkspace();
+    m_host.clearOverlay();
     fullRefresh();
 }
 
 // --- Geometry rectangles ----------------------------------------------------
 
-void WallEditor::drawFigure()
+void WallEditor::drawFigure(QPoint origin, QPoint corner)
 {
-    m_host.xorDraw(XorShape::Figure, QRect(DragOrigin, QSize(DragCorner.x() - DragOrigin.x(),
-                                                             DragCorner.y() - DragOrigin.y())));
+    m_host.xorDraw(XorShape::Figure,
+                   QRect(origin, QSize(corner.x() - origin.x(), corner.y() - origin.y())));
 }
 
-void WallEditor::setCorner(QPoint corner)
+void WallEditor::setCorner(QPoint &corner, bool &firstOutline, QPoint origin, QPoint to)
 {
-    if (corner == DragCorner)
+    if (to == corner)
         return;
-    if (!FirstOutline)
-        drawFigure(); // erases the last one
-    DragCorner = corner;
-    FirstOutline = false;
-    drawFigure();
+    if (!firstOutline)
+        drawFigure(origin, corner); // erases the last one
+    corner = to;
+    m_rectangleCorner = to;
+    firstOutline = false;
+    drawFigure(origin, corner);
 }
 
-bool WallEditor::groupFits() const
+void WallEditor::startMonitorRectangle(TMonitor &monitor)
 {
-    return m_host.moveWall()
-           && (DragCorner.x() - DragOrigin.x()) / std::max<int>(1, m_model.MonitorWidth) > 0
-           && (DragCorner.y() - DragOrigin.y()) / std::max<int>(1, m_model.MonitorHeight) > 0;
+    // The rectangle grows from the pressed monitor's corner.
+    const QPoint origin = positionOf(monitor);
+    m_drag = Drag::MonitorRectangle{&monitor, origin, origin, true};
+    m_rectangleOrigin = origin;
+    m_rectangleCorner = origin;
+    m_host.setSizingCursor(true);
 }
 
-void WallEditor::handOver()
+bool WallEditor::groupFits(QPoint origin, QPoint corner) const
+{
+    return m_settings.moveWall
+           && (corner.x() - origin.x()) / std::max<int>(1, m_model.MonitorWidth) > 0
+           && (corner.y() - origin.y()) / std::max<int>(1, m_model.MonitorHeight) > 0;
+}
+
+void WallEditor::handOver(QPoint origin, QPoint corner)
 {
     // Only called when groupFits(): both monitor counts are at least 1.
-    GroupHandOver group;
+    MonitorGroup group;
     group.hpos = 0;
     group.vpos = 0;
-    group.hzoom = quint16(0x8000 / ((DragCorner.x() - DragOrigin.x()) / m_model.MonitorWidth));
-    group.vzoom = quint16(0x8000 / ((DragCorner.y() - DragOrigin.y()) / m_model.MonitorHeight));
-    group.topLeft = DragOrigin;
-    group.bottomRight = DragCorner;
+    group.hzoom = quint16(0x8000 / ((corner.x() - origin.x()) / m_model.MonitorWidth));
+    group.vzoom = quint16(0x8000 / ((corner.y() - origin.y()) / m_model.MonitorHeight));
+    group.topLeft = origin;
+    group.bottomRight = corner;
     group.cellWidth = m_model.MonitorWidth;
     group.cellHeight = m_model.MonitorHeight;
     group.lines = m_model.VerticalLines;
-    m_host.handOverGroup(group);
+    emit groupHandedOver(group);
 }
 
 // A monitor qualifies when its top-left corner lies in the rectangle, at
 // least (marginX, marginY) from the right and bottom edges.
-void WallEditor::assignGeometry(int marginX, int marginY)
+void WallEditor::assignGeometry(QPoint origin, QPoint corner, int marginX, int marginY)
 {
-    const int x1 = DragOrigin.x();
-    const int y1 = DragOrigin.y();
-    const int x2 = DragCorner.x();
-    const int y2 = DragCorner.y();
+    const int x1 = origin.x();
+    const int y1 = origin.y();
+    const int x2 = corner.x();
+    const int y2 = corner.y();
     const int w = m_model.MonitorWidth;
     const int h = m_model.MonitorHeight;
     if (w <= 0 || h <= 0)
@@ -473,7 +508,7 @@ void WallEditor::assignGeometry(int marginX, int marginY)
     // monitors at all: it assigns nothing. The caller still sends the layout.
     if (across <= 0 || down <= 0)
         return;
-    for (const auto &wall : m_model.devices) {
+    for (const auto &wall : m_model.devices()) {
         for (int n = 0; n < 16; ++n) {
             TMonitor &m = wall->output(n);
             if (m.Top < y1 || m.Top >= y2 - marginY || m.Left < x1 || m.Left >= x2 - marginX)
@@ -487,35 +522,31 @@ void WallEditor::assignGeometry(int marginX, int marginY)
     }
 }
 
-void WallEditor::endGeometryDrag()
+void WallEditor::endMonitorRectangle()
 {
-    RubberBand = false;
-    m_geomDrag = false;
-    m_source = DragSource::None;
-    m_pressed = nullptr;
     m_host.setSizingCursor(false);
-    if (groupFits()) {
-        handOver();
-        m_host.clearMoveWall();
-        m_host.applyGroup();
-        m_host.repaintWorkspace();
+    if (groupFits(m_rectangleOrigin, m_rectangleCorner)) {
+        handOver(m_rectangleOrigin, m_rectangleCorner);
+        setMoveWall(false);
+        emit groupApplyRequested();
+        m_host.clearOverlay();
         fullRefresh();
         return;
     }
-    assignGeometry(0, 0);
-    m_host.repaintWorkspace();
+    assignGeometry(m_rectangleOrigin, m_rectangleCorner, 0, 0);
+    m_host.clearOverlay();
     fullRefresh();
 }
 
-void WallEditor::PaintBox1MouseDown(Qt::MouseButtons buttons, QPoint pos)
+void WallEditor::pressWorkspace(Qt::MouseButtons buttons, QPoint pos)
 {
     if (dragging())
         return;
-    if (RubberBand) {
+    if (auto *r = std::get_if<Drag::WorkspaceRectangle>(&m_drag)) {
         // Another button during a rectangle: the figure goes, the rectangle
         // goes on and is drawn afresh at the next move.
-        m_host.repaintWorkspace();
-        FirstOutline = true;
+        m_host.clearOverlay();
+        r->firstOutline = true;
         return;
     }
     if (!(buttons & Qt::LeftButton))
@@ -525,16 +556,17 @@ void WallEditor::PaintBox1MouseDown(Qt::MouseButtons buttons, QPoint pos)
     // The nearest monitor corner of the grid, halves upwards.
     const int x = pos.x() + w / 2;
     const int y = pos.y() + h / 2;
-    RubberBand = true;
-    DragOrigin = QPoint(x - x % w, y - y % h);
-    DragCorner = DragOrigin;
-    FirstOutline = true;
+    const QPoint origin(x - x % w, y - y % h);
+    m_drag = Drag::WorkspaceRectangle{origin, origin, true};
+    m_rectangleOrigin = origin;
+    m_rectangleCorner = origin;
     m_host.setSizingCursor(true);
 }
 
-void WallEditor::PaintBox1MouseMove(QPoint pos)
+void WallEditor::moveOnWorkspace(QPoint pos)
 {
-    if (!RubberBand || dragging())
+    auto *r = std::get_if<Drag::WorkspaceRectangle>(&m_drag);
+    if (!r)
         return;
     int x = pos.x();
     int y = pos.y();
@@ -547,97 +579,84 @@ void WallEditor::PaintBox1MouseMove(QPoint pos)
         x = (x + a) - (x + a) % (w / s);
         y = (y + b) - (y + b) % (h / s);
     }
-    setCorner(QPoint(x, y));
+    setCorner(r->corner, r->firstOutline, r->origin, QPoint(x, y));
 }
 
-void WallEditor::PaintBox1MouseUp()
+void WallEditor::releaseWorkspace()
 {
     if (dragging())
         return;
     m_host.setSizingCursor(false);
-    m_host.repaintWorkspace();
-    if (!RubberBand)
+    m_host.clearOverlay();
+    const auto *r = std::get_if<Drag::WorkspaceRectangle>(&m_drag);
+    if (!r)
         return;
-    RubberBand = false;
-    if (groupFits()) {
+    const QPoint origin = r->origin;
+    const QPoint corner = r->corner;
+    m_drag = Drag::None{};
+    if (groupFits(origin, corner)) {
         // The group dialog applies the values when the operator confirms it.
-        handOver();
-        m_host.clearMoveWall();
+        handOver(origin, corner);
+        setMoveWall(false);
         fullRefresh();
         return;
     }
-    assignGeometry(m_model.MonitorWidth / 2, m_model.MonitorHeight / 2);
+    assignGeometry(origin, corner, m_model.MonitorWidth / 2, m_model.MonitorHeight / 2);
     fullRefresh();
 }
 
 // --- Workspace popup --------------------------------------------------------
 
-void WallEditor::Snaptogrid1Click()
+void WallEditor::snapToGrid()
 {
     const int s = snapSteps();
     if (s == 0)
         return;
-    for (const auto &wall : m_model.devices) {
+    for (const auto &wall : m_model.devices()) {
         for (int n = 0; n < 16; ++n) {
             const TMonitor &m = wall->output(n);
-            MoveOutput(n, snapped(m.Left, m_model.MonitorWidth, s),
-                       snapped(m.Top, m_model.MonitorHeight, s), *wall);
+            m_model.moveOutput(*wall, n,
+                               QPoint(snapped(m.Left, m_model.MonitorWidth, s),
+                                      snapped(m.Top, m_model.MonitorHeight, s)));
         }
     }
-    m_host.monitorsChanged();
 }
 
-void WallEditor::Deselectall1Click()
+void WallEditor::deselectAll()
 {
-    for (const auto &wall : m_model.devices)
-        DeselectAllOutputs(*wall);
-    m_host.monitorsChanged();
+    for (const auto &wall : m_model.devices())
+        m_model.deselectAllOutputs(*wall);
 }
 
-void WallEditor::ClearWorkspace1Click()
+void WallEditor::clearWorkspace()
 {
-    for (int i = 1; i < m_model.count(); ++i)
-        forget(m_model.wall(i));
-    m_model.RemoveAllButFirst();
-    TWall &first = m_model.wall(0);
-    m_model.CurrentWall = &first;
-    MarkWallSelected(first);
-    m_splitter.SendSelectDevice(first.Address);
-    // Its properties, colour and crop values stay as they were.
-    for (int n = 0; n < 16; ++n)
-        HideOutput(n, first);
-    m_host.getwallmonitors();
-    m_host.devicesChanged();
-    m_host.monitorsChanged();
+    m_model.clear();
+    m_line.SendSelectDevice(m_model.wall(0).Address);
 }
 
 // --- Device popup -----------------------------------------------------------
 
-void WallEditor::devpopupPopup(TWall &wall)
+void WallEditor::openDevicePopup(TWall &wall)
 {
-    SwitchCurrentWall(wall);
+    switchCurrentWall(wall);
 }
 
-bool WallEditor::outputItemEnabled(int n) const
+bool WallEditor::canSelectOutput(int output) const
 {
-    return n >= 1 && n <= 16 && current().output(n - 1).Visible;
+    return output >= 0 && output <= 15 && current().output(output).Visible;
 }
 
-void WallEditor::SelectOutputItemClick(int n)
+void WallEditor::selectOutput(int output)
 {
-    if (n < 1 || n > 16)
-        return;
-    SelectOutput(n - 1, current());
-    m_host.monitorsChanged();
+    m_model.selectOutput(current(), output);
 }
 
-void WallEditor::SelectAll1Click()
+void WallEditor::selectAllOutputs()
 {
-    SelectAllOutputs(current());
-    m_host.monitorsChanged();
+    m_model.selectAllOutputs(current());
 }
 
-void WallEditor::RemoveDevice1Click()
+void WallEditor::removeDevice()
 {
     if (m_model.count() <= 1)
         return;
@@ -645,129 +664,111 @@ void WallEditor::RemoveDevice1Click()
     // The first device stays for the life of the program.
     if (&doomed == &m_model.wall(0))
         return;
-    forget(doomed);
-    m_model.RemoveWall(doomed);
-    TWall &first = m_model.wall(0);
-    m_model.CurrentWall = &first;
+    m_model.removeWall(doomed);
     if (m_model.count() == 1)
         setRemoveDeviceEnabled(false);
-    MarkWallSelected(first);
     // The devices behind the removed one answer to their new addresses from
     // now on; nothing but this select frame is sent.
-    m_splitter.SendSelectDevice(first.Address);
-    m_host.getwallmonitors();
-    m_host.devicesChanged();
-    m_host.monitorsChanged();
+    m_line.SendSelectDevice(m_model.wall(0).Address);
 }
 
 // --- Monitor popup ----------------------------------------------------------
 
-void WallEditor::monpopupPopup(TMonitor &monitor)
+void WallEditor::openMonitorPopup(TMonitor &monitor)
 {
-    SwitchCurrentWall(*monitor.Wall);
-    DeselectAllOutputs(current());
-    SelectOutput(monitor.Tag, current());
+    switchCurrentWall(*monitor.Wall);
+    m_model.deselectAllOutputs(current());
+    m_model.selectOutput(current(), monitor.Tag);
     m_popupMonitor = &monitor;
-    m_host.monitorsChanged();
 }
 
-void WallEditor::Properties2Click()
+void WallEditor::showProperties()
 {
     if (m_popupMonitor)
-        m_host.showMonitorProperties(*m_popupMonitor);
+        emit monitorPropertiesRequested(m_popupMonitor);
 }
 
-void WallEditor::MonitorSettings1Click()
+void WallEditor::openMonitorSettings()
 {
-    m_host.openMonitorSettings();
+    emit monitorSettingsRequested();
 }
 
-void WallEditor::Delete1Click()
+void WallEditor::deleteMonitor()
 {
     if (!m_popupMonitor)
         return;
     // Whether an output is in use is not part of any frame: nothing is sent.
-    HideOutput(m_popupMonitor->Tag, *m_popupMonitor->Wall);
-    m_host.getwallmonitors();
-    m_host.hideMonitorProperties();
-    m_host.monitorsChanged();
+    m_model.hideOutput(*m_popupMonitor->Wall, m_popupMonitor->Tag);
+    emit monitorPropertiesHideRequested();
 }
 
-void WallEditor::SelectAllinRow1Click()
+void WallEditor::selectAllInRow()
 {
     if (!m_popupMonitor)
         return;
     const int row = m_popupMonitor->row();
     for (int c = 0; c < 4; ++c)
-        SelectOutput(4 * row + c, *m_popupMonitor->Wall);
-    m_host.monitorsChanged();
+        m_model.selectOutput(*m_popupMonitor->Wall, 4 * row + c);
 }
 
 // --- Device Properties panel ------------------------------------------------
 
-void WallEditor::SwitchCurrentWall(TWall &wall)
+void WallEditor::switchCurrentWall(TWall &wall)
 {
-    if (&wall == m_model.CurrentWall)
+    if (&wall == m_model.currentWall())
         return;
-    DeselectWall(current());
-    m_model.CurrentWall = &wall;
-    MarkWallSelected(wall);
-    m_splitter.SendSelectDevice(wall.Address);
-    m_host.getwallmonitors();
-    m_host.devicesChanged();
-    m_host.monitorsChanged();
+    m_model.setCurrentWall(wall);
+    m_line.SendSelectDevice(wall.Address);
 }
 
-void WallEditor::PropertyClick(DeviceProp prop)
+void WallEditor::toggleProperty(DeviceProperty property)
 {
     TWall &wall = current();
-    wall.Properties = changedProperties(wall.Properties, prop);
+    m_model.setProperties(wall, changedProperties(wall.Properties, property));
 
-    if (!m_host.globalProperties()) {
-        m_host.getwallmonitors();
-        m_splitter.SendSelectDevice(wall.Address);
-        m_splitter.SendDeviceProperties(wall);
-        m_splitter.SendExecute();
+    if (!m_settings.globalProperties) {
+        m_line.SendSelectDevice(wall.Address);
+        m_line.SendDeviceProperties(wall);
+        m_line.SendExecute();
         return;
     }
 
-    const quint16 mask = propertyMask(prop);
+    const quint16 mask = propertyMask(property);
     const auto copyBits = [&](TWall &other) {
-        other.Properties = quint16((other.Properties & ~mask) | (wall.Properties & mask));
+        m_model.setProperties(other,
+                              quint16((other.Properties & ~mask) | (wall.Properties & mask)));
     };
-    if (sentToAllAtOnce(prop)) {
-        for (const auto &other : m_model.devices)
+    if (sentToAllAtOnce(property)) {
+        for (const auto &other : m_model.devices())
             copyBits(*other);
         // One frame for all devices: it carries the current device's colour
         // and output mask, whatever the others hold.
-        m_splitter.SendSelectAllDevices();
-        m_splitter.SendDeviceProperties(wall);
-        m_splitter.SendExecuteAll();
-        m_host.getwallmonitors();
+        m_line.SendSelectAllDevices();
+        m_line.SendDeviceProperties(wall);
+        m_line.SendExecuteAll();
         return;
     }
-    for (const auto &other : m_model.devices) {
+    for (const auto &other : m_model.devices()) {
         copyBits(*other);
-        m_splitter.SendSelectDevice(other->Address);
-        m_splitter.SendDeviceProperties(*other);
+        m_line.SendSelectDevice(other->Address);
+        m_line.SendDeviceProperties(*other);
     }
-    m_host.getwallmonitors();
-    m_splitter.SendExecuteAll();
+    m_line.SendExecuteAll();
 }
 
-void WallEditor::ColorChosen(Rgb rgb)
+void WallEditor::chooseColour(Rgb rgb)
 {
     TWall &wall = current();
-    wall.WashColor = RgbToWash(rgb);
-    if (!m_host.globalProperties()) {
-        m_splitter.SendDeviceProperties(wall);
-        m_splitter.SendExecute();
+    m_model.setWashColor(wall, RgbToWash(rgb));
+    if (!m_settings.globalProperties) {
+        m_line.SendDeviceProperties(wall);
+        m_line.SendExecute();
         return;
     }
-    for (const auto &other : m_model.devices) {
-        other->WashColor = wall.WashColor;
-        m_splitter.SendSelectDevice(other->Address);
-        m_splitter.SendDeviceProperties(*other);
+    for (const auto &other : m_model.devices()) {
+        m_model.setWashColor(*other, wall.WashColor);
+        m_line.SendSelectDevice(other->Address);
+        m_line.SendDeviceProperties(*other);
     }
-    m_splitter.SendExecuteAll();
+    m_line.SendExecuteAll();
 }

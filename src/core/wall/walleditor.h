@@ -1,14 +1,17 @@
 #pragma once
 
+#include "core/wall/monitorgroup.h"
 #include "core/wall/wall.h"
 
+#include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <QString>
 
-#include <array>
+#include <variant>
+#include <vector>
 
-class Splitter;
+class FrameSink;
 class WallModel;
 
 // A screen colour 0xAARRGGBB: the same type as QRgb, which lives in QtGui
@@ -17,8 +20,9 @@ using Rgb = quint32;
 
 enum class CursorMode { Scene, Geom };
 
-// What a drag started on.
-enum class DragSource { None, GetWall, GetMonitor, Marker, Monitor };
+// Where a drag was released: over the workspace (or a monitor on it), or
+// anywhere else.
+enum class DropTarget { Workspace, Elsewhere };
 
 // How the editor's overlay shapes look. Drawing a shape a second time
 // erases it (exclusive-or); a repaint of the workspace clears them all.
@@ -26,27 +30,13 @@ enum class XorShape {
     Frame, // a rectangle outline, pen width 1: where a group started
     Block, // a filled rectangle: a group member's outline during the move
     // Pen width 4: the rectangle and the ellipse inscribed in it. The rect
-    // runs from DragOrigin with size DragCorner - DragOrigin; that size may
-    // be zero or negative (a backwards drag): draw rect.normalized().
+    // runs from the rectangle's origin with size corner - origin; that size
+    // may be zero or negative (a backwards drag): draw rect.normalized().
     Figure,
 };
 
-// The rectangle handed to the monitor group dialog for "Move Wall".
-struct GroupHandOver
-{
-    quint16 hpos = 0;
-    quint16 vpos = 0;
-    quint16 hzoom = 0x8000;
-    quint16 vzoom = 0x8000;
-    QPoint topLeft;     // (x1, y1), workspace coordinates
-    QPoint bottomRight; // (x2, y2)
-    qint16 cellWidth = 32;
-    qint16 cellHeight = 24;
-    qint16 lines = 558;
-};
-
-// Everything the editor needs from the windows around it. The Edit Wall
-// page implements it; tests implement it with plain fields.
+// What only the view of the workspace can answer or do for the editor. The
+// Edit Wall page implements it; tests implement it with plain fields.
 class EditorHost
 {
 public:
@@ -54,50 +44,98 @@ public:
 
     // Workspace coordinates of the visible part's top-left corner.
     virtual QPoint viewOrigin() const = 0;
-    // ScrollBar1's position: grid divisions per monitor, 0 = no grid.
+    // The grid size: grid divisions per monitor, 0 = no grid.
     virtual int snapDivisions() const = 0;
-    virtual CursorMode cursorMode() const = 0;
-    // The "Move Wall" box and "Global Device Properties" box.
-    virtual bool moveWall() const = 0;
-    virtual void clearMoveWall() = 0;
-    virtual bool globalProperties() const = 0;
-    // The wall size dialog: rows and columns of the next new block (1..4).
-    virtual int wallRows() const = 0;
-    virtual int wallCols() const = 0;
-    virtual void showWallSizeDialog() = 0;
-
-    // Redraws the Device Properties panel from CurrentWall.
-    virtual void getwallmonitors() = 0;
-    // Redraws the workspace (clearing every overlay shape) and the device list.
-    virtual void repaintWorkspace() = 0;
-    // Monitors moved, were shown or hidden or changed picture: redraw them.
-    virtual void monitorsChanged() = 0;
     virtual void xorDraw(XorShape shape, const QRect &rect) = 0;
+    // Takes every overlay shape away by repainting the workspace.
+    virtual void clearOverlay() = 0;
+    // The diagonal sizing cursor over the workspace while a rectangle grows.
     virtual void setSizingCursor(bool on) = 0;
-    virtual void setRemoveDeviceEnabled(bool enabled) = 0;
-    // A device was created or destroyed, or another device became current:
-    // redraw the device list.
-    virtual void devicesChanged() {}
-
-    // Seams for the monitor dialogs and the display controllers.
-    virtual void handOverGroup(const GroupHandOver &group) = 0;
-    // Applies the group dialog's values at once (its updatewall).
-    virtual void applyGroup() = 0;
-    virtual void showMonitorProperties(TMonitor &monitor) = 0;
-    virtual void hideMonitorProperties() = 0;
-    virtual void openMonitorSettings() = 0;
-    // Called before a wall and its monitors are destroyed.
-    virtual void wallDestroying(const TWall &wall) = 0;
 };
 
-struct DragRecord
+// The editor's inputs that the page's controls and the preferences set.
+struct EditorSettings
 {
-    bool selected = false;
-    QPoint pos;
+    CursorMode cursorMode = CursorMode::Scene;
+    // "Move Wall": the next geometry rectangle goes to the group dialog.
+    bool moveWall = false;
+    // "Global Device Properties": a property change goes to every device.
+    bool globalProperties = true;
+    // The wall size dialog: rows and columns of the next block (1..4).
+    int wallRows = 4;
+    int wallCols = 4;
 };
 
-// Device property buttons of the Device Properties panel.
-enum class DeviceProp { Video, Interp, Freeze, ColorWash, Columns, Mode, Roll };
+// One output of the current device that moves as an outline in a drag:
+// where it started and where its outline stands now, in workspace
+// coordinates. Kept in output order.
+struct Outline
+{
+    int output = 0;
+    QPoint start;
+    QPoint now;
+
+    friend bool operator==(const Outline &, const Outline &) = default;
+};
+
+// The gestures of the Edit Wall page. `origin` is the mouse position at the
+// press on the pressed control (button, marker or monitor), except for the
+// rectangles, whose origin and corner are workspace positions.
+namespace Drag {
+struct None
+{};
+// A new device's block from GetWall: outlines move, the monitors wait for
+// the drop.
+struct Block
+{
+    QPoint origin;
+    std::vector<Outline> outlines;
+    bool firstOutline = true; // nothing drawn yet, so nothing to erase
+};
+// A screen taken from GetMonitor or from an output marker: the selected
+// outputs follow the mouse.
+struct NewScreen
+{
+    QPoint origin;
+    int output = 0;
+    bool fromMarker = false;
+};
+// One screen moved on the workspace.
+struct Monitor
+{
+    TMonitor *pressed = nullptr; // none once its wall went away
+    QPoint origin;
+};
+// Several selected screens moved together as outlines.
+struct Group
+{
+    TMonitor *pressed = nullptr;
+    QPoint origin;
+    std::vector<Outline> outlines;
+    bool firstOutline = true;
+};
+// A geometry rectangle on the empty workspace.
+struct WorkspaceRectangle
+{
+    QPoint origin;
+    QPoint corner;
+    bool firstOutline = true;
+};
+// A geometry rectangle grown from a monitor in "Geom." mode.
+struct MonitorRectangle
+{
+    TMonitor *pressed = nullptr;
+    QPoint origin;
+    QPoint corner;
+    bool firstOutline = true;
+};
+} // namespace Drag
+
+using DragState = std::variant<Drag::None, Drag::Block, Drag::NewScreen, Drag::Monitor, Drag::Group,
+                               Drag::WorkspaceRectangle, Drag::MonitorRectangle>;
+
+// The settings of the Device Properties panel that a click changes.
+enum class DeviceProperty { Video, Interpolation, Freeze, ColorWash, Columns, Mode, Roll };
 
 // 5-6-5 wash colour, blue in the high bits, and the screen's colours.
 Rgb WashToRgb(quint16 wash);
@@ -109,98 +147,128 @@ QString MonitorPropertiesCaption(const TMonitor &monitor);
 
 // The gesture logic of the Edit Wall page on workspace coordinates: placing
 // devices and screens by drag, geometry rectangles, popup commands and the
-// device property clicks. The widgets turn their events into these calls.
-class WallEditor
+// device property clicks. The widgets turn their events into these calls;
+// the model announces what changed, and the frames go to the line.
+class WallEditor : public QObject
 {
+    Q_OBJECT
 public:
-    WallEditor(WallModel &model, Splitter &splitter, EditorHost &host);
+    WallEditor(WallModel &model, FrameSink &line, EditorHost &host, QObject *parent = nullptr);
 
-    // Mouse down on GetWall. pos: on the button.
-    void GetWallMouseDown(Qt::MouseButton button, Qt::MouseButtons buttons,
-                          Qt::KeyboardModifiers modifiers, QPoint pos);
-    // Mouse down on GetMonitor, output marker `marker` or `monitor`.
-    // pos: on the pressed control.
-    void GetMonitorMouseDown(DragSource source, Qt::MouseButtons buttons,
-                             Qt::KeyboardModifiers modifiers, QPoint pos, int marker = -1,
-                             TMonitor *monitor = nullptr);
-    // A move during a drag; pos in workspace coordinates.
-    void GetMonitorMouseMove(QPoint pos);
-    // The release of a drag: on the workspace or a monitor, or elsewhere.
-    void GetMonitorEndDrag(bool onWorkspace);
+    const EditorSettings &settings() const { return m_settings; }
+    void setCursorMode(CursorMode mode) { m_settings.cursorMode = mode; }
+    void setMoveWall(bool on);
+    void setGlobalProperties(bool on) { m_settings.globalProperties = on; }
+    void setWallSize(int rows, int cols);
+
+    // Presses that start a drag; `pos` on the pressed control. A right
+    // click alone on GetWall asks for the wall size dialog.
+    void pressGetWall(Qt::MouseButton button, Qt::MouseButtons buttons,
+                      Qt::KeyboardModifiers modifiers, QPoint pos);
+    void pressGetMonitor(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pos);
+    void pressOutputMarker(int output, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                           QPoint pos);
+    // "Scene" mode moves the screen; "Geom." grows a rectangle from it.
+    void pressMonitor(TMonitor &monitor, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                      QPoint pos);
+    // A move during one of those drags; `pos` in workspace coordinates.
+    void moveDrag(QPoint pos);
+    void endDrag(DropTarget target);
 
     // The empty workspace; positions in workspace coordinates.
-    void PaintBox1MouseDown(Qt::MouseButtons buttons, QPoint pos);
-    void PaintBox1MouseMove(QPoint pos);
-    void PaintBox1MouseUp();
+    void pressWorkspace(Qt::MouseButtons buttons, QPoint pos);
+    void moveOnWorkspace(QPoint pos);
+    void releaseWorkspace();
 
-    // paintpopup
-    void Snaptogrid1Click();
-    void Deselectall1Click();
-    void ClearWorkspace1Click();
+    // The workspace popup.
+    void snapToGrid();
+    void deselectAll();
+    void clearWorkspace();
 
-    // devpopup
-    void devpopupPopup(TWall &wall);
-    bool outputItemEnabled(int n) const; // n = 1..16
-    void SelectOutputItemClick(int n);   // N11Click .. N161Click
-    void SelectAll1Click();              // also monpopup's "Select &all in Device"
-    void RemoveDevice1Click();
+    // The device popup.
+    void openDevicePopup(TWall &wall);
+    // Whether "&Select Output" offers `output` (0..15): it is in use.
+    bool canSelectOutput(int output) const;
+    void selectOutput(int output);
+    // Also the monitor popup's "Select &all in Device".
+    void selectAllOutputs();
+    void removeDevice();
     bool removeDeviceEnabled() const { return m_removeEnabled; }
-    // For devices created outside the gestures (loading an effect file):
-    // sets the state of "&Remove Device" and tells the host when it changes.
-    void setRemoveDeviceEnabled(bool enabled);
 
-    // monpopup
-    void monpopupPopup(TMonitor &monitor);
-    void Properties2Click();
-    void MonitorSettings1Click();
-    void Delete1Click();
-    void SelectAllinRow1Click();
+    // The monitor popup.
+    void openMonitorPopup(TMonitor &monitor);
+    void showProperties();
+    void openMonitorSettings();
+    void deleteMonitor();
+    void selectAllInRow();
 
-    // Device Properties panel
-    void SwitchCurrentWall(TWall &wall);
-    void PropertyClick(DeviceProp prop);
-    // The colour dialog returned `rgb` (ColorMouseDown after OK); the caller
-    // fills the Color shape with `rgb` itself.
-    void ColorChosen(Rgb rgb);
+    // The Device Properties panel.
+    void switchCurrentWall(TWall &wall);
+    void toggleProperty(DeviceProperty property);
+    // The colour dialog returned `rgb`.
+    void chooseColour(Rgb rgb);
 
-    // State, for the views and for tests.
-    bool DragActive = false;
-    QPoint DragOrigin;
-    int DragOutput = 0;
-    bool MarkerDrag = false;
-    bool GroupDrag = false;
-    bool FirstOutline = true;
-    std::array<DragRecord, 16> DragStart{};
-    std::array<DragRecord, 16> DragNow{};
-    bool RubberBand = false;
-    QPoint DragCorner;
-
-    // A drag begun at mouse-down and not yet ended.
-    bool dragging() const { return m_source != DragSource::None; }
-    DragSource dragSource() const { return m_source; }
-    TMonitor *pressedMonitor() const { return m_pressed; }
+    // The gesture in progress, for the views and for tests.
+    const DragState &drag() const { return m_drag; }
+    // A drag started on a button, a marker or a monitor, and not yet ended.
+    bool dragging() const;
+    bool drawingOnWorkspace() const
+    {
+        return std::holds_alternative<Drag::WorkspaceRectangle>(m_drag);
+    }
+    // The last geometry rectangle, kept after it ended.
+    QPoint rectangleOrigin() const { return m_rectangleOrigin; }
+    QPoint rectangleCorner() const { return m_rectangleCorner; }
     TMonitor *popupMonitor() const { return m_popupMonitor; }
 
-private:
-    WallModel &m_model;
-    Splitter &m_splitter;
-    EditorHost &m_host;
-    DragSource m_source = DragSource::None;
-    TMonitor *m_pressed = nullptr;
-    TMonitor *m_popupMonitor = nullptr;
-    bool m_removeEnabled = false;
-    bool m_geomDrag = false; // the drag draws a rectangle from a monitor
+signals:
+    // A right click on GetWall.
+    void wallSizeDialogRequested();
+    // A "Move Wall" rectangle for the monitor group dialog.
+    void groupHandedOver(const MonitorGroup &group);
+    // The group dialog is to apply its values at once.
+    void groupApplyRequested();
+    void monitorPropertiesRequested(TMonitor *monitor);
+    void monitorPropertiesHideRequested();
+    void monitorSettingsRequested();
+    void removeDeviceEnabledChanged(bool enabled);
+    // "Move Wall" was set or cleared.
+    void moveWallChanged(bool on);
 
+private:
     TWall &current() const;
     int snapSteps() const;
-    void createDevice();
-    void fullRefresh();
-    void drawFigure();
-    void setCorner(QPoint corner);
-    bool groupFits() const;
-    void handOver();
-    void assignGeometry(int marginX, int marginY);
-    void endSceneDrag(bool onWorkspace);
-    void endGeometryDrag();
+    // False when the line holds as many devices as there can be.
+    bool createDevice();
+    void setRemoveDeviceEnabled(bool enabled);
     void forget(const TWall &wall);
+    void fullRefresh();
+    // A new screen at the view origin, selected, and its drag.
+    void takeScreen(TWall &wall, int output, QPoint pos, bool fromMarker);
+    void startMonitorDrag(TMonitor &monitor, Qt::KeyboardModifiers modifiers, QPoint pos);
+    void startMonitorRectangle(TMonitor &monitor);
+
+    QPoint snappedOffset(QPoint pos, QPoint origin) const;
+    void moveOutlines(std::vector<Outline> &outlines, bool &firstOutline, QPoint delta);
+    void moveSelected(QPoint by, bool absolute);
+    void endSceneDrag(const std::vector<Outline> *outlines, DropTarget target);
+    void endMonitorRectangle();
+
+    // The rectangles: the figure drawn and erased, the corner followed.
+    void drawFigure(QPoint origin, QPoint corner);
+    void setCorner(QPoint &corner, bool &firstOutline, QPoint origin, QPoint to);
+    void startRectangle(QPoint origin);
+    bool groupFits(QPoint origin, QPoint corner) const;
+    void handOver(QPoint origin, QPoint corner);
+    void assignGeometry(QPoint origin, QPoint corner, int marginX, int marginY);
+
+    WallModel &m_model;
+    FrameSink &m_line;
+    EditorHost &m_host;
+    EditorSettings m_settings;
+    DragState m_drag;
+    QPoint m_rectangleOrigin;
+    QPoint m_rectangleCorner;
+    TMonitor *m_popupMonitor = nullptr;
+    bool m_removeEnabled = false;
 };

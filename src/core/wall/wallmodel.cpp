@@ -2,56 +2,282 @@
 
 #include <algorithm>
 
+namespace {
+
+bool validOutput(int n)
+{
+    return n >= 0 && n <= 15;
+}
+
+void placeInList(TWall &wall, std::size_t index)
+{
+    wall.Address = qint16(index);
+    wall.Top = 16 * wall.Address;
+    wall.CaptionTop = wall.Top;
+    wall.CaptionText = DeviceNumberText(wall.Address);
+}
+
+} // namespace
+
 QString DeviceNumberText(int address)
 {
     return QStringLiteral("%1").arg(address + 1, 3, 10, QLatin1Char('0'));
 }
 
-TWall &WallModel::CreateWall()
+WallModel::WallModel(QObject *parent) : QObject(parent) {}
+
+WallModel::~WallModel() = default;
+
+TWall *WallModel::createWall()
 {
+    if (count() >= MaxDevices)
+        return nullptr;
     auto created = std::make_unique<TWall>();
     TWall &wall = *created;
-    CreateOutputs(std::move(created), devices);
-    wall.Address = qint16(devices.size() - 1);
-    wall.Top = 16 * wall.Address;
-    wall.CaptionTop = wall.Top;
-    wall.CaptionText = DeviceNumberText(wall.Address);
-    // New monitors stack in creation order, above everything before them.
-    for (int n = 0; n < 16; ++n)
-        wall.output(n).z = ++m_zCounter;
-    return wall;
+    for (TRow &row : wall.Rows) {
+        row.VPos = 0;
+        row.VZoom = 0x8000;
+        for (TMonitor *m : row.Monitors) {
+            m->HPos = 0;
+            m->HZoom = 0x8000;
+            m->picture = Picture::Normal;
+            m->Width = 32;
+            m->Height = 24;
+            m->Visible = false;
+            // New monitors stack in creation order, above everything before them.
+            m->z = ++m_zCounter;
+        }
+    }
+    m_devices.push_back(std::move(created));
+    placeInList(wall, m_devices.size() - 1);
+    if (!quiet())
+        emit devicesChanged();
+    return &wall;
 }
 
-void WallModel::BringToFront(TMonitor &monitor)
+void WallModel::setWallPicture(TWall &wall, Picture picture)
 {
-    monitor.z = ++m_zCounter;
+    if (wall.picture == picture)
+        return;
+    wall.picture = picture;
+    if (!quiet())
+        emit wallPictureChanged(&wall);
 }
 
-bool WallModel::RemoveWall(TWall &wall)
+void WallModel::setCurrentWall(TWall &wall)
 {
-    const auto found = std::find_if(devices.begin(), devices.end(),
+    TWall *old = m_current;
+    if (old) {
+        deselectAllOutputs(*old);
+        if (old != &wall)
+            setWallPicture(*old, Picture::Normal);
+    }
+    m_current = &wall;
+    setWallPicture(wall, Picture::Selected);
+    if (old != &wall && !quiet())
+        emit currentWallChanged(&wall);
+}
+
+void WallModel::destroyWalls(std::size_t from)
+{
+    if (from >= m_devices.size())
+        return;
+    for (std::size_t i = from; i < m_devices.size(); ++i)
+        emit wallAboutToBeRemoved(*m_devices[i]);
+    m_devices.erase(m_devices.begin() + std::ptrdiff_t(from), m_devices.end());
+}
+
+bool WallModel::removeWall(TWall &wall)
+{
+    const auto found = std::find_if(m_devices.begin(), m_devices.end(),
                                     [&wall](const auto &w) { return w.get() == &wall; });
-    if (found == devices.end() || found == devices.begin())
+    if (found == m_devices.end() || found == m_devices.begin())
         return false;
-    // Never left dangling; the callers make the first wall current anyway.
-    if (CurrentWall == &wall)
-        CurrentWall = devices.front().get();
-    devices.erase(found);
-    for (std::size_t k = 0; k < devices.size(); ++k) {
-        TWall &w = *devices[k];
-        w.Address = qint16(k);
-        w.Top = 16 * w.Address;
-        w.CaptionTop = w.Top;
-        w.CaptionText = DeviceNumberText(w.Address);
+    emit wallAboutToBeRemoved(wall);
+    const bool wasCurrent = m_current == &wall;
+    // Never left dangling, even for the moment of the erase.
+    if (wasCurrent)
+        m_current = m_devices.front().get();
+    m_devices.erase(found);
+    for (std::size_t k = 0; k < m_devices.size(); ++k)
+        placeInList(*m_devices[k], k);
+    if (!quiet())
+        emit devicesChanged();
+    if (wasCurrent) {
+        setWallPicture(*m_current, Picture::Selected);
+        if (!quiet())
+            emit currentWallChanged(m_current);
     }
     return true;
 }
 
-void WallModel::RemoveAllButFirst()
+void WallModel::clear()
 {
-    // Nothing behind the removed ones needs renumbering.
-    if (!devices.empty() && CurrentWall != devices.front().get())
-        CurrentWall = devices.front().get();
-    if (devices.size() > 1)
-        devices.erase(devices.begin() + 1, devices.end());
+    if (m_devices.empty())
+        return;
+    TWall &first = *m_devices.front();
+    const bool removes = m_devices.size() > 1;
+    const bool currentChanges = m_current != &first;
+    // Nothing behind the removed walls needs renumbering.
+    m_current = &first;
+    destroyWalls(1);
+    if (removes && !quiet())
+        emit devicesChanged();
+    setWallPicture(first, Picture::Selected);
+    if (currentChanges && !quiet())
+        emit currentWallChanged(&first);
+    for (int n = 0; n < 16; ++n)
+        hideOutput(first, n);
+}
+
+void WallModel::load(std::size_t records, const std::function<void(TWall &, std::size_t)> &fill)
+{
+    ++m_quiet;
+    clear();
+    for (std::size_t i = 0; i < records; ++i) {
+        if (i > 0) {
+            TWall *wall = createWall();
+            if (!wall)
+                break;
+            setCurrentWall(*wall);
+        }
+        fill(*m_current, i);
+    }
+    --m_quiet;
+    if (!quiet()) {
+        emit devicesChanged();
+        emit currentWallChanged(m_current);
+    }
+}
+
+void WallModel::setProperties(TWall &wall, quint16 properties)
+{
+    if (wall.Properties == properties)
+        return;
+    wall.Properties = properties;
+    if (!quiet())
+        emit wallPropertiesChanged(&wall);
+}
+
+void WallModel::setWashColor(TWall &wall, quint16 washColor)
+{
+    if (wall.WashColor == washColor)
+        return;
+    wall.WashColor = washColor;
+    if (!quiet())
+        emit wallPropertiesChanged(&wall);
+}
+
+void WallModel::setMonitorPicture(TMonitor &monitor, Picture picture)
+{
+    monitor.picture = picture;
+    if (!quiet())
+        emit monitorPictureChanged(&monitor);
+}
+
+void WallModel::showOutput(TWall &wall, int n)
+{
+    if (!validOutput(n))
+        return;
+    TMonitor &m = wall.output(n);
+    m.ColorFlag = false;
+    if (m.Visible)
+        return;
+    m.Visible = true;
+    if (!quiet())
+        emit monitorInUseChanged(&m);
+}
+
+void WallModel::hideOutput(TWall &wall, int n)
+{
+    if (!validOutput(n))
+        return;
+    TMonitor &m = wall.output(n);
+    if (m.Selected) {
+        m.Selected = false;
+        if (!quiet())
+            emit monitorSelectionChanged(&m);
+    }
+    if (!m.Visible)
+        return;
+    m.Visible = false;
+    if (!quiet())
+        emit monitorInUseChanged(&m);
+}
+
+void WallModel::moveOutput(TWall &wall, int n, QPoint to)
+{
+    if (!validOutput(n))
+        return;
+    TMonitor &m = wall.output(n);
+    const QPoint from(m.Left, m.Top);
+    if (from == to)
+        return;
+    m.Left = to.x();
+    m.Top = to.y();
+    if (!quiet())
+        emit monitorMoved(&m, from);
+}
+
+void WallModel::offsetOutput(TWall &wall, int n, QPoint by)
+{
+    if (!validOutput(n) || by.isNull())
+        return;
+    const TMonitor &m = wall.output(n);
+    moveOutput(wall, n, QPoint(m.Left, m.Top) + by);
+}
+
+void WallModel::selectOutput(TWall &wall, int n)
+{
+    if (!validOutput(n))
+        return;
+    TMonitor &m = wall.output(n);
+    if (m.Visible)
+        selectMonitor(m);
+}
+
+void WallModel::selectAllOutputs(TWall &wall)
+{
+    for (int n = 0; n < 16; ++n)
+        selectOutput(wall, n);
+}
+
+void WallModel::deselectAllOutputs(TWall &wall)
+{
+    for (int n = 0; n < 16; ++n)
+        deselectMonitor(wall.output(n));
+}
+
+void WallModel::selectMonitor(TMonitor &monitor)
+{
+    if (monitor.Selected)
+        return;
+    monitor.Selected = true;
+    if (!quiet())
+        emit monitorSelectionChanged(&monitor);
+    setMonitorPicture(monitor, Picture::Selected);
+}
+
+void WallModel::deselectMonitor(TMonitor &monitor)
+{
+    if (!monitor.Selected)
+        return;
+    monitor.Selected = false;
+    if (!quiet())
+        emit monitorSelectionChanged(&monitor);
+    setMonitorPicture(monitor, Picture::Normal);
+}
+
+void WallModel::refreshMonitorPicture(TMonitor &monitor)
+{
+    const Picture wanted = monitor.Selected ? Picture::Selected : Picture::Normal;
+    if (monitor.picture != wanted)
+        setMonitorPicture(monitor, wanted);
+}
+
+void WallModel::bringToFront(TMonitor &monitor)
+{
+    monitor.z = ++m_zCounter;
+    if (!quiet())
+        emit monitorRaised(&monitor);
 }

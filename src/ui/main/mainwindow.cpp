@@ -17,6 +17,7 @@
 #include "ui/toolkit/classicfont.h"
 #include "ui/wall/editwallpage.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -51,18 +52,22 @@ MainWindow::MainWindow(WallModel &model, Link &link, Splitter &splitter, Documen
     m_presets->move(344, 8);
     connect(m_presets, &PresetsPanel::patchSaveRequested, this, &MainWindow::showPatchSave);
     connect(m_editWall, &EditWallPage::patchSaveRequested, this, &MainWindow::showPatchSave);
-    connect(m_editWall, &EditWallPage::monitorSettingsRequested, this,
+    connect(&m_editWall->editor(), &WallEditor::monitorSettingsRequested, this,
             &MainWindow::openDisplayWindow);
-    connect(m_editWall, &EditWallPage::displayControllerRequested, this, &MainWindow::lendLineToDisplayWindow);
+    connect(m_editWall, &EditWallPage::displayControllerRequested, this,
+            &MainWindow::lendLineToDisplayWindow);
     // Any page brought to the front stops a running sequence.
     connect(m_notebook, &QTabWidget::currentChanged, m_sequence, &SequencePage::stopSequence);
     connect(m_sequence, &SequencePage::titleRequested, this, &QWidget::setWindowTitle);
-    m_editWall->setGlobalPropertiesSource(
-        [this] { return m_preferences.globalDeviceProperties(); });
-    // "Move Wall" stands on the Edit Wall page and is kept with the preferences.
-    m_editWall->setMoveWall(m_preferences.moveWall());
-    connect(&m_preferences, &Preferences::moveWallChanged, m_editWall, &EditWallPage::setMoveWall);
-    connect(m_editWall, &EditWallPage::moveWallChanged, &m_preferences, &Preferences::setMoveWall);
+    // "Global Device Properties" and "Move Wall" are kept with the preferences;
+    // the editor acts on them, and "Move Wall" is cleared by the editor too.
+    WallEditor &editor = m_editWall->editor();
+    editor.setGlobalProperties(m_preferences.globalDeviceProperties());
+    connect(&m_preferences, &Preferences::globalDevicePropertiesChanged, &editor,
+            &WallEditor::setGlobalProperties);
+    editor.setMoveWall(m_preferences.moveWall());
+    connect(&m_preferences, &Preferences::moveWallChanged, &editor, &WallEditor::setMoveWall);
+    connect(&editor, &WallEditor::moveWallChanged, &m_preferences, &Preferences::setMoveWall);
     m_setupKeeper = std::make_unique<SetupKeeper>(m_preferences, *m_notebook, *m_editWall,
                                                   *m_sequence, *m_setUp, m_link, boxes);
     connect(m_effects, &EffectsPage::editWallRequested, this,
@@ -90,12 +95,8 @@ void MainWindow::startUp()
 
     m_model.VerticalLines = 558;
 
-    TWall &first = m_model.CreateWall();
-    MarkWallSelected(first);
-    m_model.CurrentWall = &first;
+    m_model.setCurrentWall(*m_model.createWall());
     m_editWall->createOutputMarkers();
-    m_editWall->repaintWorkspace();
-    m_editWall->getwallmonitors();
 
     m_link.SerialEnabled = true;
     m_document.CurrentFileName = QStringLiteral("untitled.mur");

@@ -23,7 +23,6 @@ void SetupKeeper::readAtStart()
     // Each line acts as it is applied: restoring the port choice opens it.
     switch (PreferencesFile::Read(m_preferences, m_boxes, SetupFile::Path())) {
     case PreferencesFile::Reading::Missing:
-        m_editWall.getwallmonitors();
         m_link.CurrentPort = 0;
         if (m_preferences.splitterPort() != 0)
             m_link.OpenSplitterPort(m_preferences.splitterPort());
@@ -36,7 +35,6 @@ void SetupKeeper::readAtStart()
     case PreferencesFile::Reading::Complete:
         break;
     }
-    m_editWall.getwallmonitors();
     // With no port open the operator starts on the page that opens one.
     if (m_link.CurrentPort == 0)
         m_notebook.setCurrentWidget(&m_setUp);

@@ -1,7 +1,7 @@
 #include "ui/wall/devicelistview.h"
 
-#include "ui/wall/pictures.h"
 #include "core/wall/wallmodel.h"
+#include "ui/wall/pictures.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -9,11 +9,24 @@
 DeviceListView::DeviceListView(WallModel &model, QWidget *parent) : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("DeviceList"));
+    connect(&m_model, &WallModel::devicesChanged, this, &DeviceListView::sync);
+    connect(&m_model, &WallModel::wallPictureChanged, this, &DeviceListView::showPicture);
+    sync();
+}
+
+void DeviceListView::showPicture(const TWall *wall)
+{
+    const auto index = std::size_t(wall->Address);
+    if (index >= m_panels.size() || m_model.devices()[index].get() != wall)
+        return;
+    const Pictures &pics = Pictures::instance();
+    m_panels[index]->setPixmap(wall->picture == Picture::Selected ? pics.sbackpanel
+                                                                  : pics.backpanel);
 }
 
 void DeviceListView::sync()
 {
-    const std::size_t count = m_model.devices.size();
+    const std::size_t count = m_model.devices().size();
     while (m_panels.size() > count) {
         delete m_panels.back();
         delete m_captions.back();
@@ -30,7 +43,7 @@ void DeviceListView::sync()
     }
     const Pictures &pics = Pictures::instance();
     for (std::size_t i = 0; i < count; ++i) {
-        const TWall &wall = *m_model.devices[i];
+        const TWall &wall = *m_model.devices()[i];
         QLabel *panel = m_panels[i];
         QLabel *caption = m_captions[i];
         panel->setObjectName(QStringLiteral("Device") + wall.CaptionText);

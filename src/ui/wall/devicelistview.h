@@ -5,10 +5,11 @@
 #include <vector>
 
 class QLabel;
+class TWall;
 class WallModel;
 
 // The inside of ScrollBox2: one 94x16 panel per device with its number
-// label beside it, in device order, 16 pixels apart.
+// label beside it, in device order, 16 pixels apart. It follows the model.
 class DeviceListView : public QWidget
 {
     Q_OBJECT
@@ -29,6 +30,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // The panel of one device shows whether it is current.
+    void showPicture(const TWall *wall);
+
     WallModel &m_model;
     std::vector<QLabel *> m_panels;
     std::vector<QLabel *> m_captions;

@@ -1,12 +1,12 @@
 #include "ui/wall/editwallpage.h"
 
-#include "ui/wall/devicelistview.h"
 #include "core/line/splitter.h"
+#include "core/wall/wallmodel.h"
+#include "ui/toolkit/radiogroup.h"
+#include "ui/wall/devicelistview.h"
 #include "ui/wall/pictures.h"
 #include "ui/wall/propertiespanel.h"
-#include "ui/toolkit/radiogroup.h"
 #include "ui/wall/wallsizedialog.h"
-#include "core/wall/wallmodel.h"
 #include "ui/wall/workspaceview.h"
 
 #include <QAction>
@@ -46,6 +46,10 @@ EditWallPage::EditWallPage(WallModel &model, Splitter &splitter, QWidget *parent
       m_editor(std::make_unique<WallEditor>(model, splitter, *this))
 {
     setObjectName(QStringLiteral("EditWallPage"));
+    connect(&m_model, &WallModel::wallAboutToBeRemoved, this, [this](const TWall &wall) {
+        if (m_rightClicked && m_rightClicked->Wall == &wall)
+            m_rightClicked = nullptr;
+    });
     const Pictures &pics = Pictures::instance();
 
     m_scrollBox1 = new QScrollArea(this);
@@ -98,7 +102,7 @@ EditWallPage::EditWallPage(WallModel &model, Splitter &splitter, QWidget *parent
     m_refresh->setAccessibleName(QStringLiteral("Refresh"));
     m_refresh->setToolTip(QStringLiteral("Refresh configuration"));
     m_refresh->setGeometry(536, 56, 81, 25);
-    connect(m_refresh, &QPushButton::clicked, this, &EditWallPage::refreshClick);
+    connect(m_refresh, &QPushButton::clicked, this, &EditWallPage::refresh);
 
     // A picture button: a small cube with its screen.
     QPixmap cube(22, 18);
@@ -152,7 +156,7 @@ EditWallPage::EditWallPage(WallModel &model, Splitter &splitter, QWidget *parent
     m_scrollBar1->setValue(1);
     m_scrollBar1->setFocusPolicy(Qt::StrongFocus);
     gridLabel->setBuddy(m_scrollBar1);
-    connect(m_scrollBar1, &QScrollBar::valueChanged, this, &EditWallPage::ScrollBar1Change);
+    connect(m_scrollBar1, &QScrollBar::valueChanged, this, &EditWallPage::showGridSize);
 
     m_modesel = new RadioGroup(QStringLiteral("Cursor Mode"),
                                {QStringLiteral("Scene"), QStringLiteral("Geom.")}, this);
@@ -160,13 +164,23 @@ EditWallPage::EditWallPage(WallModel &model, Splitter &splitter, QWidget *parent
     m_modesel->setToolTip(QStringLiteral("Switch between Scene and geometry mode"));
     m_modesel->setGeometry(536, 312, 81, 57);
     m_modesel->setItemIndex(0);
+    connect(m_modesel, &RadioGroup::itemIndexChanged, this, [this](int index) {
+        m_editor->setCursorMode(index == 1 ? CursorMode::Geom : CursorMode::Scene);
+    });
 
     m_manual = new QCheckBox(QStringLiteral("Move Wall"), this);
     m_manual->setObjectName(QStringLiteral("manual"));
     m_manual->setAccessibleName(m_manual->text());
     m_manual->setToolTip(QStringLiteral("Allows to control wall blocks in geom. mode"));
     m_manual->setGeometry(536, 376, 81, 17);
-    connect(m_manual, &QCheckBox::toggled, this, &EditWallPage::moveWallChanged);
+    connect(m_manual, &QCheckBox::toggled, m_editor.get(), &WallEditor::setMoveWall);
+    connect(m_editor.get(), &WallEditor::moveWallChanged, m_manual, &QCheckBox::setChecked);
+    connect(m_editor.get(), &WallEditor::wallSizeDialogRequested, this, [this] {
+        if (!m_wallSize)
+            return;
+        m_wallSize->show();
+        m_wallSize->raise();
+    });
 
     buildMenus();
 }
@@ -185,11 +199,11 @@ void EditWallPage::buildMenus()
     m_paintpopup = new QMenu(this);
     m_paintpopup->setObjectName(QStringLiteral("paintpopup"));
     action(m_paintpopup, "Snaptogrid1", QStringLiteral("&Snap to grid"),
-           [this] { m_editor->Snaptogrid1Click(); });
+           [this] { m_editor->snapToGrid(); });
     action(m_paintpopup, "Deselectall1", QStringLiteral("&Deselect all"),
-           [this] { m_editor->Deselectall1Click(); });
+           [this] { m_editor->deselectAll(); });
     action(m_paintpopup, "ClearWorkspace1", QStringLiteral("&Clear Workspace"),
-           [this] { m_editor->ClearWorkspace1Click(); });
+           [this] { m_editor->clearWorkspace(); });
 
     m_devpopup = new QMenu(this);
     m_devpopup->setObjectName(QStringLiteral("devpopup"));
@@ -197,28 +211,29 @@ void EditWallPage::buildMenus()
     outputs->setObjectName(QStringLiteral("SelectOutput1"));
     for (int n = 1; n <= 16; ++n) {
         const QByteArray name = "N" + QByteArray::number(n) + "1";
-        m_outputItems[std::size_t(n - 1)]
-            = action(outputs, name.constData(), QString::number(n),
-                     [this, n] { m_editor->SelectOutputItemClick(n); });
+        m_outputItems[std::size_t(n - 1)] = action(outputs, name.constData(), QString::number(n),
+                                                   [this, n] { m_editor->selectOutput(n - 1); });
     }
     action(m_devpopup, "SelectAll1", QStringLiteral("Select all in &device"),
-           [this] { m_editor->SelectAll1Click(); });
+           [this] { m_editor->selectAllOutputs(); });
     m_devpopup->addSeparator();
     m_removeDevice = action(m_devpopup, "RemoveDevice1", QStringLiteral("&Remove Device"),
-                            [this] { m_editor->RemoveDevice1Click(); });
+                            [this] { m_editor->removeDevice(); });
     m_removeDevice->setEnabled(m_editor->removeDeviceEnabled());
+    connect(m_editor.get(), &WallEditor::removeDeviceEnabledChanged, m_removeDevice,
+            &QAction::setEnabled);
 
     m_monpopup = new QMenu(this);
     m_monpopup->setObjectName(QStringLiteral("monpopup"));
     action(m_monpopup, "Properties2", QStringLiteral("&Properties"),
-           [this] { m_editor->Properties2Click(); });
+           [this] { m_editor->showProperties(); });
     action(m_monpopup, "MonitorSettings1", QStringLiteral("&Monitor Settings"),
-           [this] { m_editor->MonitorSettings1Click(); });
-    action(m_monpopup, "Delete1", QStringLiteral("&Delete"), [this] { m_editor->Delete1Click(); });
+           [this] { m_editor->openMonitorSettings(); });
+    action(m_monpopup, "Delete1", QStringLiteral("&Delete"), [this] { m_editor->deleteMonitor(); });
     action(m_monpopup, "SelectAll2", QStringLiteral("Select &all in Device"),
-           [this] { m_editor->SelectAll1Click(); });
+           [this] { m_editor->selectAllOutputs(); });
     action(m_monpopup, "SelectAllinRow1", QStringLiteral("Select all in &Row"),
-           [this] { m_editor->SelectAllinRow1Click(); });
+           [this] { m_editor->selectAllInRow(); });
 }
 
 void EditWallPage::createOutputMarkers()
@@ -226,6 +241,15 @@ void EditWallPage::createOutputMarkers()
     m_panel->createOutputMarkers();
     for (int n = 0; n < 16; ++n)
         m_panel->outputMarker(n)->installEventFilter(this);
+}
+
+void EditWallPage::setWallSizeDialog(WallSizeDialog *dialog)
+{
+    m_wallSize = dialog;
+    const auto takeSize = [this] { m_editor->setWallSize(m_wallSize->rows(), m_wallSize->cols()); };
+    connect(dialog->rowsBar(), &QScrollBar::valueChanged, this, takeSize);
+    connect(dialog->colsBar(), &QScrollBar::valueChanged, this, takeSize);
+    takeSize();
 }
 
 void EditWallPage::setColorChooser(ColorChooser *chooser)
@@ -238,10 +262,12 @@ QPoint EditWallPage::toWorkspace(QPoint globalPos) const
     return m_workspace->mapFromGlobal(globalPos);
 }
 
-bool EditWallPage::overWorkspace(QPoint globalPos) const
+DropTarget EditWallPage::dropTarget(QPoint globalPos) const
 {
     const QWidget *under = QApplication::widgetAt(globalPos);
-    return under && (under == m_workspace || m_workspace->isAncestorOf(under));
+    return under && (under == m_workspace || m_workspace->isAncestorOf(under))
+               ? DropTarget::Workspace
+               : DropTarget::Elsewhere;
 }
 
 bool EditWallPage::eventFilter(QObject *watched, QEvent *event)
@@ -256,15 +282,12 @@ bool EditWallPage::eventFilter(QObject *watched, QEvent *event)
 
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
         if (watched == m_getWall) {
-            m_editor->GetWallMouseDown(mouse->button(), mouse->buttons(), mouse->modifiers(),
-                                       local);
+            m_editor->pressGetWall(mouse->button(), mouse->buttons(), mouse->modifiers(), local);
         } else if (watched == m_getMonitor) {
-            m_editor->GetMonitorMouseDown(DragSource::GetMonitor, mouse->buttons(),
-                                          mouse->modifiers(), local);
+            m_editor->pressGetMonitor(mouse->buttons(), mouse->modifiers(), local);
         } else {
-            const int marker = watched->property("Tag").toInt();
-            m_editor->GetMonitorMouseDown(DragSource::Marker, mouse->buttons(), mouse->modifiers(),
-                                          local, marker);
+            m_editor->pressOutputMarker(watched->property("Tag").toInt(), mouse->buttons(),
+                                        mouse->modifiers(), local);
         }
         // The buttons are only drag sources: keep their own press handling
         // (which would emit clicked) out of the way.
@@ -272,27 +295,30 @@ bool EditWallPage::eventFilter(QObject *watched, QEvent *event)
     }
     if (type == QEvent::MouseMove) {
         if (m_editor->dragging())
-            m_editor->GetMonitorMouseMove(toWorkspace(global));
+            m_editor->moveDrag(toWorkspace(global));
         return true;
     }
     // Release.
     if (m_editor->dragging() && !(mouse->buttons() & Qt::LeftButton))
-        m_editor->GetMonitorEndDrag(overWorkspace(global));
+        m_editor->endDrag(dropTarget(global));
     return true;
 }
 
 void EditWallPage::workspacePressed(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
-    if (TMonitor *monitor = m_workspace->monitorAt(pos)) {
+    TMonitor *monitor = m_workspace->monitorAt(pos);
+    // While a rectangle grows on the empty workspace, another button goes
+    // to it wherever it is pressed.
+    if (monitor && !m_editor->drawingOnWorkspace()) {
         m_press = Press::Monitor;
         m_rightClicked = monitor;
-        m_editor->GetMonitorMouseDown(DragSource::Monitor, event->buttons(), event->modifiers(),
-                                      pos - QPoint(monitor->Left, monitor->Top), -1, monitor);
+        m_editor->pressMonitor(*monitor, event->buttons(), event->modifiers(),
+                               pos - QPoint(monitor->Left, monitor->Top));
     } else {
         m_press = Press::Empty;
         m_rightClicked = nullptr;
-        m_editor->PaintBox1MouseDown(event->buttons(), pos);
+        m_editor->pressWorkspace(event->buttons(), pos);
     }
 }
 
@@ -300,9 +326,9 @@ void EditWallPage::workspaceMoved(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
     if (m_press == Press::Monitor && m_editor->dragging())
-        m_editor->GetMonitorMouseMove(pos);
+        m_editor->moveDrag(pos);
     else if (m_press == Press::Empty)
-        m_editor->PaintBox1MouseMove(pos);
+        m_editor->moveOnWorkspace(pos);
 }
 
 void EditWallPage::workspaceReleased(QMouseEvent *event)
@@ -312,13 +338,13 @@ void EditWallPage::workspaceReleased(QMouseEvent *event)
         m_press = Press::None;
     if (press == Press::Monitor) {
         if (m_editor->dragging() && !(event->buttons() & Qt::LeftButton))
-            m_editor->GetMonitorEndDrag(overWorkspace(event->globalPosition().toPoint()));
+            m_editor->endDrag(dropTarget(event->globalPosition().toPoint()));
         if (event->button() == Qt::RightButton && m_rightClicked && m_rightClicked->Visible) {
-            m_editor->monpopupPopup(*m_rightClicked);
+            m_editor->openMonitorPopup(*m_rightClicked);
             m_monpopup->popup(event->globalPosition().toPoint());
         }
     } else if (press == Press::Empty) {
-        m_editor->PaintBox1MouseUp();
+        m_editor->releaseWorkspace();
         if (event->button() == Qt::RightButton)
             m_paintpopup->popup(event->globalPosition().toPoint());
     }
@@ -328,19 +354,18 @@ void EditWallPage::devicePanelMenu(int index, QPoint globalPos)
 {
     if (index < 0 || index >= m_model.count())
         return;
-    m_editor->devpopupPopup(m_model.wall(index));
-    for (int n = 1; n <= 16; ++n)
-        m_outputItems[std::size_t(n - 1)]->setEnabled(m_editor->outputItemEnabled(n));
-    m_removeDevice->setEnabled(m_editor->removeDeviceEnabled());
+    m_editor->openDevicePopup(m_model.wall(index));
+    for (int n = 0; n < 16; ++n)
+        m_outputItems[std::size_t(n)]->setEnabled(m_editor->canSelectOutput(n));
     m_devpopup->popup(globalPos);
 }
 
-void EditWallPage::refreshClick()
+void EditWallPage::refresh()
 {
-    m_splitter.FullRefresh(m_model.devices);
+    m_splitter.FullRefresh(m_model.devices());
 }
 
-void EditWallPage::ScrollBar1Change()
+void EditWallPage::showGridSize()
 {
     m_workspace->setGridDivisions(m_scrollBar1->value());
 }
@@ -356,11 +381,6 @@ int EditWallPage::snapDivisions() const
     return m_scrollBar1->value();
 }
 
-CursorMode EditWallPage::cursorMode() const
-{
-    return m_modesel->itemIndex() == 1 ? CursorMode::Geom : CursorMode::Scene;
-}
-
 bool EditWallPage::moveWall() const
 {
     return m_manual->isChecked();
@@ -371,58 +391,14 @@ void EditWallPage::setMoveWall(bool on)
     m_manual->setChecked(on);
 }
 
-void EditWallPage::clearMoveWall()
-{
-    m_manual->setChecked(false);
-}
-
-bool EditWallPage::globalProperties() const
-{
-    return m_global ? m_global() : true;
-}
-
-int EditWallPage::wallRows() const
-{
-    return m_wallSize ? m_wallSize->rows() : 4;
-}
-
-int EditWallPage::wallCols() const
-{
-    return m_wallSize ? m_wallSize->cols() : 4;
-}
-
-void EditWallPage::showWallSizeDialog()
-{
-    if (!m_wallSize)
-        return;
-    m_wallSize->show();
-    m_wallSize->raise();
-}
-
-void EditWallPage::getwallmonitors()
-{
-    m_panel->getwallmonitors();
-}
-
-void EditWallPage::repaintWorkspace()
-{
-    m_deviceList->sync();
-    m_workspace->repaintAll();
-}
-
-void EditWallPage::monitorsChanged()
-{
-    m_workspace->update();
-}
-
-void EditWallPage::devicesChanged()
-{
-    m_deviceList->sync();
-}
-
 void EditWallPage::xorDraw(XorShape shape, const QRect &rect)
 {
     m_workspace->xorDraw(shape, rect);
+}
+
+void EditWallPage::clearOverlay()
+{
+    m_workspace->repaintAll();
 }
 
 void EditWallPage::setSizingCursor(bool on)
@@ -431,41 +407,4 @@ void EditWallPage::setSizingCursor(bool on)
         m_workspace->setCursor(Qt::SizeFDiagCursor);
     else
         m_workspace->unsetCursor();
-}
-
-void EditWallPage::setRemoveDeviceEnabled(bool enabled)
-{
-    m_removeDevice->setEnabled(enabled);
-}
-
-void EditWallPage::handOverGroup(const GroupHandOver &group)
-{
-    emit groupHandedOver(group);
-}
-
-void EditWallPage::applyGroup()
-{
-    emit applyGroupRequested();
-}
-
-void EditWallPage::showMonitorProperties(TMonitor &monitor)
-{
-    emit monitorPropertiesRequested(&monitor);
-}
-
-void EditWallPage::hideMonitorProperties()
-{
-    emit monitorPropertiesHideRequested();
-}
-
-void EditWallPage::openMonitorSettings()
-{
-    emit monitorSettingsRequested();
-}
-
-void EditWallPage::wallDestroying(const TWall &wall)
-{
-    if (m_rightClicked && m_rightClicked->Wall == &wall)
-        m_rightClicked = nullptr;
-    emit wallAboutToBeDestroyed(&wall);
 }

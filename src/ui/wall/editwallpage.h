@@ -4,7 +4,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 class ColorChooser;
@@ -26,7 +25,8 @@ class WorkspaceView;
 
 // The "Edit Wall" page: the workspace, the device list, the Device
 // Properties group and the tools beside them. It turns the mouse into the
-// editor's calls and gives the editor what it asks of the windows.
+// editor's calls, writes its controls' settings into the editor and shows
+// what the editor asks of the view.
 class EditWallPage : public QWidget, public EditorHost
 {
     Q_OBJECT
@@ -37,8 +37,8 @@ public:
     // Start-up: the sixteen output markers of the Device Properties group.
     void createOutputMarkers();
 
-    void setWallSizeDialog(WallSizeDialog *dialog) { m_wallSize = dialog; }
-    void setGlobalPropertiesSource(std::function<bool()> source) { m_global = std::move(source); }
+    // The dialog whose rows and columns the next GetWall block takes.
+    void setWallSizeDialog(WallSizeDialog *dialog);
     void setColorChooser(ColorChooser *chooser);
 
     WallEditor &editor() { return *m_editor; }
@@ -50,46 +50,25 @@ public:
     QMenu *monpopup() const { return m_monpopup; }
     QMenu *paintpopup() const { return m_paintpopup; }
 
-    void refreshClick();
-    void ScrollBar1Change();
+    // The "Refresh" button: the whole workspace to the splitters.
+    void refresh();
+
+    // The "Move Wall" box.
+    bool moveWall() const;
+    void setMoveWall(bool on);
 
     // EditorHost
     QPoint viewOrigin() const override;
     int snapDivisions() const override;
-    CursorMode cursorMode() const override;
-    bool moveWall() const override;
-    void clearMoveWall() override;
-    void setMoveWall(bool on);
-    bool globalProperties() const override;
-    int wallRows() const override;
-    int wallCols() const override;
-    void showWallSizeDialog() override;
-    void getwallmonitors() override;
-    void repaintWorkspace() override;
-    void monitorsChanged() override;
-    void devicesChanged() override;
     void xorDraw(XorShape shape, const QRect &rect) override;
+    void clearOverlay() override;
     void setSizingCursor(bool on) override;
-    void setRemoveDeviceEnabled(bool enabled) override;
-    void handOverGroup(const GroupHandOver &group) override;
-    void applyGroup() override;
-    void showMonitorProperties(TMonitor &monitor) override;
-    void hideMonitorProperties() override;
-    void openMonitorSettings() override;
-    void wallDestroying(const TWall &wall) override;
 
 signals:
-    // Seams for the windows that plug into the editor.
-    void groupHandedOver(const GroupHandOver &group);
-    void applyGroupRequested();
-    void monitorPropertiesRequested(TMonitor *monitor);
-    void monitorPropertiesHideRequested();
-    void monitorSettingsRequested();
     // BitBtn11: open the display controller.
     void displayControllerRequested();
     // BitBtn1: store the splitters' effect in their memory banks.
     void patchSaveRequested();
-    void wallAboutToBeDestroyed(const TWall *wall);
     // imgbtn12: save the workspace under the current file name.
     void saveRequested();
     // "Move Wall" was ticked or cleared.
@@ -105,14 +84,15 @@ private:
     void workspaceReleased(QMouseEvent *event);
     void devicePanelMenu(int index, QPoint globalPos);
     // Where a drag ends: over the workspace (or a monitor on it), or elsewhere.
-    bool overWorkspace(QPoint globalPos) const;
+    DropTarget dropTarget(QPoint globalPos) const;
+    // The grid size bar: the workspace shows the grid.
+    void showGridSize();
     QPoint toWorkspace(QPoint globalPos) const;
 
     WallModel &m_model;
     Splitter &m_splitter;
     std::unique_ptr<WallEditor> m_editor;
     WallSizeDialog *m_wallSize = nullptr;
-    std::function<bool()> m_global;
 
     QScrollArea *m_scrollBox1;
     WorkspaceView *m_workspace;

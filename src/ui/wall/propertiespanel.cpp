@@ -4,6 +4,7 @@
 #include "ui/toolkit/colorchooser.h"
 #include "core/wall/walleditor.h"
 #include "core/wall/wallmodel.h"
+#include "ui/wall/pictures.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -54,18 +55,18 @@ DevicePropertiesPanel::DevicePropertiesPanel(WallModel &model, QWidget *parent)
     setAccessibleName(title());
 
     m_devVideo = addProperty("DevVideo", {5, 16}, "Choose between RGB and CVBS video",
-                             int(DeviceProp::Video));
-    m_devInterp
-        = addProperty("DevInterp", {5, 32}, "Set interpolation attribute", int(DeviceProp::Interp));
+                             DeviceProperty::Video);
+    m_devInterp = addProperty("DevInterp", {5, 32}, "Set interpolation attribute",
+                              DeviceProperty::Interpolation);
     m_devFrz
-        = addProperty("DevFrz", {5, 48}, "Freeze the device's outputs", int(DeviceProp::Freeze));
+        = addProperty("DevFrz", {5, 48}, "Freeze the device's outputs", DeviceProperty::Freeze);
     m_devColor = addProperty("DevColor", {5, 64}, "Click to change the color wash property",
-                             int(DeviceProp::ColorWash));
+                             DeviceProperty::ColorWash);
     m_devcols = addProperty("devcols", {165, 16}, "Click to change the device's multiplex index",
-                            int(DeviceProp::Columns));
+                            DeviceProperty::Columns);
     m_devmode = addProperty("devmode", {165, 32}, "Chose between normal and vertical 2x mode",
-                            int(DeviceProp::Mode));
-    m_roll = addProperty("roll", {165, 48}, "Set roll attribute", int(DeviceProp::Roll));
+                            DeviceProperty::Mode);
+    m_roll = addProperty("roll", {165, 48}, "Set roll attribute", DeviceProperty::Roll);
     m_devColor->resize(46, 15);
 
     m_color = new ColorShape(this);
@@ -73,16 +74,29 @@ DevicePropertiesPanel::DevicePropertiesPanel(WallModel &model, QWidget *parent)
     m_color->setAccessibleName(QStringLiteral("Wash color"));
     m_color->setToolTip(QStringLiteral("Click to change the color"));
     m_color->setGeometry(53, 64, 17, 13);
-    connect(m_color, &ColorShape::pressed, this, &DevicePropertiesPanel::ColorMouseDown);
+    connect(m_color, &ColorShape::pressed, this, &DevicePropertiesPanel::pressColour);
 
     auto *bevel = new QFrame(this);
     bevel->setObjectName(QStringLiteral("Bevel1"));
     bevel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     bevel->setGeometry(264, 12, 85, 64);
+
+    connect(&m_model, &WallModel::currentWallChanged, this,
+            &DevicePropertiesPanel::showCurrentWall);
+    connect(&m_model, &WallModel::devicesChanged, this, &DevicePropertiesPanel::showCurrentWall);
+    connect(&m_model, &WallModel::wallPropertiesChanged, this, [this](const TWall *wall) {
+        if (wall == m_model.currentWall())
+            showCurrentWall();
+    });
+    connect(&m_model, &WallModel::monitorInUseChanged, this, [this](const TMonitor *monitor) {
+        if (monitor->Wall == m_model.currentWall())
+            showCurrentWall();
+    });
+    showCurrentWall();
 }
 
 QPushButton *DevicePropertiesPanel::addProperty(const char *name, QPoint at, const char *hint,
-                                                int prop)
+                                                DeviceProperty property)
 {
     // A flat button reads like a label but is reachable by keyboard and
     // announced as something to press.
@@ -93,9 +107,9 @@ QPushButton *DevicePropertiesPanel::addProperty(const char *name, QPoint at, con
     button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0px;"
                                          " border: none; }"));
     button->setGeometry(at.x(), at.y(), 150, 15);
-    connect(button, &QPushButton::clicked, this, [this, prop] {
+    connect(button, &QPushButton::clicked, this, [this, property] {
         if (m_editor)
-            m_editor->PropertyClick(DeviceProp(prop));
+            m_editor->toggleProperty(property);
     });
     return button;
 }
@@ -114,11 +128,12 @@ void DevicePropertiesPanel::createOutputMarkers()
         marker->show();
         m_markers[std::size_t(i)] = marker;
     }
+    showCurrentWall();
 }
 
-void DevicePropertiesPanel::getwallmonitors()
+void DevicePropertiesPanel::showCurrentWall()
 {
-    const TWall *wall = m_model.CurrentWall;
+    const TWall *wall = m_model.currentWall();
     if (!wall)
         return;
     const Pictures &pics = Pictures::instance();
@@ -130,27 +145,25 @@ void DevicePropertiesPanel::getwallmonitors()
         }
     }
     const quint16 p = wall->Properties;
-    m_devcols->setText(QStringLiteral("Columns: %1").arg((p & DeviceProperty::ColumnsMask) + 1));
-    m_devVideo->setText((p & DeviceProperty::VideoRgb) ? QStringLiteral("Video is RGB")
-                                                       : QStringLiteral("Video is CVBS"));
-    m_devInterp->setText((p & DeviceProperty::Interpolation)
-                             ? QStringLiteral("Interpolation is On")
-                             : QStringLiteral("Interpolation is Off"));
-    m_devFrz->setText((p & DeviceProperty::Freeze) ? QStringLiteral("Freeze is On")
-                                                   : QStringLiteral("Freeze is Off"));
-    m_roll->setText((p & DeviceProperty::Roll) ? QStringLiteral("Roll is On")
-                                               : QStringLiteral("Roll is Off"));
-    m_devmode->setText((p & DeviceProperty::Vertical2x) ? QStringLiteral("Mode: 2x")
-                                                        : QStringLiteral("Mode: Normal"));
-    const bool wash = p & DeviceProperty::ColorWash;
+    m_devcols->setText(QStringLiteral("Columns: %1").arg((p & PropertyBit::ColumnsMask) + 1));
+    m_devVideo->setText((p & PropertyBit::VideoRgb) ? QStringLiteral("Video is RGB")
+                                                    : QStringLiteral("Video is CVBS"));
+    m_devInterp->setText((p & PropertyBit::Interpolation) ? QStringLiteral("Interpolation is On")
+                                                          : QStringLiteral("Interpolation is Off"));
+    m_devFrz->setText((p & PropertyBit::Freeze) ? QStringLiteral("Freeze is On")
+                                                : QStringLiteral("Freeze is Off"));
+    m_roll->setText((p & PropertyBit::Roll) ? QStringLiteral("Roll is On")
+                                            : QStringLiteral("Roll is Off"));
+    m_devmode->setText((p & PropertyBit::Vertical2x) ? QStringLiteral("Mode: 2x")
+                                                     : QStringLiteral("Mode: Normal"));
+    const bool wash = p & PropertyBit::ColorWash;
     m_devColor->setText(wash ? QStringLiteral("Color Wash On") : QStringLiteral("Color"));
     m_devColor->resize(wash ? 150 : 46, 15);
     m_color->setVisible(!wash);
     m_color->setColor(QColor::fromRgb(WashToRgb(wall->WashColor)));
 }
 
-void DevicePropertiesPanel::ColorMouseDown(Qt::MouseButtons buttons,
-                                           Qt::KeyboardModifiers modifiers)
+void DevicePropertiesPanel::pressColour(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
     if (buttons != Qt::LeftButton || modifiers != Qt::NoModifier || !m_chooser || !m_editor)
         return;
@@ -158,6 +171,8 @@ void DevicePropertiesPanel::ColorMouseDown(Qt::MouseButtons buttons,
     if (!m_chooser->choose(color))
         return;
     m_lastChosen = color;
+    m_editor->chooseColour(color);
+    // The shape shows the colour as chosen, not as the wash keeps it, until
+    // the panel is next redrawn.
     m_color->setColor(QColor::fromRgb(color));
-    m_editor->ColorChosen(color);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/wall/walleditor.h"
+
 #include <QGroupBox>
 
 #include <array>
@@ -46,13 +48,14 @@ public:
     void createOutputMarkers();
     QLabel *outputMarker(int n) const { return m_markers[std::size_t(n)]; }
 
-    // Redraws the panel from CurrentWall.
-    void getwallmonitors();
-
-    void ColorMouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
-
 private:
-    QPushButton *addProperty(const char *name, QPoint at, const char *hint, int prop);
+    // A left press alone on the colour shape opens the colour dialog.
+    void pressColour(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+    // Shows the current device: its outputs in use, its properties, its colour.
+    void showCurrentWall();
+
+    QPushButton *addProperty(const char *name, QPoint at, const char *hint,
+                             DeviceProperty property);
 
     WallModel &m_model;
     WallEditor *m_editor = nullptr;

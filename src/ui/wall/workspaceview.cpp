@@ -1,7 +1,7 @@
 #include "ui/wall/workspaceview.h"
 
-#include "ui/wall/pictures.h"
 #include "core/wall/wallmodel.h"
+#include "ui/wall/pictures.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,6 +17,27 @@ WorkspaceView::WorkspaceView(WallModel &model, QWidget *parent) : QWidget(parent
     setFixedSize(800, 600);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
+    connect(&m_model, &WallModel::devicesChanged, this, qOverload<>(&QWidget::update));
+    connect(&m_model, &WallModel::monitorMoved, this, &WorkspaceView::redrawMoved);
+    // A monitor going out of use leaves its place to repaint as well.
+    connect(&m_model, &WallModel::monitorInUseChanged, this,
+            [this](const TMonitor *m) { update(QRect(m->Left, m->Top, m->Width, m->Height)); });
+    connect(&m_model, &WallModel::monitorPictureChanged, this, &WorkspaceView::redrawMonitor);
+    connect(&m_model, &WallModel::monitorRaised, this, &WorkspaceView::redrawMonitor);
+}
+
+void WorkspaceView::redrawMonitor(const TMonitor *monitor)
+{
+    if (monitor->Visible)
+        update(QRect(monitor->Left, monitor->Top, monitor->Width, monitor->Height));
+}
+
+void WorkspaceView::redrawMoved(const TMonitor *monitor, QPoint from)
+{
+    if (!monitor->Visible)
+        return;
+    update(QRect(from, QSize(monitor->Width, monitor->Height)));
+    redrawMonitor(monitor);
 }
 
 void WorkspaceView::setGridDivisions(int divisions)
@@ -30,7 +51,7 @@ void WorkspaceView::setGridDivisions(int divisions)
 TMonitor *WorkspaceView::monitorAt(QPoint pos) const
 {
     TMonitor *top = nullptr;
-    for (const auto &wall : m_model.devices) {
+    for (const auto &wall : m_model.devices()) {
         for (int n = 0; n < 16; ++n) {
             TMonitor &m = wall->output(n);
             if (m.Visible && QRect(m.Left, m.Top, m.Width, m.Height).contains(pos)
@@ -83,7 +104,7 @@ void WorkspaceView::paintEvent(QPaintEvent *event)
     }
 
     std::vector<const TMonitor *> shown;
-    for (const auto &wall : m_model.devices) {
+    for (const auto &wall : m_model.devices()) {
         for (int n = 0; n < 16; ++n) {
             const TMonitor &m = wall->output(n);
             if (m.Visible && area.intersects(QRect(m.Left, m.Top, m.Width, m.Height)))

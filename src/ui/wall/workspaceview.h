@@ -11,7 +11,8 @@ class WallModel;
 // PaintBox1: the 800x600 workspace. Its own coordinates are workspace
 // coordinates, whatever part of it the scroll box shows. It draws the grid,
 // the monitors in use in their stacking order and the editor's
-// exclusive-or shapes, and reports the mouse.
+// exclusive-or shapes, redraws what the model says changed, and reports
+// the mouse.
 class WorkspaceView : public QWidget
 {
     Q_OBJECT
@@ -44,6 +45,8 @@ protected:
 
 private:
     static QRect shapeBounds(XorShape shape, const QRect &rect);
+    void redrawMonitor(const TMonitor *monitor);
+    void redrawMoved(const TMonitor *monitor, QPoint from);
 
     WallModel &m_model;
     int m_divisions = 1;

@@ -224,7 +224,7 @@ struct Block
     Block()
     {
         TWall &wall = addWall();
-        model.CurrentWall = &wall;
+        model.setCurrentWall(wall);
         place(wall, 0, 0, 0);
         place(wall, 1, 32, 0);
         place(wall, 4, 0, 24);
@@ -237,7 +237,7 @@ struct Block
     // Hidden outputs keep a position too: they start away from the block.
     TWall &addWall()
     {
-        TWall &wall = model.CreateWall();
+        TWall &wall = *model.createWall();
         for (int n = 0; n < 16; ++n)
             place(wall, n, 400, 300, false);
         return wall;
@@ -277,7 +277,7 @@ void TestAdjustSteps::groupOverTwoByTwo()
     b.group.hpos = quint16(hpos);
     b.group.vpos = quint16(vpos);
     b.group.lines = qint16(lines);
-    applyGroup(b.model.devices, b.group);
+    applyGroup(b.model.devices(), b.group);
 
     TWall &w = b.wall();
     for (int n : {0, 1, 4, 5})
@@ -303,7 +303,7 @@ void TestAdjustSteps::groupTouchesHiddenAndOtherDevicesOnlyInside()
     Block::place(b.wall(), 8, 0, 48);
     // Another device's output inside the rectangle takes part.
     Block::place(second, 5, 32, 24);
-    applyGroup(b.model.devices, b.group);
+    applyGroup(b.model.devices(), b.group);
 
     QCOMPARE(b.wall().output(2).HZoom, quint16(16384));
     QCOMPARE(b.wall().output(2).HPos, quint16(256));
@@ -324,7 +324,7 @@ void TestAdjustSteps::groupZoomWordZeroSkipsThatDirection()
     b.wall().output(1).HPos = 77;
     b.wall().output(1).HZoom = 1234;
     b.group.hzoom = 0;
-    applyGroup(b.model.devices, b.group);
+    applyGroup(b.model.devices(), b.group);
     // No horizontal share exists for the word 0; the vertical one does.
     QCOMPARE(b.wall().output(1).HPos, quint16(77));
     QCOMPARE(b.wall().output(1).HZoom, quint16(1234));
@@ -333,7 +333,7 @@ void TestAdjustSteps::groupZoomWordZeroSkipsThatDirection()
     b.group.hzoom = 16384;
     b.group.vzoom = 0;
     b.wall().Rows[1].VPos = 5;
-    applyGroup(b.model.devices, b.group);
+    applyGroup(b.model.devices(), b.group);
     QCOMPARE(b.wall().output(1).HPos, quint16(256));
     QCOMPARE(b.wall().Rows[1].VPos, quint16(5));
     QCOMPARE(b.wall().Rows[1].VZoom, quint16(16384));

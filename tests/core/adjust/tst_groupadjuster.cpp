@@ -41,13 +41,13 @@ struct Fixture
 
     Fixture()
     {
-        model.CurrentWall = &model.CreateWall();
+        model.setCurrentWall(*model.createWall());
         TWall &w = wall();
         for (int n = 0; n < 16; ++n)
-            MoveOutput(n, 600, 500, w);
+            model.moveOutput(w, n, {600, 500});
         for (int n : {0, 1, 4, 5}) {
-            ShowOutput(n, w);
-            MoveOutput(n, 32 * (n % 4), 24 * (n / 4), w);
+            model.showOutput(w, n);
+            model.moveOutput(w, n, {32 * (n % 4), 24 * (n / 4)});
         }
         link.OpenSplitterPort(1);
         MonitorGroup group;
@@ -150,7 +150,7 @@ void TestGroupAdjuster::applySpreadsAndRefreshes()
     // Stored, not applied.
     QVERIFY(f.backend.writes.isEmpty());
     // A hidden monitor standing inside the rectangle is changed as well.
-    MoveOutput(2, 32, 0, f.wall());
+    f.model.moveOutput(f.wall(), 2, {32, 0});
     f.adjuster.apply();
     QTEST(f.positions(), "positions");
     QCOMPARE(f.wall().output(2).HPos, f.wall().output(1).HPos);

@@ -36,10 +36,10 @@ struct Fixture
     Fixture()
     {
         for (int i = 0; i < 3; ++i)
-            model.CreateWall();
-        model.CurrentWall = &model.wall(2);
+            model.createWall();
+        model.setCurrentWall(model.wall(2));
         m = &model.wall(2).output(6);
-        ShowOutput(6, model.wall(2));
+        model.showOutput(model.wall(2), 6);
         link.OpenSplitterPort(1);
         adjuster.setMonitor(m);
         backend.writes.clear();

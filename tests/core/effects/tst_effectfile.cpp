@@ -12,7 +12,7 @@ namespace {
 QList<int> fieldsOf(const WallModel &model)
 {
     QList<int> out;
-    for (const auto &wall : model.devices) {
+    for (const auto &wall : model.devices()) {
         out << wall->Properties << wall->WashColor;
         for (const TRow &row : wall->Rows)
             out << row.VPos << row.VZoom;
@@ -28,7 +28,7 @@ QByteArray written(const WallModel &model)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    if (!WriteEffect(buffer, model.devices))
+    if (!WriteEffect(buffer, model.devices()))
         return {};
     return buffer.data();
 }
@@ -45,21 +45,21 @@ using Build = std::function<void(WallModel &)>;
 
 void fresh(WallModel &m)
 {
-    m.CreateWall();
+    m.createWall();
 }
 
 void outputs0And5(WallModel &m)
 {
-    TWall &w = m.CreateWall();
-    ShowOutput(0, w);
-    ShowOutput(5, w);
+    TWall &w = *m.createWall();
+    m.showOutput(w, 0);
+    m.showOutput(w, 5);
     w.output(5).ColorFlag = true;
 }
 
 void threeAssorted(WallModel &m)
 {
     for (int i = 0; i < 3; ++i) {
-        TWall &w = m.CreateWall();
+        TWall &w = *m.createWall();
         w.Properties = quint16(0x0123 * (i + 1));
         w.WashColor = quint16(0x07E0 + i);
         for (int r = 0; r < 4; ++r) {
@@ -80,7 +80,7 @@ void threeAssorted(WallModel &m)
 
 void extremes(WallModel &m)
 {
-    TWall &w = m.CreateWall();
+    TWall &w = *m.createWall();
     w.Properties = 0xFFFF;
     w.WashColor = 0xFFFF;
     for (TRow &row : w.Rows) {
@@ -169,7 +169,7 @@ void TestEffectFile::roundTrip()
     QCOMPARE(int(result.records.size()), devices);
     WallModel loaded;
     for (const EffectRecord &r : result.records)
-        ApplyRecord(r, loaded.CreateWall());
+        ApplyRecord(r, *loaded.createWall());
     QCOMPARE(fieldsOf(loaded), fieldsOf(saved));
     // And the bytes again, unchanged.
     QCOMPARE(written(loaded), bytes);
@@ -299,7 +299,7 @@ void TestEffectFile::writerStopsAtTheFirstShortWrite()
     WallModel model;
     threeAssorted(model);
     FailingDevice device(limit);
-    QCOMPARE(WriteEffect(device, model.devices), ok);
+    QCOMPARE(WriteEffect(device, model.devices()), ok);
     // Nothing is written after the write that fell short.
     QCOMPARE(device.taken, written(model).left(limit));
 }

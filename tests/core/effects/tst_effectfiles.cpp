@@ -3,11 +3,12 @@
 #include "core/effects/effectfiles.h"
 #include "core/line/link.h"
 #include "core/line/splitter.h"
+#include "core/wall/wallmodel.h"
+#include "support/failingdevice.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
-#include "core/wall/walleditor.h"
-#include "core/wall/wallmodel.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -19,33 +20,6 @@
 
 namespace {
 
-struct Host : EditorHost
-{
-    int panelRefreshes = 0;
-    QList<bool> removeStates;
-    QPoint viewOrigin() const override { return {}; }
-    int snapDivisions() const override { return 0; }
-    CursorMode cursorMode() const override { return CursorMode::Scene; }
-    bool moveWall() const override { return false; }
-    void clearMoveWall() override {}
-    bool globalProperties() const override { return false; }
-    int wallRows() const override { return 4; }
-    int wallCols() const override { return 4; }
-    void showWallSizeDialog() override {}
-    void getwallmonitors() override { ++panelRefreshes; }
-    void repaintWorkspace() override {}
-    void monitorsChanged() override {}
-    void xorDraw(XorShape, const QRect &) override {}
-    void setSizingCursor(bool) override {}
-    void setRemoveDeviceEnabled(bool enabled) override { removeStates.append(enabled); }
-    void handOverGroup(const GroupHandOver &) override {}
-    void applyGroup() override {}
-    void showMonitorProperties(TMonitor &) override {}
-    void hideMonitorProperties() override {}
-    void openMonitorSettings() override {}
-    void wallDestroying(const TWall &) override {}
-};
-
 // The program's state around one EffectFiles, on a recording line, with
 // the current directory in a temporary directory of its own.
 struct Fixture
@@ -56,27 +30,23 @@ struct Fixture
     Link link{backend, boxes};
     Splitter splitter{link};
     WallModel model;
-    Host host;
-    WallEditor editor{model, splitter, host};
     Document document;
-    EffectFiles files{model, editor, host, splitter, document, boxes};
+    EffectFiles files{model, splitter, document, boxes};
 
     Fixture()
     {
         QDir::setCurrent(dir.path());
         link.OpenSplitterPort(1);
-        TWall &first = model.CreateWall();
-        MarkWallSelected(first);
-        model.CurrentWall = &first;
+        model.setCurrentWall(*model.createWall());
     }
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
     // A workspace of `n` devices with output 0 of each in use.
     void devices(int n)
     {
         while (model.count() < n)
-            model.CreateWall();
+            model.createWall();
         for (int i = 0; i < n; ++i) {
-            ShowOutput(0, model.wall(i));
+            model.showOutput(model.wall(i), 0);
             model.wall(i).Properties = quint16(i + 1);
         }
     }
@@ -115,6 +85,30 @@ QByteArray select(int address)
     return QByteArray::fromHex("87") + char(address) + QByteArray::fromHex("47");
 }
 
+// Serves `good` bytes, then fails as a disk with a bad sector does.
+class FailingReader : public QIODevice
+{
+public:
+    explicit FailingReader(QByteArray good) : m_good(std::move(good)) {}
+
+protected:
+    qint64 readData(char *data, qint64 len) override
+    {
+        if (m_good.isEmpty()) {
+            setErrorString(QStringLiteral("Input/output error"));
+            return -1;
+        }
+        const qint64 n = qMin(len, qint64(m_good.size()));
+        std::copy_n(m_good.constData(), n, data);
+        m_good.remove(0, n);
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_good;
+};
+
 } // namespace
 
 class TestEffectFiles : public QObject
@@ -126,6 +120,9 @@ private slots:
     void refusedFiles_data();
     void refusedFiles();
     void tooManyDevicesLeaveTheWorkspaceAlone();
+    void readErrorKeepsTheNameAndWhatWasRead_data();
+    void readErrorKeepsTheNameAndWhatWasRead();
+    void loadReadsThroughTheGivenDevice();
     void saveForcesTheExtension_data();
     void saveForcesTheExtension();
     void saveMatchesTheExtensionRegardlessOfCase();
@@ -158,12 +155,11 @@ void TestEffectFiles::loadsThreeRecords()
         for (int n = 0; n < 16; ++n)
             QVERIFY(!w.output(n).Selected);
     }
-    QCOMPARE(f.model.CurrentWall, &f.model.wall(2));
+    QCOMPARE(f.model.currentWall(), &f.model.wall(2));
     // One select frame per device, in address order, and nothing else.
     QCOMPARE(f.backend.writes, (QByteArrayList{select(0), select(1), select(2)}));
     QCOMPARE(f.document.CurrentFileName, QStringLiteral("three.mur"));
     QCOMPARE(title.count(), 1);
-    QVERIFY(f.editor.removeDeviceEnabled());
     QVERIFY(f.boxes.asked.isEmpty());
 }
 
@@ -205,6 +201,7 @@ void TestEffectFiles::refusedFiles()
     f.backend.writes.clear();
     QVERIFY(!f.files.loadfile(name));
     QCOMPARE(f.boxes.texts(), QStringList{message});
+    QCOMPARE(f.boxes.asked.size(), 1);
     QCOMPARE(int(f.boxes.asked.first().kind), kind);
     // The workspace is cleared; the name stays.
     QCOMPARE(f.model.count(), 1);
@@ -221,6 +218,7 @@ void TestEffectFiles::tooManyDevicesLeaveTheWorkspaceAlone()
     f.backend.writes.clear();
     QVERIFY(!f.files.loadfile(f.path("huge.mur")));
     QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("Too many devices in the effect file.")});
+    QCOMPARE(f.boxes.asked.size(), 1);
     QCOMPARE(f.boxes.asked.first().kind, MessageBoxes::Kind::Error);
     QCOMPARE(f.model.count(), 3);
     QVERIFY(f.model.wall(2).output(0).Visible);
@@ -232,6 +230,78 @@ void TestEffectFiles::tooManyDevicesLeaveTheWorkspaceAlone()
     QVERIFY(f.files.loadfile(f.path("full.mur")));
     QCOMPARE(f.model.count(), 256);
     QCOMPARE(f.model.wall(255).CaptionText, QStringLiteral("256"));
+}
+
+void TestEffectFiles::readErrorKeepsTheNameAndWhatWasRead_data()
+{
+    QTest::addColumn<int>("goodRecords");
+    QTest::newRow("at once") << 0;
+    QTest::newRow("after two records and a half") << 2;
+}
+
+// A device that fails part way: the devices read so far stay on the
+// workspace, the error is told, and the document keeps its name.
+void TestEffectFiles::readErrorKeepsTheNameAndWhatWasRead()
+{
+    QFETCH(int, goodRecords);
+    Fixture f;
+    f.devices(4);
+    // The name is an effect file on disk; the device read is another one.
+    QVERIFY(writeFile(f.path("show.mur"), records(5)));
+    QSignalSpy title(&f.files, &EffectFiles::titleChanged);
+    f.backend.writes.clear();
+    QStringList opened;
+
+    const bool loaded = f.files.loadfile(
+        QStringLiteral("show.mur"), [&](const QString &name) -> std::unique_ptr<QIODevice> {
+            opened << name;
+            if (goodRecords == 0)
+                return std::make_unique<FailingDevice>(0);
+            return std::make_unique<FailingReader>(records(goodRecords)
+                                                   + QByteArray(EffectRecordSize / 2, '\0'));
+        });
+    QVERIFY(!loaded);
+    QCOMPARE(opened, QStringList{QStringLiteral("show.mur")});
+    QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("Disk read error")});
+    QCOMPARE(f.boxes.asked.size(), 1);
+    QCOMPARE(f.boxes.asked.first().kind, MessageBoxes::Kind::Error);
+    QCOMPARE(f.document.CurrentFileName, QStringLiteral("untitled.mur"));
+    QCOMPARE(title.count(), 0);
+
+    // Cleared, then the records before the error: one device at least.
+    const int devices = std::max(1, goodRecords);
+    QCOMPARE(f.model.count(), devices);
+    QByteArrayList selects;
+    for (int i = 0; i < devices; ++i) {
+        selects << select(i);
+        QCOMPARE(f.model.wall(i).Properties, quint16(goodRecords ? 0x10 + i : 1));
+    }
+    QCOMPARE(f.backend.writes, selects);
+    QCOMPARE(f.model.currentWall(), &f.model.wall(devices - 1));
+    if (goodRecords == 0)
+        QCOMPARE(EmptyRows(f.model.wall(0)), 15);
+}
+
+// The device given for a name is the one read, and the name is kept.
+void TestEffectFiles::loadReadsThroughTheGivenDevice()
+{
+    Fixture f;
+    QVERIFY(writeFile(f.path("show.mur"), records(1)));
+    QVERIFY(f.files.loadfile(QStringLiteral("show.mur"), [](const QString &) {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(records(2));
+        return buffer;
+    }));
+    QCOMPARE(f.model.count(), 2);
+    QCOMPARE(f.model.wall(1).Properties, quint16(0x11));
+    QCOMPARE(f.document.CurrentFileName, QStringLiteral("show.mur"));
+
+    // A device that cannot be opened is a name that cannot be read.
+    QVERIFY(!f.files.loadfile(QStringLiteral("show.mur"), [](const QString &) {
+        return std::make_unique<QFile>(QStringLiteral("/nonexistent/show.mur"));
+    }));
+    QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("Invalid File Name")});
+    QCOMPARE(f.model.count(), 1);
 }
 
 void TestEffectFiles::saveForcesTheExtension_data()
@@ -308,6 +378,7 @@ void TestEffectFiles::saveThatCannotCreate()
     }
     QVERIFY(!saved);
     QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("Invalid File Name")});
+    QCOMPARE(f.boxes.asked.size(), 1);
     QCOMPARE(f.boxes.asked.first().kind, MessageBoxes::Kind::Warning);
     QCOMPARE(title.count(), 0);
     QCOMPARE(fileBytes(f.path("show.mur")), QByteArray("previous"));
@@ -335,6 +406,7 @@ void TestEffectFiles::saveThatFailsPartWayKeepsTheOldFile()
     }
     QVERIFY(!saved);
     QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("Disk write error")});
+    QCOMPARE(f.boxes.asked.size(), 1);
     QCOMPARE(f.boxes.asked.first().kind, MessageBoxes::Kind::Error);
     QVERIFY(f.boxes.asked.first().detail.contains(QStringLiteral("left as it was")));
     QCOMPARE(fileBytes(f.path("show.mur")), previous);
@@ -346,11 +418,11 @@ void TestEffectFiles::saveAndLoadGiveTheSameWorkspace()
     Fixture f;
     f.devices(3);
     f.model.wall(1).output(7).ColorFlag = true;
-    MoveOutput(0, 400, 300, f.model.wall(2));
+    f.model.moveOutput(f.model.wall(2), 0, {400, 300});
     f.model.wall(2).Rows[3].VPos = 77;
     f.model.wall(0).WashColor = 0x07E0;
     QByteArrayList saved;
-    for (const auto &w : f.model.devices)
+    for (const auto &w : f.model.devices())
         saved << EncodeEffectRecord(RecordOf(*w));
 
     f.document.CurrentFileName = QStringLiteral("trip");
@@ -358,7 +430,7 @@ void TestEffectFiles::saveAndLoadGiveTheSameWorkspace()
     f.devices(5); // something else in between
     QVERIFY(f.files.loadfile(QStringLiteral("trip.mur")));
     QByteArrayList loaded;
-    for (const auto &w : f.model.devices)
+    for (const auto &w : f.model.devices())
         loaded << EncodeEffectRecord(RecordOf(*w));
     QCOMPARE(loaded, saved);
     QCOMPARE(f.model.wall(2).output(0).Left, 400);

@@ -90,7 +90,7 @@ void TestSplitter::routines()
     QFETCH(QByteArray, expected);
     Line line;
     WallModel model;
-    model.CreateWall();
+    model.createWall();
     action(line.splitter, model);
     QCOMPARE(line.hex(), expected.toHex(' '));
 }
@@ -99,9 +99,9 @@ void TestSplitter::everyFrameIsOneWrite()
 {
     Line line;
     WallModel model;
-    model.CreateWall();
-    model.CreateWall();
-    line.splitter.FullRefresh(model.devices);
+    model.createWall();
+    model.createWall();
+    line.splitter.FullRefresh(model.devices());
     // 2 x (select + 8 row frames + 32 output frames + properties) + select all + execute.
     QCOMPARE(line.backend.writes.size(), 2 * 42 + 2);
     for (const QByteArray &w : line.backend.writes) {
@@ -114,7 +114,7 @@ void TestSplitter::deviceLayoutOrder()
 {
     Line line;
     WallModel model;
-    TWall &wall = model.CreateWall();
+    TWall &wall = *model.createWall();
     line.splitter.SendDeviceLayout(wall);
     const QByteArrayList &w = line.backend.writes;
     QCOMPARE(w.size(), 8 + 32);
@@ -135,9 +135,9 @@ void TestSplitter::fullRefreshOfTwoDevices()
 {
     Line line;
     WallModel model;
-    model.CreateWall();
-    model.CreateWall();
-    line.splitter.FullRefresh(model.devices);
+    model.createWall();
+    model.createWall();
+    line.splitter.FullRefresh(model.devices());
     const QByteArray bytes = line.backend.all();
     QCOMPARE(bytes.size(), 346);
     QCOMPARE(bytes.left(3).toHex(' '), QByteArray("87 00 47"));
@@ -174,9 +174,9 @@ void TestSplitter::mutedWritesNothing()
 {
     Line line;
     WallModel model;
-    TWall &wall = model.CreateWall();
+    TWall &wall = *model.createWall();
     line.link.SerialEnabled = false;
-    line.splitter.FullRefresh(model.devices);
+    line.splitter.FullRefresh(model.devices());
     line.splitter.SendFixedLayout(FixedLayouts::HiRes3x3);
     line.splitter.SendDeviceProperties(wall);
     line.splitter.SendMonitorParameter(wall.output(0), MonitorValue::HPos);

@@ -1,9 +1,68 @@
 #include "core/wall/wall.h"
 #include "core/wall/wallmodel.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
-class TestGlobals : public QObject
+namespace {
+
+// Every signal of a model, in the order they came, as short names.
+struct Announcements
+{
+    QStringList seen;
+
+    explicit Announcements(WallModel &model)
+    {
+        auto note = [this](const QString &what) { seen << what; };
+        QObject::connect(&model, &WallModel::currentWallChanged, &model,
+                         [note](TWall *w) { note(QStringLiteral("current ") + w->CaptionText); });
+        QObject::connect(&model, &WallModel::devicesChanged, &model,
+                         [note] { note(QStringLiteral("devices")); });
+        QObject::connect(&model, &WallModel::wallAboutToBeRemoved, &model, [note](const TWall &w) {
+            note(QStringLiteral("removing ") + w.CaptionText);
+        });
+        QObject::connect(&model, &WallModel::wallPictureChanged, &model,
+                         [note](TWall *w) { note(QStringLiteral("panel ") + w->CaptionText); });
+        QObject::connect(&model, &WallModel::wallPropertiesChanged, &model, [note](TWall *w) {
+            note(QStringLiteral("properties ") + w->CaptionText);
+        });
+        const auto monitor = [](const QString &what, const TMonitor *m) {
+            return QStringLiteral("%1 %2/%3").arg(what, m->Wall->CaptionText).arg(m->Tag);
+        };
+        QObject::connect(&model, &WallModel::monitorMoved, &model, [note, monitor](TMonitor *m) {
+            note(monitor(QStringLiteral("moved"), m));
+        });
+        QObject::connect(&model, &WallModel::monitorInUseChanged, &model,
+                         [note, monitor](TMonitor *m) { note(monitor(QStringLiteral("use"), m)); });
+        QObject::connect(
+            &model, &WallModel::monitorSelectionChanged, &model,
+            [note, monitor](TMonitor *m) { note(monitor(QStringLiteral("selection"), m)); });
+        QObject::connect(
+            &model, &WallModel::monitorPictureChanged, &model,
+            [note, monitor](TMonitor *m) { note(monitor(QStringLiteral("picture"), m)); });
+        QObject::connect(&model, &WallModel::monitorRaised, &model, [note, monitor](TMonitor *m) {
+            note(monitor(QStringLiteral("raised"), m));
+        });
+    }
+    QStringList take()
+    {
+        const QStringList out = seen;
+        seen.clear();
+        return out;
+    }
+};
+
+// A model with `n` walls, the first current.
+void build(WallModel &model, int n)
+{
+    while (model.count() < n)
+        model.createWall();
+    model.setCurrentWall(model.wall(0));
+}
+
+} // namespace
+
+class TestWallModel : public QObject
 {
     Q_OBJECT
 private slots:
@@ -20,12 +79,19 @@ private slots:
     void selection();
     void moveAndOffset();
     void wallPictures();
+
+    void noMoreThan256Devices();
+    void makingCurrent();
+    void removingAWall();
+    void clearing();
+    void loading();
+    void announcedChanges();
 };
 
-void TestGlobals::newWall()
+void TestWallModel::newWall()
 {
     WallModel model;
-    TWall &wall = model.CreateWall();
+    TWall &wall = *model.createWall();
     QCOMPARE(wall.Properties, quint16(0));
     QCOMPARE(wall.WashColor, quint16(0xF800));
     for (int r = 0; r < 4; ++r) {
@@ -46,13 +112,16 @@ void TestGlobals::newWall()
         }
     }
     QCOMPARE(FirstFreeOutput(wall), 0);
+    // Created, not yet current.
+    QCOMPARE(model.currentWall(), nullptr);
+    QCOMPARE(wall.picture, Picture::Normal);
 }
 
-void TestGlobals::addressesAndLabels()
+void TestWallModel::addressesAndLabels()
 {
     WallModel model;
     for (int i = 0; i < 12; ++i)
-        model.CreateWall();
+        model.createWall();
     const QStringList expected{"001", "002", "003", "004", "005", "006",
                                "007", "008", "009", "010", "011", "012"};
     for (int i = 0; i < 12; ++i) {
@@ -65,30 +134,32 @@ void TestGlobals::addressesAndLabels()
     }
 }
 
-void TestGlobals::showOutputClearsColorFlag()
+void TestWallModel::showOutputClearsColorFlag()
 {
-    TWall wall;
-    ShowOutput(3, wall);
+    WallModel model;
+    TWall &wall = *model.createWall();
+    model.showOutput(wall, 3);
     wall.output(3).ColorFlag = true;
-    ShowOutput(3, wall);
+    model.showOutput(wall, 3);
     QVERIFY(wall.output(3).Visible);
     QVERIFY(!wall.output(3).ColorFlag);
 }
 
-void TestGlobals::hideOutputDeselects()
+void TestWallModel::hideOutputDeselects()
 {
-    TWall wall;
-    ShowOutput(7, wall);
-    SelectOutput(7, wall);
+    WallModel model;
+    TWall &wall = *model.createWall();
+    model.showOutput(wall, 7);
+    model.selectOutput(wall, 7);
     QVERIFY(wall.output(7).Selected);
-    HideOutput(7, wall);
+    model.hideOutput(wall, 7);
     QVERIFY(!wall.output(7).Visible);
     QVERIFY(!wall.output(7).Selected);
-    ShowOutput(7, wall);
+    model.showOutput(wall, 7);
     QVERIFY(!wall.output(7).Selected);
 }
 
-void TestGlobals::outOfRangeOutputsIgnored_data()
+void TestWallModel::outOfRangeOutputsIgnored_data()
 {
     QTest::addColumn<int>("n");
     QTest::newRow("-1") << -1;
@@ -96,23 +167,26 @@ void TestGlobals::outOfRangeOutputsIgnored_data()
     QTest::newRow("1000") << 1000;
 }
 
-void TestGlobals::outOfRangeOutputsIgnored()
+void TestWallModel::outOfRangeOutputsIgnored()
 {
     QFETCH(int, n);
-    TWall wall;
-    ShowOutput(n, wall);
-    HideOutput(n, wall);
-    MoveOutput(n, 10, 10, wall);
-    OffsetOutput(n, 1, 1, wall);
-    SelectOutput(n, wall);
+    WallModel model;
+    TWall &wall = *model.createWall();
+    Announcements told(model);
+    model.showOutput(wall, n);
+    model.hideOutput(wall, n);
+    model.moveOutput(wall, n, {10, 10});
+    model.offsetOutput(wall, n, {1, 1});
+    model.selectOutput(wall, n);
     for (int i = 0; i < 16; ++i) {
         QVERIFY(!wall.output(i).Visible);
         QCOMPARE(wall.output(i).Left, 0);
         QCOMPARE(wall.output(i).Top, 0);
     }
+    QVERIFY(told.seen.isEmpty());
 }
 
-void TestGlobals::firstFreeOutput_data()
+void TestWallModel::firstFreeOutput_data()
 {
     QTest::addColumn<QList<int>>("visible");
     QTest::addColumn<int>("first");
@@ -125,17 +199,18 @@ void TestGlobals::firstFreeOutput_data()
     QTest::newRow("full") << all << -1;
 }
 
-void TestGlobals::firstFreeOutput()
+void TestWallModel::firstFreeOutput()
 {
     QFETCH(QList<int>, visible);
     QFETCH(int, first);
-    TWall wall;
+    WallModel model;
+    TWall &wall = *model.createWall();
     for (int n : visible)
-        ShowOutput(n, wall);
+        model.showOutput(wall, n);
     QCOMPARE(FirstFreeOutput(wall), first);
 }
 
-void TestGlobals::emptyRows_data()
+void TestWallModel::emptyRows_data()
 {
     QTest::addColumn<QList<int>>("visible");
     QTest::addColumn<int>("mask");
@@ -145,70 +220,255 @@ void TestGlobals::emptyRows_data()
     QTest::newRow("every row") << QList<int>{3, 4, 9, 14} << 0;
 }
 
-void TestGlobals::emptyRows()
+void TestWallModel::emptyRows()
 {
     QFETCH(QList<int>, visible);
     QFETCH(int, mask);
-    TWall wall;
+    WallModel model;
+    TWall &wall = *model.createWall();
     for (int n : visible)
-        ShowOutput(n, wall);
+        model.showOutput(wall, n);
     QCOMPARE(EmptyRows(wall), mask);
 }
 
-void TestGlobals::selection()
+void TestWallModel::selection()
 {
-    TWall wall;
-    SelectOutput(2, wall); // hidden: nothing
+    WallModel model;
+    TWall &wall = *model.createWall();
+    model.selectOutput(wall, 2); // hidden: nothing
     QVERIFY(!wall.output(2).Selected);
 
-    ShowOutput(2, wall);
-    ShowOutput(9, wall);
-    SelectAllOutputs(wall);
+    model.showOutput(wall, 2);
+    model.showOutput(wall, 9);
+    model.selectAllOutputs(wall);
     QVERIFY(wall.output(2).Selected);
     QVERIFY(wall.output(9).Selected);
     QVERIFY(!wall.output(0).Selected);
     QCOMPARE(wall.output(2).picture, Picture::Selected);
 
     // Selecting what is selected does not reassign the picture.
-    const quint32 before = wall.output(2).pictureAssignments;
-    SelectMonitor(wall.output(2));
-    RefreshMonitorPicture(wall.output(2));
-    QCOMPARE(wall.output(2).pictureAssignments, before);
+    QSignalSpy pictures(&model, &WallModel::monitorPictureChanged);
+    model.selectMonitor(wall.output(2));
+    model.refreshMonitorPicture(wall.output(2));
+    QCOMPARE(pictures.count(), 0);
 
-    DeselectAllOutputs(wall);
+    model.deselectAllOutputs(wall);
     QVERIFY(!wall.output(2).Selected);
     QCOMPARE(wall.output(2).picture, Picture::Normal);
 
     // A picture out of step is put right once.
     wall.output(9).Selected = true;
-    RefreshMonitorPicture(wall.output(9));
+    pictures.clear();
+    model.refreshMonitorPicture(wall.output(9));
+    model.refreshMonitorPicture(wall.output(9));
     QCOMPARE(wall.output(9).picture, Picture::Selected);
+    QCOMPARE(pictures.count(), 1);
 }
 
-void TestGlobals::moveAndOffset()
+void TestWallModel::moveAndOffset()
 {
-    TWall wall;
-    MoveOutput(4, 100, 50, wall);
+    WallModel model;
+    TWall &wall = *model.createWall();
+    model.moveOutput(wall, 4, {100, 50});
     QCOMPARE(wall.output(4).Left, 100);
     QCOMPARE(wall.output(4).Top, 50);
-    OffsetOutput(4, -20, 10, wall);
+    model.offsetOutput(wall, 4, {-20, 10});
     QCOMPARE(wall.output(4).Left, 80);
     QCOMPARE(wall.output(4).Top, 60);
     QCOMPARE(wall.output(4).Width, 32);
     QCOMPARE(wall.output(4).Height, 24);
 }
 
-void TestGlobals::wallPictures()
+void TestWallModel::wallPictures()
 {
-    TWall wall;
-    ShowOutput(0, wall);
-    SelectOutput(0, wall);
-    MarkWallSelected(wall);
-    QCOMPARE(wall.picture, Picture::Selected);
-    DeselectWall(wall);
-    QCOMPARE(wall.picture, Picture::Normal);
-    QVERIFY(!wall.output(0).Selected);
+    WallModel model;
+    build(model, 2);
+    TWall &first = model.wall(0);
+    model.showOutput(first, 0);
+    model.selectOutput(first, 0);
+    QCOMPARE(first.picture, Picture::Selected);
+    model.setCurrentWall(model.wall(1));
+    QCOMPARE(first.picture, Picture::Normal);
+    QVERIFY(!first.output(0).Selected);
+    QCOMPARE(model.wall(1).picture, Picture::Selected);
 }
 
-QTEST_GUILESS_MAIN(TestGlobals)
+void TestWallModel::noMoreThan256Devices()
+{
+    WallModel model;
+    for (int i = 0; i < WallModel::MaxDevices; ++i)
+        QVERIFY(model.createWall());
+    QCOMPARE(model.wall(255).CaptionText, QStringLiteral("256"));
+    QCOMPARE(model.wall(255).Address, qint16(255));
+    QSignalSpy devices(&model, &WallModel::devicesChanged);
+    QCOMPARE(model.createWall(), nullptr);
+    QCOMPARE(model.count(), 256);
+    QCOMPARE(devices.count(), 0);
+}
+
+void TestWallModel::makingCurrent()
+{
+    WallModel model;
+    build(model, 3);
+    TWall &first = model.wall(0);
+    TWall &third = model.wall(2);
+    for (int n : {1, 4})
+        model.showOutput(first, n);
+    model.selectAllOutputs(first);
+    Announcements told(model);
+
+    model.setCurrentWall(third);
+    QCOMPARE(model.currentWall(), &third);
+    QCOMPARE(first.picture, Picture::Normal);
+    QCOMPARE(third.picture, Picture::Selected);
+    QCOMPARE(model.wall(1).picture, Picture::Normal);
+    QVERIFY(!first.output(1).Selected && !first.output(4).Selected);
+    QCOMPARE(told.take(), (QStringList{"selection 001/1", "picture 001/1", "selection 001/4",
+                                       "picture 001/4", "panel 001", "panel 003", "current 003"}));
+
+    // Made current again: its outputs are deselected, its panel stays marked
+    // and the current device has not changed.
+    model.showOutput(third, 2);
+    model.selectOutput(third, 2);
+    told.take();
+    model.setCurrentWall(third);
+    QVERIFY(!third.output(2).Selected);
+    QCOMPARE(third.picture, Picture::Selected);
+    QCOMPARE(told.take(), (QStringList{"selection 003/2", "picture 003/2"}));
+}
+
+void TestWallModel::removingAWall()
+{
+    WallModel model;
+    build(model, 4);
+    model.setCurrentWall(model.wall(1));
+    TWall *third = &model.wall(2);
+    Announcements told(model);
+
+    QVERIFY(!model.removeWall(model.wall(0))); // the first stays
+    QVERIFY(told.seen.isEmpty());
+    TWall stranger;
+    QVERIFY(!model.removeWall(stranger));
+
+    QVERIFY(model.removeWall(model.wall(1)));
+    QCOMPARE(model.count(), 3);
+    QCOMPARE(&model.wall(1), third);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(model.wall(i).Address, qint16(i));
+        QCOMPARE(model.wall(i).Top, 16 * i);
+        QCOMPARE(model.wall(i).CaptionTop, 16 * i);
+        QCOMPARE(model.wall(i).CaptionText, QStringLiteral("00%1").arg(i + 1));
+    }
+    QCOMPARE(model.currentWall(), &model.wall(0));
+    QCOMPARE(model.wall(0).picture, Picture::Selected);
+    QCOMPARE(told.take(), (QStringList{"removing 002", "devices", "panel 001", "current 001"}));
+
+    // A wall that is not current goes without changing the current one.
+    QVERIFY(model.removeWall(*third));
+    QCOMPARE(model.currentWall(), &model.wall(0));
+    QCOMPARE(told.take(), (QStringList{"removing 002", "devices"}));
+}
+
+void TestWallModel::clearing()
+{
+    WallModel model;
+    build(model, 3);
+    TWall &first = model.wall(0);
+    first.Properties = 0x85;
+    first.Rows[2].VZoom = 0x2000;
+    for (int i = 0; i < 3; ++i)
+        model.showOutput(model.wall(i), i + 3);
+    model.setCurrentWall(model.wall(2));
+    Announcements told(model);
+
+    model.clear();
+    QCOMPARE(model.count(), 1);
+    QCOMPARE(model.currentWall(), &first);
+    QCOMPARE(first.picture, Picture::Selected);
+    QCOMPARE(EmptyRows(first), 15);
+    QCOMPARE(first.Properties, quint16(0x85));
+    QCOMPARE(first.Rows[2].VZoom, quint16(0x2000));
+    QCOMPARE(told.take(), (QStringList{"removing 002", "removing 003", "devices", "panel 001",
+                                       "current 001", "use 001/3"}));
+
+    // With the first wall alone and current, only its outputs go.
+    model.showOutput(first, 0);
+    told.take();
+    model.clear();
+    QCOMPARE(told.take(), QStringList{"use 001/0"});
+}
+
+void TestWallModel::loading()
+{
+    WallModel model;
+    build(model, 5);
+    model.showOutput(model.wall(0), 9);
+    Announcements told(model);
+    QList<int> filled;
+
+    model.load(3, [&filled](TWall &wall, std::size_t i) {
+        filled << wall.Address;
+        wall.Properties = quint16(0x10 + i);
+        wall.output(int(i)).Visible = true;
+    });
+    QCOMPARE(filled, (QList<int>{0, 1, 2}));
+    QCOMPARE(model.count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const TWall &w = model.wall(i);
+        QCOMPARE(w.Properties, quint16(0x10 + i));
+        QCOMPARE(w.CaptionText, QStringLiteral("00%1").arg(i + 1));
+        QCOMPARE(w.picture, i == 2 ? Picture::Selected : Picture::Normal);
+    }
+    QVERIFY(!model.wall(0).output(9).Visible);
+    QCOMPARE(model.currentWall(), &model.wall(2));
+    // The walls cleared away are announced one by one, the rest at the end.
+    QCOMPARE(told.take(), (QStringList{"removing 002", "removing 003", "removing 004",
+                                       "removing 005", "devices", "current 003"}));
+
+    // Nothing to load leaves the first wall alone, cleared.
+    model.load(0, [](TWall &, std::size_t) { QFAIL("nothing to fill"); });
+    QCOMPARE(model.count(), 1);
+    QCOMPARE(model.currentWall(), &model.wall(0));
+    QCOMPARE(model.wall(0).picture, Picture::Selected);
+}
+
+void TestWallModel::announcedChanges()
+{
+    WallModel model;
+    build(model, 2);
+    TWall &wall = model.wall(1);
+    Announcements told(model);
+
+    model.createWall();
+    QCOMPARE(told.take(), QStringList{"devices"});
+
+    model.showOutput(wall, 5);
+    model.showOutput(wall, 5); // already in use
+    model.moveOutput(wall, 5, {40, 30});
+    model.moveOutput(wall, 5, {40, 30}); // already there
+    model.offsetOutput(wall, 5, {0, 0});
+    model.offsetOutput(wall, 5, {2, 1});
+    model.selectOutput(wall, 5);
+    model.bringToFront(wall.output(5));
+    model.hideOutput(wall, 5);
+    model.hideOutput(wall, 5);
+    QCOMPARE(told.take(),
+             (QStringList{"use 002/5", "moved 002/5", "moved 002/5", "selection 002/5",
+                          "picture 002/5", "raised 002/5", "selection 002/5", "use 002/5"}));
+    QCOMPARE(QPoint(wall.output(5).Left, wall.output(5).Top), QPoint(42, 31));
+
+    model.setProperties(wall, 0x20);
+    model.setProperties(wall, 0x20);
+    model.setWashColor(wall, 0xFFFF);
+    model.setWashColor(wall, 0xFFFF);
+    QCOMPARE(told.take(), (QStringList{"properties 002", "properties 002"}));
+
+    // A move tells where the monitor came from.
+    QSignalSpy moved(&model, &WallModel::monitorMoved);
+    model.moveOutput(wall, 0, {64, 48});
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(moved.first().at(1).toPoint(), QPoint(0, 0));
+}
+
+QTEST_GUILESS_MAIN(TestWallModel)
 #include "tst_wall.moc"

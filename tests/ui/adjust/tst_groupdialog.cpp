@@ -28,10 +28,10 @@ void placeBlock(WallModel &model, QPoint at)
 {
     TWall &wall = model.wall(0);
     for (int n = 0; n < 16; ++n)
-        MoveOutput(n, 600, 500, wall);
+        model.moveOutput(wall, n, {600, 500});
     for (int n : {0, 1, 4, 5}) {
-        ShowOutput(n, wall);
-        MoveOutput(n, at.x() + 32 * (n % 4), at.y() + 24 * (n / 4), wall);
+        model.showOutput(wall, n);
+        model.moveOutput(wall, n, at + QPoint(32 * (n % 4), 24 * (n / 4)));
     }
 }
 
@@ -54,7 +54,7 @@ struct Fixture
 
     Fixture()
     {
-        model.CurrentWall = &model.CreateWall();
+        model.setCurrentWall(*model.createWall());
         placeBlock(model, {0, 0});
         link.OpenSplitterPort(1);
         MonitorGroup group;
@@ -154,7 +154,7 @@ void TestGroupDialog::okAppliesAndHides()
     Fixture f;
     f.adjuster.setValue(MonitorValue::HPos, quint16(hpos));
     // A hidden monitor standing inside the rectangle is changed as well.
-    MoveOutput(2, 32, 0, f.wall());
+    f.model.moveOutput(f.wall(), 2, {32, 0});
     QTest::mouseClick(f.dialog.findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
     QVERIFY(!f.dialog.isVisible());
     QTEST(f.positions(), "positions");
@@ -401,7 +401,6 @@ struct Program : ProgramFixture
         window()->notebook()->setCurrentIndex(0);
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         placeBlock(app.model, {64, 48});
-        page()->monitorsChanged();
         find<QCheckBox>("manual")->setChecked(true);
         recording.writes.clear();
     }

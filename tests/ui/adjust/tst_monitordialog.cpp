@@ -41,10 +41,10 @@ struct Fixture
     Fixture()
     {
         for (int i = 0; i < 3; ++i)
-            model.CreateWall();
-        model.CurrentWall = &model.wall(2);
+            model.createWall();
+        model.setCurrentWall(model.wall(2));
         m = &model.wall(2).output(6);
-        ShowOutput(6, model.wall(2));
+        model.showOutput(model.wall(2), 6);
         link.OpenSplitterPort(1);
         dialog.showMonitor(*m);
         backend.writes.clear();
@@ -489,13 +489,10 @@ struct Program : ProgramFixture
     TWall &device(int index, int n, int x, int y)
     {
         while (app.model.count() <= index)
-            app.model.CreateWall();
+            app.model.createWall();
         TWall &wall = app.model.wall(index);
-        ShowOutput(n, wall);
-        MoveOutput(n, x, y, wall);
-        page()->monitorsChanged();
-        page()->devicesChanged();
-        page()->editor().setRemoveDeviceEnabled(app.model.count() > 1);
+        app.model.showOutput(wall, n);
+        app.model.moveOutput(wall, n, {x, y});
         return wall;
     }
     // Right click on the workspace at `ws`, then a monitor popup item.
@@ -595,7 +592,7 @@ void TestMonitorDialog::removedDeviceIsLetGo()
     p.device(1, 3, 300, 100);
     p.monitorMenu({310, 110}, "Properties2");
     QVERIFY(d->isVisible());
-    p.page()->editor().ClearWorkspace1Click();
+    p.page()->editor().clearWorkspace();
     QVERIFY(!d->isVisible());
     QVERIFY(!d->adjuster().monitor());
 }

@@ -184,7 +184,7 @@ void TestEffectsPage::saveAs()
     const QByteArray old("the old effect");
     if (!existing.isEmpty())
         QVERIFY(writeFile(p.dir.filePath(existing), old));
-    ShowOutput(3, p.app.model.wall(0));
+    p.app.model.showOutput(p.app.model.wall(0), 3);
     p.showEffects();
     p.type("Filename", typed);
     if (!answerOk)
@@ -358,8 +358,8 @@ void TestEffectsPage::imgbtn12SavesUnderTheCurrentName()
     // A monitor at (400, 300), saved while the view shows another part.
     p.app.mainWindow()->notebook()->setCurrentWidget(p.app.mainWindow()->editWallPage());
     TWall &wall = p.app.model.wall(0);
-    ShowOutput(9, wall);
-    MoveOutput(9, 400, 300, wall);
+    p.app.model.showOutput(wall, 9);
+    p.app.model.moveOutput(wall, 9, {400, 300});
     QScrollArea *view = p.find<QScrollArea>("ScrollBox1");
     view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
@@ -371,7 +371,7 @@ void TestEffectsPage::imgbtn12SavesUnderTheCurrentName()
     QCOMPARE(bytes.mid(64 + 2 * 9, 2).toHex(), QByteArray("9001")); // 400
     QCOMPARE(bytes.mid(96 + 2 * 9, 2).toHex(), QByteArray("2c01")); // 300
 
-    MoveOutput(9, 0, 0, wall);
+    p.app.model.moveOutput(wall, 9, {0, 0});
     QVERIFY(p.app.effectFiles()->loadfile(QStringLiteral("untitled.mur")));
     QCOMPARE(p.app.model.wall(0).output(9).Left, 400);
     QCOMPARE(p.app.model.wall(0).output(9).Top, 300);

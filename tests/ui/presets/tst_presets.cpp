@@ -24,7 +24,7 @@ struct Program : ProgramFixture
     void addDevices(int total)
     {
         while (app.model.count() < total)
-            app.model.CreateWall();
+            app.model.createWall();
     }
 };
 
@@ -129,7 +129,7 @@ void TestPresets::rangeFollowsTheDevices()
     QCOMPARE(dialog->device()->maximum(), 3);
     dialog->device()->setValue(3);
     // Devices removed: the position moves into the new range.
-    p.app.model.RemoveAllButFirst();
+    p.app.model.clear();
     p.app.mainWindow()->showPatchSave();
     QCOMPARE(dialog->device()->minimum(), 1);
     QCOMPARE(dialog->device()->maximum(), 1);
