@@ -1,6 +1,6 @@
 // Loading and saving an effect file of 256 devices (the most a line can
 // carry), all 4,096 outputs in use: the median and the worst of repeated
-// runs of SaveClick and loadfile, through the real save routine and files
+// runs of EffectFiles::save and load, through the real save routine and files
 // in a temporary directory.
 
 #include "core/common/messageboxes.h"
@@ -93,30 +93,30 @@ int main(int argc, char **argv)
     QElapsedTimer t;
     for (int i = 0; i < runs; ++i) {
         t.start();
-        const bool saved = files.SaveClick();
+        const bool saved = files.save();
         save.push_back(double(t.nsecsElapsed()) / 1e6);
         t.start();
-        const bool loaded = files.loadfile(QStringLiteral("bench.mur"));
+        const bool loaded = files.load(QStringLiteral("bench.mur"));
         load.push_back(double(t.nsecsElapsed()) / 1e6);
         if (!saved || !loaded || model.count() != 256 || boxes.asked) {
             std::fprintf(stderr, "run %d failed\n", i);
             return 1;
         }
         document.CurrentFileName = QStringLiteral("bench.mur");
-        // The first step of loadfile on its own, for comparison.
+        // The first step of a load on its own, for comparison.
         t.start();
         model.clear();
         splitter.SendSelectDevice(0);
         clear.push_back(double(t.nsecsElapsed()) / 1e6);
-        files.loadfile(QStringLiteral("bench.mur"));
+        files.load(QStringLiteral("bench.mur"));
     }
     const Stats s = stats(save);
     const Stats l = stats(load);
     std::printf("effect file of 256 devices (%lld bytes), %d runs each\n",
                 QFileInfo(QStringLiteral("bench.mur")).size(), runs);
-    std::printf("save (SaveClick):   median %.3f ms, worst %.3f ms\n", s.median, s.worst);
+    std::printf("save:               median %.3f ms, worst %.3f ms\n", s.median, s.worst);
     const Stats c = stats(clear);
-    std::printf("load (loadfile):    median %.3f ms, worst %.3f ms\n", l.median, l.worst);
+    std::printf("load:               median %.3f ms, worst %.3f ms\n", l.median, l.worst);
     std::printf("  of which clearing 256 devices: median %.3f ms, worst %.3f ms\n", c.median,
                 c.worst);
     return 0;

@@ -44,7 +44,7 @@ void Application::createWindows()
     QObject::connect(m_effectFiles.get(), &EffectFiles::titleChanged, m_mainWindow.get(),
                      &MainWindow::updateTitle);
     QObject::connect(editWall, &EditWallPage::saveRequested, m_effectFiles.get(),
-                     &EffectFiles::SaveClick);
+                     &EffectFiles::save);
     m_mainWindow->startUp();
 
     m_groupDialog = std::make_unique<GroupDialog>(groupAdjuster, m_boxes, m_mainWindow.get());

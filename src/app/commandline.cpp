@@ -30,7 +30,7 @@ QString OpenFromCommandLine(Application &app, MessageBoxes &boxes, const QString
     // The file asked for replaces whatever the default started.
     sequence->stopSequence();
     if (suffix == QLatin1String("MUR")) {
-        app.effectFiles()->loadfile(existing);
+        app.effectFiles()->load(existing);
         window->notebook()->setCurrentWidget(window->editWallPage());
         app.effectFiles()->sendWorkspace();
         return {};

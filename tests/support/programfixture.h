@@ -52,6 +52,7 @@ public:
         QVERIFY2(button, qPrintable(name));
         QTest::mouseClick(button, Qt::LeftButton);
     }
+    void click(const char *name) const { click(QString::fromLatin1(name)); }
 
     // What went to the recording line, as spaced hex.
     QByteArray hex() const { return recording.all().toHex(' '); }

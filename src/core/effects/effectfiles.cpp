@@ -51,7 +51,7 @@ void EffectFiles::clearWorkspace()
     m_splitter.SendSelectDevice(m_model.wall(0).Address);
 }
 
-bool EffectFiles::loadfile(const QString &name, const EffectSource &source)
+bool EffectFiles::load(const QString &name, const EffectSource &source)
 {
     const QFileInfo info(name);
     if (!info.exists()) {
@@ -111,7 +111,7 @@ bool acceptableName(const QString &path)
 
 } // namespace
 
-bool EffectFiles::SaveClick()
+bool EffectFiles::save()
 {
     m_document.CurrentFileName
         = ExistingEffectName(WithEffectExtension(m_document.CurrentFileName));

@@ -39,10 +39,10 @@ public:
     // device and nothing else; the caller sends the full refresh. True
     // when the whole file was loaded. The file is read through the device
     // `source` makes for it; without one, the file itself.
-    bool loadfile(const QString &name, const EffectSource &source = {});
+    bool load(const QString &name, const EffectSource &source = {});
     // Writes the workspace to CurrentFileName, its extension forced to
     // ".mur". True when saved.
-    bool SaveClick();
+    bool save();
 
     MessageBoxes &boxes() const { return m_boxes; }
     Document &document() const { return m_document; }

@@ -1,5 +1,6 @@
 #include "ui/effects/effectspage.h"
 
+#include "core/common/messageboxes.h"
 #include "core/effects/document.h"
 #include "core/effects/effectfiles.h"
 #include "core/line/splitter.h"
@@ -7,10 +8,9 @@
 #include "ui/toolkit/drivecombobox.h"
 #include "ui/toolkit/filelistbox.h"
 #include "ui/toolkit/filtercombobox.h"
-#include "core/common/messageboxes.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -30,9 +30,9 @@ EffectsPage::EffectsPage(Splitter &splitter, QWidget *parent)
         void (EffectsPage::*handler)();
     };
     const Fixed buttons[] = {
-        {"Button14", "3x3+1x1", 300, &EffectsPage::Button14Click},
-        {"Button13", "3x3 HiRes", 332, &EffectsPage::Button13Click},
-        {"Button15", "1x1+3x3", 364, &EffectsPage::Button15Click},
+        {"Button14", "3x3+1x1", 300, &EffectsPage::recallPlus3x3_1x1},
+        {"Button13", "3x3 HiRes", 332, &EffectsPage::recallHiRes3x3},
+        {"Button15", "1x1+3x3", 364, &EffectsPage::recallPlus1x1_3x3},
     };
     for (const Fixed &b : buttons) {
         auto *button = new QPushButton(QString::fromLatin1(b.caption), this);
@@ -44,17 +44,17 @@ EffectsPage::EffectsPage(Splitter &splitter, QWidget *parent)
     buildFileOperations();
 }
 
-void EffectsPage::Button13Click()
+void EffectsPage::recallHiRes3x3()
 {
     m_splitter.SendFixedLayout(FixedLayouts::HiRes3x3);
 }
 
-void EffectsPage::Button14Click()
+void EffectsPage::recallPlus3x3_1x1()
 {
     m_splitter.SendFixedLayout(FixedLayouts::Plus3x3_1x1);
 }
 
-void EffectsPage::Button15Click()
+void EffectsPage::recallPlus1x1_3x3()
 {
     m_splitter.SendFixedLayout(FixedLayouts::Plus1x1_3x3);
 }
@@ -113,15 +113,14 @@ void EffectsPage::buildFileOperations()
     m_fileList->setToolTip(QStringLiteral("Click to select a file"));
     m_fileList->setGeometry(8, 86, 145, 197);
     connect(m_fileList, &FileListBox::editTextChanged, m_filename, &QLineEdit::setText);
-    connect(m_fileList, &FileListBox::fileActivated, this, &EffectsPage::LoadClick);
+    connect(m_fileList, &FileListBox::fileActivated, this, &EffectsPage::editSelected);
 
     m_dirList = new DirectoryListBox(m_group);
     m_dirList->setObjectName(QStringLiteral("DirectoryListBox1"));
     m_dirList->setAccessibleName(QStringLiteral("Directories"));
     m_dirList->setGeometry(160, 46, 153, 237);
     m_dirList->setFileList(m_fileList);
-    connect(m_dirList, &DirectoryListBox::directoryChanged, this,
-            &EffectsPage::DirectoryListBox1Change);
+    connect(m_dirList, &DirectoryListBox::directoryChanged, this, &EffectsPage::showDirectory);
 
     QLabel *filterLabel = label("Label4", "File Filter", m_group, {8, 288, 145, 16});
     m_filter = new FilterComboBox(m_group);
@@ -141,12 +140,12 @@ void EffectsPage::buildFileOperations()
     driveLabel->setBuddy(m_drives);
 
     QPushButton *load = button("Load", "Edit", "Edit the selected file", m_group, {8, 340, 73, 25});
-    connect(load, &QPushButton::clicked, this, &EffectsPage::LoadClick);
+    connect(load, &QPushButton::clicked, this, &EffectsPage::editSelected);
     QPushButton *run = button("FRun", "Run", "Run the selected file", m_group, {84, 340, 73, 25});
-    connect(run, &QPushButton::clicked, this, &EffectsPage::FRunClick);
+    connect(run, &QPushButton::clicked, this, &EffectsPage::runSelected);
     QPushButton *saveas = button("saveas", "Save As", "Save the current effect with a new name",
                                  m_group, {160, 340, 73, 25});
-    connect(saveas, &QPushButton::clicked, this, &EffectsPage::saveasClick);
+    connect(saveas, &QPushButton::clicked, this, &EffectsPage::saveAs);
     QPushButton *deleteefx = button("deleteefx", "Delete", nullptr, m_group, {240, 340, 73, 25});
     QFont bold = deleteefx->font();
     bold.setBold(true);
@@ -154,11 +153,11 @@ void EffectsPage::buildFileOperations()
     QPalette red = deleteefx->palette();
     red.setColor(QPalette::ButtonText, Qt::red);
     deleteefx->setPalette(red);
-    connect(deleteefx, &QPushButton::clicked, this, &EffectsPage::deleteefxClick);
+    connect(deleteefx, &QPushButton::clicked, this, &EffectsPage::deleteSelected);
     QPushButton *save
         = button("Save", "Save", "Save the current effect", m_group, {240, 340, 73, 25});
     save->hide();
-    connect(save, &QPushButton::clicked, this, &EffectsPage::SaveClick);
+    connect(save, &QPushButton::clicked, this, &EffectsPage::save);
 }
 
 void EffectsPage::setEffectFiles(EffectFiles *files)
@@ -174,18 +173,18 @@ void EffectsPage::setEffectFiles(EffectFiles *files)
 bool EffectsPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_path && event->type() == QEvent::KeyPress) {
-        if (pathKeyDown(static_cast<QKeyEvent *>(event)->key()))
+        if (enterTypedDirectory(static_cast<QKeyEvent *>(event)->key()))
             return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void EffectsPage::DirectoryListBox1Change()
+void EffectsPage::showDirectory()
 {
     m_path->setText(m_dirList->directory());
 }
 
-bool EffectsPage::pathKeyDown(int key)
+bool EffectsPage::enterTypedDirectory(int key)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return false;
@@ -201,23 +200,23 @@ void EffectsPage::loadSelected(bool showEditor)
         return;
     // A failed load still switches the page and sends the workspace as it
     // now is: the splitters then show what the editor shows.
-    m_files->loadfile(path);
+    m_files->load(path);
     if (showEditor)
         emit editWallRequested();
     m_files->sendWorkspace();
 }
 
-void EffectsPage::LoadClick()
+void EffectsPage::editSelected()
 {
     loadSelected(true);
 }
 
-void EffectsPage::FRunClick()
+void EffectsPage::runSelected()
 {
     loadSelected(false);
 }
 
-void EffectsPage::saveasClick()
+void EffectsPage::saveAs()
 {
     if (!m_files)
         return;
@@ -230,16 +229,16 @@ void EffectsPage::saveasClick()
         && !m_files->boxes().warningOkCancel(QStringLiteral("file exists. Overwrite?")))
         return;
     m_files->document().CurrentFileName = text;
-    m_files->SaveClick();
+    m_files->save();
 }
 
-void EffectsPage::SaveClick()
+void EffectsPage::save()
 {
     if (m_files)
-        m_files->SaveClick();
+        m_files->save();
 }
 
-void EffectsPage::deleteefxClick()
+void EffectsPage::deleteSelected()
 {
     const QString path = m_fileList->filePath();
     if (m_files && !path.isEmpty() && QFileInfo::exists(path)

@@ -23,20 +23,21 @@ public:
     // set, they do nothing.
     void setEffectFiles(EffectFiles *files);
 
-    void Button13Click(); // "3x3 HiRes"
-    void Button14Click(); // "3x3+1x1"
-    void Button15Click(); // "1x1+3x3"
+    void recallHiRes3x3();    // "3x3 HiRes"
+    void recallPlus3x3_1x1(); // "3x3+1x1"
+    void recallPlus1x1_3x3(); // "1x1+3x3"
 
     // "File Operations"
-    void DirectoryListBox1Change();
+    // The path field shows the directory list's directory.
+    void showDirectory();
     // Enter: the typed directory becomes the directory list's. True when
     // the key was consumed.
-    bool pathKeyDown(int key);
-    void LoadClick();   // "Edit", and a double click in the file list
-    void FRunClick();   // "Run"
-    void saveasClick(); // "Save As"
-    void deleteefxClick();
-    void SaveClick();
+    bool enterTypedDirectory(int key);
+    void editSelected();   // "Edit", and a double click in the file list
+    void runSelected();    // "Run"
+    void saveAs();         // "Save As"
+    void deleteSelected(); // "Delete"
+    void save();           // the hidden "Save"
 
     // The effect file list reads its directory again (after a save).
     void rereadEffectList();

@@ -55,7 +55,7 @@ void SetupKeeper::startDefault(const QString &path)
         const QString existing = ExistingEffectName(path);
         if (!QFileInfo(existing).isFile())
             return;
-        m_effects->loadfile(existing);
+        m_effects->load(existing);
         m_effects->sendWorkspace();
     }
 }

@@ -388,7 +388,7 @@ void SequencePage::runEffect(const QString &path)
 {
     if (!m_effects)
         return;
-    m_effects->loadfile(path);
+    m_effects->load(path);
     // Sent even when the load failed: the workspace was cleared.
     m_effects->sendWorkspace();
 }

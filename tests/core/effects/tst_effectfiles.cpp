@@ -140,7 +140,7 @@ void TestEffectFiles::loadsThreeRecords()
     QSignalSpy title(&f.files, &EffectFiles::titleChanged);
     f.backend.writes.clear();
 
-    QVERIFY(f.files.loadfile(QStringLiteral("three.mur")));
+    QVERIFY(f.files.load(QStringLiteral("three.mur")));
     QCOMPARE(f.model.count(), 3);
     for (int i = 0; i < 3; ++i) {
         const TWall &w = f.model.wall(i);
@@ -168,7 +168,7 @@ void TestEffectFiles::emptyFileGivesOneDevice()
     Fixture f;
     f.devices(2);
     QVERIFY(writeFile(f.path("empty.mur"), {}));
-    QVERIFY(f.files.loadfile(f.path("empty.mur")));
+    QVERIFY(f.files.load(f.path("empty.mur")));
     QCOMPARE(f.model.count(), 1);
     QCOMPARE(f.model.wall(0).CaptionText, QStringLiteral("001"));
     QCOMPARE(FirstFreeOutput(f.model.wall(0)), 0);
@@ -199,7 +199,7 @@ void TestEffectFiles::refusedFiles()
     QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("folder.mur")));
     f.devices(3);
     f.backend.writes.clear();
-    QVERIFY(!f.files.loadfile(name));
+    QVERIFY(!f.files.load(name));
     QCOMPARE(f.boxes.texts(), QStringList{message});
     QCOMPARE(f.boxes.asked.size(), 1);
     QCOMPARE(int(f.boxes.asked.first().kind), kind);
@@ -216,7 +216,7 @@ void TestEffectFiles::tooManyDevicesLeaveTheWorkspaceAlone()
     f.devices(3);
     QVERIFY(writeFile(f.path("huge.mur"), records(257)));
     f.backend.writes.clear();
-    QVERIFY(!f.files.loadfile(f.path("huge.mur")));
+    QVERIFY(!f.files.load(f.path("huge.mur")));
     QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("Too many devices in the effect file.")});
     QCOMPARE(f.boxes.asked.size(), 1);
     QCOMPARE(f.boxes.asked.first().kind, MessageBoxes::Kind::Error);
@@ -227,7 +227,7 @@ void TestEffectFiles::tooManyDevicesLeaveTheWorkspaceAlone()
 
     // 256 devices is the most there can be, and loads.
     QVERIFY(writeFile(f.path("full.mur"), records(256)));
-    QVERIFY(f.files.loadfile(f.path("full.mur")));
+    QVERIFY(f.files.load(f.path("full.mur")));
     QCOMPARE(f.model.count(), 256);
     QCOMPARE(f.model.wall(255).CaptionText, QStringLiteral("256"));
 }
@@ -252,7 +252,7 @@ void TestEffectFiles::readErrorKeepsTheNameAndWhatWasRead()
     f.backend.writes.clear();
     QStringList opened;
 
-    const bool loaded = f.files.loadfile(
+    const bool loaded = f.files.load(
         QStringLiteral("show.mur"), [&](const QString &name) -> std::unique_ptr<QIODevice> {
             opened << name;
             if (goodRecords == 0)
@@ -287,7 +287,7 @@ void TestEffectFiles::loadReadsThroughTheGivenDevice()
 {
     Fixture f;
     QVERIFY(writeFile(f.path("show.mur"), records(1)));
-    QVERIFY(f.files.loadfile(QStringLiteral("show.mur"), [](const QString &) {
+    QVERIFY(f.files.load(QStringLiteral("show.mur"), [](const QString &) {
         auto buffer = std::make_unique<QBuffer>();
         buffer->setData(records(2));
         return buffer;
@@ -297,7 +297,7 @@ void TestEffectFiles::loadReadsThroughTheGivenDevice()
     QCOMPARE(f.document.CurrentFileName, QStringLiteral("show.mur"));
 
     // A device that cannot be opened is a name that cannot be read.
-    QVERIFY(!f.files.loadfile(QStringLiteral("show.mur"), [](const QString &) {
+    QVERIFY(!f.files.load(QStringLiteral("show.mur"), [](const QString &) {
         return std::make_unique<QFile>(QStringLiteral("/nonexistent/show.mur"));
     }));
     QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("Invalid File Name")});
@@ -328,7 +328,7 @@ void TestEffectFiles::saveForcesTheExtension()
     QSignalSpy title(&f.files, &EffectFiles::titleChanged);
     QSignalSpy lists(&f.files, &EffectFiles::effectListsChanged);
     f.document.CurrentFileName = name;
-    QVERIFY(f.files.SaveClick());
+    QVERIFY(f.files.save());
     QCOMPARE(f.document.CurrentFileName, written);
     QCOMPARE(fileBytes(f.dir.filePath(written)).size(), 2 * 168);
     QCOMPARE(title.count(), 1);
@@ -340,7 +340,7 @@ void TestEffectFiles::saveMatchesTheExtensionRegardlessOfCase()
     Fixture f;
     QVERIFY(writeFile(f.path("SHOW.MUR"), "old"));
     f.document.CurrentFileName = QStringLiteral("SHOW");
-    QVERIFY(f.files.SaveClick());
+    QVERIFY(f.files.save());
     QCOMPARE(f.document.CurrentFileName, QStringLiteral("SHOW.MUR"));
     QCOMPARE(fileBytes(f.path("SHOW.MUR")).size(), 168);
     QVERIFY(!QFile::exists(f.path("SHOW.mur")));
@@ -371,10 +371,10 @@ void TestEffectFiles::saveThatCannotCreate()
         rlimit none = old;
         none.rlim_cur = 0;
         QCOMPARE(setrlimit(RLIMIT_NOFILE, &none), 0);
-        saved = f.files.SaveClick();
+        saved = f.files.save();
         setrlimit(RLIMIT_NOFILE, &old);
     } else {
-        saved = f.files.SaveClick();
+        saved = f.files.save();
     }
     QVERIFY(!saved);
     QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("Invalid File Name")});
@@ -401,7 +401,7 @@ void TestEffectFiles::saveThatFailsPartWayKeepsTheOldFile()
         rlimit small = old;
         small.rlim_cur = 2 * 168 + 7;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        saved = f.files.SaveClick();
+        saved = f.files.save();
         setrlimit(RLIMIT_FSIZE, &old);
     }
     QVERIFY(!saved);
@@ -426,9 +426,9 @@ void TestEffectFiles::saveAndLoadGiveTheSameWorkspace()
         saved << EncodeEffectRecord(RecordOf(*w));
 
     f.document.CurrentFileName = QStringLiteral("trip");
-    QVERIFY(f.files.SaveClick());
+    QVERIFY(f.files.save());
     f.devices(5); // something else in between
-    QVERIFY(f.files.loadfile(QStringLiteral("trip.mur")));
+    QVERIFY(f.files.load(QStringLiteral("trip.mur")));
     QByteArrayList loaded;
     for (const auto &w : f.model.devices())
         loaded << EncodeEffectRecord(RecordOf(*w));

@@ -1,10 +1,9 @@
 #include "app/application.h"
-#include "ui/main/mainwindow.h"
 #include "core/effects/effectfile.h"
 #include "core/effects/effectfiles.h"
+#include "support/programfixture.h"
 #include "ui/effects/effectspage.h"
-#include "support/recordingbackend.h"
-#include "support/scriptedboxes.h"
+#include "ui/main/mainwindow.h"
 #include "ui/toolkit/directorylistbox.h"
 #include "ui/toolkit/filelistbox.h"
 #include "ui/toolkit/filtercombobox.h"
@@ -50,40 +49,21 @@ QByteArray records(int n)
 
 // The real main window, offscreen, on a recording line, started in a
 // temporary directory of its own.
-struct Program
+struct Program : ProgramFixture
 {
     QTemporaryDir dir;
     bool inDir = QDir::setCurrent(dir.path());
-    RecordingBackend backend;
-    ScriptedBoxes boxes;
-    Application app{boxes, backend};
 
-    Program()
-    {
-        app.createWindows();
-        app.link.OpenSplitterPort(1);
-        backend.writes.clear();
-    }
-    template <typename T>
-    T *find(const char *name) const
-    {
-        return app.mainWindow()->findChild<T *>(QString::fromLatin1(name));
-    }
+    Program() { start(true); }
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
-    EffectsPage *page() const { return app.mainWindow()->effectsPage(); }
+    EffectsPage *page() const { return window()->effectsPage(); }
     FileListBox *files() const { return find<FileListBox>("FileListBox1"); }
     QString currentPage() const
     {
-        QTabWidget *notebook = app.mainWindow()->notebook();
+        QTabWidget *notebook = window()->notebook();
         return notebook->tabText(notebook->currentIndex());
     }
-    void showEffects() const { app.mainWindow()->notebook()->setCurrentWidget(page()); }
-    void click(const char *name) const
-    {
-        QPushButton *b = find<QPushButton>(name);
-        QVERIFY2(b, name);
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
+    void showEffects() const { window()->notebook()->setCurrentWidget(page()); }
     void select(const QString &name) const
     {
         files()->reread();
@@ -198,7 +178,8 @@ void TestEffectsPage::saveAs()
     QVERIFY(!QFile::exists(p.path("SHOW.TXT")));
     if (written.isEmpty()) {
         QCOMPARE(fileBytes(p.dir.filePath(existing)), old);
-        QCOMPARE(p.app.mainWindow()->windowTitle(), QStringLiteral("Korvan Panomura - untitled.mur"));
+        QCOMPARE(p.app.mainWindow()->windowTitle(),
+                 QStringLiteral("Korvan Panomura - untitled.mur"));
         return;
     }
     const QByteArray bytes = fileBytes(p.dir.filePath(written));
@@ -265,7 +246,7 @@ void TestEffectsPage::runAndEdit()
     if (!button.isEmpty()) {
         p.files()->reread();
         p.click(button.toLatin1().constData());
-        QVERIFY(p.backend.writes.isEmpty());
+        QVERIFY(p.recording.writes.isEmpty());
         QCOMPARE(p.currentPage(), QStringLiteral("Effects"));
     }
 
@@ -288,7 +269,7 @@ void TestEffectsPage::runAndEdit()
              QStringLiteral("Korvan Panomura - ") + p.path("two.mur"));
     // The two select frames of the load, then the full refresh: 171 bytes
     // per device and select all, execute.
-    const QByteArray line = p.backend.all();
+    const QByteArray line = p.recording.all();
     QCOMPARE(line.left(6).toHex(' '), QByteArray("87 00 47 87 01 47"));
     QCOMPARE(line.size(), 6 + 2 * 171 + 4);
     QCOMPARE(line.right(4).toHex(' '), QByteArray("86 46 81 41"));
@@ -307,7 +288,7 @@ void TestEffectsPage::failedEditStillSwitchesAndSends()
     QCOMPARE(p.app.document.CurrentFileName, QStringLiteral("untitled.mur"));
     // The cleared workspace is what the splitters get: the select of the
     // clearing, then one device's full refresh.
-    const QByteArray line = p.backend.all();
+    const QByteArray line = p.recording.all();
     QCOMPARE(line.size(), 3 + 171 + 4);
     QCOMPARE(line.left(3).toHex(' '), QByteArray("87 00 47"));
     QCOMPARE(line.right(4).toHex(' '), QByteArray("86 46 81 41"));
@@ -372,7 +353,7 @@ void TestEffectsPage::imgbtn12SavesUnderTheCurrentName()
     QCOMPARE(bytes.mid(96 + 2 * 9, 2).toHex(), QByteArray("2c01")); // 300
 
     p.app.model.moveOutput(wall, 9, {0, 0});
-    QVERIFY(p.app.effectFiles()->loadfile(QStringLiteral("untitled.mur")));
+    QVERIFY(p.app.effectFiles()->load(QStringLiteral("untitled.mur")));
     QCOMPARE(p.app.model.wall(0).output(9).Left, 400);
     QCOMPARE(p.app.model.wall(0).output(9).Top, 300);
     QVERIFY(p.boxes.asked.isEmpty());
