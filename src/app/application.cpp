@@ -17,7 +17,7 @@
 #include <QDir>
 
 Application::Application(MessageBoxes &boxes, PortBackend &backend, ColorChooser *colors)
-    : link(backend, boxes), lineOwner(link), splitter(link), m_boxes(boxes),
+    : link(backend, boxes), lineOwner(link), splitter(link), sequence(boxes), m_boxes(boxes),
       m_ownColors(colors ? nullptr : std::make_unique<QtColorChooser>()),
       m_colors(colors ? colors : m_ownColors.get())
 {}
@@ -31,8 +31,8 @@ void Application::createWindows()
 {
     // The default file's directory starts as the current one.
     preferences.setDefaultDirectory(QDir::currentPath());
-    m_mainWindow
-        = std::make_unique<MainWindow>(model, link, splitter, document, preferences, m_boxes);
+    m_mainWindow = std::make_unique<MainWindow>(model, sequence, link, splitter, document,
+                                                preferences, m_boxes);
     connectPreferences();
     m_mainWindow->editWallPage()->setColorChooser(m_colors);
     // Before the creation steps, which may load the default effect.
@@ -66,8 +66,7 @@ void Application::createWindows()
     MonitorDialog *monitors = m_monitorDialog.get();
     QObject::connect(editor, &WallEditor::monitorPropertiesRequested, monitors,
                      [monitors](TMonitor *m) { monitors->showMonitor(*m); });
-    QObject::connect(editor, &WallEditor::monitorPropertiesHideRequested, monitors,
-                     &QWidget::hide);
+    QObject::connect(editor, &WallEditor::monitorPropertiesHideRequested, monitors, &QWidget::hide);
     QObject::connect(&model, &WallModel::wallAboutToBeRemoved, &monitorAdjuster,
                      [this](const TWall &wall) { monitorAdjuster.forgetWall(&wall); });
 

@@ -6,6 +6,7 @@
 #include "core/line/lineowner.h"
 #include "core/line/link.h"
 #include "core/line/splitter.h"
+#include "core/sequence/sequence.h"
 #include "core/settings/preferences.h"
 #include "core/wall/wallmodel.h"
 #include "ui/toolkit/hintswitch.h"
@@ -46,6 +47,7 @@ public:
     MonitorAdjuster monitorAdjuster{splitter};
     GroupAdjuster groupAdjuster{model, splitter};
     Preferences preferences;
+    Sequence sequence;
 
     MainWindow *mainWindow() const { return m_mainWindow.get(); }
     const HintSwitch &hints() const { return m_hints; }

@@ -1,7 +1,6 @@
 #include "ui/main/mainwindow.h"
 
 #include "core/effects/document.h"
-#include "ui/effects/effectspage.h"
 #include "core/line/lineowner.h"
 #include "core/line/link.h"
 #include "core/settings/preferences.h"
@@ -23,8 +22,9 @@
 #include <QScreen>
 #include <QTabWidget>
 
-MainWindow::MainWindow(WallModel &model, Link &link, Splitter &splitter, Document &document,
-                       Preferences &preferences, MessageBoxes &boxes, QWidget *parent)
+MainWindow::MainWindow(WallModel &model, Sequence &sequence, Link &link, Splitter &splitter,
+                       Document &document, Preferences &preferences, MessageBoxes &boxes,
+                       QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint),
@@ -41,7 +41,7 @@ MainWindow::MainWindow(WallModel &model, Link &link, Splitter &splitter, Documen
     m_notebook->setUsesScrollButtons(false);
 
     m_editWall = new EditWallPage(m_model, splitter);
-    m_sequence = new SequencePage(splitter, document, boxes);
+    m_sequence = new SequencePage(sequence, splitter, document, boxes);
     m_effects = new EffectsPage(splitter);
     m_setUp = new SetUpPage(m_preferences, m_link);
     m_notebook->addTab(m_editWall, QStringLiteral("Edit Wall"));

@@ -13,6 +13,7 @@ class PresetsPanel;
 class Link;
 class MessageBoxes;
 class QTabWidget;
+class Sequence;
 class SequencePage;
 class SetUpPage;
 class Splitter;
@@ -28,8 +29,9 @@ class MainWindow : public QWidget
 {
     Q_OBJECT
 public:
-    MainWindow(WallModel &model, Link &link, Splitter &splitter, Document &document,
-               Preferences &preferences, MessageBoxes &boxes, QWidget *parent = nullptr);
+    MainWindow(WallModel &model, Sequence &sequence, Link &link, Splitter &splitter,
+               Document &document, Preferences &preferences, MessageBoxes &boxes,
+               QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The creation steps: show the window, build the first device and the

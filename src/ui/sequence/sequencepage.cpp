@@ -50,9 +50,10 @@ QLineEdit *TwoDigitEdit(QWidget *parent, const char *name, const QString &text, 
 
 } // namespace
 
-SequencePage::SequencePage(Splitter &splitter, Document &document, MessageBoxes &boxes,
-                           SequenceClock *clock, QWidget *parent)
-    : QWidget(parent), m_splitter(splitter), m_document(document), m_boxes(boxes), m_sequence(boxes)
+SequencePage::SequencePage(Sequence &sequence, Splitter &splitter, Document &document,
+                           MessageBoxes &boxes, SequenceClock *clock, QWidget *parent)
+    : QWidget(parent), m_splitter(splitter), m_document(document), m_boxes(boxes),
+      m_sequence(sequence)
 {
     setObjectName(QStringLiteral("SequencePage"));
     if (!clock) {

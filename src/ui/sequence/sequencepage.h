@@ -31,7 +31,7 @@ class SequencePage : public QWidget, public SequenceHost
     Q_OBJECT
 public:
     // Without a clock the page keeps time with a steady timer.
-    SequencePage(Splitter &splitter, Document &document, MessageBoxes &boxes,
+    SequencePage(Sequence &sequence, Splitter &splitter, Document &document, MessageBoxes &boxes,
                  SequenceClock *clock = nullptr, QWidget *parent = nullptr);
     ~SequencePage() override;
 
@@ -90,7 +90,7 @@ private:
     Document &m_document;
     MessageBoxes &m_boxes;
     EffectFiles *m_effects = nullptr;
-    Sequence m_sequence;
+    Sequence &m_sequence;
     std::unique_ptr<SequenceClock> m_ownClock;
     std::unique_ptr<SequenceRunner> m_runner;
 
