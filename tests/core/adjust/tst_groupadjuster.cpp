@@ -167,6 +167,7 @@ void TestGroupAdjuster::heldArrowAppliesEveryTwentiethTick()
     f.adjuster.press(Arrow::HPR, Left);
     QVERIFY(f.adjuster.isHeld());
     // No select at the press: tick 1 applies, which selects each device.
+    QVERIFY(!f.backend.writes.isEmpty());
     QCOMPARE(f.backend.writes.first(), Frames::SelectDevice(0));
     QCOMPARE(fullRefreshes(f.backend.writes), 1);
     QCOMPARE(f.positions(), (QList<int>{1, 257, 0, 279}));

@@ -316,6 +316,7 @@ void TestMonitorAdjuster::zoomWordZeroGoesOutAndBack()
     QCOMPARE(f.m->HZoom, quint16(0));
     QCOMPARE(ValueText(MonitorValue::HZoom, f.m->HZoom), QString::fromLatin1(ZoomWordZeroText));
     // The word 0 goes out as the arrows made it; the way back works.
+    QVERIFY(f.backend.writes.size() > 1);
     QCOMPARE(f.backend.writes.at(1), Frames::OutputHZoom(1, 2, 0));
     f.adjuster.press(Arrow::HZDN, Left);
     f.adjuster.release();
@@ -340,6 +341,7 @@ void TestMonitorAdjuster::pointingAtAMonitorIsSignalled()
     QCOMPARE(f.adjuster.value(MonitorValue::HPos), quint16(7));
     QCOMPARE(f.adjuster.value(MonitorValue::VZoom), quint16(9));
     f.adjuster.press(Arrow::HPR, Left);
+    QVERIFY(!f.backend.writes.isEmpty());
     QCOMPARE(f.backend.writes.first(), Frames::SelectDevice(0));
     QCOMPARE(other.HPos, quint16(8));
 }

@@ -170,6 +170,7 @@ void TestGroupDialog::heldArrowAppliesEveryTwentiethTick()
     Fixture f;
     QTest::mousePress(f.arrow("HPR"), Qt::LeftButton);
     // No select at the press: tick 1 applies, which selects each device.
+    QVERIFY(!f.backend.writes.isEmpty());
     QCOMPARE(f.backend.writes.first(), Frames::SelectDevice(0));
     QCOMPARE(fullRefreshes(f.backend.writes), 1);
     QCOMPARE(f.positions(), (QList<int>{1, 257, 0, 279}));

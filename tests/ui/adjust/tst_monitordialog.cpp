@@ -409,6 +409,7 @@ void TestMonitorDialog::zoomWordZeroIsShownAndDoesNotStopTheDialog()
     QCOMPARE(f.m->HZoom, quint16(0));
     QCOMPARE(f.edit("HZ")->text(), QString::fromLatin1(ZoomWordZeroText));
     // The word 0 goes out as typed by the arrows; the way back works.
+    QVERIFY(f.backend.writes.size() > 1);
     QCOMPARE(f.backend.writes.at(1), Frames::OutputHZoom(1, 2, 0));
     QTest::mousePress(f.arrow("HZDN"), Qt::LeftButton);
     QTest::mouseRelease(f.arrow("HZDN"), Qt::LeftButton);

@@ -1,6 +1,6 @@
+#include "core/files/drives.h"
 #include "ui/toolkit/directorylistbox.h"
 #include "ui/toolkit/drivecombobox.h"
-#include "core/files/drives.h"
 #include "ui/toolkit/filelistbox.h"
 #include "ui/toolkit/filtercombobox.h"
 
@@ -89,6 +89,7 @@ void TestFileLists::fileListShowsMatchingFiles()
     list.setMask(QStringLiteral("*.mur"));
     QCOMPARE(list.fileNames(), (QStringList{"A.MUR", "b.mur"}));
     QCOMPARE(clean(QDir::currentPath()), clean(dir.path()));
+    QVERIFY(!edit.isEmpty());
     QCOMPARE(edit.last().first().toString(), QStringLiteral("*.mur"));
     QCOMPARE(list.filePath(), QString());
 
@@ -174,6 +175,7 @@ void TestFileLists::filterSetsTheMask()
     QCOMPARE(files.mask(), QStringLiteral("*.mur"));
     filter.setCurrentIndex(1);
     QCOMPARE(files.mask(), QStringLiteral("*.*"));
+    QVERIFY(!masks.isEmpty());
     QCOMPARE(masks.last().first().toString(), QStringLiteral("*.*"));
     QVERIFY(filter.showMask(QStringLiteral("*.MUR")));
     QCOMPARE(filter.currentIndex(), 0);
