@@ -4,6 +4,7 @@
 #include "core/line/link.h"
 #include "core/line/splitter.h"
 #include "core/wall/wallmodel.h"
+#include "support/recordedline.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
 
@@ -26,12 +27,8 @@ int fullRefreshes(const QByteArrayList &writes)
 // A 2x2 block of device 0 at (0, 0): outputs 0, 1, 4, 5; the hidden
 // outputs stand away from it. The adjuster holds a 64x48 rectangle over it
 // with both zoom words 16384, as the editor hands it over.
-struct Fixture
+struct Fixture : RecordedLine
 {
-    RecordingBackend backend;
-    ScriptedBoxes boxes;
-    Link link{backend, boxes};
-    Splitter splitter{link};
     WallModel model;
     GroupAdjuster adjuster{model, splitter};
 

@@ -4,6 +4,7 @@
 #include "core/line/link.h"
 #include "core/line/splitter.h"
 #include "core/wall/wallmodel.h"
+#include "support/recordedline.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
 
@@ -18,12 +19,8 @@ using namespace ShiftState;
 
 // The adjuster pointed at output 6 (row 1, column 2) of the device at
 // address 2, on a recording line, with what it signalled.
-struct Fixture
+struct Fixture : RecordedLine
 {
-    RecordingBackend backend;
-    ScriptedBoxes boxes;
-    Link link{backend, boxes};
-    Splitter splitter{link};
     WallModel model;
     MonitorAdjuster adjuster{splitter};
     TMonitor *m = nullptr;

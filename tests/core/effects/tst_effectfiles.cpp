@@ -5,6 +5,7 @@
 #include "core/line/splitter.h"
 #include "core/wall/wallmodel.h"
 #include "support/failingdevice.h"
+#include "support/recordedline.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
 
@@ -22,13 +23,9 @@ namespace {
 
 // The program's state around one EffectFiles, on a recording line, with
 // the current directory in a temporary directory of its own.
-struct Fixture
+struct Fixture : RecordedLine
 {
     QTemporaryDir dir;
-    RecordingBackend backend;
-    ScriptedBoxes boxes;
-    Link link{backend, boxes};
-    Splitter splitter{link};
     WallModel model;
     Document document;
     EffectFiles files{model, splitter, document, boxes};

@@ -1,9 +1,10 @@
 #include "core/line/frames.h"
 #include "core/line/link.h"
 #include "core/line/splitter.h"
+#include "core/wall/wallmodel.h"
+#include "support/recordedline.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
-#include "core/wall/wallmodel.h"
 
 #include <QTest>
 
@@ -11,12 +12,8 @@ using Recalls = std::array<quint8, 4>;
 Q_DECLARE_METATYPE(Recalls)
 
 // A link on a recording line with COM1 open.
-struct Line
+struct Line : RecordedLine
 {
-    RecordingBackend backend;
-    ScriptedBoxes boxes;
-    Link link{backend, boxes};
-    Splitter splitter{link};
 
     Line() { link.OpenSplitterPort(1); }
     QByteArray hex() const { return backend.all().toHex(' '); }
@@ -78,8 +75,8 @@ void TestSplitter::routines_data()
         mon.HZoom = 0x1000;
         m.wall(0).Rows[2].VPos = 7;
         m.wall(0).Rows[2].VZoom = 0x2000;
-        for (MonitorValue value : {MonitorValue::HPos, MonitorValue::HZoom, MonitorValue::VPos,
-                                   MonitorValue::VZoom})
+        for (MonitorValue value :
+             {MonitorValue::HPos, MonitorValue::HZoom, MonitorValue::VPos, MonitorValue::VZoom})
             s.SendMonitorParameter(mon, value);
     }) << QByteArray::fromHex("a6011066 b6001076 92060052 96002056");
 }

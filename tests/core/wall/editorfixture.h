@@ -8,6 +8,7 @@
 #include "core/line/splitter.h"
 #include "core/wall/walleditor.h"
 #include "core/wall/wallmodel.h"
+#include "support/recordedline.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
 
@@ -160,12 +161,8 @@ inline QPoint posOf(const TMonitor &m)
 }
 
 // A recording line, the first device created as at start-up, the editor.
-struct Editor
+struct Editor : RecordedLine
 {
-    RecordingBackend backend;
-    ScriptedBoxes boxes;
-    Link link{backend, boxes};
-    Splitter splitter{link};
     WallModel model;
     FakeHost host;
     WallEditor editor{model, splitter, host};

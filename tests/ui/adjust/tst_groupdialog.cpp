@@ -3,6 +3,7 @@
 #include "core/line/frames.h"
 #include "core/wall/walleditor.h"
 #include "support/programfixture.h"
+#include "support/recordedline.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
 #include "ui/adjust/groupdialog.h"
@@ -42,12 +43,8 @@ int fullRefreshes(const QByteArrayList &writes)
 }
 
 // The dialog on its own, handed a 64x48 rectangle over the block at (0, 0).
-struct Fixture
+struct Fixture : RecordedLine
 {
-    RecordingBackend backend;
-    ScriptedBoxes boxes;
-    Link link{backend, boxes};
-    Splitter splitter{link};
     WallModel model;
     GroupAdjuster adjuster{model, splitter};
     GroupDialog dialog{adjuster, boxes};

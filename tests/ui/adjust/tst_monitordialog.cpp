@@ -2,6 +2,7 @@
 #include "core/adjust/monitoradjuster.h"
 #include "core/line/frames.h"
 #include "support/programfixture.h"
+#include "support/recordedline.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
 #include "ui/adjust/groupdialog.h"
@@ -27,12 +28,8 @@ namespace {
 
 // The dialog on its own, pointed at output 6 (row 1, column 2) of the
 // device at address 2, on a recording line.
-struct Fixture
+struct Fixture : RecordedLine
 {
-    RecordingBackend backend;
-    ScriptedBoxes boxes;
-    Link link{backend, boxes};
-    Splitter splitter{link};
     WallModel model;
     MonitorAdjuster adjuster{splitter};
     MonitorDialog dialog{adjuster, boxes};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/line/link.h"
+#include "core/line/splitter.h"
+#include "support/recordingbackend.h"
+#include "support/scriptedboxes.h"
+
+// The splitter routines over a line that records every write, with message
+// boxes answered from a script: what a test of a core object that sends
+// frames builds on.
+struct RecordedLine
+{
+    RecordingBackend backend;
+    ScriptedBoxes boxes;
+    Link link{backend, boxes};
+    Splitter splitter{link};
+};
