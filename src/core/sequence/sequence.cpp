@@ -31,9 +31,9 @@ bool ReadLines(const QString &path, QStringList *lines)
     return file.open(QIODevice::ReadOnly) && LineFile::Read(file, lines);
 }
 
-bool WriteLines(const QString &path, const QStringList &lines)
+SavePart LinesPart(const QString &path, const QStringList &lines)
 {
-    return SaveFile(path, [&lines](QIODevice &out) { return LineFile::Write(out, lines); }).ok();
+    return {path, [lines](QIODevice &out) { return LineFile::Write(out, lines); }};
 }
 
 } // namespace
@@ -261,15 +261,17 @@ Sequence::SaveOutcome Sequence::save(const QString &seqPath)
     if (QFileInfo::exists(seq)
         && !m_boxes.warningOkCancel(QStringLiteral("file exists. Overwrite?")))
         return SaveOutcome::Declined;
-    if (!WriteLines(seq, items())) {
+    // The two files are one document: a new .seq beside an old .se1 would
+    // play one effect under another's name, so both are replaced or neither.
+    const SaveResult saved = SaveFiles({LinesPart(seq, items()), LinesPart(se1, companions())});
+    if (saved.ok())
+        return SaveOutcome::Saved;
+    if (saved.failedFile == 0) {
         m_boxes.warning(QStringLiteral("Error Writing Seq File"));
         return SaveOutcome::SequenceFailed;
     }
-    if (!WriteLines(se1, companions())) {
-        m_boxes.warning(QStringLiteral("Error Writing Se1 File"));
-        return SaveOutcome::CompanionFailed;
-    }
-    return SaveOutcome::Saved;
+    m_boxes.warning(QStringLiteral("Error Writing Se1 File"));
+    return SaveOutcome::CompanionFailed;
 }
 
 bool Sequence::deleteFiles(const QString &path)

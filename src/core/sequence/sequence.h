@@ -43,8 +43,8 @@ public:
         Saved,
         Locked,          // refused: a run plays the sequence
         Declined,        // the file existed and the operator kept it
-        SequenceFailed,  // the .seq file could not be written, nor was the .se1
-        CompanionFailed, // the .seq file was written, the .se1 file not
+        SequenceFailed,  // the .seq file could not be written; neither file replaced
+        CompanionFailed, // the .se1 file could not be written; neither file replaced
     };
 
     explicit Sequence(MessageBoxes &boxes, QObject *parent = nullptr);
@@ -107,7 +107,7 @@ public:
     LoadOutcome load(const QString &seqPath, Messages messages = Messages::Shown);
     // Writes the items to `seqPath` and the companion lines to the .se1
     // file of the same name, each line ended by CR LF, asking first when
-    // the .seq file exists.
+    // the .seq file exists. Both files are replaced or neither.
     SaveOutcome save(const QString &seqPath);
     // Deletes the .SEQ and .SE1 files named by `path` after the operator
     // agreed; nothing is asked or deleted unless both exist. The sequence

@@ -1,4 +1,5 @@
 #include "core/sequence/sequence.h"
+#include "support/loweredlimit.h"
 #include "support/scriptedboxes.h"
 
 #include <QDir>
@@ -6,6 +7,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -91,6 +95,8 @@ private slots:
     void deleteFiles();
     void fileName_data();
     void fileName();
+    void saveReplacesBothFilesOrNeither_data();
+    void saveReplacesBothFilesOrNeither();
 };
 
 void TestSequence::entryItemAndCompanion_data()
@@ -453,14 +459,14 @@ void TestSequence::saveFailures()
     QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("Error Writing Seq File")});
     QCOMPARE(f.boxes.asked[0].kind, MessageBoxes::Kind::Warning);
 
-    // The companion's name is taken by a directory: the sequence file stays
-    // written.
+    // The companion's name is taken by a directory: the sequence file is not
+    // written either.
     f.boxes.asked.clear();
     QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("LOOP.se1")));
     QCOMPARE(f.sequence.save(f.path(QStringLiteral("LOOP.seq"))),
              Sequence::SaveOutcome::CompanionFailed);
     QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("Error Writing Se1 File")});
-    QCOMPARE(f.read(QStringLiteral("LOOP.seq")), QByteArray("00:05 - A.MUR\r\n"));
+    QVERIFY(!QFile::exists(f.path(QStringLiteral("LOOP.seq"))));
 }
 
 void TestSequence::loadReadsBothFiles_data()
@@ -616,6 +622,71 @@ void TestSequence::fileName()
     QFETCH(QString, typed);
     QFETCH(QString, name);
     QCOMPARE(Sequence::fileName(typed), name);
+}
+
+void TestSequence::saveReplacesBothFilesOrNeither_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("disk full in the companion file") << "file-size-limit";
+    QTest::newRow("companion is a link to a FIFO") << "fifo";
+}
+
+void TestSequence::saveReplacesBothFilesOrNeither()
+{
+    QFETCH(QString, how);
+    Fixture f;
+    const QByteArray oldSeq("00:09 - OLD.MUR\r\n");
+    const QByteArray oldSe1("/old/OLD.MUR\r\n");
+    f.write(QStringLiteral("SHOW.seq"), oldSeq);
+    if (how == QLatin1String("fifo")) {
+        QVERIFY(mkfifo(QFile::encodeName(f.path(QStringLiteral("pipe"))).constData(), 0600) == 0);
+        QVERIFY(QFile::link(QStringLiteral("pipe"), f.path(QStringLiteral("SHOW.se1"))));
+    } else {
+        f.write(QStringLiteral("SHOW.se1"), oldSe1);
+    }
+    const QStringList namesBefore
+        = QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    // The companion line is longer than its item, so that a limit at the
+    // size of the new .seq file lets it through and stops the .se1 file.
+    QVERIFY(f.sequence.insertItem(
+        0, {QStringLiteral("00:05 - A.MUR"), QStringLiteral("/a/long/folder/of/effects/A.MUR")}));
+    const QByteArray newSeq("00:05 - A.MUR\r\n");
+    const QByteArray newSe1("/a/long/folder/of/effects/A.MUR\r\n");
+
+    Sequence::SaveOutcome outcome;
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        LoweredLimit fsize(RLIMIT_FSIZE, how == QLatin1String("file-size-limit")
+                                             ? rlim_t(newSeq.size())
+                                             : RLIM_INFINITY);
+        QVERIFY(fsize.ok());
+        outcome = f.sequence.save(f.path(QStringLiteral("SHOW.seq")));
+    }
+    QCOMPARE(outcome, Sequence::SaveOutcome::CompanionFailed);
+    QCOMPARE(f.boxes.texts(), (QStringList{QStringLiteral("file exists. Overwrite?"),
+                                           QStringLiteral("Error Writing Se1 File")}));
+    QCOMPARE(f.boxes.asked[1].kind, MessageBoxes::Kind::Warning);
+    QCOMPARE(f.read(QStringLiteral("SHOW.seq")), oldSeq);
+    if (how == QLatin1String("fifo")) {
+        QVERIFY(QFileInfo(f.path(QStringLiteral("SHOW.se1"))).isSymLink());
+        struct stat st
+        {};
+        QCOMPARE(lstat(QFile::encodeName(f.path(QStringLiteral("pipe"))).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+        return;
+    }
+    QCOMPARE(f.read(QStringLiteral("SHOW.se1")), oldSe1);
+    QCOMPARE(QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             namesBefore);
+
+    // With room on the disk the same save replaces both.
+    f.boxes.asked.clear();
+    QCOMPARE(f.sequence.save(f.path(QStringLiteral("SHOW.seq"))), Sequence::SaveOutcome::Saved);
+    QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("file exists. Overwrite?")});
+    QCOMPARE(f.read(QStringLiteral("SHOW.seq")), newSeq);
+    QCOMPARE(f.read(QStringLiteral("SHOW.se1")), newSe1);
+    QCOMPARE(QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             namesBefore);
 }
 
 QTEST_GUILESS_MAIN(TestSequence)
