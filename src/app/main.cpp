@@ -10,6 +10,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -33,6 +34,10 @@ void Describe(QCommandLineParser &parser, const QCommandLineOption &listPorts)
 
 int main(int argc, char *argv[])
 {
+    // Under a file-size limit a write past it would end the program; ignored,
+    // the write falls short and the save that made it reports the failure.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     const QCommandLineOption listPorts(
         QStringLiteral("list-ports"),
         QStringLiteral("List the serial ports and the COM port each is mapped to."));
@@ -104,6 +109,9 @@ int main(int argc, char *argv[])
     }
 
     QApplication qapp(argc, argv);
+    // From here to the end a termination signal is never lost, whatever box
+    // is up: before this, it ends the program at once.
+    SignalWatcher terminations;
     QApplication::setApplicationDisplayName(QStringLiteral("Panomura"));
     QCommandLineParser parser;
     Describe(parser, listPorts);
@@ -119,39 +127,40 @@ int main(int argc, char *argv[])
     QtMessageBoxes boxes;
     QtSerialBackend backend;
     Application app(boxes, backend);
-    SignalWatcher terminations;
-    // A signal can come while start-up still waits in a message box (a
-    // first start asks about the missing settings): it ends that box, and
-    // the program ends as soon as start-up is through.
+    // One handler for the whole run. During start-up a signal ends the box
+    // that is up (and makes any later one return at once), and the program
+    // closes as soon as start-up is through: start-up still changes the
+    // settings the close writes. Afterwards it closes at once. A signalled
+    // close never waits on a box: nobody may be there to answer it.
+    bool startingUp = true;
     bool terminating = false;
-    const QMetaObject::Connection early = QObject::connect(
-        &terminations, &SignalWatcher::terminationRequested, &qapp, [&terminating] {
-            terminating = true;
-            QCoreApplication::exit(0);
-        });
+    QObject::connect(&terminations, &SignalWatcher::terminationRequested, &qapp,
+                     [&startingUp, &terminating, &app] {
+                         terminating = true;
+                         if (!startingUp)
+                             app.mainWindow()->closeProgram(MainWindow::Closing::Unattended);
+                         QCoreApplication::exit(0);
+                     });
     app.createWindows();
     MainWindow *window = app.mainWindow();
-    QObject::disconnect(early);
-    if (terminating) {
-        window->closeProgram();
-        return 0;
-    }
-    if (!file.isEmpty()) {
+    if (!terminating && !file.isEmpty()) {
         const QString failed = OpenFromCommandLine(app, boxes, file);
         if (!failed.isEmpty())
             std::fprintf(stderr, "panomura: %s\n", qPrintable(failed));
     }
+    startingUp = false;
+    if (terminating) {
+        window->closeProgram(MainWindow::Closing::Unattended);
+        return 0;
+    }
 
     // Closing the main window ends the program; so do a termination signal
-    // and the end of the desktop session. Each way writes the settings and
-    // closes the port once, and no window or dialog can hold the end up.
+    // (above) and the end of the desktop session. Each way writes the
+    // settings and closes the port once, and no window or dialog can hold
+    // the end up.
     QObject::connect(window, &MainWindow::closed, &qapp, [] { QCoreApplication::exit(0); });
-    QObject::connect(&terminations, &SignalWatcher::terminationRequested, &qapp, [window] {
-        window->closeProgram();
-        QCoreApplication::exit(0);
-    });
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, window,
-                     [window] { window->closeProgram(); });
+                     [window] { window->closeProgram(MainWindow::Closing::Unattended); });
     QApplication::setQuitOnLastWindowClosed(false);
     return QApplication::exec();
 }

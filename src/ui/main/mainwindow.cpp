@@ -163,13 +163,15 @@ void MainWindow::updateTitle()
     setWindowTitle(m_document.title());
 }
 
-void MainWindow::closeProgram()
+void MainWindow::closeProgram(Closing closing)
 {
     if (m_closed)
         return;
     m_closed = true;
     // A failed write is reported, and the port is closed all the same.
-    m_setupKeeper->writeAtClose();
+    m_setupKeeper->writeAtClose(closing == Closing::FromWindow
+                                    ? SetupKeeper::FailureReport::InBox
+                                    : SetupKeeper::FailureReport::OnStandardError);
     m_link.Close();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/main/setupkeeper.h"
 
+#include "core/common/messageboxes.h"
 #include "core/effects/effectfiles.h"
 #include "core/line/link.h"
 #include "core/settings/preferences.h"
@@ -11,6 +12,27 @@
 
 #include <QFileInfo>
 #include <QTabWidget>
+
+#include <cstdio>
+
+namespace {
+
+// Boxes nobody answers: their text and detail go to stderr, and each is
+// taken as its safe answer (the one Escape gives), as a box closed unread.
+class StandardErrorBoxes : public MessageBoxes
+{
+public:
+    Answer ask(Kind, const QString &text, Buttons buttons, const QString &detail) override
+    {
+        if (detail.isEmpty())
+            std::fprintf(stderr, "panomura: %s\n", qPrintable(text));
+        else
+            std::fprintf(stderr, "panomura: %s: %s\n", qPrintable(text), qPrintable(detail));
+        return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    }
+};
+
+} // namespace
 
 SetupKeeper::SetupKeeper(Preferences &preferences, QTabWidget &notebook, EditWallPage &editWall,
                          SequencePage &sequence, SetUpPage &setUp, Link &link, MessageBoxes &boxes)
@@ -60,7 +82,11 @@ void SetupKeeper::startDefault(const QString &path)
     }
 }
 
-bool SetupKeeper::writeAtClose()
+bool SetupKeeper::writeAtClose(FailureReport report)
 {
+    if (report == FailureReport::OnStandardError) {
+        StandardErrorBoxes toStderr;
+        return PreferencesFile::Write(m_preferences, toStderr, SetupFile::Path());
+    }
     return PreferencesFile::Write(m_preferences, m_boxes, SetupFile::Path());
 }

@@ -23,8 +23,12 @@ public:
     void setEffectFiles(EffectFiles *files) { m_effects = files; }
 
     void readAtStart();
+
+    // Where a failure to write the settings is told: in a box that waits for
+    // the operator, or on stderr when nobody may be there to answer one.
+    enum class FailureReport { InBox, OnStandardError };
     // False when the file could not be written ("Error writing setup file").
-    bool writeAtClose();
+    bool writeAtClose(FailureReport report = FailureReport::InBox);
 
 private:
     void startDefault(const QString &path);

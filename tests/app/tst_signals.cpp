@@ -1,0 +1,249 @@
+#include "support/programfixture.h"
+#include "support/pty.h"
+#include "support/settingsfixture.h"
+#include "ui/main/mainwindow.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <sys/resource.h>
+#include <unistd.h>
+
+// The real executable with its COM1 a pseudo-terminal, its settings in a
+// directory of the test's own, and, when asked, a file-size limit.
+struct Run
+{
+    QTemporaryDir dir;
+    Pty pty;
+    QProcess process;
+
+    void write(const QString &name, const QByteArray &bytes) const
+    {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+    // COM1 and no default file; line 4 differs from line 3, which a write
+    // of the settings would make equal, so that the test sees the write.
+    void writeSetup(const QString &defaultDirectory) const
+    {
+        write(QStringLiteral("setup"),
+              "14\r\n0\r\n0\r\n7\r\n*.mur;*.seq\r\n" + defaultDirectory.toLocal8Bit() + "\r\n");
+    }
+    void writeSetup() const { writeSetup(dir.path()); }
+    QStringList writtenSetup() const { return {"14", "0", "0", "0", "*.mur;*.seq", dir.path()}; }
+    void start(const QStringList &arguments, rlim_t fileSizeLimit = RLIM_INFINITY)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("PANOMURA_COM1"), pty.slavePath());
+        env.insert(QStringLiteral("PANOMURA_SETUP_DIR"), dir.path());
+        process.setProcessEnvironment(env);
+        if (fileSizeLimit != RLIM_INFINITY) {
+            process.setChildProcessModifier([fileSizeLimit] {
+                const rlimit limit{fileSizeLimit, fileSizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            });
+        }
+        process.start(QStringLiteral(PANOMURA_EXE), arguments);
+        QVERIFY(process.waitForStarted(10000));
+    }
+    // The cube controller's commands are the last thing the windows'
+    // creation writes: whatever start-up does next comes after them.
+    void waitForWindows(const QByteArray &cubeStart)
+    {
+        QByteArray got;
+        QElapsedTimer timer;
+        timer.start();
+        while (got.size() < cubeStart.size() && timer.elapsed() < 15000)
+            got += pty.readAvailable(50);
+        QCOMPARE(got.toHex(' '), cubeStart.toHex(' '));
+    }
+    // Sends `signal` and waits, bounded, for the end.
+    void signalAndWait(int signal)
+    {
+        QCOMPARE(process.state(), QProcess::Running);
+        ::kill(pid_t(process.processId()), signal);
+        QVERIFY2(process.waitForFinished(10000), "still running after the signal");
+    }
+    QString errors() { return QString::fromLocal8Bit(process.readAllStandardError()); }
+    QStringList setupLines() const { return ReadSetupLines(dir.path()); }
+};
+
+class TestSignals : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void signalEndsCommandLineBox_data();
+    void signalEndsCommandLineBox();
+    void signalledCloseDoesNotWaitOnWriteError_data();
+    void signalledCloseDoesNotWaitOnWriteError();
+    void fileSizeLimitFailsTheWriteAtClose();
+    void unattendedCloseTellsStderr();
+
+private:
+    QByteArray m_cubeStart;
+};
+
+void TestSignals::initTestCase()
+{
+    m_cubeStart = CubeStartBytes();
+    QVERIFY(!m_cubeStart.isEmpty());
+}
+
+void TestSignals::signalEndsCommandLineBox_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+    const QString missing = QStringLiteral("NOPE.MUR");
+    const QString notFound = QStringLiteral("file does not exist");
+    QTest::newRow("SIGTERM, missing effect") << SIGTERM << missing << notFound;
+    QTest::newRow("SIGINT, missing effect") << SIGINT << missing << notFound;
+    QTest::newRow("SIGHUP, missing effect") << SIGHUP << missing << notFound;
+    QTest::newRow("SIGTERM, other kind of file")
+        << SIGTERM << QStringLiteral("NOTES.TXT")
+        << QStringLiteral("not an effect (*.mur) or a sequence (*.seq)");
+    // No companion .SE1 beside it.
+    QTest::newRow("SIGTERM, sequence that cannot load")
+        << SIGTERM << QStringLiteral("HALF.SEQ")
+        << QStringLiteral("cannot be read with its companion .SE1 file");
+}
+
+void TestSignals::signalEndsCommandLineBox()
+{
+    QFETCH(int, signal);
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    Run run;
+    QVERIFY(run.pty.ok());
+    run.writeSetup();
+    run.write(QStringLiteral("HALF.SEQ"), "00:02 -  PR0- 1x1\r\n");
+    run.start({run.dir.filePath(file)});
+    // Past this point the command-line file's box is up or about to be.
+    run.waitForWindows(m_cubeStart);
+    if (QTest::currentTestFailed())
+        return;
+    run.signalAndWait(signal);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process.exitCode(), 0);
+    QVERIFY2(run.errors().contains(reason), qPrintable(reason));
+    QCOMPARE(run.setupLines(), run.writtenSetup());
+}
+
+void TestSignals::signalledCloseDoesNotWaitOnWriteError_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+void TestSignals::signalledCloseDoesNotWaitOnWriteError()
+{
+    QFETCH(int, signal);
+    Run run;
+    QVERIFY(run.pty.ok());
+    run.writeSetup();
+    run.start({});
+    run.waitForWindows(m_cubeStart);
+    if (QTest::currentTestFailed())
+        return;
+    // Read at start; by the close a directory stands in its place.
+    QVERIFY(QFile::remove(run.dir.filePath(QStringLiteral("setup"))));
+    QVERIFY(QDir(run.dir.path()).mkdir(QStringLiteral("setup")));
+    run.signalAndWait(signal);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process.exitCode(), 0);
+    const QString errors = run.errors();
+    QVERIFY2(errors.contains(QStringLiteral("Error writing setup file")), qPrintable(errors));
+    QVERIFY2(errors.contains(QStringLiteral("directory")), qPrintable(errors));
+}
+
+void TestSignals::fileSizeLimitFailsTheWriteAtClose()
+{
+    Run run;
+    QVERIFY(run.pty.ok());
+    // A long default directory makes the settings longer than the port's
+    // lock file, which must still be written for COM1 to open.
+    const QString shows = QStringLiteral("shows-") + QString(150, QLatin1Char('x'));
+    QVERIFY(QDir(run.dir.path()).mkdir(shows));
+    run.writeSetup(run.dir.filePath(shows));
+    QFile setup(run.dir.filePath(QStringLiteral("setup")));
+    QVERIFY(setup.open(QIODevice::ReadOnly));
+    const QByteArray before = setup.readAll();
+    setup.close();
+    const rlim_t limit = 128;
+    QVERIFY(before.size() > qsizetype(limit));
+    run.start({}, limit);
+    run.waitForWindows(m_cubeStart);
+    if (QTest::currentTestFailed())
+        return;
+    run.signalAndWait(SIGTERM);
+    if (QTest::currentTestFailed())
+        return;
+    // Not ended by the limit's signal: the short write told the save.
+    QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process.exitCode(), 0);
+    const QString errors = run.errors();
+    QVERIFY2(errors.contains(QStringLiteral("Error writing setup file")), qPrintable(errors));
+    // The old file is whole and nothing half written is left beside it.
+    QVERIFY(setup.open(QIODevice::ReadOnly));
+    QCOMPARE(setup.readAll(), before);
+    QCOMPARE(QDir(run.dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("setup")});
+}
+
+// What a piece of code writes to stderr (the descriptor itself).
+QByteArray CaptureStderr(const std::function<void()> &run)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return "no capture file";
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(file.handle(), STDERR_FILENO);
+    run();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    file.seek(0);
+    return file.readAll();
+}
+
+void TestSignals::unattendedCloseTellsStderr()
+{
+    // In process: the same failed write shows its box when the window is
+    // closed (see the settings tests), and none when nobody is there.
+    SettingsDirectory settings;
+    settings.writeSetup("14\r\n0\r\n0\r\n0\r\n*.mur;*.seq\r\n.\r\n");
+    ProgramFixture program;
+    program.start();
+    QVERIFY(program.recording.isOpen());
+    QVERIFY(QFile::remove(settings.dir.filePath(QStringLiteral("setup"))));
+    QVERIFY(QDir(settings.dir.path()).mkdir(QStringLiteral("setup")));
+    const QByteArray told = CaptureStderr(
+        [&program] { program.window()->closeProgram(MainWindow::Closing::Unattended); });
+    QCOMPARE(program.boxes.asked.size(), 0);
+    QVERIFY2(told.startsWith("panomura: Error writing setup file: "), told.constData());
+    QVERIFY(!program.recording.isOpen());
+    // Closed once: a later close from the window asks nothing either.
+    program.window()->close();
+    QCOMPARE(program.boxes.asked.size(), 0);
+}
+
+QTEST_MAIN(TestSignals)
+#include "tst_signals.moc"
