@@ -170,7 +170,7 @@ void TestSignals::signalledCloseDoesNotWaitOnWriteError()
     QCOMPARE(run.process.exitCode(), 0);
     const QString errors = run.errors();
     QVERIFY2(errors.contains(QStringLiteral("Error writing setup file")), qPrintable(errors));
-    QVERIFY2(errors.contains(QStringLiteral("directory")), qPrintable(errors));
+    QVERIFY2(errors.contains(QStringLiteral("is not a regular file")), qPrintable(errors));
 }
 
 void TestSignals::fileSizeLimitFailsTheWriteAtClose()
