@@ -60,10 +60,13 @@ private:
         // Without a reader the open fails with ENXIO; with one it succeeds.
         while (!m_wake.wait_for(lock, std::chrono::milliseconds(50), [this] { return m_done; })) {
             const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                ::close(fd);
+            if (fd < 0)
+                continue;
+            // The name may have been replaced by a regular file meanwhile.
+            struct stat status = {};
+            if (::fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode))
                 m_freed = true;
-            }
+            ::close(fd);
         }
     }
 
