@@ -1,5 +1,5 @@
 // The sequence file reader on any bytes: it must not crash, and what it
-// reads must be lines of at most 255 characters with no line ends in them.
+// reads must be lines of at most MaxLineBytes characters with no line ends in them.
 
 #include "core/sequence/linefile.h"
 
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     for (const QString &line : lines) {
         // Each byte decodes to at most one UTF-16 unit.
-        if (line.size() > LineFile::MaxLineLength || line.contains(QLatin1Char('\r'))
+        if (line.size() > MaxLineBytes || line.contains(QLatin1Char('\r'))
             || line.contains(QLatin1Char('\n')))
             std::abort();
     }

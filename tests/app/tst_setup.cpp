@@ -329,11 +329,12 @@ void TestSetup::readingRules()
 {
     const QStringList lines = SetupFile::ReadLines("1\r\n2\r3\r\n" + QByteArray(300, 'x')
                                                    + "\r\nlf\nin line\r\x1a"
-                                                     "after");
+                                                     "after")
+                                  .lines;
     QCOMPARE(lines.size(), 5);
     QCOMPARE(lines[1], QStringLiteral("2"));
     QCOMPARE(lines[2], QStringLiteral("3"));
-    QCOMPARE(lines[3].size(), 255);
+    QCOMPARE(lines[3].size(), 300);
     QCOMPARE(lines[4], QStringLiteral("lf\nin line"));
     SetupFile::Values v;
     v.flags = 14;

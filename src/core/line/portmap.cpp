@@ -7,8 +7,8 @@
 #include <QFileInfo>
 
 namespace {
-// A few short lines; anything much larger is not ours.
-constexpr qint64 MaxPortsSize = 16 * 1024;
+// At most nine lines of a name each; anything larger is not ours.
+constexpr qint64 MaxPortsSize = 64 * 1024;
 } // namespace
 
 namespace PortMap {
@@ -18,12 +18,20 @@ QString Path()
     return QDir(SetupFile::Directory()).filePath(QStringLiteral("ports"));
 }
 
-Map Parse(const QByteArray &bytes)
+Reading Parse(const QByteArray &bytes)
 {
-    Map map;
-    for (QByteArray line : bytes.split('\n')) {
+    Reading read;
+    Map &map = read.map;
+    QStringList tooLong;
+    const QList<QByteArray> lines = bytes.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QByteArray line = lines[i];
         if (line.endsWith('\r'))
             line.chop(1);
+        if (line.size() > MaxLineBytes) {
+            tooLong << QString::number(i + 1);
+            continue;
+        }
         const qsizetype equals = line.indexOf('=');
         if (equals != 4 || !line.startsWith("COM") || line[3] < '1' || line[3] > '9')
             continue;
@@ -31,7 +39,11 @@ Map Parse(const QByteArray &bytes)
         if (!path.isEmpty())
             map.insert(line[3] - '0', path);
     }
-    return map;
+    if (!tooLong.isEmpty())
+        read.error = QStringLiteral("Lines longer than %1 bytes were skipped: %2")
+                         .arg(MaxLineBytes)
+                         .arg(tooLong.join(QStringLiteral(", ")));
+    return read;
 }
 
 QByteArray Format(const Map &map)
@@ -46,12 +58,30 @@ QByteArray Format(const Map &map)
     return bytes;
 }
 
+Reading Read(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    // A pipe would block the open for good and a device may never end.
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return {{}, QStringLiteral("%1 cannot be read").arg(path)};
+    const QByteArray bytes = file.read(MaxPortsSize + 1);
+    if (bytes.size() > MaxPortsSize)
+        return {{}, QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(MaxPortsSize)};
+    Reading read = Parse(bytes);
+    if (!read.error.isEmpty())
+        read.error = path + QStringLiteral(": ") + read.error;
+    return read;
+}
+
 Map Load()
 {
-    QFile file(Path());
-    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
-        return {};
-    return Parse(file.read(MaxPortsSize));
+    const Reading read = Read(Path());
+    if (!read.error.isEmpty())
+        qWarning("%s; a port without its line keeps its default device", qPrintable(read.error));
+    return read.map;
 }
 
 SaveResult Save(const Map &map)

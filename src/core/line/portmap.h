@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/textlines.h"
 #include "core/files/savefile.h"
 
 #include <QByteArray>
@@ -15,12 +16,24 @@ using Map = QMap<int, QString>; // 1..9 -> device path
 
 QString Path();
 
+struct Reading
+{
+    Map map;
+    // What could not be taken, for the operator; empty when all was.
+    QString error;
+};
+
 // Lines that are not "COMn=path" with n 1..9 are skipped, so a damaged
-// line loses its own port only.
-Map Parse(const QByteArray &bytes);
+// line loses its own port only. A line longer than MaxLineBytes is never
+// cut: it is skipped too, and named in the error.
+Reading Parse(const QByteArray &bytes);
 QByteArray Format(const Map &map);
 
-// The file as it is now; empty when there is none.
+// The file at `path`. None there: an empty map and no error. What is not a
+// regular file (a pipe, a device, a directory) is never opened, and a file
+// larger than any ports file is not read: an empty map and an error.
+Reading Read(const QString &path);
+// The file as it is now; an error of Read() goes to the warning log.
 Map Load();
 SaveResult Save(const Map &map);
 

@@ -46,8 +46,9 @@ bool Read(QIODevice &device, QStringList *lines)
             continue;
         }
         open = true;
-        if (line.size() < MaxLineLength)
-            line.append(c);
+        if (line.size() == MaxLineBytes)
+            return false;
+        line.append(c);
     }
     if (open)
         finish();

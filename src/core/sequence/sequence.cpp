@@ -27,6 +27,10 @@ QString WithExtension(const QString &name, const QString &extension)
 
 bool ReadLines(const QString &path, QStringList *lines)
 {
+    // Only a regular file (or a link to one) is opened: a pipe would block
+    // the open for good and a device may never end.
+    if (!QFileInfo(path).isFile())
+        return false;
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && LineFile::Read(file, lines);
 }

@@ -103,7 +103,8 @@ public:
     // and a companion file shorter than the sequence leaves its last items
     // an empty companion line. Only one read: the sequence is emptied, since
     // half a sequence would pair items with the wrong effects. Neither: the
-    // sequence stays as it was. No item is selected afterwards.
+    // sequence stays as it was. No item is selected afterwards. What is not
+    // a regular file (a pipe, a device, a directory) is not read at all.
     LoadOutcome load(const QString &seqPath, Messages messages = Messages::Shown);
     // Writes the items to `seqPath` and the companion lines to the .se1
     // file of the same name, each line ended by CR LF, asking first when

@@ -49,10 +49,23 @@ Reading Read(Preferences &preferences, MessageBoxes &boxes, const QString &path)
         boxes.warning(QStringLiteral("Setup file not present!"));
         return Reading::Missing;
     }
-    const QStringList lines = SetupFile::ReadLines(file.read(MaxSetupSize));
+    const SetupFile::Lines read = SetupFile::ReadLines(file.read(MaxSetupSize));
     file.close();
-    const auto line = [&lines](int i) { return lines.value(i); };
+    const auto line = [&read](int i) { return read.lines.value(i); };
+    // A line too long to be ours stops the reading where it stands, as a
+    // malformed one does.
+    const auto tooLong = [&](int i) {
+        if (read.tooLong != i)
+            return false;
+        boxes.error(QStringLiteral("Line %1 of the setup file is longer than %2 bytes")
+                        .arg(i + 1)
+                        .arg(MaxLineBytes),
+                    path);
+        return true;
+    };
 
+    if (tooLong(0))
+        return Reading::Stopped;
     const Converted<qint32> flags = StrToInt(line(0));
     if (!flags.ok()) {
         boxes.error(flags.error);
@@ -63,6 +76,8 @@ Reading Read(Preferences &preferences, MessageBoxes &boxes, const QString &path)
     preferences.setSerialPortEnabled(flags.value & SetupFile::EnableSerialPort);
     preferences.setGlobalDeviceProperties(flags.value & SetupFile::GlobalDeviceProperties);
 
+    if (tooLong(1))
+        return Reading::Stopped;
     const Converted<qint32> serial = StrToInt(line(1));
     if (!serial.ok()) {
         boxes.error(serial.error);
@@ -70,6 +85,8 @@ Reading Read(Preferences &preferences, MessageBoxes &boxes, const QString &path)
     }
     preferences.setSplitterPort(PortFromIndex(serial.value));
 
+    if (tooLong(2))
+        return Reading::Stopped;
     const Converted<qint32> standard = StrToInt(line(2));
     if (!standard.ok()) {
         boxes.error(standard.error);
@@ -77,7 +94,11 @@ Reading Read(Preferences &preferences, MessageBoxes &boxes, const QString &path)
     }
     preferences.setLineStandard(StandardFromIndex(standard.value));
 
+    if (tooLong(3) || tooLong(4))
+        return Reading::Stopped;
     preferences.setDefaultFileName(line(4));
+    if (tooLong(5))
+        return Reading::Stopped;
     const QString directory = line(5);
     const QFileInfo found(QDir::current(), directory);
     if (directory.isEmpty() || !found.isDir()) {
@@ -100,6 +121,13 @@ bool Write(const Preferences &preferences, MessageBoxes &boxes, const QString &p
     values.defaultName = preferences.defaultFileName();
     values.defaultDirectory = preferences.defaultDirectory();
     const QByteArray bytes = SetupFile::Format(values);
+    if (bytes.isEmpty()) {
+        boxes.warning(QStringLiteral("Error writing setup file"),
+                      QStringLiteral("A name is longer than %1 bytes; %2 was left as it was.")
+                          .arg(MaxLineBytes)
+                          .arg(path));
+        return false;
+    }
     const SaveResult saved = SaveFile(
         path, [&bytes](QIODevice &out) { return WriteAll(out, bytes.constData(), bytes.size()); });
     if (!saved.ok()) {

@@ -25,9 +25,9 @@ QString Path()
     return QDir(Directory()).filePath(QStringLiteral("setup"));
 }
 
-QStringList ReadLines(const QByteArray &bytes)
+Lines ReadLines(const QByteArray &bytes)
 {
-    QStringList lines;
+    Lines read;
     QByteArray line;
     bool open = false;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
@@ -35,20 +35,23 @@ QStringList ReadLines(const QByteArray &bytes)
         if (c == '\x1a')
             break;
         if (c == '\r') {
-            lines << QString::fromLocal8Bit(line);
+            read.lines << QString::fromLocal8Bit(line);
             line.clear();
             open = false;
             if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
                 ++i;
             continue;
         }
+        if (line.size() == MaxLineBytes) {
+            read.tooLong = int(read.lines.size());
+            return read;
+        }
         open = true;
-        if (line.size() < 255)
-            line.append(c);
+        line.append(c);
     }
     if (open)
-        lines << QString::fromLocal8Bit(line);
-    return lines;
+        read.lines << QString::fromLocal8Bit(line);
+    return read;
 }
 
 QByteArray Format(const Values &values)
@@ -56,8 +59,12 @@ QByteArray Format(const Values &values)
     QByteArray out;
     for (const QString &line : {QString::number(values.flags), QString::number(values.serial),
                                 QString::number(values.lines), QString::number(values.lines),
-                                values.defaultName, values.defaultDirectory})
-        out += line.toLocal8Bit().left(255) + "\r\n";
+                                values.defaultName, values.defaultDirectory}) {
+        const QByteArray bytes = line.toLocal8Bit();
+        if (bytes.size() > MaxLineBytes)
+            return {};
+        out += bytes + "\r\n";
+    }
     return out;
 }
 

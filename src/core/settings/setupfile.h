@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/common/textlines.h"
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -20,9 +22,17 @@ constexpr int GlobalDeviceProperties = 8;
 QString Directory();
 QString Path();
 
-// A line ends at CR, an LF right after it is skipped; Ctrl-Z ends the file;
-// a line keeps its first 255 characters. Lines past the end read as empty.
-QStringList ReadLines(const QByteArray &bytes);
+struct Lines
+{
+    QStringList lines;
+    // The index of the first line longer than MaxLineBytes, -1 for none;
+    // `lines` then holds the lines before it only.
+    int tooLong = -1;
+};
+
+// A line ends at CR, an LF right after it is skipped; Ctrl-Z ends the file.
+// Reading stops at a line longer than MaxLineBytes: it is never cut.
+Lines ReadLines(const QByteArray &bytes);
 
 struct Values
 {
@@ -33,7 +43,8 @@ struct Values
     QString defaultDirectory;
 };
 
-// The six lines; the third is written again as the fourth.
+// The six lines; the third is written again as the fourth. Empty when a
+// name is longer than MaxLineBytes once encoded: it could not be read back.
 QByteArray Format(const Values &values);
 
 } // namespace SetupFile

@@ -1,6 +1,8 @@
 #include "core/line/portmap.h"
 #include "core/line/portnames.h"
+#include "support/fifo.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +15,8 @@ private slots:
     void cleanup();
     void fileRoundTrip();
     void damagedLinesLoseOnlyTheirPort();
+    void linesAreTakenInFull();
+    void onlyARegularFileIsRead();
     void precedence_data();
     void precedence();
 
@@ -56,8 +60,64 @@ void TestPortMap::damagedLinesLoseOnlyTheirPort()
 {
     const QByteArray bytes = "COM1=/dev/ttyUSB0\r\nCOM0=/dev/x\nCOM12=/dev/y\nCOMa=/dev/z\n"
                              "junk\nCOM2=\nCOM4 = /dev/w\nCOM3= /dev/ttyUSB2 \n";
-    QCOMPARE(PortMap::Parse(bytes), PortMap::Map({{1, QStringLiteral("/dev/ttyUSB0")},
-                                                  {3, QStringLiteral("/dev/ttyUSB2")}}));
+    QCOMPARE(PortMap::Parse(bytes).map, PortMap::Map({{1, QStringLiteral("/dev/ttyUSB0")},
+                                                      {3, QStringLiteral("/dev/ttyUSB2")}}));
+}
+
+void TestPortMap::linesAreTakenInFull()
+{
+    const QByteArray atBound = "/dev/serial/by-path/" + QByteArray(MaxLineBytes - 25, 'p');
+    const QByteArray overBound = "/dev/serial/by-path/" + QByteArray(MaxLineBytes - 24, 'p');
+    QCOMPARE(("COM2=" + atBound).size(), MaxLineBytes);
+    const PortMap::Reading read = PortMap::Parse("COM1=/dev/ttyUSB0\nCOM2=" + atBound
+                                                 + "\r\nCOM3=" + overBound + "\nCOM4=/dev/x");
+    // A cut line would map its port to another device: it is skipped whole.
+    QCOMPARE(read.map, PortMap::Map({{1, QStringLiteral("/dev/ttyUSB0")},
+                                     {2, QString::fromLatin1(atBound)},
+                                     {4, QStringLiteral("/dev/x")}}));
+    QCOMPARE(read.error, QStringLiteral("Lines longer than 4096 bytes were skipped: 3"));
+    QVERIFY(PortMap::Parse("COM1=/dev/ttyUSB0\n").error.isEmpty());
+
+    // The same from the file, which names itself in the error.
+    QFile f(PortMap::Path());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("COM3=" + overBound + "\nCOM4=/dev/x\n");
+    f.close();
+    const PortMap::Reading loaded = PortMap::Read(PortMap::Path());
+    QCOMPARE(loaded.map, PortMap::Map({{4, QStringLiteral("/dev/x")}}));
+    QVERIFY(loaded.error.startsWith(PortMap::Path()));
+    QCOMPARE(DevicePathForCom(3), QStringLiteral("/dev/ttyS2"));
+}
+
+void TestPortMap::onlyARegularFileIsRead()
+{
+    // None at all is no error.
+    QCOMPARE(PortMap::Read(PortMap::Path()).error, QString());
+    {
+        const Fifo pipe(PortMap::Path());
+        QVERIFY(pipe.ok());
+        const PortMap::Reading read = PortMap::Read(PortMap::Path());
+        QVERIFY2(!pipe.readerWasFreed(), "the pipe was opened");
+        QVERIFY(read.map.isEmpty());
+        QCOMPARE(read.error, PortMap::Path() + QStringLiteral(" cannot be read"));
+        // Every port keeps its default device.
+        QCOMPARE(DevicePathForCom(1), QStringLiteral("/dev/ttyS0"));
+        QVERIFY(!pipe.readerWasFreed());
+    }
+    QVERIFY(QFile::remove(PortMap::Path()));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("ports")));
+    QVERIFY(PortMap::Load().isEmpty());
+    QVERIFY(QDir(m_dir->path()).rmdir(QStringLiteral("ports")));
+
+    // Larger than nine names could make: not a ports file, and not cut.
+    QFile f(PortMap::Path());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 20; ++i)
+        f.write("COM1=/dev/" + QByteArray(4000, 'x') + '\n');
+    f.close();
+    const PortMap::Reading large = PortMap::Read(PortMap::Path());
+    QVERIFY(large.map.isEmpty());
+    QCOMPARE(large.error, PortMap::Path() + QStringLiteral(" is larger than 65536 bytes"));
 }
 
 void TestPortMap::precedence_data()

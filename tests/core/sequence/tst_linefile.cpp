@@ -33,8 +33,13 @@ void TestLineFile::read_data()
     QTest::newRow("other control characters stay")
         << QByteArray("a\tb\x01\r\n") << QStringList{QStringLiteral("a\tb\x01")};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
-    QTest::newRow("long line keeps 255 characters")
-        << QByteArray(300, 'x') + "\r\ny" << QStringList{QString(255, QLatin1Char('x')), "y"};
+    QTest::newRow("300 bytes read in full")
+        << QByteArray(300, 'x') + "\r\ny" << QStringList{QString(300, QLatin1Char('x')), "y"};
+    QTest::newRow("a line at the bound") << QByteArray(MaxLineBytes, 'x') + "\r\n"
+                                         << QStringList{QString(MaxLineBytes, QLatin1Char('x'))};
+    QTest::newRow("an open last line at the bound")
+        << "y\n" + QByteArray(MaxLineBytes, 'x')
+        << QStringList{"y", QString(MaxLineBytes, QLatin1Char('x'))};
 }
 
 void TestLineFile::read()
@@ -53,6 +58,11 @@ void TestLineFile::refused_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("NUL byte") << QByteArray("a\r\n\0b\r\n", 7);
     QTest::newRow("larger than any sequence") << QByteArray(LineFile::MaxFileSize + 1, 'a');
+    QTest::newRow("a line over the bound")
+        << "a\r\n" + QByteArray(MaxLineBytes + 1, 'x') + "\r\nb\r\n";
+    QTest::newRow("an open last line over the bound") << QByteArray(MaxLineBytes + 1, 'x');
+    // The line is too long before the Ctrl-Z that ends the file.
+    QTest::newRow("over the bound before Ctrl-Z") << QByteArray(MaxLineBytes + 1, 'x') + "\x1a";
 }
 
 void TestLineFile::refused()

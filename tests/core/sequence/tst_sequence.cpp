@@ -1,4 +1,6 @@
+#include "core/common/textlines.h"
 #include "core/sequence/sequence.h"
+#include "support/fifo.h"
 #include "support/loweredlimit.h"
 #include "support/scriptedboxes.h"
 
@@ -9,6 +11,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -92,6 +95,10 @@ private slots:
     void halfALoad_data();
     void halfALoad();
     void loadFindsTheOtherCaseOfExtension();
+    void loadOpensRegularFilesOnly_data();
+    void loadOpensRegularFilesOnly();
+    void loadTakesLinesInFull_data();
+    void loadTakesLinesInFull();
     void deleteFiles();
     void fileName_data();
     void fileName();
@@ -569,6 +576,90 @@ void TestSequence::loadFindsTheOtherCaseOfExtension()
     QCOMPARE(f.sequence.load(f.path(QStringLiteral("LOOP.seq"))), Sequence::LoadOutcome::Loaded);
     QCOMPARE(f.sequence.items(), QStringList{QStringLiteral("00:02 -  PR0- 1x1")});
     QCOMPARE(f.sequence.companions(), QStringList{QStringLiteral("x/ PR0- 1x1")});
+}
+
+void TestSequence::loadOpensRegularFilesOnly_data()
+{
+    QTest::addColumn<QString>("odd");  // the file that is not a regular file
+    QTest::addColumn<QString>("kind"); // "pipe", "directory" or "link"
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("outcome");
+    const int half = int(Sequence::LoadOutcome::HalfRead);
+    QTest::newRow("pipe as companion") << "LOOP.se1"
+                                       << "pipe" << QStringList{"Error Reading Se1 File"} << half;
+    QTest::newRow("pipe as sequence") << "LOOP.seq"
+                                      << "pipe" << QStringList{"Error Reading Seq File"} << half;
+    QTest::newRow("directory as companion")
+        << "LOOP.se1"
+        << "directory" << QStringList{"Error Reading Se1 File"} << half;
+    // A link is followed: a link to a regular file is read.
+    QTest::newRow("link to a file")
+        << "LOOP.se1"
+        << "link" << QStringList{} << int(Sequence::LoadOutcome::Loaded);
+}
+
+void TestSequence::loadOpensRegularFilesOnly()
+{
+    QFETCH(QString, odd);
+    QFETCH(QString, kind);
+    QFETCH(QStringList, messages);
+    QFETCH(int, outcome);
+    Fixture f;
+    const QString other = odd.endsWith(QStringLiteral(".seq")) ? QStringLiteral("LOOP.se1")
+                                                               : QStringLiteral("LOOP.seq");
+    f.write(other, "00:05 - A.MUR\r\n");
+    std::unique_ptr<Fifo> pipe;
+    if (kind == QStringLiteral("pipe")) {
+        pipe = std::make_unique<Fifo>(f.path(odd));
+        QVERIFY(pipe->ok());
+    } else if (kind == QStringLiteral("directory")) {
+        QVERIFY(QDir(f.dir.path()).mkdir(odd));
+    } else {
+        f.write(QStringLiteral("target"), "/w/A.MUR\r\n");
+        QVERIFY(QFile::link(f.path(QStringLiteral("target")), f.path(odd)));
+    }
+    f.add({QStringLiteral("00:07 - KEPT.MUR")});
+    QCOMPARE(int(f.sequence.load(f.path(QStringLiteral("LOOP.seq")))), outcome);
+    if (pipe)
+        QVERIFY2(!pipe->readerWasFreed(), "the pipe was opened");
+    QCOMPARE(f.boxes.texts(), messages);
+    if (outcome == int(Sequence::LoadOutcome::Loaded)) {
+        QCOMPARE(f.sequence.items(), QStringList{QStringLiteral("00:05 - A.MUR")});
+        QCOMPARE(f.sequence.companions(), QStringList{QStringLiteral("/w/A.MUR")});
+    } else {
+        // Half a load empties the sequence, as for any file it cannot read.
+        QCOMPARE(f.sequence.count(), 0);
+    }
+}
+
+void TestSequence::loadTakesLinesInFull_data()
+{
+    QTest::addColumn<int>("length"); // of the companion line, in bytes
+    QTest::addColumn<bool>("read");
+    QTest::newRow("300 bytes") << 300 << true;
+    QTest::newRow("at the bound") << int(MaxLineBytes) << true;
+    QTest::newRow("over the bound") << int(MaxLineBytes) + 1 << false;
+}
+
+void TestSequence::loadTakesLinesInFull()
+{
+    QFETCH(int, length);
+    QFETCH(bool, read);
+    Fixture f;
+    const QString companion = QStringLiteral("/w/") + QString(length - 3, QLatin1Char('d'));
+    f.write(QStringLiteral("LONG.seq"), "00:05 - A.MUR\r\n00:05 - B.MUR\r\n");
+    f.write(QStringLiteral("LONG.se1"), companion.toLatin1() + "\r\n/w/B.MUR\r\n");
+    const Sequence::LoadOutcome outcome = f.sequence.load(f.path(QStringLiteral("LONG.seq")));
+    if (read) {
+        QCOMPARE(outcome, Sequence::LoadOutcome::Loaded);
+        QCOMPARE(f.sequence.companions(), QStringList({companion, QStringLiteral("/w/B.MUR")}));
+        QVERIFY(f.boxes.asked.isEmpty());
+    } else {
+        // Never cut: the file is refused as a whole.
+        QCOMPARE(outcome, Sequence::LoadOutcome::HalfRead);
+        QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("Error Reading Se1 File")});
+        QCOMPARE(f.sequence.count(), 0);
+    }
 }
 
 void TestSequence::deleteFiles()

@@ -1,5 +1,7 @@
+#include "core/common/textlines.h"
 #include "core/settings/preferences.h"
 #include "core/settings/preferencesfile.h"
+#include "support/fifo.h"
 #include "support/scriptedboxes.h"
 
 #include <QDir>
@@ -45,6 +47,7 @@ private slots:
     void splitterPort();
     void verticalLinesFollowTheStandard();
     void missingFileChangesNothing();
+    void pipeIsNeverOpened();
     void flags_data();
     void flags();
     void numbersOutsideTheChoicesMeanNone_data();
@@ -55,6 +58,9 @@ private slots:
     void relativeDirectoryIsKeptAbsolute();
     void writesTheSixLines();
     void failedWriteIsReported();
+    void longDirectoryRoundTrip_data();
+    void longDirectoryRoundTrip();
+    void nameTooLongToReadBackIsNotWritten();
 };
 
 void TestPreferences::startValuesAreWrittenAsAFirstStartWrites()
@@ -169,6 +175,18 @@ void TestPreferences::missingFileChangesNothing()
     QVERIFY(QDir(s.dir.path()).mkdir(QStringLiteral("setup")));
     QCOMPARE(s.read(), PreferencesFile::Reading::Missing);
     QCOMPARE(s.boxes.asked.size(), 2);
+}
+
+void TestPreferences::pipeIsNeverOpened()
+{
+    SetupIn s;
+    const Fifo pipe(s.path());
+    QVERIFY(pipe.ok());
+    QSignalSpy help(&s.preferences, &Preferences::showHelpChanged);
+    QCOMPARE(s.read(), PreferencesFile::Reading::Missing);
+    QVERIFY2(!pipe.readerWasFreed(), "the pipe was opened");
+    QCOMPARE(s.boxes.texts(), QStringList{QStringLiteral("Setup file not present!")});
+    QCOMPARE(help.count(), 0);
 }
 
 void TestPreferences::flags_data()
@@ -297,6 +315,19 @@ void TestPreferences::stopsAtTheFirstBadLine_data()
     QTest::newRow("directory missing") << QByteArray("0\r\n0\r\n1\r\n0\r\nSHOW.MUR\r\nDIR/gone\r\n")
                                        << "Cannot find the directory \"DIR/gone\"" << false << 1
                                        << Preferences::LineStandard::Ntsc << "SHOW.MUR";
+    QTest::newRow("flags line too long")
+        << QByteArray(MaxLineBytes + 1, '1') + "\r\n0\r\n1\r\n0\r\nSHOW.MUR\r\nDIR\r\n"
+        << "Line 1 of the setup file is longer than 4096 bytes" << true << 0
+        << Preferences::LineStandard::Pal << mask;
+    QTest::newRow("name line too long")
+        << "0\r\n0\r\n1\r\n0\r\n" + QByteArray(MaxLineBytes + 1, 'n') + "\r\nDIR\r\n"
+        << "Line 5 of the setup file is longer than 4096 bytes" << false << 1
+        << Preferences::LineStandard::Ntsc << mask;
+    // Never cut: a cut directory would be another directory, or none.
+    QTest::newRow("directory line too long")
+        << "0\r\n0\r\n1\r\n0\r\nSHOW.MUR\r\nDIR/" + QByteArray(MaxLineBytes, 'd')
+        << "Line 6 of the setup file is longer than 4096 bytes" << false << 1
+        << Preferences::LineStandard::Ntsc << "SHOW.MUR";
     QTest::newRow("directory line empty")
         << QByteArray("0\r\n0\r\n1\r\n0\r\nSHOW.MUR\r\n") << "Cannot find the directory \"\""
         << false << 1 << Preferences::LineStandard::Ntsc << "SHOW.MUR";
@@ -378,6 +409,62 @@ void TestPreferences::failedWriteIsReported()
     QCOMPARE(s.boxes.asked.first().kind, MessageBoxes::Kind::Warning);
     QVERIFY(!s.boxes.asked.first().detail.isEmpty());
     QVERIFY(QFileInfo(blocker).isFile());
+}
+
+namespace {
+
+// A directory whose absolute path is `length` bytes long, made below `base`
+// in steps of at most 200 bytes (a file system takes 255 per name).
+QString MakeDirectoryOfLength(const QString &base, int length)
+{
+    QString path = base;
+    while (path.size() < length) {
+        const int left = length - int(path.size()) - 1; // for the slash
+        // Leave room for one more step of at least two bytes.
+        const int step = left > 200 ? qMin(200, left - 2) : left;
+        path += QLatin1Char('/') + QString(step, QLatin1Char('d'));
+    }
+    return QDir().mkpath(path) ? path : QString();
+}
+
+} // namespace
+
+void TestPreferences::longDirectoryRoundTrip_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("300 bytes") << 300;
+    QTest::newRow("4000 bytes") << 4000;
+}
+
+void TestPreferences::longDirectoryRoundTrip()
+{
+    QFETCH(int, length);
+    SetupIn s;
+    const QString directory = MakeDirectoryOfLength(s.dir.path(), length);
+    QCOMPARE(directory.toLocal8Bit().size(), length);
+    QVERIFY(QFileInfo(directory).isDir());
+    s.preferences.setDefaultFileName(QStringLiteral("SHOW.MUR"));
+    s.preferences.setDefaultDirectory(directory);
+    QVERIFY(s.save());
+    QVERIFY(s.written().endsWith("\r\nSHOW.MUR\r\n" + directory.toLocal8Bit() + "\r\n"));
+
+    SetupIn next;
+    next.write(s.written());
+    QCOMPARE(next.read(), PreferencesFile::Reading::Complete);
+    QVERIFY(next.boxes.asked.isEmpty());
+    QCOMPARE(next.preferences.defaultDirectory(), directory);
+    QCOMPARE(next.preferences.defaultFileName(), QStringLiteral("SHOW.MUR"));
+}
+
+void TestPreferences::nameTooLongToReadBackIsNotWritten()
+{
+    SetupIn s;
+    s.write("old\r\n");
+    s.preferences.setDefaultDirectory(QLatin1Char('/') + QString(MaxLineBytes, QLatin1Char('d')));
+    QVERIFY(!s.save());
+    QCOMPARE(s.boxes.texts(), QStringList{QStringLiteral("Error writing setup file")});
+    QCOMPARE(s.boxes.asked.first().kind, MessageBoxes::Kind::Warning);
+    QCOMPARE(s.written(), QByteArray("old\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestPreferences)
