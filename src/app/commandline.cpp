@@ -3,10 +3,12 @@
 #include "app/application.h"
 #include "core/common/messageboxes.h"
 #include "core/effects/effectfiles.h"
+#include "core/files/nativenames.h"
 #include "ui/main/mainwindow.h"
 #include "ui/sequence/sequencepage.h"
 #include "ui/wall/editwallpage.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTabWidget>
 
@@ -16,16 +18,22 @@ QString OpenFromCommandLine(Application &app, MessageBoxes &boxes, const QString
     SequencePage *sequence = window->sequencePage();
     const QString suffix = QFileInfo(path).suffix().toUpper();
     if (suffix != QLatin1String("MUR") && suffix != QLatin1String("SEQ")) {
-        const QString reason
-            = QStringLiteral("%1: not an effect (*.mur) or a sequence (*.seq)").arg(path);
+        const QString reason = QStringLiteral("%1: not an effect (*.mur) or a sequence (*.seq)")
+                                   .arg(ShownName(path));
         boxes.error(QStringLiteral("Cannot open this kind of file."), reason);
         return reason;
     }
     // The names on disk may differ in the case of their extension.
     const QString existing = ExistingEffectName(path);
-    if (!QFileInfo(existing).isFile()) {
-        boxes.error(QStringLiteral("file does not exist."), path);
-        return QStringLiteral("%1: file does not exist").arg(path);
+    const FileKind kind = KindOfFile(existing);
+    if (kind == FileKind::Missing) {
+        boxes.error(QStringLiteral("file does not exist."), ShownName(path));
+        return QStringLiteral("%1: file does not exist").arg(ShownName(path));
+    }
+    // Found out without opening it: a pipe would hold the start-up up.
+    if (kind != FileKind::Regular) {
+        boxes.error(NotAFileText(kind), ShownName(path));
+        return QStringLiteral("%1: %2").arg(ShownName(path), NotAFileText(kind));
     }
     // The file asked for replaces whatever the default started.
     sequence->stopSequence();
@@ -36,12 +44,29 @@ QString OpenFromCommandLine(Application &app, MessageBoxes &boxes, const QString
         return {};
     }
     if (!sequence->loadSilently(existing)) {
-        const QString reason
-            = QStringLiteral("%1: cannot be read with its companion .SE1 file").arg(path);
+        const QString reason = QStringLiteral("%1: cannot be read with its companion .SE1 file")
+                                   .arg(ShownName(path));
         boxes.error(QStringLiteral("Cannot load the sequence."), reason);
         return reason;
     }
     window->notebook()->setCurrentWidget(sequence);
     sequence->runSequence();
     return {};
+}
+
+QString CommandLineFile(const QString &decoded, int argc, char **argv)
+{
+    // Qt's arguments are decoded with every byte that is not UTF-8 lost;
+    // the same argument in argv keeps them.
+    QString name = decoded;
+    for (int i = argc - 1; i > 0; --i) {
+        const QString kept = NameFromNative(QByteArray(argv[i]));
+        if (QString::fromLocal8Bit(NativeName(kept)) == decoded) {
+            name = kept;
+            break;
+        }
+    }
+    if (name.isEmpty())
+        return name;
+    return QDir::cleanPath(JoinPath(CurrentDirectory(), name));
 }

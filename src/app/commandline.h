@@ -12,3 +12,9 @@ class MessageBoxes;
 // before the settings move the current directory). Returns an empty
 // string when opened, otherwise the reason, already shown in a box.
 QString OpenFromCommandLine(Application &app, MessageBoxes &boxes, const QString &path);
+
+// The file argument as the program holds it (see core/files/nativenames.h),
+// made absolute: `decoded` is the positional argument as Qt read it, found
+// again among the `argc` words of `argv` to keep the bytes that Qt's
+// decoding lost.
+QString CommandLineFile(const QString &decoded, int argc, char **argv);

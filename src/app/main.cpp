@@ -122,7 +122,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     // Made absolute now: reading the settings moves the current directory.
-    const QString file = files.isEmpty() ? QString() : QFileInfo(files[0]).absoluteFilePath();
+    const QString file = files.isEmpty() ? QString() : CommandLineFile(files[0], argc, argv);
 
     QtMessageBoxes boxes;
     QtSerialBackend backend;

@@ -1,8 +1,11 @@
 #include "app/application.h"
+#include "app/commandline.h"
 #include "core/effects/effectfile.h"
+#include "core/files/nativenames.h"
 #include "core/line/link.h"
 #include "core/line/splitter.h"
 #include "core/wall/wallmodel.h"
+#include "support/programfixture.h"
 #include "support/pty.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
@@ -11,10 +14,24 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QScopeGuard>
+
+#include <condition_variable>
 #include <csignal>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 // The real executable with its COM1 a pseudo-terminal and its settings in a
 // directory of the test's own.
@@ -68,6 +85,39 @@ struct Run
     QStringList setupLines() const { return ReadSetupLines(dir.path()); }
 };
 
+// Should the program open a pipe for reading, the open waits for a writer:
+// this one comes after a while, so that the test fails instead of hanging.
+class PipeGuard
+{
+public:
+    explicit PipeGuard(QByteArray path)
+        : m_path(std::move(path)), m_thread([this] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_done.wait_for(lock, std::chrono::seconds(10), [this] { return m_released; })) {
+                  const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
+                  if (fd >= 0)
+                      ::close(fd);
+              }
+          })
+    {}
+    ~PipeGuard()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_released = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+
+private:
+    QByteArray m_path;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_released = false;
+    std::thread m_thread;
+};
+
 class TestCommandLine : public QObject
 {
     Q_OBJECT
@@ -78,6 +128,9 @@ private slots:
     void effectArgument();
     void sequenceArgument();
     void unknownOptionWithoutDisplay();
+    void namesThatAreNoFiles_data();
+    void namesThatAreNoFiles();
+    void latin1NamedArgument();
 };
 
 void TestCommandLine::printingOptions_data()
@@ -179,6 +232,119 @@ void TestCommandLine::unknownOptionWithoutDisplay()
     QCOMPARE(process.exitCode(), 1);
     QVERIFY(QString::fromLocal8Bit(process.readAllStandardError())
                 .contains(QStringLiteral("Unknown option 'bogus'")));
+}
+
+void TestCommandLine::namesThatAreNoFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("directory") << "FOLDER.MUR"
+                               << "directory"
+                               << "is a directory, not an effect or sequence file.";
+    QTest::newRow("pipe as effect") << "PIPE.MUR"
+                                    << "fifo"
+                                    << "is a named pipe (FIFO), not an effect or sequence file.";
+    QTest::newRow("pipe as sequence") << "PIPE.SEQ"
+                                      << "fifo"
+                                      << "is a named pipe (FIFO), not an effect or sequence file.";
+    QTest::newRow("socket") << "SOCKET.MUR"
+                            << "socket"
+                            << "is a socket, not an effect or sequence file.";
+    QTest::newRow("device") << "NULL.MUR"
+                            << "device"
+                            << "is a device, not an effect or sequence file.";
+}
+
+void TestCommandLine::namesThatAreNoFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    SettingsDirectory settings;
+    const QByteArray path = QFile::encodeName(settings.dir.filePath(name));
+    int socketFd = -1;
+    if (kind == QLatin1String("directory")) {
+        QVERIFY(::mkdir(path.constData(), 0755) == 0);
+    } else if (kind == QLatin1String("fifo")) {
+        QVERIFY(::mkfifo(path.constData(), 0600) == 0);
+    } else if (kind == QLatin1String("socket")) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (size_t(path.size()) >= sizeof address.sun_path)
+            QSKIP("the temporary directory's path is too long for a socket");
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(socketFd >= 0);
+        QVERIFY(::bind(socketFd, reinterpret_cast<const sockaddr *>(&address), sizeof address)
+                == 0);
+    } else {
+        // The same numbers as the null device, made in the test's own
+        // directory.
+        if (::mknod(path.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+            QVERIFY(errno == EPERM || errno == EACCES);
+            QSKIP("making a device node needs privileges this run does not have");
+        }
+    }
+    const auto closeSocket = qScopeGuard([socketFd] {
+        if (socketFd >= 0)
+            ::close(socketFd);
+    });
+
+    settings.writeSetup("14\r\n0\r\n0\r\n0\r\nNONE.MUR\r\n" + settings.dir.path().toLocal8Bit()
+                        + "\r\n");
+    ProgramFixture program;
+    program.start(true);
+    QWidget *before = program.window()->notebook()->currentWidget();
+    program.boxes.asked.clear();
+    QString failed;
+    {
+        const PipeGuard guard(path);
+        failed = OpenFromCommandLine(program.app, program.boxes, settings.dir.filePath(name));
+    }
+    // The reason printed on stderr, and the box.
+    QCOMPARE(failed, settings.dir.filePath(name) + QStringLiteral(": ") + text);
+    QCOMPARE(program.boxes.texts(), QStringList{text});
+    QCOMPARE(program.boxes.asked.value(0).kind, MessageBoxes::Kind::Error);
+    QCOMPARE(program.boxes.asked.value(0).detail, settings.dir.filePath(name));
+    // Nothing was loaded or sent, and the page in front stayed.
+    QCOMPARE(program.window()->notebook()->currentWidget(), before);
+    QVERIFY(program.recording.writes.isEmpty());
+    QCOMPARE(program.app.model.count(), 1);
+    if (kind == QLatin1String("fifo")) {
+        // Nobody holds the pipe open for reading.
+        QCOMPARE(::open(path.constData(), O_WRONLY | O_NONBLOCK), -1);
+        QCOMPARE(errno, ENXIO);
+    }
+}
+
+void TestCommandLine::latin1NamedArgument()
+{
+    Run run;
+    QVERIFY(run.pty.ok());
+    QVERIFY(WriteFreshEffect(run.dir.filePath(QStringLiteral("fresh.mur")), 2));
+    const QByteArray dir = QFile::encodeName(run.dir.path());
+    QVERIFY(::rename((dir + "/fresh.mur").constData(), (dir + "/caf\xe9.mur").constData()) == 0);
+    run.write(QStringLiteral("setup"),
+              "14\r\n0\r\n0\r\n0\r\nNONE.MUR\r\n" + run.dir.path().toLocal8Bit() + "\r\n");
+
+    // QProcess would pass the name through UTF-8: the shell hands over the
+    // byte itself, as a file manager does.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("PANOMURA_COM1"), run.pty.slavePath());
+    env.insert(QStringLiteral("PANOMURA_SETUP_DIR"), run.dir.path());
+    run.process.setProcessEnvironment(env);
+    run.process.setWorkingDirectory(run.dir.path());
+    run.process.start(QStringLiteral("/bin/sh"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("exec \"$0\" \"$(printf 'caf\\351.mur')\""),
+                       QStringLiteral(PANOMURA_EXE)});
+    QVERIFY(run.process.waitForStarted(10000));
+
+    const QByteArray expected = CubeStartBytes() + FreshEffectLoadBytes(2);
+    QCOMPARE(run.read(expected.size() + 1, 15000).toHex(' '), expected.toHex(' '));
+    run.terminate();
 }
 
 QTEST_MAIN(TestCommandLine)

@@ -3,6 +3,7 @@
 #include "core/common/messageboxes.h"
 #include "core/effects/document.h"
 #include "core/effects/effectfile.h"
+#include "core/files/nativenames.h"
 #include "core/files/savefile.h"
 #include "core/line/splitter.h"
 #include "core/wall/wallmodel.h"
@@ -21,9 +22,9 @@ QString WithEffectExtension(const QString &name)
 
 QString ExistingEffectName(const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.exists())
+    if (KindOfFile(path) != FileKind::Missing)
         return path;
+    const QFileInfo info(path);
     const QDir dir = info.dir();
     const QString wanted = info.fileName();
     const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
@@ -40,6 +41,28 @@ QString ExistingEffectName(const QString &path)
     return path;
 }
 
+QString NotAFileText(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Missing:
+        return QStringLiteral("does not exist.");
+    case FileKind::Regular:
+        return QStringLiteral("cannot be opened for reading.");
+    case FileKind::Directory:
+        return QStringLiteral("is a directory, not an effect or sequence file.");
+    case FileKind::Fifo:
+        return QStringLiteral("is a named pipe (FIFO), not an effect or sequence file.");
+    case FileKind::Socket:
+        return QStringLiteral("is a socket, not an effect or sequence file.");
+    case FileKind::CharacterDevice:
+    case FileKind::BlockDevice:
+        return QStringLiteral("is a device, not an effect or sequence file.");
+    case FileKind::Other:
+        break;
+    }
+    return QStringLiteral("is not a regular file.");
+}
+
 EffectFiles::EffectFiles(WallModel &model, Splitter &splitter, Document &document,
                          MessageBoxes &boxes, QObject *parent)
     : QObject(parent), m_model(model), m_splitter(splitter), m_document(document), m_boxes(boxes)
@@ -53,20 +76,22 @@ void EffectFiles::clearWorkspace()
 
 bool EffectFiles::load(const QString &name, const EffectSource &source)
 {
-    const QFileInfo info(name);
-    if (!info.exists()) {
+    const FileKind kind = KindOfFile(name);
+    if (kind == FileKind::Missing) {
         clearWorkspace();
         m_boxes.error(QStringLiteral("file does not exist."));
         return false;
     }
     // Directories, pipes and devices are not effect files: a pipe would
-    // block the open and a device may never end.
+    // block the open and a device may never end. They are found out without
+    // opening them.
     std::unique_ptr<QIODevice> file;
-    if (info.isFile())
-        file = source ? source(name) : std::make_unique<QFile>(name);
-    if (!file || !file->open(QIODevice::ReadOnly)) {
+    if (kind == FileKind::Regular)
+        file = source ? source(name) : OpenRegularFile(name);
+    if (!file || (!file->isOpen() && !file->open(QIODevice::ReadOnly))) {
         clearWorkspace();
-        m_boxes.warning(QStringLiteral("Invalid File Name"));
+        m_boxes.warning(QStringLiteral("Invalid File Name"),
+                        QStringLiteral("%1 %2").arg(ShownName(name), NotAFileText(kind)));
         return false;
     }
     // The whole file is read (at most one record past the limit) before the

@@ -20,6 +20,12 @@ QString WithEffectExtension(const QString &name);
 // that file's name; otherwise `path`.
 QString ExistingEffectName(const QString &path);
 
+enum class FileKind;
+// Why a name of that kind cannot be read as an effect or a sequence, said
+// after the name: "is a directory, not an effect or sequence file." and
+// the like.
+QString NotAFileText(FileKind kind);
+
 // Makes the device an effect is read from, not yet open, for the name of
 // an existing file.
 using EffectSource = std::function<std::unique_ptr<QIODevice>(const QString &name)>;
@@ -35,7 +41,8 @@ public:
                 QObject *parent = nullptr);
 
     // Replaces the workspace with the file's effect (a full path, or a
-    // name relative to the current directory). Sends one select frame per
+    // name relative to the current directory; see nativenames.h for names
+    // that are not valid UTF-8). Sends one select frame per
     // device and nothing else; the caller sends the full refresh. True
     // when the whole file was loaded. The file is read through the device
     // `source` makes for it; without one, the file itself.

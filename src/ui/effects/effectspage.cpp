@@ -3,6 +3,7 @@
 #include "core/common/messageboxes.h"
 #include "core/effects/document.h"
 #include "core/effects/effectfiles.h"
+#include "core/files/nativenames.h"
 #include "core/line/splitter.h"
 #include "ui/toolkit/directorylistbox.h"
 #include "ui/toolkit/drivecombobox.h"
@@ -181,14 +182,19 @@ bool EffectsPage::eventFilter(QObject *watched, QEvent *event)
 
 void EffectsPage::showDirectory()
 {
-    m_path->setText(m_dirList->directory());
+    m_path->setText(ShownName(m_dirList->directory()));
 }
 
 bool EffectsPage::enterTypedDirectory(int key)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return false;
-    if (!m_dirList->setDirectory(m_path->text()) && m_files)
+    // The field shows the directory's name as a person reads it: left as
+    // it is, it stands for the directory itself.
+    const QString typed = m_path->text();
+    const QString shown = m_dirList->directory();
+    const QString dir = typed == ShownName(shown) ? shown : typed;
+    if (!m_dirList->setDirectory(dir) && m_files)
         m_files->boxes().error(QStringLiteral("directory does not exist."), m_path->text());
     return true;
 }
@@ -222,7 +228,7 @@ void EffectsPage::saveAs()
         return;
     // A bare name goes into the directory this page shows, whichever list
     // moved the current directory last.
-    QDir::setCurrent(m_dirList->directory());
+    SetCurrentDirectory(m_dirList->directory());
     const QString text = m_filename->text();
     const QString target = ExistingEffectName(WithEffectExtension(text));
     if (QFileInfo::exists(target)
@@ -241,9 +247,9 @@ void EffectsPage::save()
 void EffectsPage::deleteSelected()
 {
     const QString path = m_fileList->filePath();
-    if (m_files && !path.isEmpty() && QFileInfo::exists(path)
+    if (m_files && !path.isEmpty() && KindOfFile(path) != FileKind::Missing
         && m_files->boxes().confirm(QStringLiteral("are you sure you want to delete the effect?")))
-        QFile::remove(path); // a failed deletion is not reported
+        RemoveFile(path); // a failed deletion is not reported
     m_fileList->setMask(QStringLiteral("*.MUR"));
     m_filter->showMask(m_fileList->mask());
 }

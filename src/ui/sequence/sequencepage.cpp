@@ -3,6 +3,7 @@
 #include "core/common/messageboxes.h"
 #include "core/effects/document.h"
 #include "core/effects/effectfiles.h"
+#include "core/files/nativenames.h"
 #include "core/line/splitter.h"
 #include "core/sequence/sequenceitem.h"
 #include "core/sequence/steadyclock.h"
@@ -188,8 +189,8 @@ SequencePage::SequencePage(Sequence &sequence, Splitter &splitter, Document &doc
     del->setStyleSheet(QStringLiteral("QPushButton { color: red; font-weight: bold; }"));
     connect(del, &QPushButton::clicked, this, &SequencePage::deleteSequence);
 
-    m_dir2->setDirectory(QDir::currentPath());
-    m_dir3->setDirectory(QDir::currentPath());
+    m_dir2->setDirectory(CurrentDirectory());
+    m_dir3->setDirectory(CurrentDirectory());
     addPresetEntries();
 }
 
@@ -227,7 +228,7 @@ void SequencePage::addItem()
         return;
     if (const QListWidgetItem *source = selectedSource()) {
         commitPendingTime();
-        m_sequence.addEntry(source->text(), m_files2->directory());
+        m_sequence.addEntry(FileListBox::nameOf(source), m_files2->directory());
     }
 }
 
@@ -237,7 +238,7 @@ void SequencePage::appendItem()
         return;
     if (const QListWidgetItem *source = selectedSource()) {
         commitPendingTime();
-        m_sequence.appendEntry(source->text(), m_files2->directory());
+        m_sequence.appendEntry(FileListBox::nameOf(source), m_files2->directory());
     }
 }
 

@@ -1,16 +1,16 @@
 #include "ui/toolkit/directorylistbox.h"
 
+#include "core/files/nativenames.h"
 #include "ui/toolkit/filelistbox.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QStyle>
 
 DirectoryListBox::DirectoryListBox(QWidget *parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
-    m_directory = QDir::currentPath();
+    m_directory = CurrentDirectory();
     connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
         if (item)
             setDirectory(item->data(Qt::UserRole).toString());
@@ -20,10 +20,11 @@ DirectoryListBox::DirectoryListBox(QWidget *parent) : QListWidget(parent)
 
 bool DirectoryListBox::setDirectory(const QString &dir)
 {
-    const QFileInfo info(QDir::current(), dir);
-    if (dir.isEmpty() || !info.isDir())
+    if (dir.isEmpty())
         return false;
-    const QString path = QDir::cleanPath(info.absoluteFilePath());
+    const QString path = QDir::cleanPath(JoinPath(CurrentDirectory(), dir));
+    if (KindOfFile(path) != FileKind::Directory)
+        return false;
     const bool changed = path != m_directory;
     m_directory = path;
     reread();
@@ -34,7 +35,7 @@ bool DirectoryListBox::setDirectory(const QString &dir)
 
 void DirectoryListBox::reread()
 {
-    QDir::setCurrent(m_directory);
+    SetCurrentDirectory(m_directory);
     rebuild();
     if (m_fileList)
         m_fileList->setDirectory(m_directory);
@@ -55,28 +56,30 @@ void DirectoryListBox::rebuild()
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
 
     // The chain from the root: "/", "home", "user" ...
-    QStringList chain;
-    for (QDir d(m_directory);;) {
-        chain.prepend(d.absolutePath());
-        if (d.isRoot() || !d.cdUp())
-            break;
+    // The directory is absolute and clean: its chain is cut at the
+    // separators, without asking the system about each step.
+    QStringList chain{QStringLiteral("/")};
+    QString step;
+    for (const QString &part : m_directory.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        step += QLatin1Char('/') + part;
+        chain << step;
     }
     int depth = 0;
     for (const QString &path : chain) {
-        const QString name = depth == 0 ? path : QFileInfo(path).fileName();
-        auto *item = new QListWidgetItem(open, QString(depth * 2, QLatin1Char(' ')) + name);
+        const QString name = depth == 0 ? path : path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+        auto *item
+            = new QListWidgetItem(open, QString(depth * 2, QLatin1Char(' ')) + ShownName(name));
         item->setData(Qt::UserRole, path);
         addItem(item);
         ++depth;
     }
     setCurrentRow(count() - 1);
 
-    const QStringList subdirs = QDir(m_directory)
-                                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                                               QDir::Name | QDir::IgnoreCase);
+    const QStringList subdirs = DirectoryEntries(m_directory, EntryKind::Directories);
     for (const QString &sub : subdirs) {
-        auto *item = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + sub);
-        item->setData(Qt::UserRole, QDir(m_directory).filePath(sub));
+        auto *item
+            = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + ShownName(sub));
+        item->setData(Qt::UserRole, JoinPath(m_directory, sub));
         addItem(item);
     }
 }

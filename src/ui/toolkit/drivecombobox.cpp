@@ -1,8 +1,9 @@
 #include "ui/toolkit/drivecombobox.h"
 
-#include "ui/toolkit/directorylistbox.h"
-#include "core/files/drives.h"
 #include "core/common/messageboxes.h"
+#include "core/files/drives.h"
+#include "core/files/nativenames.h"
+#include "ui/toolkit/directorylistbox.h"
 
 #include <QDir>
 
@@ -55,7 +56,7 @@ void DriveComboBox::setDrives(const QStringList &roots)
 
 void DriveComboBox::showDriveOf(const QString &path)
 {
-    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    const QString clean = QDir::cleanPath(JoinPath(CurrentDirectory(), path));
     int best = -1;
     qsizetype bestLength = -1;
     for (int i = 0; i < count(); ++i) {

@@ -1,5 +1,7 @@
 #include "ui/toolkit/filelistbox.h"
 
+#include "core/files/nativenames.h"
+
 #include <QDir>
 #include <QKeyEvent>
 #include <QRegularExpression>
@@ -8,12 +10,12 @@
 FileListBox::FileListBox(QWidget *parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
-    m_directory = QDir::currentPath();
+    m_directory = CurrentDirectory();
     connect(this, &QListWidget::itemSelectionChanged, this, &FileListBox::emitEditText);
     connect(this, &QListWidget::itemClicked, this, &FileListBox::emitEditText);
     connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
         if (item)
-            emit fileActivated(QDir(m_directory).filePath(item->text()));
+            emit fileActivated(JoinPath(m_directory, nameOf(item)));
     });
     reread();
 }
@@ -28,7 +30,8 @@ bool FileListBox::matches(const QString &mask, const QString &name)
             pattern = QStringLiteral("*");
         const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern),
                                     QRegularExpression::CaseInsensitiveOption);
-        if (re.match(name).hasMatch())
+        // Escaped bytes are not valid UTF-16, which the matcher refuses.
+        if (re.match(ShownName(name)).hasMatch())
             return true;
     }
     return false;
@@ -36,7 +39,7 @@ bool FileListBox::matches(const QString &mask, const QString &name)
 
 void FileListBox::setDirectory(const QString &dir)
 {
-    m_directory = QDir(dir).absolutePath();
+    m_directory = QDir::cleanPath(JoinPath(CurrentDirectory(), dir));
     reread();
 }
 
@@ -49,24 +52,20 @@ void FileListBox::setMask(const QString &mask)
 void FileListBox::reread()
 {
     const QString selected = fileName();
-    QDir::setCurrent(m_directory);
-    const QStringList entries
-        = QDir(m_directory)
-              .entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    SetCurrentDirectory(m_directory);
+    const QStringList entries = DirectoryEntries(m_directory, EntryKind::Files);
     QSignalBlocker quiet(this);
     clear();
     const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
     for (const QString &name : entries) {
-        if (matches(m_mask, name))
-            addItem(new QListWidgetItem(icon, name));
-    }
-    if (!selected.isEmpty()) {
-        const QList<QListWidgetItem *> found = findItems(selected, Qt::MatchExactly);
-        if (!found.isEmpty()) {
-            setCurrentItem(found.first());
-            found.first()->setSelected(true);
+        if (matches(m_mask, name)) {
+            auto *item = new QListWidgetItem(icon, ShownName(name));
+            item->setData(Qt::UserRole, name);
+            addItem(item);
         }
     }
+    if (!selected.isEmpty())
+        selectFile(selected);
     quiet.unblock();
     emitEditText();
 }
@@ -74,7 +73,7 @@ void FileListBox::reread()
 QString FileListBox::fileName() const
 {
     const QList<QListWidgetItem *> items = selectedItems();
-    return items.isEmpty() ? QString() : items.first()->text();
+    return items.isEmpty() ? QString() : nameOf(items.first());
 }
 
 QString FileListBox::filePath() const
@@ -82,27 +81,35 @@ QString FileListBox::filePath() const
     const QString name = fileName();
     if (name.isEmpty())
         return {};
-    // QDir::filePath leaves out the separator when the directory already
-    // ends with one (the root).
-    return QDir(m_directory).filePath(name);
+    return JoinPath(m_directory, name);
 }
 
 bool FileListBox::selectFile(const QString &name)
 {
-    const QList<QListWidgetItem *> found = findItems(name, Qt::MatchExactly);
-    if (found.isEmpty())
-        return false;
-    setCurrentItem(found.first());
-    found.first()->setSelected(true);
-    return true;
+    for (int i = 0; i < count(); ++i) {
+        if (nameOf(item(i)) == name) {
+            setCurrentItem(item(i));
+            item(i)->setSelected(true);
+            return true;
+        }
+    }
+    return false;
 }
 
 QStringList FileListBox::fileNames() const
 {
     QStringList out;
     for (int i = 0; i < count(); ++i)
-        out << item(i)->text();
+        out << nameOf(item(i));
     return out;
+}
+
+QString FileListBox::nameOf(const QListWidgetItem *item)
+{
+    // Entries added by a page, not read from the directory, have their text
+    // alone.
+    const QVariant name = item->data(Qt::UserRole);
+    return name.isValid() ? name.toString() : item->text();
 }
 
 void FileListBox::emitEditText()
@@ -115,7 +122,7 @@ void FileListBox::keyPressEvent(QKeyEvent *event)
 {
     QListWidgetItem *item = currentItem();
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && item) {
-        emit fileActivated(QDir(m_directory).filePath(item->text()));
+        emit fileActivated(JoinPath(m_directory, nameOf(item)));
         return;
     }
     QListWidget::keyPressEvent(event);

@@ -6,6 +6,9 @@
 // "*.mur;*.seq", matched without regard to letter case ("*.*" takes every
 // file, with or without a dot). Re-reading the directory makes it the
 // process's current directory, against which bare names are resolved.
+// Names and paths are held as core/files/nativenames.h keeps them, so a
+// name that is not valid UTF-8 still reaches its file; an item's text is
+// the name as shown, its Qt::UserRole data the name as held.
 class FileListBox : public QListWidget
 {
     Q_OBJECT
@@ -31,6 +34,9 @@ public:
     QStringList fileNames() const;
 
     static bool matches(const QString &mask, const QString &name);
+    // The name an item stands for: its Qt::UserRole data, or its text
+    // for an entry a page added.
+    static QString nameOf(const QListWidgetItem *item);
 
 signals:
     // What a name field that follows the list shows: the selected file's

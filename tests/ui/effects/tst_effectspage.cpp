@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "core/effects/effectfile.h"
 #include "core/effects/effectfiles.h"
+#include "core/files/nativenames.h"
 #include "support/programfixture.h"
 #include "ui/effects/effectspage.h"
 #include "ui/main/mainwindow.h"
@@ -18,6 +19,10 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,6 +82,17 @@ struct Program : ProgramFixture
     }
 };
 
+// Made through the system's calls, so that the name's bytes are exactly
+// these.
+bool writeNative(const QByteArray &path, const QByteArray &bytes)
+{
+    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && written;
+}
+
 } // namespace
 
 class TestEffectsPage : public QObject
@@ -93,6 +109,9 @@ private slots:
     void failedEditStillSwitchesAndSends();
     void pathField();
     void imgbtn12SavesUnderTheCurrentName();
+    void latin1NamedEffectIsEdited_data();
+    void latin1NamedEffectIsEdited();
+    void pipeInTheListIsNotOpened();
 };
 
 void TestEffectsPage::controlsOfTheGroup_data()
@@ -357,6 +376,82 @@ void TestEffectsPage::imgbtn12SavesUnderTheCurrentName()
     QCOMPARE(p.app.model.wall(0).output(9).Left, 400);
     QCOMPARE(p.app.model.wall(0).output(9).Top, 300);
     QVERIFY(p.boxes.asked.isEmpty());
+}
+
+void TestEffectsPage::latin1NamedEffectIsEdited_data()
+{
+    QTest::addColumn<QByteArray>("folder");
+    QTest::newRow("in the page's directory") << QByteArray();
+    QTest::newRow("in a Latin-1 named directory") << QByteArray("\xc9t\xe9");
+}
+
+void TestEffectsPage::latin1NamedEffectIsEdited()
+{
+    QFETCH(QByteArray, folder);
+    Program p;
+    QByteArray where = QFile::encodeName(p.dir.path());
+    if (!folder.isEmpty()) {
+        where += '/' + folder;
+        QVERIFY(::mkdir(where.constData(), 0755) == 0);
+    }
+    QVERIFY(writeNative(where + "/caf\xe9.mur", records(3)));
+    p.showEffects();
+    DirectoryListBox *dirs = p.find<DirectoryListBox>("DirectoryListBox1");
+    dirs->reread();
+    if (!folder.isEmpty()) {
+        // Entered from the directory list, as the operator does.
+        const QList<QListWidgetItem *> found = dirs->findItems(
+            QStringLiteral("*") + QString::fromUtf8("\uFFFDt\uFFFD"), Qt::MatchWildcard);
+        QCOMPARE(found.size(), 1);
+        dirs->setCurrentItem(found.first());
+        QTest::keyClick(dirs, Qt::Key_Return);
+        QCOMPARE(NativeName(dirs->directory()), where);
+    }
+
+    // The name is shown with a replacement character, and opens all the same.
+    FileListBox *list = p.files();
+    const QList<QListWidgetItem *> shown
+        = list->findItems(QString::fromUtf8("caf\uFFFD.mur"), Qt::MatchExactly);
+    QCOMPARE(shown.size(), 1);
+    p.app.mainWindow()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.app.mainWindow()));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(shown.first()).center());
+    QVERIFY(shown.first()->isSelected());
+    p.click("Load");
+
+    QCOMPARE(p.boxes.texts(), QStringList());
+    QCOMPARE(p.currentPage(), QStringLiteral("Edit Wall"));
+    QCOMPARE(p.app.model.count(), 3);
+    QCOMPARE(p.app.model.wall(2).Properties, quint16(2));
+    QCOMPARE(NativeName(p.app.document.CurrentFileName), where + "/caf\xe9.mur");
+    // The three select frames of the load, then the full refresh.
+    const QByteArray line = p.recording.all();
+    QCOMPARE(line.left(9).toHex(' '), QByteArray("87 00 47 87 01 47 87 02 47"));
+    QCOMPARE(line.size(), 9 + 3 * 171 + 4);
+    QCOMPARE(line.right(4).toHex(' '), QByteArray("86 46 81 41"));
+}
+
+void TestEffectsPage::pipeInTheListIsNotOpened()
+{
+    Program p;
+    const QByteArray pipe = QFile::encodeName(p.path("pipe.mur"));
+    QVERIFY(::mkfifo(pipe.constData(), 0600) == 0);
+    p.showEffects();
+    p.select(QStringLiteral("pipe.mur"));
+    // Opened for reading it would wait for a writer: the test would never end.
+    p.click("Load");
+    QCOMPARE(p.boxes.texts(), QStringList{"Invalid File Name"});
+    QCOMPARE(p.boxes.asked.value(0).detail,
+             p.path("pipe.mur")
+                 + QStringLiteral(" is a named pipe (FIFO), not an effect or "
+                                  "sequence file."));
+    // Nobody holds it open for reading.
+    const int writer = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+    QCOMPARE(writer, -1);
+    QCOMPARE(errno, ENXIO);
+    QCOMPARE(p.app.document.CurrentFileName, QStringLiteral("untitled.mur"));
+    QCOMPARE(p.app.model.count(), 1);
 }
 
 QTEST_MAIN(TestEffectsPage)

@@ -1,4 +1,5 @@
 #include "core/files/drives.h"
+#include "core/files/nativenames.h"
 #include "ui/toolkit/directorylistbox.h"
 #include "ui/toolkit/drivecombobox.h"
 #include "ui/toolkit/filelistbox.h"
@@ -12,6 +13,8 @@
 
 #include "support/scriptedboxes.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -20,6 +23,16 @@ void touch(const QString &path)
 {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
+}
+
+// Made through the system's calls, so that the bytes are exactly these.
+bool createNative(const QByteArray &path, const QByteArray &content)
+{
+    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, content.constData(), size_t(content.size())) == content.size();
+    return ::close(fd) == 0 && written;
 }
 
 QString clean(const QString &path)
@@ -44,6 +57,9 @@ private slots:
     void enteringADirectory();
     void drivesOfferTheRoots();
     void aDriveThatVanishedIsRefused();
+    void itemsMapBackToTheirBytes_data();
+    void itemsMapBackToTheirBytes();
+    void directoryNamedInLatin1IsEntered();
 };
 
 void TestFileLists::maskMatching_data()
@@ -321,6 +337,84 @@ void TestFileLists::aDriveThatVanishedIsRefused()
     drives.setCurrentIndex(0);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(dirs.directory(), QStringLiteral("/"));
+}
+
+void TestFileLists::itemsMapBackToTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Latin-1") << QByteArray("caf\xe9.mur") << QString::fromUtf8("caf\uFFFD.mur");
+    QTest::newRow("UTF-8") << QByteArray("na\xc3\xafve.mur") << QString::fromUtf8("na\u00EFve.mur");
+    QTest::newRow("four-byte UTF-8")
+        << QByteArray("\xf0\x9f\x8e\xa5.mur") << QString::fromUtf8("\U0001F3A5.mur");
+    QTest::newRow("cut sequence") << QByteArray("a\xe2\x82.mur")
+                                  << QString::fromUtf8("a\uFFFD\uFFFD.mur");
+    QTest::newRow("overlong slash")
+        << QByteArray("\xc0\xaf.mur") << QString::fromUtf8("\uFFFD\uFFFD.mur");
+    QTest::newRow("encoded surrogate")
+        << QByteArray("\xed\xa0\x80.mur") << QString::fromUtf8("\uFFFD\uFFFD\uFFFD.mur");
+    QTest::newRow("byte FF") << QByteArray("\xff.mur") << QString::fromUtf8("\uFFFD.mur");
+}
+
+void TestFileLists::itemsMapBackToTheirBytes()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    const QByteArray nativeDir = QFile::encodeName(dir.path());
+    QVERIFY(createNative(nativeDir + '/' + name, "effect bytes"));
+    FileListBox list;
+    list.setMask(QStringLiteral("*.mur"));
+    list.setDirectory(dir.path());
+    QCOMPARE(list.count(), 1);
+    QCOMPARE(list.item(0)->text(), shown);
+
+    list.setCurrentItem(list.item(0));
+    QCOMPARE(NativeName(list.fileName()), name);
+    QCOMPARE(NativeName(list.filePath()), nativeDir + '/' + name);
+    // Enter hands the same path on, and it opens the file that was made.
+    QSignalSpy activated(&list, &FileListBox::fileActivated);
+    QTest::keyClick(&list, Qt::Key_Return);
+    QCOMPARE(activated.size(), 1);
+    const QString path = activated.at(0).at(0).toString();
+    QCOMPARE(NativeName(path), nativeDir + '/' + name);
+    const std::unique_ptr<QFile> file = OpenRegularFile(path);
+    QVERIFY(file);
+    QCOMPARE(file->readAll(), QByteArray("effect bytes"));
+    // Selecting by the name as held finds it again after a re-read.
+    list.reread();
+    QCOMPARE(NativeName(list.fileName()), name);
+}
+
+void TestFileLists::directoryNamedInLatin1IsEntered()
+{
+    QTemporaryDir dir;
+    const QByteArray nativeDir = QFile::encodeName(dir.path());
+    const QByteArray sub = nativeDir + "/r\xe9pertoire";
+    QVERIFY(::mkdir(sub.constData(), 0755) == 0);
+    QVERIFY(createNative(sub + "/show.mur", "x"));
+    FileListBox files;
+    DirectoryListBox dirs;
+    dirs.setFileList(&files);
+    QVERIFY(dirs.setDirectory(dir.path()));
+    QListWidgetItem *entry = dirs.item(dirs.count() - 1);
+    QCOMPARE(entry->text().trimmed(), QString::fromUtf8("r\uFFFDpertoire"));
+    QCOMPARE(NativeName(entry->data(Qt::UserRole).toString()), sub);
+
+    QSignalSpy moved(&dirs, &DirectoryListBox::directoryChanged);
+    dirs.setCurrentItem(entry);
+    QTest::keyClick(&dirs, Qt::Key_Return);
+    QCOMPARE(moved.size(), 1);
+    QCOMPARE(NativeName(dirs.directory()), sub);
+    // The file list followed, and the process's current directory with it.
+    QCOMPARE(files.fileNames(), QStringList{QStringLiteral("show.mur")});
+    QVERIFY(files.selectFile(QStringLiteral("show.mur")));
+    QCOMPARE(NativeName(files.filePath()), sub + "/show.mur");
+    QCOMPARE(NativeName(CurrentDirectory()), sub);
+    // The chain above it shows the parent's name, which leads back.
+    QVERIFY(dirs.setDirectory(QStringLiteral("..")));
+    QCOMPARE(NativeName(dirs.directory()), nativeDir);
+    QVERIFY(QDir::setCurrent(QDir::tempPath()));
 }
 
 QTEST_MAIN(TestFileLists)

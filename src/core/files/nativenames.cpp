@@ -1,0 +1,223 @@
+#include "core/files/nativenames.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char16_t EscapeBase = 0xDC00;
+
+bool isContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length of the valid UTF-8 sequence at `at`, 0 when there is none.
+qsizetype sequenceLength(const QByteArray &bytes, qsizetype at)
+{
+    const auto byte = [&bytes](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(at);
+    qsizetype length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        // No overlong forms and no encoded surrogates.
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (at + length > bytes.size())
+        return 0;
+    if (byte(at + 1) < low || byte(at + 1) > high)
+        return 0;
+    for (qsizetype i = 2; i < length; ++i) {
+        if (!isContinuation(byte(at + i)))
+            return 0;
+    }
+    return length;
+}
+
+FileKind kindOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return FileKind::Regular;
+    if (S_ISDIR(mode))
+        return FileKind::Directory;
+    if (S_ISFIFO(mode))
+        return FileKind::Fifo;
+    if (S_ISSOCK(mode))
+        return FileKind::Socket;
+    if (S_ISCHR(mode))
+        return FileKind::CharacterDevice;
+    if (S_ISBLK(mode))
+        return FileKind::BlockDevice;
+    return FileKind::Other;
+}
+
+} // namespace
+
+QString NameFromNative(const QByteArray &bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (qsizetype at = 0; at < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[at]);
+        if (lead < 0x80) {
+            out.append(QChar(char16_t(lead)));
+            ++at;
+            continue;
+        }
+        const qsizetype length = sequenceLength(bytes, at);
+        if (length == 0) {
+            out.append(QChar(char16_t(EscapeBase + lead)));
+            ++at;
+            continue;
+        }
+        out.append(QString::fromUtf8(bytes.constData() + at, length));
+        at += length;
+    }
+    return out;
+}
+
+QByteArray NativeName(const QString &name)
+{
+    QByteArray out;
+    out.reserve(name.size());
+    qsizetype plainFrom = 0;
+    const auto flush = [&](qsizetype to) {
+        if (to > plainFrom)
+            out.append(QStringView(name).mid(plainFrom, to - plainFrom).toUtf8());
+    };
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < name.size()
+            && QChar::isLowSurrogate(name[i + 1].unicode())) {
+            ++i;
+            continue;
+        }
+        if (c >= EscapeBase + 0x80 && c <= EscapeBase + 0xFF) {
+            flush(i);
+            out.append(char(c - EscapeBase));
+            plainFrom = i + 1;
+        }
+    }
+    flush(name.size());
+    return out;
+}
+
+QString ShownName(const QString &name)
+{
+    QString out = name;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const char16_t c = out[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < out.size()
+            && QChar::isLowSurrogate(out[i + 1].unicode())) {
+            ++i;
+            continue;
+        }
+        if (QChar::isSurrogate(c))
+            out[i] = QChar::ReplacementCharacter;
+    }
+    return out;
+}
+
+FileKind KindOfFile(const QString &path)
+{
+    struct stat info
+    {};
+    if (path.isEmpty() || ::stat(NativeName(path).constData(), &info) != 0)
+        return FileKind::Missing;
+    return kindOf(info.st_mode);
+}
+
+QStringList DirectoryEntries(const QString &dir, EntryKind kind)
+{
+    QStringList names;
+    const QByteArray native = NativeName(dir);
+    DIR *stream = ::opendir(native.constData());
+    if (!stream)
+        return names;
+    const int dirFd = ::dirfd(stream);
+    while (const dirent *entry = ::readdir(stream)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        struct stat info
+        {};
+        const bool reached = ::fstatat(dirFd, entry->d_name, &info, 0) == 0;
+        const bool isDirectory = reached && S_ISDIR(info.st_mode);
+        if (isDirectory == (kind == EntryKind::Directories))
+            names << NameFromNative(name);
+    }
+    ::closedir(stream);
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    return names;
+}
+
+QString CurrentDirectory()
+{
+    char *here = ::getcwd(nullptr, 0);
+    if (!here)
+        return {};
+    const QString out = NameFromNative(QByteArray(here));
+    ::free(here);
+    return out;
+}
+
+bool SetCurrentDirectory(const QString &dir)
+{
+    return !dir.isEmpty() && ::chdir(NativeName(dir).constData()) == 0;
+}
+
+QString JoinPath(const QString &dir, const QString &name)
+{
+    if (name.startsWith(QLatin1Char('/')) || dir.isEmpty())
+        return name;
+    return dir.endsWith(QLatin1Char('/')) ? dir + name : dir + QLatin1Char('/') + name;
+}
+
+std::unique_ptr<QFile> OpenRegularFile(const QString &path)
+{
+    const int fd
+        = ::open(NativeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return nullptr;
+    struct stat info
+    {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return file;
+}
+
+bool RemoveFile(const QString &path)
+{
+    return ::unlink(NativeName(path).constData()) == 0;
+}
