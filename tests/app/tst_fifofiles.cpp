@@ -155,7 +155,8 @@ void TestFifoFiles::reportedInProcess_data()
     QTest::addColumn<QString>("message");
     // A default file that cannot be read is skipped without a word.
     QTest::newRow("companion, command line") << "LOOP.SE1" << true << "Cannot load the sequence.";
-    QTest::newRow("sequence, command line") << "LOOP.SEQ" << true << "file does not exist.";
+    QTest::newRow("sequence, command line")
+        << "LOOP.SEQ" << true << "is a named pipe (FIFO), not an effect or sequence file.";
     QTest::newRow("companion, default file") << "LOOP.SE1" << false << "";
     QTest::newRow("sequence, default file") << "LOOP.SEQ" << false << "";
     QTest::newRow("settings file") << "setup" << false << "Setup file not present!";
