@@ -8,7 +8,6 @@
 #include "core/line/splitter.h"
 #include "core/wall/wallmodel.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -24,19 +23,19 @@ QString ExistingEffectName(const QString &path)
 {
     if (KindOfFile(path) != FileKind::Missing)
         return path;
-    const QFileInfo info(path);
-    const QDir dir = info.dir();
-    const QString wanted = info.fileName();
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    // Listed through DirectoryEntries, which keeps names that are not valid
+    // UTF-8 (QDir leaves them out).
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString dir = slash < 0 ? QStringLiteral(".") : path.left(slash == 0 ? 1 : slash);
+    const QString wanted = path.mid(slash + 1);
+    const QStringList entries = DirectoryEntries(dir, EntryKind::Files);
     for (const QString &entry : entries) {
         if (entry.compare(wanted, Qt::CaseInsensitive) != 0)
             continue;
         // Same name but for letter case: only the extension may differ.
         const qsizetype dot = wanted.lastIndexOf(QLatin1Char('.'));
-        if (entry.left(dot) == wanted.left(dot)) {
-            const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        if (entry.left(dot) == wanted.left(dot))
             return path.left(slash + 1) + entry;
-        }
     }
     return path;
 }

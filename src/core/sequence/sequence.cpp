@@ -2,6 +2,7 @@
 
 #include "core/common/messageboxes.h"
 #include "core/effects/effectfiles.h"
+#include "core/files/nativenames.h"
 #include "core/files/savefile.h"
 #include "core/sequence/linefile.h"
 #include "core/sequence/sequenceitem.h"
@@ -29,10 +30,8 @@ bool ReadLines(const QString &path, QStringList *lines)
 {
     // Only a regular file (or a link to one) is opened: a pipe would block
     // the open for good and a device may never end.
-    if (!QFileInfo(path).isFile())
-        return false;
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && LineFile::Read(file, lines);
+    const std::unique_ptr<QFile> file = OpenRegularFile(path);
+    return file && LineFile::Read(*file, lines);
 }
 
 SavePart LinesPart(const QString &path, const QStringList &lines)
@@ -262,7 +261,7 @@ Sequence::SaveOutcome Sequence::save(const QString &seqPath)
         return SaveOutcome::Locked;
     const QString seq = ExistingEffectName(seqPath);
     const QString se1 = ExistingEffectName(WithExtension(seq, QStringLiteral(".se1")));
-    if (QFileInfo::exists(seq)
+    if (KindOfFile(seq) != FileKind::Missing
         && !m_boxes.warningOkCancel(QStringLiteral("file exists. Overwrite?")))
         return SaveOutcome::Declined;
     // The two files are one document: a new .seq beside an old .se1 would
@@ -284,11 +283,11 @@ bool Sequence::deleteFiles(const QString &path)
         return false;
     const QString seq = ExistingEffectName(WithExtension(path, QStringLiteral(".SEQ")));
     const QString se1 = ExistingEffectName(WithExtension(path, QStringLiteral(".SE1")));
-    if (!QFileInfo::exists(seq) || !QFileInfo::exists(se1)
+    if (KindOfFile(seq) == FileKind::Missing || KindOfFile(se1) == FileKind::Missing
         || !m_boxes.confirm(QStringLiteral("are you sure you want to delete the sequence?")))
         return false;
-    const bool seqGone = QFile::remove(seq);
-    const bool se1Gone = QFile::remove(se1);
+    const bool seqGone = RemoveFile(seq);
+    const bool se1Gone = RemoveFile(se1);
     return seqGone && se1Gone;
 }
 
