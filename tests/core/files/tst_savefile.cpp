@@ -1,5 +1,6 @@
 #include "core/effects/document.h"
 #include "core/effects/effectfiles.h"
+#include "core/files/nativenames.h"
 #include "core/files/savefile.h"
 #include "core/line/portmap.h"
 #include "core/sequence/sequence.h"
@@ -15,9 +16,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -26,6 +30,38 @@
 #include <unistd.h>
 
 namespace {
+
+// The names in `folder` as the system holds them, sorted, and the bytes of
+// a file read by its raw name: Qt would turn a byte that is not valid UTF-8
+// into U+FFFD and miss the file.
+QList<QByteArray> rawNamesIn(const QByteArray &folder)
+{
+    QList<QByteArray> names;
+    if (DIR *d = opendir(folder.constData())) {
+        while (const dirent *e = readdir(d)) {
+            const QByteArray name(e->d_name);
+            if (name != "." && name != "..")
+                names << name;
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QByteArray rawRead(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "<unreadable>";
+    QByteArray out;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+        out.append(buffer, got);
+    ::close(fd);
+    return out;
+}
 
 QByteArray readAll(const QString &path)
 {
@@ -161,6 +197,7 @@ private slots:
     void everyDocumentRefusesALinkToADevice();
     void aFailingFileKeepsEveryFile_data();
     void aFailingFileKeepsEveryFile();
+    void keepsTheBytesOfANameThatIsNotUtf8();
 
 private:
     const QByteArray m_old = QByteArray("the previous effect, which must survive");
@@ -554,6 +591,54 @@ void TestSaveFile::everyDocumentRefusesALinkToADevice()
     QStringList names{QStringLiteral("node"), fileName};
     names.sort();
     QCOMPARE(namesIn(dir.path()), names);
+}
+
+void TestSaveFile::keepsTheBytesOfANameThatIsNotUtf8()
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray raw = folder + "/caf\xE9.mur";
+    const QByteArray rawPair = folder + "/caf\xE9.se1";
+    const QString name = NameFromNative(raw);
+    const QString pair = NameFromNative(rawPair);
+
+    // Made under exactly those bytes.
+    SaveResult result = SaveFile(name, writeRecords);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(rawNamesIn(folder), QList<QByteArray>{"caf\xE9.mur"});
+    QCOMPARE(rawRead(raw), newContents());
+    struct stat first
+    {};
+    QCOMPARE(::stat(raw.constData(), &first), 0);
+
+    // Saved again, the file is replaced, not joined by a twin.
+    const QByteArray old = m_old;
+    const auto writeOld
+        = [old](QIODevice &out) { return WriteAll(out, old.constData(), old.size()); };
+    result = SaveFile(name, writeOld);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(rawNamesIn(folder), QList<QByteArray>{"caf\xE9.mur"});
+    QCOMPARE(rawRead(raw), m_old);
+    struct stat second
+    {};
+    QCOMPARE(::stat(raw.constData(), &second), 0);
+    QVERIFY(second.st_ino != first.st_ino);
+
+    // A pair over existing files keeps the old ones aside under such names
+    // too, and leaves nothing else behind.
+    result = SaveFiles({{name, writeRecords}, {pair, writeRecords}});
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    result = SaveFiles({{name, writeOld}, {pair, writeOld}});
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(rawNamesIn(folder), (QList<QByteArray>{"caf\xE9.mur", "caf\xE9.se1"}));
+    QCOMPARE(rawRead(raw), m_old);
+    QCOMPARE(rawRead(rawPair), m_old);
+
+    // A write that fails leaves the file as it was and no temporary file.
+    result = SaveFile(name, [](QIODevice &) { return false; });
+    QCOMPARE(result.status, SaveResult::Status::WriteFailed);
+    QCOMPARE(rawNamesIn(folder), (QList<QByteArray>{"caf\xE9.mur", "caf\xE9.se1"}));
+    QCOMPARE(rawRead(raw), m_old);
 }
 
 QTEST_GUILESS_MAIN(TestSaveFile)

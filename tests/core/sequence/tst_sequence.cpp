@@ -1,4 +1,5 @@
 #include "core/common/textlines.h"
+#include "core/files/nativenames.h"
 #include "core/sequence/sequence.h"
 #include "support/fifo.h"
 #include "support/loweredlimit.h"
@@ -10,11 +11,47 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// The names in `folder` as the system holds them, sorted, and the bytes of
+// a file read by its raw name: Qt would turn a byte that is not valid UTF-8
+// into U+FFFD and miss the file.
+QList<QByteArray> rawNamesIn(const QByteArray &folder)
+{
+    QList<QByteArray> names;
+    if (DIR *d = opendir(folder.constData())) {
+        while (const dirent *e = readdir(d)) {
+            const QByteArray name(e->d_name);
+            if (name != "." && name != "..")
+                names << name;
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QByteArray rawRead(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "<unreadable>";
+    QByteArray out;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+        out.append(buffer, got);
+    ::close(fd);
+    return out;
+}
 
 // What the sequence announced, in order, as "inserted 2", "selected 3" ...
 class Changes : public QObject
@@ -104,6 +141,7 @@ private slots:
     void fileName();
     void saveReplacesBothFilesOrNeither_data();
     void saveReplacesBothFilesOrNeither();
+    void namesThatAreNotUtf8KeepTheirBytes();
 };
 
 void TestSequence::entryItemAndCompanion_data()
@@ -778,6 +816,41 @@ void TestSequence::saveReplacesBothFilesOrNeither()
     QCOMPARE(f.read(QStringLiteral("SHOW.se1")), newSe1);
     QCOMPARE(QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
              namesBefore);
+}
+
+void TestSequence::namesThatAreNotUtf8KeepTheirBytes()
+{
+    Fixture f;
+    f.add({QStringLiteral("00:05 - A.MUR"), QStringLiteral("00:10 - B.MUR")});
+    const QByteArray folder = QFile::encodeName(f.dir.path());
+    const QString seq = NameFromNative(folder + "/caf\xE9.seq");
+
+    QCOMPARE(f.sequence.save(seq), Sequence::SaveOutcome::Saved);
+    QCOMPARE(rawNamesIn(folder), (QList<QByteArray>{"caf\xE9.se1", "caf\xE9.seq"}));
+    QCOMPARE(rawRead(folder + "/caf\xE9.seq"), QByteArray("00:05 - A.MUR\r\n00:10 - B.MUR\r\n"));
+    QCOMPARE(rawRead(folder + "/caf\xE9.se1"), QByteArray("/w/A.MUR\r\n/w/B.MUR\r\n"));
+    QVERIFY(f.boxes.asked.isEmpty());
+
+    Sequence again(f.boxes);
+    QCOMPARE(again.load(seq), Sequence::LoadOutcome::Loaded);
+    QCOMPARE(again.items(), f.sequence.items());
+    QCOMPARE(again.companions(), f.sequence.companions());
+    QVERIFY(f.boxes.asked.isEmpty());
+
+    // Saved again over the pair: asked, then both replaced in place.
+    QVERIFY(f.sequence.removeItem(0));
+    QCOMPARE(f.sequence.save(seq), Sequence::SaveOutcome::Saved);
+    QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("file exists. Overwrite?")});
+    QCOMPARE(rawNamesIn(folder), (QList<QByteArray>{"caf\xE9.se1", "caf\xE9.seq"}));
+    QCOMPARE(rawRead(folder + "/caf\xE9.seq"), QByteArray("00:10 - B.MUR\r\n"));
+    QCOMPARE(rawRead(folder + "/caf\xE9.se1"), QByteArray("/w/B.MUR\r\n"));
+
+    // Deleted by the name in the other case of extension.
+    f.boxes.asked.clear();
+    QVERIFY(f.sequence.deleteFiles(NameFromNative(folder + "/caf\xE9.SEQ")));
+    QCOMPARE(f.boxes.texts(),
+             QStringList{QStringLiteral("are you sure you want to delete the sequence?")});
+    QCOMPARE(rawNamesIn(folder), QList<QByteArray>{});
 }
 
 QTEST_GUILESS_MAIN(TestSequence)
