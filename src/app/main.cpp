@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "app/commandline.h"
 #include "app/signalwatcher.h"
+#include "core/files/nativenames.h"
 #include "serial/qtserialbackend.h"
 #include "serial/serialports.h"
 #include "ui/main/mainwindow.h"
@@ -146,7 +147,8 @@ int main(int argc, char *argv[])
     if (!terminating && !file.isEmpty()) {
         const QString failed = OpenFromCommandLine(app, boxes, file);
         if (!failed.isEmpty())
-            std::fprintf(stderr, "panomura: %s\n", qPrintable(failed));
+            // The system's bytes of a name, as the terminal shows them.
+            std::fprintf(stderr, "panomura: %s\n", NativeName(failed).constData());
     }
     startingUp = false;
     if (terminating) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/files/nativenames.h"
+
 #include <QString>
 
 // The current effect file and the window title that names it.
@@ -8,5 +10,10 @@ class Document
 public:
     QString CurrentFileName = QStringLiteral("untitled.mur");
 
-    QString title() const { return QStringLiteral("Korvan Panomura - ") + CurrentFileName; }
+    // A name the system holds in bytes that are not UTF-8 is shown with
+    // U+FFFD where those bytes stand.
+    QString title() const
+    {
+        return QStringLiteral("Korvan Panomura - ") + ShownName(CurrentFileName);
+    }
 };

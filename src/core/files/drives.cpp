@@ -1,5 +1,7 @@
 #include "core/files/drives.h"
 
+#include "core/files/nativenames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,7 +32,7 @@ QString unescape(const QByteArray &field)
         }
         out.append(c);
     }
-    return QString::fromLocal8Bit(out);
+    return NameFromNative(out);
 }
 
 bool isPseudo(const QString &type)
@@ -114,10 +116,9 @@ QList<Mount> mountTable()
 
 bool canEnter(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isDir())
+    if (KindOfFile(path) != FileKind::Directory)
         return false;
-    return ::access(QFile::encodeName(path).constData(), R_OK | X_OK) == 0;
+    return ::access(NativeName(path).constData(), R_OK | X_OK) == 0;
 }
 
 QStringList fromMounts(const QList<Mount> &mounts, const QString &home,

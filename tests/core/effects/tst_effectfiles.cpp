@@ -1,6 +1,7 @@
 #include "core/effects/document.h"
 #include "core/effects/effectfile.h"
 #include "core/effects/effectfiles.h"
+#include "core/files/nativenames.h"
 #include "core/line/link.h"
 #include "core/line/splitter.h"
 #include "core/wall/wallmodel.h"
@@ -112,6 +113,7 @@ class TestEffectFiles : public QObject
 {
     Q_OBJECT
 private slots:
+    void titleShowsANameThatIsNotUtf8();
     void loadsThreeRecords();
     void emptyFileGivesOneDevice();
     void refusedFiles_data();
@@ -432,6 +434,16 @@ void TestEffectFiles::saveAndLoadGiveTheSameWorkspace()
     QCOMPARE(loaded, saved);
     QCOMPARE(f.model.wall(2).output(0).Left, 400);
     QCOMPARE(f.model.wall(2).output(0).Top, 300);
+}
+
+// The title shows U+FFFD where the system's name has a byte that is not
+// UTF-8; the document keeps the bytes.
+void TestEffectFiles::titleShowsANameThatIsNotUtf8()
+{
+    Document document;
+    document.CurrentFileName = NameFromNative(QByteArrayLiteral("/shows/caf\xE9.mur"));
+    QCOMPARE(document.title(), QStringLiteral("Korvan Panomura - /shows/caf\uFFFD.mur"));
+    QCOMPARE(NativeName(document.CurrentFileName), QByteArrayLiteral("/shows/caf\xE9.mur"));
 }
 
 QTEST_GUILESS_MAIN(TestEffectFiles)

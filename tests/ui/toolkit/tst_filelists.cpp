@@ -57,6 +57,7 @@ private slots:
     void enteringADirectory();
     void drivesOfferTheRoots();
     void aDriveThatVanishedIsRefused();
+    void mountPointsKeepTheirBytes();
     void itemsMapBackToTheirBytes_data();
     void itemsMapBackToTheirBytes();
     void directoryNamedInLatin1IsEntered();
@@ -415,6 +416,22 @@ void TestFileLists::directoryNamedInLatin1IsEntered()
     QVERIFY(dirs.setDirectory(QStringLiteral("..")));
     QCOMPARE(NativeName(dirs.directory()), nativeDir);
     QVERIFY(QDir::setCurrent(QDir::tempPath()));
+}
+
+// A mount point whose name is not UTF-8 (the table writes its bytes as
+// they are, or escaped) is offered under those bytes and can be entered.
+void TestFileLists::mountPointsKeepTheirBytes()
+{
+    QTemporaryDir dir;
+    const QByteArray base = QFile::encodeName(dir.path());
+    const QByteArray raw = base + "/caf\xE9";
+    QCOMPARE(::mkdir(raw.constData(), 0755), 0);
+    const QList<Drives::Mount> mounts
+        = Drives::parseMountTable("/dev/sdb1 " + base + "/caf\\351 vfat rw 0 0\n");
+    QCOMPARE(mounts.size(), 1);
+    QCOMPARE(NativeName(mounts.first().mountPoint), raw);
+    QVERIFY(Drives::canEnter(mounts.first().mountPoint));
+    QCOMPARE(Drives::fromMounts(mounts, QString()).size(), 2);
 }
 
 QTEST_MAIN(TestFileLists)
