@@ -1,4 +1,5 @@
 #include "core/line/portmap.h"
+#include "core/files/nativenames.h"
 
 #include "core/settings/setupfile.h"
 
@@ -35,7 +36,7 @@ Reading Parse(const QByteArray &bytes)
         const qsizetype equals = line.indexOf('=');
         if (equals != 4 || !line.startsWith("COM") || line[3] < '1' || line[3] > '9')
             continue;
-        const QString path = QString::fromLocal8Bit(line.mid(equals + 1)).trimmed();
+        const QString path = NameFromNative(line.mid(equals + 1)).trimmed();
         if (!path.isEmpty())
             map.insert(line[3] - '0', path);
     }
@@ -52,8 +53,8 @@ QByteArray Format(const Map &map)
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         if (it.key() < 1 || it.key() > 9 || it.value().trimmed().isEmpty())
             continue;
-        bytes += "COM" + QByteArray::number(it.key()) + '=' + it.value().trimmed().toLocal8Bit()
-                 + '\n';
+        bytes
+            += "COM" + QByteArray::number(it.key()) + '=' + NativeName(it.value().trimmed()) + '\n';
     }
     return bytes;
 }

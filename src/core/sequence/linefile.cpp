@@ -1,4 +1,5 @@
 #include "core/sequence/linefile.h"
+#include "core/files/nativenames.h"
 
 #include "core/files/savefile.h"
 
@@ -26,8 +27,8 @@ bool Read(QIODevice &device, QStringList *lines)
     QByteArray line;
     bool open = false; // a line has begun and not ended
     const auto finish = [&] {
-        // Names on this system are in its own 8-bit encoding.
-        out << QString::fromLocal8Bit(line);
+        // Names are the system's bytes; those that are not UTF-8 are kept.
+        out << NameFromNative(line);
         line.clear();
         open = false;
     };
@@ -59,7 +60,7 @@ bool Read(QIODevice &device, QStringList *lines)
 bool Write(QIODevice &device, const QStringList &lines)
 {
     for (const QString &line : lines) {
-        const QByteArray bytes = line.toLocal8Bit() + "\r\n";
+        const QByteArray bytes = NativeName(line) + "\r\n";
         if (!WriteAll(device, bytes.constData(), bytes.size()))
             return false;
     }

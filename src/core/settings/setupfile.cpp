@@ -1,4 +1,5 @@
 #include "core/settings/setupfile.h"
+#include "core/files/nativenames.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,7 +36,7 @@ Lines ReadLines(const QByteArray &bytes)
         if (c == '\x1a')
             break;
         if (c == '\r') {
-            read.lines << QString::fromLocal8Bit(line);
+            read.lines << NameFromNative(line);
             line.clear();
             open = false;
             if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
@@ -50,7 +51,7 @@ Lines ReadLines(const QByteArray &bytes)
         line.append(c);
     }
     if (open)
-        read.lines << QString::fromLocal8Bit(line);
+        read.lines << NameFromNative(line);
     return read;
 }
 
@@ -60,7 +61,7 @@ QByteArray Format(const Values &values)
     for (const QString &line : {QString::number(values.flags), QString::number(values.serial),
                                 QString::number(values.lines), QString::number(values.lines),
                                 values.defaultName, values.defaultDirectory}) {
-        const QByteArray bytes = line.toLocal8Bit();
+        const QByteArray bytes = NativeName(line);
         if (bytes.size() > MaxLineBytes)
             return {};
         out += bytes + "\r\n";

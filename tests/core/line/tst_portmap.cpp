@@ -11,6 +11,7 @@ class TestPortMap : public QObject
 {
     Q_OBJECT
 private slots:
+    void pathsKeepTheirBytes();
     void init();
     void cleanup();
     void fileRoundTrip();
@@ -151,6 +152,15 @@ void TestPortMap::precedence()
     // Each port reads its own line only.
     QCOMPARE(DevicePathForCom(2), QStringLiteral("/dev/ttyACM3"));
     QCOMPARE(DevicePathForCom(3), QStringLiteral("/dev/ttyS2"));
+}
+
+// A device path whose bytes are not UTF-8 is kept as those bytes.
+void TestPortMap::pathsKeepTheirBytes()
+{
+    const QByteArray file("COM1=/dev/serial/by-id/usb-caf\xE9-port0\n");
+    const PortMap::Reading read = PortMap::Parse(file);
+    QCOMPARE(read.map.size(), 1);
+    QCOMPARE(PortMap::Format(read.map), file);
 }
 
 QTEST_GUILESS_MAIN(TestPortMap)

@@ -8,6 +8,7 @@ class TestLineFile : public QObject
 {
     Q_OBJECT
 private slots:
+    void namesKeepTheirBytes();
     void read_data();
     void read();
     void refused_data();
@@ -111,6 +112,24 @@ void TestLineFile::items()
     QCOMPARE(w ? *w : -1, wait);
     const std::optional<quint8> r = SequenceItem::PresetRecall(item);
     QCOMPARE(r ? int(*r) : -1, recall);
+}
+
+// A name the system holds in bytes that are not UTF-8 is written back as
+// the same bytes.
+void TestLineFile::namesKeepTheirBytes()
+{
+    const QByteArray file("00:05 - caf\xE9.mur\r\n/shows/caf\xE9.mur\r\n");
+    QByteArray in = file;
+    QBuffer reader(&in);
+    QVERIFY(reader.open(QIODevice::ReadOnly));
+    QStringList lines;
+    QVERIFY(LineFile::Read(reader, &lines));
+    QCOMPARE(lines.size(), 2);
+    QByteArray out;
+    QBuffer writer(&out);
+    QVERIFY(writer.open(QIODevice::WriteOnly));
+    QVERIFY(LineFile::Write(writer, lines));
+    QCOMPARE(out, file);
 }
 
 QTEST_GUILESS_MAIN(TestLineFile)

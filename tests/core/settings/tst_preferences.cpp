@@ -1,6 +1,7 @@
 #include "core/common/textlines.h"
 #include "core/settings/preferences.h"
 #include "core/settings/preferencesfile.h"
+#include "core/settings/setupfile.h"
 #include "support/fifo.h"
 #include "support/scriptedboxes.h"
 
@@ -41,6 +42,7 @@ class TestPreferences : public QObject
 {
     Q_OBJECT
 private slots:
+    void directoryKeepsItsBytes();
     void startValuesAreWrittenAsAFirstStartWrites();
     void settersSignalOnlyChanges();
     void splitterPort_data();
@@ -465,6 +467,21 @@ void TestPreferences::nameTooLongToReadBackIsNotWritten()
     QCOMPARE(s.boxes.texts(), QStringList{QStringLiteral("Error writing setup file")});
     QCOMPARE(s.boxes.asked.first().kind, MessageBoxes::Kind::Warning);
     QCOMPARE(s.written(), QByteArray("old\r\n"));
+}
+
+// A default directory whose bytes are not UTF-8 is written back as them.
+void TestPreferences::directoryKeepsItsBytes()
+{
+    const SetupFile::Lines read
+        = SetupFile::ReadLines("14\r\n0\r\n0\r\n0\r\nSHOW.MUR\r\n/shows/caf\xE9\r\n");
+    QCOMPARE(read.lines.size(), 6);
+    SetupFile::Values values;
+    values.flags = 14;
+    values.serial = 0;
+    values.defaultName = read.lines.at(4);
+    values.defaultDirectory = read.lines.at(5);
+    QCOMPARE(SetupFile::Format(values),
+             QByteArray("14\r\n0\r\n0\r\n0\r\nSHOW.MUR\r\n/shows/caf\xE9\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestPreferences)
