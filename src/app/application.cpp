@@ -14,7 +14,12 @@
 #include "ui/wall/editwallpage.h"
 #include "ui/wall/wallsizedialog.h"
 
+#include "ui/main/lastchangeswindow.h"
+
+#include <QCoreApplication>
 #include <QDir>
+
+#include <cstdio>
 
 Application::Application(MessageBoxes &boxes, PortBackend &backend, ColorChooser *colors)
     : link(backend, boxes), lineOwner(link), splitter(link), sequence(boxes), m_boxes(boxes),
@@ -84,6 +89,24 @@ void Application::connectPreferences()
                      [this] { openChosenPort(); });
     QObject::connect(m_mainWindow->setUpPage(), &SetUpPage::reopenPortRequested, &link,
                      [this] { openChosenPort(); });
+    // The open may wait behind what is queued; when it fails, the choice
+    // goes back to the port CurrentPort still names, which opens that one.
+    QObject::connect(&link, &Link::openFailed, &preferences, [this](int n, Link::Use use) {
+        if (use != Link::Use::Splitters || n != m_choosingPort)
+            return;
+        m_choosingPort = 0;
+        preferences.setSplitterPort(link.CurrentPort);
+    });
+    QObject::connect(&link, &Link::portOpened, &preferences, [this](int n) {
+        if (n == m_choosingPort)
+            m_choosingPort = 0;
+    });
+    // The splitters may have lost power with the adapter: one full refresh
+    // when a lost port is back.
+    QObject::connect(&link, &Link::portRestored, &link, [this] {
+        if (link.use() == Link::Use::Splitters)
+            splitter.FullRefresh(model.devices());
+    });
     QObject::connect(&preferences, &Preferences::serialPortEnabledChanged, &link,
                      [this] { link.SerialEnabled = preferences.serialPortEnabled(); });
     QObject::connect(&preferences, &Preferences::lineStandardChanged, &preferences,
@@ -100,7 +123,25 @@ void Application::connectPreferences()
 
 void Application::openChosenPort()
 {
-    link.OpenSplitterPort(preferences.splitterPort());
-    // After a failed open CurrentPort still names the previous port.
-    preferences.setSplitterPort(link.CurrentPort);
+    m_choosingPort = preferences.splitterPort();
+    link.OpenSplitterPort(m_choosingPort);
+}
+
+void Application::sendLastChanges()
+{
+    if (link.isOpen() && !link.isIdle()) {
+        LastChangesWindow window(finalDrain);
+        finalDrain.start();
+        if (finalDrain.isRunning())
+            window.show();
+        // Not an event loop's exec(): a signal during start-up asked the
+        // application to quit already, which would end one at once.
+        while (finalDrain.isRunning())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    const qint64 unsent = link.Close();
+    if (unsent > 0) {
+        std::fprintf(stderr, "panomura: %lld bytes were not sent to the wall.\n",
+                     static_cast<long long>(unsent));
+    }
 }

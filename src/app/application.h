@@ -3,6 +3,7 @@
 #include "core/adjust/groupadjuster.h"
 #include "core/adjust/monitoradjuster.h"
 #include "core/effects/document.h"
+#include "core/line/finaldrain.h"
 #include "core/line/lineowner.h"
 #include "core/line/link.h"
 #include "core/line/splitter.h"
@@ -43,11 +44,18 @@ public:
     Link link;
     LineOwner lineOwner;
     Splitter splitter;
+    FinalDrain finalDrain{link};
     // What the two monitor dialogs show and adjust.
     MonitorAdjuster monitorAdjuster{splitter};
     GroupAdjuster groupAdjuster{model, splitter};
     Preferences preferences;
     Sequence sequence;
+
+    // At the end, after the settings are written: what is still queued for
+    // the wall goes out before the port closes, in sight, for at most its
+    // line time and two seconds, or until finalDrain is stopped (a second
+    // close or signal). What did not go is told on stderr.
+    void sendLastChanges();
 
     MainWindow *mainWindow() const { return m_mainWindow.get(); }
     const HintSwitch &hints() const { return m_hints; }
@@ -68,6 +76,8 @@ private:
     void openChosenPort();
 
     MessageBoxes &m_boxes;
+    // The port the operator chose last, until its open succeeded or failed.
+    int m_choosingPort = 0;
     HintSwitch m_hints;
     std::unique_ptr<ColorChooser> m_ownColors;
     ColorChooser *m_colors;

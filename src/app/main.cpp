@@ -142,6 +142,9 @@ int main(int argc, char *argv[])
                              app.mainWindow()->closeProgram(MainWindow::Closing::Unattended);
                          QCoreApplication::exit(0);
                      });
+    // A second signal, while the last changes go out, ends the wait.
+    QObject::connect(&terminations, &SignalWatcher::terminationRequested, &app.finalDrain,
+                     &FinalDrain::stop);
     app.createWindows();
     MainWindow *window = app.mainWindow();
     if (!terminating && !file.isEmpty()) {
@@ -153,6 +156,7 @@ int main(int argc, char *argv[])
     startingUp = false;
     if (terminating) {
         window->closeProgram(MainWindow::Closing::Unattended);
+        app.sendLastChanges();
         return 0;
     }
 
@@ -164,5 +168,7 @@ int main(int argc, char *argv[])
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, window,
                      [window] { window->closeProgram(MainWindow::Closing::Unattended); });
     QApplication::setQuitOnLastWindowClosed(false);
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    app.sendLastChanges();
+    return status;
 }

@@ -183,6 +183,9 @@ void TestMainWindow::closingClosesThePort()
     QCOMPARE(p.recording.openPort, 2);
     QCOMPARE(p.app.link.CurrentPort, quint8(2));
     p.window()->close();
+    // Open for the last changes, which go out before the port closes.
+    QVERIFY(p.recording.isOpen());
+    p.app.sendLastChanges();
     QVERIFY(!p.recording.isOpen());
 }
 
@@ -210,16 +213,24 @@ void TestMainWindow::clickOnTheLostPortOpensItAgain()
     QCOMPARE(p.recording.opens, 1);
     QVERIFY(serial->item(0)->isChecked());
 
+    p.recording.failing = {1};
     p.recording.lose(QStringLiteral("/dev/test1: gone"));
-    QCOMPARE(p.boxes.texts(), QStringList{QStringLiteral("Connection lost on COM1")});
+    QVERIFY(p.boxes.asked.isEmpty());
+    auto *status = p.find<QLabel>("LineStatus");
+    QVERIFY(status);
+    QVERIFY(status->isVisible());
+    QCOMPARE(status->text(), QStringLiteral("COM1 offline, trying again every second"));
+    QCOMPARE(status->toolTip(), QStringLiteral("/dev/test1: gone"));
     QVERIFY(!p.app.link.isOpen());
+    p.recording.failing.clear();
     QCOMPARE(serial->itemIndex(), 0);
     clickCom1();
     QCOMPARE(p.recording.opens, 2);
     QCOMPARE(p.recording.openPort, 1);
     QVERIFY(serial->item(0)->isChecked());
     QCOMPARE(p.app.preferences.splitterPort(), 1);
-    QCOMPARE(p.boxes.asked.size(), 1);
+    QVERIFY(p.boxes.asked.isEmpty());
+    QVERIFY(!status->isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)

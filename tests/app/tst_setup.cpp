@@ -257,6 +257,7 @@ void TestSetup::failedWriteStillClosesThePort()
     blocker.close();
     s.window()->close();
     QCOMPARE(s.boxes.texts(), QStringList{QStringLiteral("Error writing setup file")});
+    s.app.sendLastChanges();
     QVERIFY(!s.recording.isOpen());
     // Closed once, however the end arrives.
     s.window()->closeProgram();

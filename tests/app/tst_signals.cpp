@@ -239,6 +239,8 @@ void TestSignals::unattendedCloseTellsStderr()
         [&program] { program.window()->closeProgram(MainWindow::Closing::Unattended); });
     QCOMPARE(program.boxes.asked.size(), 0);
     QVERIFY2(told.startsWith("panomura: Error writing setup file: "), told.constData());
+    // The port stays for the last changes; nothing waits, so it closes at once.
+    program.app.sendLastChanges();
     QVERIFY(!program.recording.isOpen());
     // Closed once: a later close from the window asks nothing either.
     program.window()->close();

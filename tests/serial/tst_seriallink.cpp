@@ -200,7 +200,8 @@ void TestSerialLink::fullRefreshOf64DevicesArrivesWhole()
     QVERIFY(line.link.isOpen());
     Splitter(line.link).FullRefresh(model.devices());
 
-    const QByteArray got = line.receive(expected.size());
+    // 11.4 s at the line's pace.
+    const QByteArray got = line.receive(expected.size(), 20000);
     QCOMPARE(got.size(), expected.size());
     QVERIFY(got == expected);
     QCOMPARE(line.pty.readAvailable(200), QByteArray());
@@ -209,9 +210,9 @@ void TestSerialLink::fullRefreshOf64DevicesArrivesWhole()
 
 void TestSerialLink::stalledReaderGetsEverythingLater()
 {
-    // Far more than the terminal holds, so the rest waits in the program.
+    // Store memory is a barrier: both refreshes must go, 21,906 bytes, more
+    // than the terminal holds, while nobody reads.
     const QByteArray refresh = RecordedRefresh(64);
-    const int rounds = 12;
     WallModel model;
     for (int i = 0; i < 64; ++i)
         model.createWall();
@@ -221,18 +222,24 @@ void TestSerialLink::stalledReaderGetsEverythingLater()
     line.link.OpenSplitterPort(1);
     QVERIFY(line.link.isOpen());
     Splitter splitter(line.link);
-    for (int i = 0; i < rounds; ++i)
-        splitter.FullRefresh(model.devices());
+    splitter.FullRefresh(model.devices());
+    splitter.SendStoreMemory(2);
+    splitter.FullRefresh(model.devices());
 
-    RunEventLoop(5000);
+    RunEventLoop(3000);
     QVERIFY2(line.boxes.asked.isEmpty(), qPrintable(line.boxes.texts().join(u'|')));
     QVERIFY(line.link.isOpen());
-    QVERIFY2(line.backend.bytesQueued() > 0, "the line never filled up");
-
-    const QByteArray got = line.receive(refresh.size() * rounds, 30000);
-    QCOMPARE(got.size(), refresh.size() * rounds);
-    QVERIFY(got == refresh.repeated(rounds));
+    // The program keeps the backlog and hands the system only the lead.
     QCOMPARE(line.backend.bytesQueued(), qint64(0));
+    QVERIFY(line.link.backlogBytes() > refresh.size());
+
+    const QByteArray store = QByteArray::fromHex("890249");
+    const QByteArray expected = refresh + store + refresh;
+    const QByteArray got = line.receive(expected.size(), 40000);
+    QCOMPARE(got.size(), expected.size());
+    QVERIFY(got == expected);
+    QVERIFY(WaitFor([&] { return line.link.isIdle(); }, 1000));
+    QCOMPARE(line.link.backlogBytes(), qint64(0));
     QVERIFY(line.link.isOpen());
     QVERIFY2(line.boxes.asked.isEmpty(), qPrintable(line.boxes.texts().join(u'|')));
 }
@@ -262,7 +269,7 @@ void TestSerialLink::otherEndGoneReportsOnceAndGoesQuiet()
         for (int i = 0; i < pending; ++i)
             splitter.FullRefresh(model.devices());
         RunEventLoop(200);
-        QVERIFY(line.backend.bytesQueued() > 0);
+        QVERIFY(line.link.backlogBytes() > 0);
     }
 
     line.pty.closeMaster();
@@ -271,10 +278,13 @@ void TestSerialLink::otherEndGoneReportsOnceAndGoesQuiet()
     const double cpuUsed = CpuSeconds() - cpuBefore;
     QVERIFY2(cpuUsed < 0.5, qPrintable(QStringLiteral("%1 s of CPU while idle").arg(cpuUsed)));
 
-    QCOMPARE(line.boxes.texts(), QStringList{QStringLiteral("Connection lost on COM1")});
-    QCOMPARE(line.boxes.asked.first().kind, MessageBoxes::Kind::Error);
-    QVERIFY(line.boxes.asked.first().detail.contains(line.pty.slavePath()));
+    // No box: the port is tried again every second, and says why it is away.
+    QVERIFY2(line.boxes.asked.isEmpty(), qPrintable(line.boxes.texts().join(u'|')));
+    QCOMPARE(line.link.state(), Link::State::Offline);
+    QVERIFY2(line.link.offlineReason().contains(line.pty.slavePath()),
+             qPrintable(line.link.offlineReason()));
     QVERIFY(!line.link.isOpen());
+    QCOMPARE(line.link.backlogBytes(), qint64(0));
 
     // Everything sent now is dropped, quietly.
     line.link.SendText("after");
@@ -282,7 +292,7 @@ void TestSerialLink::otherEndGoneReportsOnceAndGoesQuiet()
     RunEventLoop(200);
     QCOMPARE(line.backend.bytesQueued(), qint64(0));
     QVERIFY(!line.link.isOpen());
-    QCOMPARE(line.boxes.asked.size(), 1);
+    QVERIFY(line.boxes.asked.isEmpty());
 }
 
 void TestSerialLink::missingDeviceKeepsCurrentPort()

@@ -16,6 +16,8 @@ public:
     int openPort = 0;
     qint32 openBaud = 0;
     int opens = 0;
+    // A paced recording takes writes at the rate the link allows.
+    bool paced = false;
 
     bool open(int comNumber, qint32 baud, QString *detail) override
     {
@@ -32,6 +34,7 @@ public:
     void close() override { openPort = 0; }
     bool isOpen() const override { return openPort != 0; }
     void write(const QByteArray &bytes) override { writes.append(bytes); }
+    bool isPaced() const override { return paced; }
 
     QByteArray all() const { return writes.join(); }
     void lose(const QString &detail)

@@ -2,7 +2,6 @@
 
 #include "core/line/link.h"
 
-#include <QScopedValueRollback>
 
 LineOwner::LineOwner(Link &link, QObject *parent)
     : QObject(parent), m_link(link), m_rate(link.baud())
@@ -14,7 +13,7 @@ void LineOwner::opened()
 {
     // Only the cubes open at a rate of their own; every other open is the
     // splitters'.
-    const Holder holder = m_takingForCubes ? Holder::Cubes : Holder::Splitters;
+    const Holder holder = m_link.use() == Link::Use::Cubes ? Holder::Cubes : Holder::Splitters;
     const qint32 rate = m_link.baud();
     if (holder != m_holder) {
         m_holder = holder;
@@ -47,8 +46,7 @@ bool LineOwner::cubeWindowActivated()
 void LineOwner::takeForCubes(int port, qint32 rate)
 {
     m_cubeRate = rate;
-    const QScopedValueRollback taking(m_takingForCubes, true);
-    m_link.OpenPortAtBaud(QString::number(rate), port);
+    m_link.OpenPortAtBaud(QString::number(rate), port, Link::Use::Cubes);
 }
 
 void LineOwner::lendLine()
@@ -61,4 +59,9 @@ void LineOwner::giveBackToSplitters()
     const int port = m_lentPort.value_or(m_link.CurrentPort);
     m_lentPort.reset();
     m_link.OpenSplitterPort(port);
+}
+
+bool LineOwner::takingForCubes() const
+{
+    return m_link.isReopening(Link::Use::Cubes);
 }

@@ -46,9 +46,10 @@ public:
     bool cubeWindowActivated();
     // The operator chose a port or a rate in the cube window.
     void takeForCubes(int port, qint32 rate);
-    // True while the owner opens the line for the cubes: a box raised now is
-    // about that open (a port that does not open).
-    bool takingForCubes() const { return m_takingForCubes; }
+    // True while an open of the line for the cubes waits behind what is
+    // queued or is being made: a box raised now is about that open (a port
+    // that does not open).
+    bool takingForCubes() const;
 
     // The display button is about to open a display window: the port
     // Link::CurrentPort names now is the one the splitters get back.
@@ -70,6 +71,5 @@ private:
     qint32 m_rate = 0;
     qint32 m_cubeRate = CubeStartRate;
     bool m_newShowing = true;
-    bool m_takingForCubes = false;
     std::optional<int> m_lentPort;
 };

@@ -1,16 +1,43 @@
 #pragma once
 
+#include "core/line/sendqueue.h"
+
 #include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
 
 class MessageBoxes;
 class PortBackend;
 
 // The one serial line of the program: which COM port is open, the
-// "Enable Serial Port" gate for splitter frames, and the raw writers.
+// "Enable Serial Port" gate for splitter frames, and the queue everything
+// bound for the line waits in.
+//
+// The queue hands the backend only what the line carries in the next
+// tenth of a second (10 bits a byte at 8-N-1, corrected by what the system
+// says it still holds), so unsent bytes stay here: a newer full refresh
+// replaces an older one's unsent frames, a reopening waits until what was
+// queued before it is on the line, and what is left at the end can be
+// sent before the port closes. A backend that is not paced (a recording
+// one) takes every write at once.
+//
+// A port that fails keeps its identity: the link tries it again every
+// second and says when it is back, without a box nobody may be there to
+// answer.
 class Link : public QObject
 {
     Q_OBJECT
 public:
+    using Use = SendQueue::Use;
+    enum class State { Closed, Open, Offline };
+    Q_ENUM(State)
+
+    // Line time handed to the system ahead of the line.
+    static constexpr qint64 LeadNs = 100'000'000;
+    static constexpr int RetryMs = 1000;
+
     Link(PortBackend &backend, MessageBoxes &boxes, QObject *parent = nullptr);
 
     // The last port opened successfully (1..9 for COM1..COM9), 0 for none.
@@ -19,31 +46,109 @@ public:
     bool SerialEnabled = true;
 
     // (Re)opens COMn for the splitters at 9600 baud, 8-N-1. n = 0 closes.
+    // Waits in the queue behind what is there: the result is announced by
+    // portOpened() or openFailed(), at once when nothing waits.
     void OpenSplitterPort(int n);
     // The same at a rate given as text: "1200", "2400", "4800", "9600", "19200".
-    void OpenPortAtBaud(const QString &rate, int n);
+    void OpenPortAtBaud(const QString &rate, int n, Use use = Use::Splitters);
     // Raw bytes in one write, not gated by SerialEnabled.
     void SendText(const QByteArray &text);
     // One splitter frame in one write; dropped while SerialEnabled is false.
     void SendFrame(const QByteArray &frame);
-    // Closes the open port, at exit.
-    void Close();
 
+    // The frames of one full refresh of the devices at `addresses`: the
+    // unsent frames of an earlier refresh that this one sets again are
+    // dropped now. Each frame names the device it addresses.
+    void beginRefresh(const QSet<int> &addresses);
+    void SendRefreshFrame(const QByteArray &frame, int address);
+    void endRefresh();
+
+    // Closes the port now. What was still queued or held by the system is
+    // dropped; returns its bytes.
+    qint64 Close();
+
+    State state() const;
     bool isOpen() const;
     // The rate the open port runs at, 0 when none is open.
     qint32 baud() const { return isOpen() ? m_baud : 0; }
+    // Whom the open port was opened for.
+    Use use() const { return m_use; }
+    // A reopening for `use` waits in the queue or is being made.
+    bool isReopening(Use use) const;
+    // The port that failed and is tried again, with why, while offline.
+    int offlinePort() const { return m_offline ? m_offline->port : 0; }
+    QString offlineReason() const { return m_offline ? m_offline->reason : QString(); }
+
+    // What has not reached the line yet: queued and handed over.
+    qint64 backlogBytes() const;
+    // The line time of the backlog at the open port's rate, in ns.
+    qint64 backlogNs() const;
+    // Nothing waits and everything handed over is on the line.
+    bool isIdle() const;
+    // The port a waiting reopening opens, its rate, or 0.
+    int reopeningPort() const;
+    qint32 reopeningBaud() const;
+    // Bytes that never went: made while no port was open or the port was
+    // lost, or dropped at a close. Superseded frames are not counted.
+    qint64 unsentBytes() const { return m_unsent; }
+
+    // Monotonic nanoseconds; tests pass a clock of their own.
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+    // Hands the backend what is due now, and reopens when the line is clear.
+    void sendDue();
 
     static QString deviceName(int n);
 
 signals:
     void portOpened(int n);
+    void openFailed(int n, Link::Use use);
+    // The open port failed; it is tried again every second.
     void portLost(int n);
+    // The lost port is open again, at the rate it had.
+    void portRestored(int n);
+    // The backlog began or ended, or the state of the line changed.
+    void backlogChanged();
+    // The queue is empty and everything is on the line.
+    void drained();
 
 private:
-    void open(qint32 baud, int n);
+    struct Offline
+    {
+        int port;
+        qint32 baud;
+        Use use;
+        QString reason;
+    };
+
+    void queue(SendQueue::Item item);
+    void open(qint32 baud, int n, Use use);
+    void openNow(qint32 baud, int n, Use use);
+    void lost(const QString &detail);
+    void retry();
+    qint64 byteNs() const;
+    // Line time the system still holds, by the clock and by its own count.
+    qint64 outstandingNs() const;
+    void wakeIn(qint64 ns);
+    void checkIdle();
 
     PortBackend &m_backend;
     MessageBoxes &m_boxes;
+    SendQueue m_queue;
+    QTimer m_wake;
+    QTimer m_retry;
+    std::function<qint64()> m_clock;
     qint32 m_baud = 0;
     int m_openPort = 0;
+    Use m_use = Use::Splitters;
+    std::optional<Offline> m_offline;
+    std::optional<Use> m_opening;
+    int m_cubeReopenings = 0;
+    int m_splitterReopenings = 0;
+    quint64 m_refresh = SendQueue::NoRefresh;
+    quint64 m_lastRefresh = SendQueue::NoRefresh;
+    // When the line will have sent everything handed over, by the clock.
+    qint64 m_lineFreeAt = 0;
+    qint64 m_unsent = 0;
+    bool m_sending = false;
+    bool m_busy = false;
 };

@@ -20,6 +20,12 @@ public:
     virtual bool isOpen() const = 0;
     // One write; the bytes go out complete and in order.
     virtual void write(const QByteArray &bytes) = 0;
+    // Whether written bytes leave at the line's rate, so that the link must
+    // pace them. One that records takes everything at once.
+    virtual bool isPaced() const { return true; }
+    // Bytes written that the program's buffer and the driver still hold,
+    // where the device says; 0 when it says nothing.
+    virtual qint64 bytesPending() const { return 0; }
 
     // Called once, after the backend closed itself, when the open device
     // failed for good (unplugged, hung up).

@@ -5,7 +5,10 @@
 
 void Splitter::send(const QByteArray &frame)
 {
-    m_link.SendFrame(frame);
+    if (m_refreshAddress)
+        m_link.SendRefreshFrame(frame, *m_refreshAddress);
+    else
+        m_link.SendFrame(frame);
 }
 
 void Splitter::SendSelectDevice(qint16 address)
@@ -95,9 +98,24 @@ void Splitter::RefreshAllDevices(const DeviceList &devices)
 
 void Splitter::FullRefresh(const DeviceList &devices)
 {
-    if (m_link.SerialEnabled)
-        RefreshAllDevices(devices);
+    // Each frame names the device it sets, so that a later refresh of the
+    // same devices can take the place of this one's unsent frames.
+    QSet<int> addresses;
+    for (const auto &wall : devices)
+        addresses.insert(wall->Address & 0xFF);
+    m_link.beginRefresh(addresses);
+    if (m_link.SerialEnabled) {
+        for (const auto &wall : devices) {
+            m_refreshAddress = wall->Address & 0xFF;
+            SendSelectDevice(wall->Address);
+            SendDeviceLayout(*wall);
+            SendDeviceProperties(*wall);
+        }
+    }
+    m_refreshAddress = SendQueue::AllDevices;
     SendExecuteAll();
+    m_refreshAddress.reset();
+    m_link.endRefresh();
 }
 
 void Splitter::SendRecallAll(quint8 number)

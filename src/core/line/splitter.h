@@ -4,6 +4,7 @@
 #include "core/wall/wall.h"
 
 #include <array>
+#include <optional>
 
 class Link;
 
@@ -29,7 +30,8 @@ public:
     void SendDeviceLayout(const TWall &wall);
     void RefreshAllDevices(const DeviceList &devices);
     // The "Refresh" button's full refresh: every device, then select all
-    // and execute.
+    // and execute. It takes the place of the unsent frames of an earlier
+    // one that it sets again.
     void FullRefresh(const DeviceList &devices) override;
     // Every device recalls preset or memory bank `number`: select all,
     // recall, execute.
@@ -41,6 +43,8 @@ private:
     void send(const QByteArray &frame);
 
     Link &m_link;
+    // The device the frames of a full refresh address while one is made.
+    std::optional<int> m_refreshAddress;
 };
 
 // Recall numbers of the fixed-layout buttons.

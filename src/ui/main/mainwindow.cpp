@@ -8,6 +8,7 @@
 #include "ui/display/cubecontroller.h"
 #include "ui/display/keypad.h"
 #include "ui/effects/effectspage.h"
+#include "ui/main/linestatus.h"
 #include "ui/main/setupkeeper.h"
 #include "ui/main/setuppage.h"
 #include "ui/presets/patchsavedialog.h"
@@ -39,6 +40,8 @@ MainWindow::MainWindow(WallModel &model, Sequence &sequence, Link &link, Splitte
     m_notebook->setAccessibleName(QStringLiteral("Pages"));
     m_notebook->setGeometry(0, 0, 638, 430);
     m_notebook->setUsesScrollButtons(false);
+    // Beside the tabs, so that every page shows what the line is doing.
+    m_notebook->setCornerWidget(new LineStatus(m_link, m_notebook), Qt::TopRightCorner);
 
     m_editWall = new EditWallPage(m_model, splitter);
     m_sequence = new SequencePage(sequence, splitter, document, boxes);
@@ -168,11 +171,11 @@ void MainWindow::closeProgram(Closing closing)
     if (m_closed)
         return;
     m_closed = true;
-    // A failed write is reported, and the port is closed all the same.
+    // A failed write is reported; the port stays open for what is still
+    // queued for the wall, which the application sends before it ends.
     m_setupKeeper->writeAtClose(closing == Closing::FromWindow
                                     ? SetupKeeper::FailureReport::InBox
                                     : SetupKeeper::FailureReport::OnStandardError);
-    m_link.Close();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -40,8 +40,8 @@ public:
     // Who may be there when the program ends: the operator who closed the
     // window, or nobody (a termination signal, the end of the session).
     enum class Closing { FromWindow, Unattended };
-    // The window closes: the settings are written, then the port is closed;
-    // once, however many ways the end arrives. A failed write is shown in a
+    // The window closes: the settings are written, once, however many ways
+    // the end arrives (the port is closed after the last changes went). A failed write is shown in a
     // box when closed from the window, and goes to stderr when unattended.
     void closeProgram(Closing closing = Closing::FromWindow);
     // Loading the default effect at start goes through the effect files.

@@ -109,17 +109,41 @@ void TestLink::lostPortReportsOnceAndDrops()
     ScriptedBoxes boxes;
     Link link(backend, boxes);
     QSignalSpy lost(&link, &Link::portLost);
-    link.OpenSplitterPort(1);
-    backend.lose(QStringLiteral("/dev/ttyUSB0: Input/output error"));
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Connection lost on COM1")});
-    QVERIFY(boxes.asked.first().detail.contains(QStringLiteral("/dev/ttyUSB0")));
+    QSignalSpy restored(&link, &Link::portRestored);
+    link.OpenPortAtBaud(QStringLiteral("4800"), 1, Link::Use::Cubes);
+    backend.failing = {1};
+    backend.lose(QStringLiteral("/dev/ttyUSB0: the device was removed"));
+    // Nobody may be there to answer a box: the line says it instead.
+    QVERIFY(boxes.asked.isEmpty());
     QCOMPARE(lost.count(), 1);
+    QCOMPARE(link.state(), Link::State::Offline);
+    QCOMPARE(link.offlinePort(), 1);
+    QVERIFY(link.offlineReason().contains(QStringLiteral("/dev/ttyUSB0")));
     link.SendFrame(QByteArray::fromHex("8141"));
     QVERIFY(backend.writes.isEmpty());
-    // Opening again brings the line back.
-    link.OpenSplitterPort(1);
+    QCOMPARE(link.unsentBytes(), 2);
+
+    // Tried again every second, quietly while it fails, then opened at the
+    // rate and for the holder it had.
+    const int opensBefore = backend.opens;
+    QTRY_VERIFY_WITH_TIMEOUT(backend.opens >= opensBefore + 1, 2500);
+    QCOMPARE(link.state(), Link::State::Offline);
+    backend.failing.clear();
+    QVERIFY(restored.wait(2500));
+    QCOMPARE(restored.first().first().toInt(), 1);
+    QCOMPARE(link.state(), Link::State::Open);
+    QCOMPARE(backend.openBaud, 4800);
+    QCOMPARE(link.use(), Link::Use::Cubes);
+    QVERIFY(boxes.asked.isEmpty());
     link.SendFrame(QByteArray::fromHex("8141"));
     QCOMPARE(backend.writes.size(), 1);
+
+    // The operator's own choice ends the retrying at once.
+    backend.lose(QStringLiteral("/dev/ttyUSB0: gone"));
+    link.OpenSplitterPort(2);
+    QCOMPARE(link.state(), Link::State::Open);
+    QCOMPARE(backend.openPort, 2);
+    QCOMPARE(restored.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestLink)

@@ -1,0 +1,63 @@
+#include "core/line/sendqueue.h"
+
+#include <algorithm>
+
+void SendQueue::push(Item item)
+{
+    if (item.kind == Item::Kind::Reopen)
+        ++m_reopenings;
+    else
+        m_bytes += item.bytes.size();
+    m_items.push_back(std::move(item));
+}
+
+qint64 SendQueue::supersede(const QSet<int> &addresses)
+{
+    // The writes after the last barrier; only refresh writes are there.
+    auto barrier = m_items.end();
+    while (barrier != m_items.begin()) {
+        const Item &item = *std::prev(barrier);
+        if (item.kind == Item::Kind::Reopen || item.refresh == NoRefresh)
+            break;
+        --barrier;
+    }
+    qint64 dropped = 0;
+    const auto kept = std::remove_if(barrier, m_items.end(), [&](const Item &item) {
+        const bool setAgain = item.address == AllDevices || addresses.contains(item.address);
+        if (setAgain)
+            dropped += item.bytes.size();
+        return setAgain;
+    });
+    m_items.erase(kept, m_items.end());
+    m_bytes -= dropped;
+    return dropped;
+}
+
+SendQueue::Item SendQueue::takeFront()
+{
+    Item item = std::move(m_items.front());
+    m_items.pop_front();
+    if (item.kind == Item::Kind::Reopen)
+        --m_reopenings;
+    else
+        m_bytes -= item.bytes.size();
+    return item;
+}
+
+qint64 SendQueue::clear()
+{
+    const qint64 dropped = m_bytes;
+    m_items.clear();
+    m_bytes = 0;
+    m_reopenings = 0;
+    return dropped;
+}
+
+const SendQueue::Item *SendQueue::lastReopening() const
+{
+    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
+        if (it->kind == Item::Kind::Reopen)
+            return &*it;
+    }
+    return nullptr;
+}

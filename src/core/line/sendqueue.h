@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSet>
+
+#include <deque>
+
+// What waits for the line, in the order it was made: whole writes (a
+// splitter frame, a cube command, a keypad code) and reopenings of the port.
+//
+// A full refresh sets every value of every device it addresses, so the
+// unsent frames of an earlier full refresh that a later one sets again need
+// not go: they are dropped when the later one begins. Anything else is a
+// barrier nothing is dropped across, since a later refresh would not undo
+// it (a memory store, a recall, an execute of a partial change, cube text,
+// keypad codes, a reopen).
+class SendQueue
+{
+public:
+    // The address of a refresh frame meant for every device (select all and
+    // execute at its end).
+    static constexpr int AllDevices = -1;
+    // The stream of barriers.
+    static constexpr quint64 NoRefresh = 0;
+
+    enum class Use { Splitters, Cubes };
+
+    struct Item
+    {
+        enum class Kind { Write, Reopen };
+        Kind kind = Kind::Write;
+        QByteArray bytes;
+        // The full refresh this write belongs to, or NoRefresh.
+        quint64 refresh = NoRefresh;
+        // The device a refresh write addresses, or AllDevices.
+        int address = AllDevices;
+        // Of a reopening: COMn (0 closes), its rate and whom it is for.
+        int port = 0;
+        qint32 baud = 0;
+        Use use = Use::Splitters;
+    };
+
+    void push(Item item);
+    // A full refresh of the devices at `addresses` is about to be queued:
+    // drops the waiting writes of earlier refreshes, back to the last
+    // barrier, that address one of them or every device. Returns the bytes
+    // dropped.
+    qint64 supersede(const QSet<int> &addresses);
+
+    bool isEmpty() const { return m_items.empty(); }
+    const Item &front() const { return m_items.front(); }
+    Item takeFront();
+    // Drops everything; returns the bytes of the writes dropped.
+    qint64 clear();
+
+    // Bytes of the writes waiting.
+    qint64 bytes() const { return m_bytes; }
+    // Reopenings waiting.
+    int reopenings() const { return m_reopenings; }
+    // The last reopening waiting, or nullptr.
+    const Item *lastReopening() const;
+
+private:
+    std::deque<Item> m_items;
+    qint64 m_bytes = 0;
+    int m_reopenings = 0;
+};

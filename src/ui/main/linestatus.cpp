@@ -1,0 +1,52 @@
+#include "ui/main/linestatus.h"
+
+#include "core/line/link.h"
+
+#include <QLocale>
+
+LineStatus::LineStatus(Link &link, QWidget *parent) : QLabel(parent), m_link(link)
+{
+    setObjectName(QStringLiteral("LineStatus"));
+    setAccessibleName(QStringLiteral("Line"));
+    setContentsMargins(4, 0, 4, 0);
+    m_poll.setInterval(250);
+    connect(&m_poll, &QTimer::timeout, this, &LineStatus::update);
+    connect(&m_link, &Link::backlogChanged, this, &LineStatus::update);
+    update();
+}
+
+QString LineStatus::describe(const Link &link)
+{
+    if (link.state() == Link::State::Offline) {
+        return QStringLiteral("%1 offline, trying again every second")
+            .arg(Link::deviceName(link.offlinePort()));
+    }
+    const qint64 ns = link.backlogNs();
+    const int reopening = link.reopeningPort();
+    if (ns < ShownFromNs && reopening == 0)
+        return {};
+    QString text = QStringLiteral("Sending %1 bytes, %2 s left")
+                       .arg(QLocale(QLocale::English).toString(link.backlogBytes()))
+                       .arg((ns + 999'999'999) / 1'000'000'000);
+    if (reopening != 0) {
+        text += QStringLiteral(", then %1 at %2 baud")
+                    .arg(Link::deviceName(reopening))
+                    .arg(link.reopeningBaud());
+    }
+    return text;
+}
+
+void LineStatus::update()
+{
+    const QString text = describe(m_link);
+    setText(text);
+    setToolTip(m_link.state() == Link::State::Offline ? m_link.offlineReason() : QString());
+    setAccessibleDescription(toolTip());
+    setVisible(!text.isEmpty());
+    // Polled while anything waits or the port is away, for the seconds left.
+    const bool watch = !m_link.isIdle() || m_link.state() == Link::State::Offline;
+    if (watch && !m_poll.isActive())
+        m_poll.start();
+    else if (!watch)
+        m_poll.stop();
+}
