@@ -18,6 +18,10 @@ public:
     int opens = 0;
     // A paced recording takes writes at the rate the link allows.
     bool paced = false;
+    // What the driver says it still holds.
+    qint64 pending = 0;
+    // The rate the port had at each write.
+    QList<qint32> writeBauds;
 
     bool open(int comNumber, qint32 baud, QString *detail) override
     {
@@ -33,8 +37,13 @@ public:
     }
     void close() override { openPort = 0; }
     bool isOpen() const override { return openPort != 0; }
-    void write(const QByteArray &bytes) override { writes.append(bytes); }
+    void write(const QByteArray &bytes) override
+    {
+        writes.append(bytes);
+        writeBauds.append(openBaud);
+    }
     bool isPaced() const override { return paced; }
+    qint64 bytesPending() const override { return pending; }
 
     QByteArray all() const { return writes.join(); }
     void lose(const QString &detail)
