@@ -1,15 +1,12 @@
 #include "serial/qtserialbackend.h"
 
 #include "core/line/portnames.h"
+#include "serial/portfacts.h"
+#include "serial/portmessages.h"
 
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QTimer>
-
-#ifdef Q_OS_UNIX
-#include <grp.h>
-#include <sys/stat.h>
-#endif
 
 QtSerialBackend::QtSerialBackend(QObject *parent) : QObject(parent), m_port(new QSerialPort(this))
 {
@@ -26,7 +23,7 @@ QtSerialBackend::QtSerialBackend(QObject *parent) : QObject(parent), m_port(new 
             // A vanished device reports ResourceError again and again until it
             // is closed: close at the first report.
             if (m_port->isOpen())
-                failed(m_port->errorString());
+                failed(error);
             return;
         default:
             // Open and configuration errors are answered by open() itself.
@@ -40,11 +37,13 @@ QtSerialBackend::~QtSerialBackend() = default;
 bool QtSerialBackend::open(int comNumber, qint32 baud, QString *detail)
 {
     close();
+    m_comNumber = comNumber;
     m_path = DevicePathForCom(comNumber);
     m_port->setPortName(m_path);
     if (!m_port->open(QIODevice::ReadWrite)) {
         if (detail)
-            *detail = DescribeOpenFailure(m_path, m_port->error(), m_port->errorString());
+            *detail = DescribeOpenFailure(comNumber, m_path, m_port->error(),
+                                          m_port->errorString());
         m_port->clearError();
         return false;
     }
@@ -84,7 +83,8 @@ void QtSerialBackend::write(const QByteArray &bytes)
     // QSerialPort takes the whole buffer or nothing; never flush() or wait
     // here, a congested line must not stall the user interface.
     if (m_port->write(bytes) != bytes.size())
-        failed(m_port->errorString());
+        failed(m_port->error() == QSerialPort::NoError ? QSerialPort::WriteError
+                                                       : m_port->error());
 }
 
 void QtSerialBackend::drain()
@@ -93,44 +93,26 @@ void QtSerialBackend::drain()
         m_discarded += m_port->readAll().size();
 }
 
-void QtSerialBackend::failed(const QString &reason)
+void QtSerialBackend::failed(int error)
 {
-    const QString detail = QStringLiteral("%1: %2").arg(m_path, reason);
+    LostPort lost;
+    lost.comNumber = m_comNumber;
+    lost.path = m_path;
+    lost.serialPortError = error;
+    // Taken now: errorString() was set with this error, and the descriptor
+    // still shows whether the device hung up.
+    lost.systemText = DeviceFailureText(m_port->errorString());
+    lost.hungUp = DescriptorHungUp(m_port->handle());
     close();
     // Tell the link after QSerialPort has returned from its own handler.
-    QTimer::singleShot(0, this, [this, detail] { reportLost(detail); });
+    QTimer::singleShot(0, this, [this, lost]() mutable {
+        lost.exists = QFileInfo::exists(lost.path);
+        reportLost(LostPortText(lost));
+    });
 }
 
-QString DescribeOpenFailure(const QString &path, int serialPortError, const QString &systemText)
+QString DescribeOpenFailure(int comNumber, const QString &path, int serialPortError,
+                            const QString &systemText)
 {
-    QString text = QStringLiteral("%1: %2.").arg(path, systemText);
-    switch (serialPortError) {
-    case QSerialPort::DeviceNotFoundError:
-        text += QStringLiteral(" The device does not exist. Set the environment variable"
-                               " PANOMURA_COMn to the device the splitters hang on,"
-                               " for example PANOMURA_COM1=/dev/ttyUSB0.");
-        break;
-    case QSerialPort::PermissionError: {
-        QString groupName;
-#ifdef Q_OS_UNIX
-        struct stat info {};
-        if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
-            if (const struct group *entry = ::getgrgid(info.st_gid))
-                groupName = QString::fromLocal8Bit(entry->gr_name);
-        }
-#endif
-        if (!groupName.isEmpty()) {
-            text += QStringLiteral(" The device belongs to the group \"%1\". Add your user to"
-                                   " it with: sudo usermod -aG %1 $USER"
-                                   " and log in again.").arg(groupName);
-        } else {
-            text += QStringLiteral(" The device is in use by another program, or your user"
-                                   " may not open it.");
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return text;
+    return OpenFailureText(GatherOpenFailure(comNumber, path, serialPortError, systemText));
 }

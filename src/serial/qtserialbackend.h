@@ -29,13 +29,17 @@ public:
 
 private:
     void drain();
-    void failed(const QString &reason);
+    // `error` is QSerialPort's at the moment the failure was reported.
+    void failed(int error);
 
     QSerialPort *m_port;
+    int m_comNumber = 0;
     QString m_path;
     qint64 m_discarded = 0;
 };
 
-// Why opening a device failed, in the operator's words: the device, the
-// system's reason and, where it helps, what to do about it.
-QString DescribeOpenFailure(const QString &path, int serialPortError, const QString &systemText);
+// Why opening COMn's device failed, in the operator's words: the port and
+// its device, what stands in the way (another program, permissions, a
+// missing device) and what to do about it.
+QString DescribeOpenFailure(int comNumber, const QString &path, int serialPortError,
+                            const QString &systemText);
