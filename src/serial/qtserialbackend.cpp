@@ -8,6 +8,10 @@
 #include <QSerialPort>
 #include <QTimer>
 
+#ifdef Q_OS_UNIX
+#include <sys/ioctl.h>
+#endif
+
 QtSerialBackend::QtSerialBackend(QObject *parent) : QObject(parent), m_port(new QSerialPort(this))
 {
     connect(m_port, &QSerialPort::readyRead, this, &QtSerialBackend::drain);
@@ -74,6 +78,19 @@ bool QtSerialBackend::isOpen() const
 qint64 QtSerialBackend::bytesQueued() const
 {
     return m_port->isOpen() ? m_port->bytesToWrite() : 0;
+}
+
+qint64 QtSerialBackend::bytesPending() const
+{
+    if (!m_port->isOpen())
+        return 0;
+    qint64 pending = m_port->bytesToWrite();
+#if defined(Q_OS_UNIX) && defined(TIOCOUTQ)
+    int driver = 0;
+    if (::ioctl(int(m_port->handle()), TIOCOUTQ, &driver) == 0 && driver > 0)
+        pending += driver;
+#endif
+    return pending;
 }
 
 void QtSerialBackend::write(const QByteArray &bytes)

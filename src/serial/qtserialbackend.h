@@ -25,7 +25,11 @@ public:
     // The device path COMn was mapped to at the last open.
     QString devicePath() const { return m_path; }
     qint64 bytesDiscarded() const { return m_discarded; }
+    // Bytes in QSerialPort's own buffer, which the device has not taken.
     qint64 bytesQueued() const;
+    // Those and what the driver says it still holds (TIOCOUTQ); a
+    // pseudo-terminal always says nothing.
+    qint64 bytesPending() const override;
 
 private:
     void drain();

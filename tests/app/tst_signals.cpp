@@ -1,5 +1,10 @@
+#include "core/effects/effectfile.h"
+#include "core/wall/wallmodel.h"
+#include "support/frameboundaries.h"
+#include "support/pacedreader.h"
 #include "support/programfixture.h"
 #include "support/pty.h"
+#include "support/recordedline.h"
 #include "support/settingsfixture.h"
 #include "ui/main/mainwindow.h"
 
@@ -88,6 +93,8 @@ private slots:
     void signalledCloseDoesNotWaitOnWriteError_data();
     void signalledCloseDoesNotWaitOnWriteError();
     void fileSizeLimitFailsTheWriteAtClose();
+    void signalSendsTheLastChangesFirst_data();
+    void signalSendsTheLastChangesFirst();
     void unattendedCloseTellsStderr();
 
 private:
@@ -245,6 +252,62 @@ void TestSignals::unattendedCloseTellsStderr()
     // Closed once: a later close from the window asks nothing either.
     program.window()->close();
     QCOMPARE(program.boxes.asked.size(), 0);
+}
+
+void TestSignals::signalSendsTheLastChangesFirst_data()
+{
+    QTest::addColumn<int>("sent");
+    QTest::newRow("one signal: all of it") << 1;
+    QTest::newRow("a second signal: at once") << 2;
+}
+
+void TestSignals::signalSendsTheLastChangesFirst()
+{
+    QFETCH(int, sent);
+    Run run;
+    QVERIFY(run.pty.ok());
+    run.writeSetup();
+    WallModel model;
+    for (int i = 0; i < 128; ++i)
+        model.createWall();
+    QFile effect(run.dir.filePath(QStringLiteral("WALL128.MUR")));
+    QVERIFY(effect.open(QIODevice::WriteOnly));
+    QVERIFY(WriteEffect(effect, model.devices()));
+    effect.close();
+    const QByteArray refresh = RefreshBytes(model.devices());
+
+    // The far end at 960 bytes/s: the effect's refresh is 22.8 s of line.
+    PacedReader reader(run.pty.masterFd(), 960);
+    run.start({effect.fileName()});
+    QVERIFY(reader.waitFor(m_cubeStart.size() + 500, 15000));
+    QCOMPARE(run.process.state(), QProcess::Running);
+    for (int i = 0; i < sent; ++i) {
+        ::kill(pid_t(run.process.processId()), SIGTERM);
+        QTest::qWait(300);
+    }
+    // It may have ended while the test waited between two signals.
+    QVERIFY2(run.process.state() == QProcess::NotRunning || run.process.waitForFinished(40000),
+             "still running after the signal");
+    QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process.exitCode(), 0);
+    QCOMPARE(run.setupLines(), run.writtenSetup());
+    const QString errors = run.errors();
+    reader.waitQuiet(500, 3000);
+    const QByteArray out = reader.bytes();
+    QVERIFY(out.startsWith(m_cubeStart));
+    if (sent == 1) {
+        // The load selects each device as it reads it, then the refresh.
+        QVERIFY(out.endsWith(refresh));
+        const QByteArray selects = out.mid(m_cubeStart.size()).chopped(refresh.size());
+        QCOMPARE(selects.size(), 128 * 3);
+        QVERIFY(WholeFramesUpTo(selects, selects.size()));
+        QVERIFY2(!errors.contains(QStringLiteral("not sent")), qPrintable(errors));
+    } else {
+        // The rest is said, with its bytes.
+        QVERIFY(out.size() < m_cubeStart.size() + refresh.size());
+        const QString told = QStringLiteral("bytes were not sent to the wall.");
+        QVERIFY2(errors.contains(told), qPrintable(errors));
+    }
 }
 
 QTEST_MAIN(TestSignals)

@@ -15,3 +15,13 @@ struct RecordedLine
     Link link{backend, boxes};
     Splitter splitter{link};
 };
+
+// What a full refresh of `devices` is on a line that takes everything at
+// once: the reference a test of the queue compares what arrived with.
+inline QByteArray RefreshBytes(const DeviceList &devices)
+{
+    RecordedLine line;
+    line.link.OpenSplitterPort(1);
+    line.splitter.FullRefresh(devices);
+    return line.backend.all();
+}
