@@ -30,6 +30,8 @@ public:
     void close() override { m_open = false; }
     bool isOpen() const override { return m_open; }
     void write(const QByteArray &bytes) override { written += bytes.size(); }
+    // Takes everything at once: the figures are the program's own work.
+    bool isPaced() const override { return false; }
     qint64 written = 0;
 
 private:

@@ -1,8 +1,9 @@
 // The cost of a full refresh of 64 devices on the serial link:
 //   (a) building its frames, with a line that only keeps the bytes;
 //   (b) how long the user-interface thread is held by each of its writes
-//       when it goes out through QSerialPort to a pseudo-terminal whose other
-//       end is read by another thread, and when the last byte arrives.
+//       when it goes out, paced by the link at 9600 baud, through QSerialPort
+//       to a pseudo-terminal whose other end is read by another thread, and
+//       when the last byte arrives.
 // Usage: bench_link [encode runs] [line rounds]
 
 #include "core/line/link.h"
@@ -43,6 +44,7 @@ public:
     void close() override {}
     bool isOpen() const override { return true; }
     void write(const QByteArray &b) override { bytes.append(b); }
+    bool isPaced() const override { return false; }
 };
 
 // Passes every write on and times it.
@@ -59,6 +61,8 @@ public:
     }
     void close() override { m_inner.close(); }
     bool isOpen() const override { return m_inner.isOpen(); }
+    bool isPaced() const override { return m_inner.isPaced(); }
+    qint64 bytesPending() const override { return m_inner.bytesPending(); }
     void write(const QByteArray &b) override
     {
         QElapsedTimer t;
@@ -237,7 +241,7 @@ int ThroughTerminal(int rounds, const QByteArray &expected)
         splitter.FullRefresh(model.devices());
         const qint64 returned = clock.nsecsElapsed();
         total += expected.size();
-        guard.start(30000);
+        guard.start(60000);
         reader.expect(total, &loop);
         loop.exec();
         reader.expect(total, nullptr);
@@ -260,7 +264,7 @@ int ThroughTerminal(int rounds, const QByteArray &expected)
     line("longest single write call", longestWrite);
     line("whole FullRefresh call", refreshCall);
     line("refresh start to last byte read", lastByte);
-    std::printf("    (a pseudo-terminal does not pace bytes; at 9600 baud 8-N-1 the same %lld"
+    std::printf("    (the link paces a terminal as the line; at 9600 baud 8-N-1 the same %lld"
                 " bytes need %.2f s on the wire)\n",
                 static_cast<long long>(expected.size()), double(expected.size()) * 10 / 9600);
     std::printf("    message boxes shown: %lld\n", static_cast<long long>(boxes.asked.size()));
@@ -273,5 +277,5 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QByteArray refresh = Encode(ArgOr(1, 5000));
-    return ThroughTerminal(ArgOr(2, 50), refresh);
+    return ThroughTerminal(ArgOr(2, 3), refresh);
 }

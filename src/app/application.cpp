@@ -14,6 +14,7 @@
 #include "ui/wall/editwallpage.h"
 #include "ui/wall/wallsizedialog.h"
 
+#include "core/sequence/sequencerunner.h"
 #include "ui/main/lastchangeswindow.h"
 
 #include <QCoreApplication>
@@ -107,6 +108,11 @@ void Application::connectPreferences()
         if (link.use() == Link::Use::Splitters)
             splitter.FullRefresh(model.devices());
     });
+    // A show holds while nothing reaches the wall, and goes on with the
+    // item it held at once after the refresh.
+    SequenceRunner &runner = m_mainWindow->sequencePage()->runner();
+    QObject::connect(&link, &Link::portLost, &link, [&runner] { runner.hold(); });
+    QObject::connect(&link, &Link::portRestored, &link, [&runner] { runner.release(); });
     QObject::connect(&preferences, &Preferences::serialPortEnabledChanged, &link,
                      [this] { link.SerialEnabled = preferences.serialPortEnabled(); });
     QObject::connect(&preferences, &Preferences::lineStandardChanged, &preferences,

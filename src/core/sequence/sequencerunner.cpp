@@ -27,6 +27,7 @@ void SequenceRunner::resume()
 {
     if (m_sequence.count() == 0 || m_busy)
         return;
+    m_held = false;
     if (m_sequence.selected() < 0)
         m_sequence.select(0);
     m_reported.clear();
@@ -46,9 +47,29 @@ void SequenceRunner::resume()
 
 void SequenceRunner::stop()
 {
+    m_held = false;
     setRunning(false);
     m_clock.cancel();
     m_host.setTitle(TitlePrefix + m_host.currentFileName());
+}
+
+void SequenceRunner::hold()
+{
+    if (!m_running || m_held)
+        return;
+    m_held = true;
+    m_clock.cancel();
+    const QString item = m_sequence.item(std::max(0, m_sequence.selected()));
+    m_host.setTitle(TitlePrefix + SequenceItem::TitleName(item) + QStringLiteral(" - offline"));
+}
+
+void SequenceRunner::release()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    if (m_running)
+        resume();
 }
 
 void SequenceRunner::setRunning(bool running)

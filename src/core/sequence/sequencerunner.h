@@ -44,6 +44,13 @@ public:
     void stop();
     // One tick: count down, show the time, carry out the next item at 0.
     void tick();
+    // The line to the wall is away: a run holds where it is and counts
+    // nothing, since nothing it did would reach the wall.
+    void hold();
+    // The line is back: the held item is carried out again, and its time
+    // counts from now.
+    void release();
+    bool held() const { return m_held; }
 
     bool running() const { return m_running; }
     // Ticks left before the next item is carried out.
@@ -63,6 +70,7 @@ private:
     MessageBoxes &m_boxes;
     bool m_running = false;
     bool m_busy = false; // an item is being carried out
+    bool m_held = false;
     qint32 m_countdown = 0;
     qint64 m_nextDue = 0; // when the next tick falls due
     QSet<QString> m_reported;

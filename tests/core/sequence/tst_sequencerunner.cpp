@@ -83,6 +83,7 @@ private slots:
     void slowItemStartsItsCountdownAfterwards();
     void dayLongRunKeepsTime();
     void runLocksTheSequence();
+    void heldWhileTheLineIsAway();
     void operatorChoicesDuringARun();
 };
 
@@ -293,6 +294,39 @@ void TestSequenceRunner::dayLongRunKeepsTime()
                                : day % 83000 >= 8000 ? 2
                                                      : 1);
     QCOMPARE(qint64(f.host.done.size()), expected);
+}
+
+void TestSequenceRunner::heldWhileTheLineIsAway()
+{
+    Fixture f;
+    f.add(QStringLiteral("00:05"), QStringLiteral("A.MUR"));
+    f.add(QStringLiteral("00:02"), QStringLiteral("B.MUR"));
+    f.runner.start();
+    f.clock.advanceTo(3000);
+    f.runner.hold();
+    QCOMPARE(f.host.title, QStringLiteral("Korvan Panomura - A.MUR - offline"));
+    // An hour away: nothing counts, nothing is carried out.
+    f.clock.advanceTo(3'603'000);
+    QCOMPARE(f.order(), QStringList{"A.MUR"});
+    QCOMPARE(f.host.title, QStringLiteral("Korvan Panomura - A.MUR - offline"));
+    QVERIFY(f.runner.running());
+
+    // Back: A again, with its whole time from now, then B.
+    f.runner.release();
+    QVERIFY(!f.runner.held());
+    QCOMPARE(f.order(), (QStringList{"A.MUR", "A.MUR"}));
+    QCOMPARE(f.host.done.last().at, 3'603'000);
+    f.clock.advance(5999);
+    QCOMPARE(f.host.done.size(), 2);
+    f.clock.advance(1);
+    QCOMPARE(f.order(), (QStringList{"A.MUR", "A.MUR", "B.MUR"}));
+
+    // A stopped run is not started by the line's return.
+    f.runner.hold();
+    f.runner.stop();
+    f.runner.release();
+    QVERIFY(!f.runner.running());
+    QCOMPARE(f.host.done.size(), 3);
 }
 
 void TestSequenceRunner::runLocksTheSequence()
