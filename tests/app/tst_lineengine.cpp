@@ -146,8 +146,9 @@ void TestLineEngine::cubeWindowWaitsForAStoppedLine()
     p.reader->stop();
     p.showPage(p.window()->editWallPage());
     p.click("Refresh");
-    QTest::qWait(21000);
-    QVERIFY2(p.backend.bytesPending() > 0, "the terminal never pushed back");
+    // Until the terminal takes no more.
+    QVERIFY2(WaitFor([&] { return p.backend.bytesPending() > 0; }, 60000),
+             "the terminal never pushed back");
 
     p.click("BitBtn11");
     CubeController *cubes = p.app.cubeController();
