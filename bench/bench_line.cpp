@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
@@ -64,9 +65,10 @@ class SilentBoxes : public MessageBoxes
 {
 public:
     int shown = 0;
-    Answer ask(Kind, const QString &, Buttons, const QString &) override
+    Answer ask(Kind, const QString &text, Buttons, const QString &detail) override
     {
         ++shown;
+        std::fprintf(stderr, "box: %s (%s)\n", qPrintable(text), qPrintable(detail));
         return Answer::Ok;
     }
 };
@@ -89,8 +91,22 @@ void mouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButton button,
     QCoreApplication::sendEvent(w, &event);
 }
 
+// The settings of a first start: no port chosen, no default file.
+struct SettingsOfItsOwn
+{
+    QTemporaryDir dir;
+    SettingsOfItsOwn()
+    {
+        QFile setup(dir.filePath(QStringLiteral("setup")));
+        if (setup.open(QIODevice::WriteOnly))
+            setup.write("14\r\n-1\r\n0\r\n0\r\n*.mur;*.seq\r\n.\r\n");
+        qputenv("PANOMURA_SETUP_DIR", QFile::encodeName(dir.path()));
+    }
+};
+
 struct Bench
 {
+    SettingsOfItsOwn settings;
     Pty pty;
     QtSerialBackend serial;
     SwitchableBackend backend{serial};
