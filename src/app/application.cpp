@@ -1,11 +1,13 @@
 #include "app/application.h"
 
 #include "core/effects/effectfiles.h"
+#include "core/sequence/sequencerunner.h"
 #include "ui/adjust/groupdialog.h"
 #include "ui/adjust/monitordialog.h"
 #include "ui/display/cubecontroller.h"
 #include "ui/display/keypad.h"
 #include "ui/effects/effectspage.h"
+#include "ui/main/lastchangeswindow.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/setuppage.h"
 #include "ui/presets/patchsavedialog.h"
@@ -13,9 +15,6 @@
 #include "ui/toolkit/qtcolorchooser.h"
 #include "ui/wall/editwallpage.h"
 #include "ui/wall/wallsizedialog.h"
-
-#include "core/sequence/sequencerunner.h"
-#include "ui/main/lastchangeswindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,7 +50,12 @@ void Application::createWindows()
                      &MainWindow::updateTitle);
     QObject::connect(editWall, &EditWallPage::saveRequested, m_effectFiles.get(),
                      &EffectFiles::save);
+    m_readingSettings = true;
     m_mainWindow->startUp();
+    m_readingSettings = false;
+    // A default sequence started while the wanted port is away waits for it.
+    if (link.state() == Link::State::Offline)
+        m_mainWindow->sequencePage()->runner().hold();
 
     m_groupDialog = std::make_unique<GroupDialog>(groupAdjuster, m_boxes, m_mainWindow.get());
     WallEditor *editor = &editWall->editor();
@@ -96,6 +100,12 @@ void Application::connectPreferences()
         if (use != Link::Use::Splitters || n != m_choosingPort)
             return;
         m_choosingPort = 0;
+        // The port the settings name at start stays wanted: its adapter may
+        // be plugged in later, and a boot without it must not lose it.
+        if (m_readingSettings) {
+            link.keepTrying(n);
+            return;
+        }
         preferences.setSplitterPort(link.CurrentPort);
     });
     QObject::connect(&link, &Link::portOpened, &preferences, [this](int n) {

@@ -78,6 +78,8 @@ private:
     MessageBoxes &m_boxes;
     // The port the operator chose last, until its open succeeded or failed.
     int m_choosingPort = 0;
+    // While the start-up steps read the settings.
+    bool m_readingSettings = false;
     HintSwitch m_hints;
     std::unique_ptr<ColorChooser> m_ownColors;
     ColorChooser *m_colors;

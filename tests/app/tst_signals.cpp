@@ -29,6 +29,8 @@ struct Run
     QTemporaryDir dir;
     Pty pty;
     QProcess process;
+    // The device COM1 names, when not the pseudo-terminal.
+    QString com1;
 
     void write(const QString &name, const QByteArray &bytes) const
     {
@@ -49,7 +51,7 @@ struct Run
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("PANOMURA_COM1"), pty.slavePath());
+        env.insert(QStringLiteral("PANOMURA_COM1"), com1.isEmpty() ? pty.slavePath() : com1);
         env.insert(QStringLiteral("PANOMURA_SETUP_DIR"), dir.path());
         process.setProcessEnvironment(env);
         if (fileSizeLimit != RLIM_INFINITY) {
@@ -95,6 +97,7 @@ private slots:
     void fileSizeLimitFailsTheWriteAtClose();
     void signalSendsTheLastChangesFirst_data();
     void signalSendsTheLastChangesFirst();
+    void portAbsentAtStartIsOpenedWhenItComes();
     void unattendedCloseTellsStderr();
 
 private:
@@ -308,6 +311,42 @@ void TestSignals::signalSendsTheLastChangesFirst()
         const QString told = QStringLiteral("bytes were not sent to the wall.");
         QVERIFY2(errors.contains(told), qPrintable(errors));
     }
+}
+
+void TestSignals::portAbsentAtStartIsOpenedWhenItComes()
+{
+    // The settings name COM1, whose adapter is not plugged in at boot.
+    Run run;
+    QVERIFY(run.pty.ok());
+    run.writeSetup();
+    run.com1 = run.dir.filePath(QStringLiteral("ttyLATER"));
+    run.start({});
+    // Its box is up, unanswered, and COM1 is still wanted.
+    QTest::qWait(1500);
+    QCOMPARE(run.process.state(), QProcess::Running);
+    QCOMPARE(run.pty.readAvailable(0), QByteArray());
+
+    // Plugged in: the name leads to the terminal now.
+    QVERIFY(::symlink(QFile::encodeName(run.pty.slavePath()).constData(),
+                      QFile::encodeName(run.com1).constData())
+            == 0);
+    WallModel model;
+    model.createWall();
+    const QByteArray refresh = RefreshBytes(model.devices());
+    QByteArray got;
+    QElapsedTimer timer;
+    timer.start();
+    while (got.size() < refresh.size() && timer.elapsed() < 5000)
+        got += run.pty.readAvailable(50);
+    QCOMPARE(got.toHex(' '), refresh.toHex(' '));
+
+    run.signalAndWait(SIGTERM);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process.exitCode(), 0);
+    // The boot without it did not cost the port.
+    QCOMPARE(run.setupLines().value(1), QStringLiteral("0"));
 }
 
 QTEST_MAIN(TestSignals)

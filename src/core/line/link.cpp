@@ -97,8 +97,11 @@ void Link::openNow(qint32 baud, int n, Use use)
         return;
     }
     // CurrentPort keeps the last good port, although nothing is open now.
-    m_boxes.error(QStringLiteral("Error Opening ") + deviceName(n), detail);
+    // Told before the box, which may stay up unanswered: a port that is to
+    // be tried again is tried meanwhile.
+    m_lastOpenFailure = detail;
     emit openFailed(n, use);
+    m_boxes.error(QStringLiteral("Error Opening ") + deviceName(n), detail);
 }
 
 void Link::SendText(const QByteArray &text)
@@ -259,6 +262,16 @@ qint64 Link::Close()
         emit backlogChanged();
     }
     return dropped;
+}
+
+void Link::keepTrying(int n, qint32 baud, Use use)
+{
+    if (n < 1 || n > 9 || baud <= 0 || m_backend.isOpen())
+        return;
+    m_offline = Offline{n, baud, use, m_lastOpenFailure};
+    m_retry.start();
+    emit portLost(n);
+    emit backlogChanged();
 }
 
 void Link::lost(const QString &detail)

@@ -63,6 +63,12 @@ public:
     void SendRefreshFrame(const QByteArray &frame, int address);
     void endRefresh();
 
+    // COMn, which did not open, is wanted all the same: it is tried again
+    // every second, as a port that was lost, until it opens or another one
+    // is chosen. For the port the settings name at start, whose device may
+    // be plugged in later.
+    void keepTrying(int n, qint32 baud = 9600, Use use = Use::Splitters);
+
     // Closes the port now. What was still queued or held by the system is
     // dropped; returns its bytes.
     qint64 Close();
@@ -149,6 +155,7 @@ private:
     // When the line will have sent everything handed over, by the clock.
     qint64 m_lineFreeAt = 0;
     qint64 m_unsent = 0;
+    QString m_lastOpenFailure;
     bool m_sending = false;
     bool m_busy = false;
 };
