@@ -155,12 +155,21 @@ void Link::queue(SendQueue::Item item)
         m_unsent += item.bytes.size();
         return;
     }
+    // A line that takes everything at once, with nothing waiting: straight
+    // through, without the queue's bookkeeping.
+    if (item.kind == SendQueue::Item::Kind::Write && !m_backend.isPaced() && m_queue.isEmpty()
+        && !m_sending) {
+        m_backend.write(item.bytes);
+        return;
+    }
     m_queue.push(std::move(item));
     if (!m_busy) {
         m_busy = true;
         emit backlogChanged();
     }
-    sendDue();
+    // While the line is full the timer hands on what is due.
+    if (!m_lineFull)
+        sendDue();
 }
 
 qint64 Link::byteNs() const
@@ -192,10 +201,12 @@ void Link::sendDue()
     if (m_sending)
         return;
     m_sending = true;
+    m_lineFull = false;
     while (!m_queue.isEmpty()) {
         if (m_queue.front().kind == SendQueue::Item::Kind::Reopen) {
             const qint64 left = outstandingNs();
             if (left > 0) {
+                m_lineFull = true;
                 wakeIn(left);
                 break;
             }
@@ -213,6 +224,7 @@ void Link::sendDue()
             const qint64 left = outstandingNs();
             if (left >= LeadNs) {
                 // Woken when half the lead is left, to hand over the next half.
+                m_lineFull = true;
                 wakeIn(left - LeadNs / 2);
                 break;
             }
@@ -249,6 +261,7 @@ qint64 Link::Close()
     m_offline.reset();
     m_retry.stop();
     m_wake.stop();
+    m_lineFull = false;
     qint64 dropped = m_queue.clear();
     m_cubeReopenings = m_splitterReopenings = 0;
     if (m_backend.isOpen()) {
@@ -284,6 +297,7 @@ void Link::lost(const QString &detail)
     m_unsent += m_queue.clear();
     m_cubeReopenings = m_splitterReopenings = 0;
     m_wake.stop();
+    m_lineFull = false;
     m_busy = false;
     m_retry.start();
     emit portLost(port);

@@ -157,5 +157,7 @@ private:
     qint64 m_unsent = 0;
     QString m_lastOpenFailure;
     bool m_sending = false;
+    // The lead is handed over, or a reopening waits: the timer goes on.
+    bool m_lineFull = false;
     bool m_busy = false;
 };
