@@ -88,6 +88,7 @@ Map Load()
 SaveResult Save(const Map &map)
 {
     const QByteArray bytes = Format(map);
+    SetupFile::MakeDirectory();
     return SaveFile(Path(), [&bytes](QIODevice &out) {
         return WriteAll(out, bytes.constData(), bytes.size());
     });

@@ -8,22 +8,54 @@
 
 namespace SetupFile {
 
+bool IsFile(const QString &path)
+{
+    return QFileInfo(path).isFile();
+}
+
+bool IsInstalled(const QString &executableDirectory, FileTest isFile)
+{
+    const QDir bin(QDir::cleanPath(executableDirectory));
+    if (executableDirectory.isEmpty() || bin.dirName() != QLatin1String("bin"))
+        return false;
+    // The names data/CMakeLists.txt installs.
+    const QString share = QDir::cleanPath(bin.filePath(QStringLiteral("../share")));
+    return isFile(share + QStringLiteral("/applications/org.panomura.Panomura.desktop"))
+           || isFile(share + QStringLiteral("/metainfo/org.panomura.Panomura.metainfo.xml"));
+}
+
+Location Locate(const QString &named, const QString &executableDirectory,
+                const QString &perUserDirectory, FileTest isFile)
+{
+    if (!named.isEmpty())
+        return {named, Place::Named};
+    if (!perUserDirectory.isEmpty() && IsInstalled(executableDirectory, isFile))
+        return {perUserDirectory, Place::PerUser};
+    return {executableDirectory, Place::BesideExecutable};
+}
+
+Location Where()
+{
+    return Locate(qEnvironmentVariable("PANOMURA_SETUP_DIR"),
+                  QCoreApplication::applicationDirPath(),
+                  QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+}
+
 QString Directory()
 {
-    const QString overridden = qEnvironmentVariable("PANOMURA_SETUP_DIR");
-    if (!overridden.isEmpty())
-        return overridden;
-    const QString beside = QCoreApplication::applicationDirPath();
-    if (QFileInfo(beside).isWritable())
-        return beside;
-    const QString perUser = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QDir().mkpath(perUser);
-    return perUser;
+    return Where().directory;
 }
 
 QString Path()
 {
     return QDir(Directory()).filePath(QStringLiteral("setup"));
+}
+
+void MakeDirectory()
+{
+    const Location location = Where();
+    if (location.place == Place::PerUser)
+        QDir().mkpath(location.directory);
 }
 
 Lines ReadLines(const QByteArray &bytes)

@@ -84,6 +84,7 @@ void SetupKeeper::startDefault(const QString &path)
 
 bool SetupKeeper::writeAtClose(FailureReport report)
 {
+    SetupFile::MakeDirectory();
     if (report == FailureReport::OnStandardError) {
         StandardErrorBoxes toStderr;
         return PreferencesFile::Write(m_preferences, toStderr, SetupFile::Path());
