@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -59,7 +60,8 @@ private slots:
     void initTestCase();
     void firstRunWritesWhereItBelongs_data();
     void firstRunWritesWhereItBelongs();
-    void settingsAndPortsAreReadFromTheConfigurationDirectory();
+    void settingsAndPortsAreRead_data();
+    void settingsAndPortsAreRead();
 
 private:
     QProcessEnvironment environment(const QString &home) const;
@@ -155,23 +157,39 @@ void TestInstalledSettings::firstRunWritesWhereItBelongs()
     QCOMPARE(FilesUnder(m_prefix.filePath(QStringLiteral("bin"))), QStringList{"panomura"});
 }
 
-void TestInstalledSettings::settingsAndPortsAreReadFromTheConfigurationDirectory()
+void TestInstalledSettings::settingsAndPortsAreRead_data()
 {
+    QTest::addColumn<bool>("earlier"); // the files lie beside the executable
+
+    QTest::newRow("from the configuration directory") << false;
+    // As an earlier version left them: taken over, and left where they are.
+    QTest::newRow("left in bin by an earlier version") << true;
+}
+
+void TestInstalledSettings::settingsAndPortsAreRead()
+{
+    QFETCH(bool, earlier);
     // COM2, named in "setup" and mapped to the terminal in "ports": bytes on
-    // the terminal show that both files were read from the user's
-    // configuration directory. Line 4 differs from line 3, which the write
-    // at the end makes equal.
+    // the terminal show that both files were read. Line 4 differs from
+    // line 3, which the write at the end makes equal.
     Pty pty;
     QVERIFY(pty.ok());
     QTemporaryDir home;
     QVERIFY(home.isValid());
+    const QString bin = m_prefix.filePath(QStringLiteral("bin"));
     const QString config = home.filePath(QStringLiteral(".config/panomura"));
-    QVERIFY(QDir().mkpath(config));
+    const QString from = earlier ? bin : config;
+    QVERIFY(QDir().mkpath(from));
+    const auto cleanBin = qScopeGuard([&bin] {
+        QFile::remove(bin + QStringLiteral("/setup"));
+        QFile::remove(bin + QStringLiteral("/ports"));
+    });
+    const QByteArray setup
+        = "14\r\n1\r\n0\r\n7\r\n*.mur;*.seq\r\n" + home.path().toLocal8Bit() + "\r\n";
+    const QByteArray ports = PortMap::Format({{2, pty.slavePath()}});
     for (const auto &[name, bytes] :
-         {std::pair{QStringLiteral("setup"),
-                    "14\r\n1\r\n0\r\n7\r\n*.mur;*.seq\r\n" + home.path().toLocal8Bit() + "\r\n"},
-          std::pair{QStringLiteral("ports"), PortMap::Format({{2, pty.slavePath()}})}}) {
-        QFile f(config + QLatin1Char('/') + name);
+         {std::pair{QStringLiteral("setup"), setup}, std::pair{QStringLiteral("ports"), ports}}) {
+        QFile f(from + QLatin1Char('/') + name);
         QVERIFY(f.open(QIODevice::WriteOnly));
         QCOMPARE(f.write(bytes), bytes.size());
     }
@@ -179,7 +197,7 @@ void TestInstalledSettings::settingsAndPortsAreReadFromTheConfigurationDirectory
     QProcess process;
     process.setProcessEnvironment(environment(home.path()));
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(m_prefix.filePath(QStringLiteral("bin/panomura")), {});
+    process.start(bin + QStringLiteral("/panomura"), {});
     QVERIFY(process.waitForStarted(10000));
     QByteArray got;
     QElapsedTimer timer;
@@ -198,11 +216,21 @@ void TestInstalledSettings::settingsAndPortsAreReadFromTheConfigurationDirectory
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
 
+    // The settings are written to the configuration directory; "ports" is
+    // written only when the operator saves port names.
     QCOMPARE(SetupLines(config + QStringLiteral("/setup")),
              QStringList({"14", "1", "0", "0", "*.mur;*.seq", home.path()}));
-    QCOMPARE(FilesUnder(home.path()),
-             QStringList({".config/panomura/ports", ".config/panomura/setup"}));
-    QCOMPARE(FilesUnder(m_prefix.filePath(QStringLiteral("bin"))), QStringList{"panomura"});
+    if (earlier) {
+        QCOMPARE(FilesUnder(home.path()), QStringList{".config/panomura/setup"});
+        QCOMPARE(FilesUnder(bin), QStringList({"panomura", "ports", "setup"}));
+        QFile old(bin + QStringLiteral("/setup"));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), setup);
+    } else {
+        QCOMPARE(FilesUnder(home.path()),
+                 QStringList({".config/panomura/ports", ".config/panomura/setup"}));
+        QCOMPARE(FilesUnder(bin), QStringList{"panomura"});
+    }
 }
 
 QTEST_GUILESS_MAIN(TestInstalledSettings)

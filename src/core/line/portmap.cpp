@@ -79,7 +79,7 @@ Reading Read(const QString &path)
 
 Map Load()
 {
-    const Reading read = Read(Path());
+    const Reading read = Read(SetupFile::PathToRead(QStringLiteral("ports")));
     if (!read.error.isEmpty())
         qWarning("%s; a port without its line keeps its default device", qPrintable(read.error));
     return read.map;

@@ -51,6 +51,21 @@ QString Path()
     return QDir(Directory()).filePath(QStringLiteral("setup"));
 }
 
+QString PathToRead(const Location &location, const QString &executableDirectory,
+                   const QString &name, FileTest isFile)
+{
+    const QString path = QDir(location.directory).filePath(name);
+    if (location.place != Place::PerUser || isFile(path))
+        return path;
+    const QString earlier = QDir(executableDirectory).filePath(name);
+    return isFile(earlier) ? earlier : path;
+}
+
+QString PathToRead(const QString &name)
+{
+    return PathToRead(Where(), QCoreApplication::applicationDirPath(), name);
+}
+
 void MakeDirectory()
 {
     const Location location = Where();

@@ -50,6 +50,14 @@ Location Locate(const QString &named, const QString &executableDirectory,
 Location Where();
 QString Directory();
 QString Path();
+// The file `name` ("setup", "ports") to read, in `location`. An installed
+// program with none in its configuration directory yet reads the one an
+// earlier version left beside the executable, so that an update keeps the
+// port and the preferences; the next write goes to the configuration
+// directory, and the old file is left alone.
+QString PathToRead(const Location &location, const QString &executableDirectory,
+                   const QString &name, FileTest isFile = IsFile);
+QString PathToRead(const QString &name);
 // Creates the per-user directory, before a write, when it is missing (an
 // installed program's first run for this user). The other places are taken
 // as they are: a missing one is a mistake the failed write then names.

@@ -25,6 +25,8 @@ class TestSetupLocation : public QObject
 private slots:
     void placeFollowsTheTree_data();
     void placeFollowsTheTree();
+    void earlierFilesAreTakenOver_data();
+    void earlierFilesAreTakenOver();
     void thisProgramKeepsThemBesideItself();
 };
 
@@ -115,6 +117,59 @@ void TestSetupLocation::placeFollowsTheTree()
         QCOMPARE(location.directory, executable);
         break;
     }
+}
+
+void TestSetupLocation::earlierFilesAreTakenOver_data()
+{
+    // Files relative to a root holding an installed usr/ and a home; the
+    // expected file is relative to it too.
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("expected");
+
+    const QString none;
+    const QString installed = QStringLiteral("usr/") + Desktop;
+    const QString perUser = QStringLiteral("home/.config/panomura/");
+    QTest::newRow("only the earlier file in bin")
+        << QStringList{installed, QStringLiteral("usr/bin/setup")} << none
+        << QStringLiteral("usr/bin/setup");
+    QTest::newRow("both: the configuration directory wins")
+        << QStringList{installed, QStringLiteral("usr/bin/setup"),
+                       perUser + QStringLiteral("setup")}
+        << none << perUser + QStringLiteral("setup");
+    QTest::newRow("neither: the configuration directory")
+        << QStringList{installed} << none << perUser + QStringLiteral("setup");
+    // A directory of that name in bin is no earlier file.
+    QTest::newRow("earlier name taken by a directory")
+        << QStringList{installed, QStringLiteral("usr/bin/setup/x")} << none
+        << perUser + QStringLiteral("setup");
+    QTest::newRow("PANOMURA_SETUP_DIR ignores bin")
+        << QStringList{installed, QStringLiteral("usr/bin/setup")} << QStringLiteral("shows")
+        << QStringLiteral("shows/setup");
+    QTest::newRow("not installed: beside the executable, as ever")
+        << QStringList{QStringLiteral("usr/bin/setup")} << none << QStringLiteral("usr/bin/setup");
+}
+
+void TestSetupLocation::earlierFilesAreTakenOver()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, named);
+    QFETCH(QString, expected);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    for (const QString &file : files) {
+        const QString path = root.filePath(file);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const QString bin = root.filePath(QStringLiteral("usr/bin"));
+    const SetupFile::Location location
+        = SetupFile::Locate(named.isEmpty() ? named : root.filePath(named), bin,
+                            root.filePath(QStringLiteral("home/.config/panomura")));
+    QCOMPARE(SetupFile::PathToRead(location, bin, QStringLiteral("setup")),
+             root.filePath(expected));
 }
 
 void TestSetupLocation::thisProgramKeepsThemBesideItself()
