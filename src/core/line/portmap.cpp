@@ -79,7 +79,7 @@ Reading Read(const QString &path)
 
 Map Load()
 {
-    const Reading read = Read(Path());
+    const Reading read = Read(SetupFile::PathToRead(QStringLiteral("ports")));
     if (!read.error.isEmpty())
         qWarning("%s; a port without its line keeps its default device", qPrintable(read.error));
     return read.map;
@@ -88,6 +88,7 @@ Map Load()
 SaveResult Save(const Map &map)
 {
     const QByteArray bytes = Format(map);
+    SetupFile::MakeDirectory();
     return SaveFile(Path(), [&bytes](QIODevice &out) {
         return WriteAll(out, bytes.constData(), bytes.size());
     });

@@ -8,22 +8,69 @@
 
 namespace SetupFile {
 
+bool IsFile(const QString &path)
+{
+    return QFileInfo(path).isFile();
+}
+
+bool IsInstalled(const QString &executableDirectory, FileTest isFile)
+{
+    const QDir bin(QDir::cleanPath(executableDirectory));
+    if (executableDirectory.isEmpty() || bin.dirName() != QLatin1String("bin"))
+        return false;
+    // The names data/CMakeLists.txt installs.
+    const QString share = QDir::cleanPath(bin.filePath(QStringLiteral("../share")));
+    return isFile(share + QStringLiteral("/applications/org.panomura.Panomura.desktop"))
+           || isFile(share + QStringLiteral("/metainfo/org.panomura.Panomura.metainfo.xml"));
+}
+
+Location Locate(const QString &named, const QString &executableDirectory,
+                const QString &perUserDirectory, FileTest isFile)
+{
+    if (!named.isEmpty())
+        return {named, Place::Named};
+    if (!perUserDirectory.isEmpty() && IsInstalled(executableDirectory, isFile))
+        return {perUserDirectory, Place::PerUser};
+    return {executableDirectory, Place::BesideExecutable};
+}
+
+Location Where()
+{
+    return Locate(qEnvironmentVariable("PANOMURA_SETUP_DIR"),
+                  QCoreApplication::applicationDirPath(),
+                  QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+}
+
 QString Directory()
 {
-    const QString overridden = qEnvironmentVariable("PANOMURA_SETUP_DIR");
-    if (!overridden.isEmpty())
-        return overridden;
-    const QString beside = QCoreApplication::applicationDirPath();
-    if (QFileInfo(beside).isWritable())
-        return beside;
-    const QString perUser = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QDir().mkpath(perUser);
-    return perUser;
+    return Where().directory;
 }
 
 QString Path()
 {
     return QDir(Directory()).filePath(QStringLiteral("setup"));
+}
+
+QString PathToRead(const Location &location, const QString &executableDirectory,
+                   const QString &name, FileTest isFile)
+{
+    const QString path = QDir(location.directory).filePath(name);
+    if (location.place != Place::PerUser || isFile(path))
+        return path;
+    const QString earlier = QDir(executableDirectory).filePath(name);
+    return isFile(earlier) ? earlier : path;
+}
+
+QString PathToRead(const QString &name)
+{
+    return PathToRead(Where(), QCoreApplication::applicationDirPath(), name);
+}
+
+void MakeDirectory()
+{
+    const Location location = Where();
+    if (location.place == Place::PerUser)
+        QDir().mkpath(location.directory);
 }
 
 Lines ReadLines(const QByteArray &bytes)

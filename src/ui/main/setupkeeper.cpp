@@ -43,7 +43,8 @@ SetupKeeper::SetupKeeper(Preferences &preferences, QTabWidget &notebook, EditWal
 void SetupKeeper::readAtStart()
 {
     // Each line acts as it is applied: restoring the port choice opens it.
-    switch (PreferencesFile::Read(m_preferences, m_boxes, SetupFile::Path())) {
+    const QString path = SetupFile::PathToRead(QStringLiteral("setup"));
+    switch (PreferencesFile::Read(m_preferences, m_boxes, path)) {
     case PreferencesFile::Reading::Missing:
         m_link.CurrentPort = 0;
         if (m_preferences.splitterPort() != 0)
@@ -84,6 +85,7 @@ void SetupKeeper::startDefault(const QString &path)
 
 bool SetupKeeper::writeAtClose(FailureReport report)
 {
+    SetupFile::MakeDirectory();
     if (report == FailureReport::OnStandardError) {
         StandardErrorBoxes toStderr;
         return PreferencesFile::Write(m_preferences, toStderr, SetupFile::Path());

@@ -1,0 +1,237 @@
+#include "core/line/portmap.h"
+#include "core/settings/setupfile.h"
+#include "support/pty.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+// Every file under `root`, relative to it, sorted.
+QStringList FilesUnder(const QString &root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+QStringList SetupLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {QStringLiteral("(cannot read %1)").arg(path)};
+    return SetupFile::ReadLines(f.readAll()).lines;
+}
+
+// Whether the process catches `signal` yet, from its status in /proc: from
+// then on the program ends cleanly on it and writes its settings.
+bool Catches(qint64 pid, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
+}
+
+} // namespace
+
+// The program as `cmake --install` puts it under a prefix, run by a user
+// whose home is the test's own: its settings go to that user's
+// configuration directory, never into the prefix's bin.
+class TestInstalledSettings : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void firstRunWritesWhereItBelongs_data();
+    void firstRunWritesWhereItBelongs();
+    void settingsAndPortsAreRead_data();
+    void settingsAndPortsAreRead();
+
+private:
+    QProcessEnvironment environment(const QString &home) const;
+
+    QTemporaryDir m_prefix;
+};
+
+void TestInstalledSettings::initTestCase()
+{
+    QVERIFY(m_prefix.isValid());
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(QStringLiteral(PANOMURA_CMAKE),
+                  {QStringLiteral("--install"), QStringLiteral(PANOMURA_BINARY_DIR),
+                   QStringLiteral("--prefix"), m_prefix.path()});
+    QVERIFY(install.waitForFinished(60000));
+    QVERIFY2(install.exitCode() == 0, install.readAll().constData());
+    QCOMPARE(FilesUnder(m_prefix.filePath(QStringLiteral("bin"))), QStringList{"panomura"});
+}
+
+QProcessEnvironment TestInstalledSettings::environment(const QString &home) const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // This test program's own settings directory must not leak into the
+    // program's: the point is where it goes by itself.
+    env.remove(QStringLiteral("PANOMURA_SETUP_DIR"));
+    env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    for (int n = 1; n <= 9; ++n)
+        env.remove(QStringLiteral("PANOMURA_COM%1").arg(n));
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
+void TestInstalledSettings::firstRunWritesWhereItBelongs_data()
+{
+    // The executable is the installed one or a copy in a folder of its own;
+    // the file expected is named from the user's directory, which holds the
+    // home and that folder.
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<bool>("configHome"); // XDG_CONFIG_HOME set
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("installed, XDG_CONFIG_HOME unset")
+        << QStringLiteral("bin/panomura") << false << QStringLiteral("home/.config/panomura/setup");
+    QTest::newRow("installed, XDG_CONFIG_HOME set")
+        << QStringLiteral("bin/panomura") << true << QStringLiteral("home/xdg/panomura/setup");
+    QTest::newRow("unpacked copy")
+        << QStringLiteral("unpacked/panomura") << false << QStringLiteral("unpacked/setup");
+}
+
+void TestInstalledSettings::firstRunWritesWhereItBelongs()
+{
+    QFETCH(QString, executable);
+    QFETCH(bool, configHome);
+    QFETCH(QString, expected);
+
+    QTemporaryDir user;
+    QVERIFY(user.isValid());
+    const QString installed = m_prefix.filePath(QStringLiteral("bin/panomura"));
+    QString program = installed;
+    if (executable != QLatin1String("bin/panomura")) {
+        program = user.filePath(executable);
+        QVERIFY(QDir().mkpath(QFileInfo(program).path()));
+        QVERIFY(QFile::copy(installed, program));
+    }
+    const QString home = user.filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home));
+    QProcessEnvironment env = environment(home);
+    if (configHome)
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/xdg"));
+
+    // No settings yet: start-up shows "Setup file not present!", and the
+    // signal ends it.
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, {});
+    QVERIFY(process.waitForStarted(10000));
+    QVERIFY2(WaitFor([&process] { return Catches(process.processId(), SIGTERM); }, 15000),
+             "never came to catch SIGTERM");
+    ::kill(pid_t(process.processId()), SIGTERM);
+    QVERIFY2(process.waitForFinished(10000), "still running after SIGTERM");
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+
+    QCOMPARE(SetupLines(user.filePath(expected)).mid(0, 2), QStringList({"14", "-1"}));
+    // Written there and nowhere else.
+    QStringList inHome;
+    for (const QString &file : FilesUnder(home))
+        inHome << QStringLiteral("home/") + file;
+    QCOMPARE(inHome,
+             expected.startsWith(QLatin1String("home/")) ? QStringList{expected} : QStringList{});
+    QCOMPARE(FilesUnder(m_prefix.filePath(QStringLiteral("bin"))), QStringList{"panomura"});
+}
+
+void TestInstalledSettings::settingsAndPortsAreRead_data()
+{
+    QTest::addColumn<bool>("earlier"); // the files lie beside the executable
+
+    QTest::newRow("from the configuration directory") << false;
+    // As an earlier version left them: taken over, and left where they are.
+    QTest::newRow("left in bin by an earlier version") << true;
+}
+
+void TestInstalledSettings::settingsAndPortsAreRead()
+{
+    QFETCH(bool, earlier);
+    // COM2, named in "setup" and mapped to the terminal in "ports": bytes on
+    // the terminal show that both files were read. Line 4 differs from
+    // line 3, which the write at the end makes equal.
+    Pty pty;
+    QVERIFY(pty.ok());
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString bin = m_prefix.filePath(QStringLiteral("bin"));
+    const QString config = home.filePath(QStringLiteral(".config/panomura"));
+    const QString from = earlier ? bin : config;
+    QVERIFY(QDir().mkpath(from));
+    const auto cleanBin = qScopeGuard([&bin] {
+        QFile::remove(bin + QStringLiteral("/setup"));
+        QFile::remove(bin + QStringLiteral("/ports"));
+    });
+    const QByteArray setup
+        = "14\r\n1\r\n0\r\n7\r\n*.mur;*.seq\r\n" + home.path().toLocal8Bit() + "\r\n";
+    const QByteArray ports = PortMap::Format({{2, pty.slavePath()}});
+    for (const auto &[name, bytes] :
+         {std::pair{QStringLiteral("setup"), setup}, std::pair{QStringLiteral("ports"), ports}}) {
+        QFile f(from + QLatin1Char('/') + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+
+    QProcess process;
+    process.setProcessEnvironment(environment(home.path()));
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(bin + QStringLiteral("/panomura"), {});
+    QVERIFY(process.waitForStarted(10000));
+    QByteArray got;
+    QElapsedTimer timer;
+    timer.start();
+    while (got.isEmpty() && timer.elapsed() < 15000 && process.state() == QProcess::Running)
+        got += pty.readAvailable(50);
+    QVERIFY2(!got.isEmpty(), "nothing came on COM2");
+
+    QVERIFY(Catches(process.processId(), SIGTERM));
+    ::kill(pid_t(process.processId()), SIGTERM);
+    // What is still queued goes out before the end: keep reading.
+    timer.restart();
+    while (!process.waitForFinished(20) && timer.elapsed() < 10000)
+        pty.readAvailable();
+    QCOMPARE(process.state(), QProcess::NotRunning);
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+
+    // The settings are written to the configuration directory; "ports" is
+    // written only when the operator saves port names.
+    QCOMPARE(SetupLines(config + QStringLiteral("/setup")),
+             QStringList({"14", "1", "0", "0", "*.mur;*.seq", home.path()}));
+    if (earlier) {
+        QCOMPARE(FilesUnder(home.path()), QStringList{".config/panomura/setup"});
+        QCOMPARE(FilesUnder(bin), QStringList({"panomura", "ports", "setup"}));
+        QFile old(bin + QStringLiteral("/setup"));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), setup);
+    } else {
+        QCOMPARE(FilesUnder(home.path()),
+                 QStringList({".config/panomura/ports", ".config/panomura/setup"}));
+        QCOMPARE(FilesUnder(bin), QStringList{"panomura"});
+    }
+}
+
+QTEST_GUILESS_MAIN(TestInstalledSettings)
+#include "tst_installedsettings.moc"
