@@ -30,10 +30,47 @@ share=$prefix/share
 desktop=$share/applications/$id.desktop
 metainfo=$share/metainfo/$id.metainfo.xml
 mime=$share/mime/packages/$id.xml
-for f in "$desktop" "$metainfo" "$mime" "$share/icons/hicolor/scalable/apps/$id.svg" \
-    "$share/man/man1/panomura.1"; do
+man=$share/man/man1/panomura.1.gz
+doc=$share/doc/panomura
+for f in "$desktop" "$metainfo" "$mime" "$share/icons/hicolor/scalable/apps/$id.svg" "$man" \
+    "$doc/README.md" "$doc/copyright" "$doc/changelog.gz"; do
     [ -s "$f" ] || fail "${f#"$prefix"/} missing"
 done
+[ -e "$share/man/man1/panomura.1" ] && fail "the manual page is installed uncompressed too"
+
+# Compressed files are whole and reproducible: gzip -n leaves the flags byte
+# without a file name and the time at zero (header bytes 3 to 7).
+for gz in "$man" "$doc/changelog.gz"; do
+    [ -s "$gz" ] || continue
+    gzip -t "$gz" 2>/dev/null || fail "${gz#"$prefix"/} is not a whole gzip file"
+    header=$(od -An -tx1 -j3 -N5 "$gz" | tr -d ' \n')
+    [ "$header" = 0000000000 ] || fail "${gz#"$prefix"/} keeps a name or time: $header"
+done
+
+# The README's pictures lie beside it, and the manual page points to where
+# the README is installed.
+while read -r picture; do
+    [ -s "$doc/$picture" ] || fail "the README shows $picture, which is not installed"
+done < <(sed -n 's/^!\[[^]]*\](\([^)]*\)).*/\1/p' "$source/README.md")
+manpage=$(zcat "$man" 2>/dev/null) || fail "the manual page cannot be unpacked"
+grep -qx '\.I /usr/share/doc/panomura/README\.md' <<<"$manpage" ||
+    fail "the manual page does not point to /usr/share/doc/panomura/README.md"
+
+# The licence: the GPL's own text at the top of the source, and the package's
+# copyright file in Debian's machine-readable format, pointing to the copy
+# every Debian system has.
+[ -f /usr/share/common-licenses/GPL-3 ] && ! cmp -s "$source/LICENSE" /usr/share/common-licenses/GPL-3 &&
+    fail "LICENSE is not the text of the GPL version 3"
+if [ -s "$doc/copyright" ]; then
+    head -n1 "$doc/copyright" |
+        grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+        fail "copyright is not in the machine-readable format 1.0"
+    grep -qx 'License: GPL-3+' "$doc/copyright" || fail "copyright does not license under GPL-3+"
+    grep -q '"/usr/share/common-licenses/GPL-3"' "$doc/copyright" ||
+        fail "copyright does not point to /usr/share/common-licenses/GPL-3"
+fi
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" ||
+    fail "the metainfo names another licence than the copyright file"
 
 # Each PNG is in the folder of its own size: the width and height of the
 # IHDR chunk, bytes 16 to 23.
@@ -75,7 +112,7 @@ for t in "${types[@]}"; do
 done
 
 # The manual page formats without a single warning.
-warnings=$(groff -man -ww -z "$share/man/man1/panomura.1" 2>&1)
+warnings=$(groff -man -ww -z <<<"$manpage" 2>&1)
 [ -z "$warnings" ] || fail "panomura.1: $warnings"
 
 [ "$failed" -eq 0 ] && echo "installed layout and entries are sound"

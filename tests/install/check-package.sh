@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the .deb from the build directory into a scratch directory and has
+# lintian judge it: any error or warning fails. Without lintian there is no
+# judge, and the check is skipped (exit 77); tools/deps installs it.
+# Usage: check-package.sh CPACK BUILD_DIR
+set -euo pipefail
+cpack=$1 build=$2
+
+if ! command -v lintian >/dev/null; then
+    echo "lintian is not installed: the package is not checked"
+    exit 77
+fi
+command -v dpkg-shlibdeps >/dev/null ||
+    { echo "FAIL: building the package needs dpkg-shlibdeps, from dpkg-dev"; exit 1; }
+
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+if ! log=$("$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$out" 2>&1); then
+    echo "FAIL: cpack could not build the package:"; echo "$log"; exit 1
+fi
+debs=("$out"/*.deb)
+[ -f "${debs[0]}" ] || { echo "FAIL: cpack made no .deb:"; echo "$log"; exit 1; }
+
+# Shown but not failing, the remaining informational tags: no bind-now
+# (lazy binding, as in Debian's default flags) and the .comment section that
+# CPack's plain strip leaves.
+lintian --fail-on error,warning --display-info "${debs[@]}" && status=0 || status=$?
+[ "$status" -eq 0 ] && echo "lintian passes ${debs[*]##*/}" ||
+    echo "FAIL: lintian found errors or warnings (exit $status)"
+exit "$status"
