@@ -51,6 +51,8 @@ void Application::createWindows()
                      &MainWindow::updateTitle);
     QObject::connect(editWall, &EditWallPage::saveRequested, m_effectFiles.get(),
                      &EffectFiles::save);
+    // Before the window first shows, in its creation steps.
+    m_mainWindow->setWindowState(m_startWindowState);
     m_mainWindow->startUp();
 
     m_groupDialog = std::make_unique<GroupDialog>(groupAdjuster, m_boxes, m_mainWindow.get());
