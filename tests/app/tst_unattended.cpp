@@ -1,3 +1,4 @@
+#include "app/runoptions.h"
 #include "support/programfixture.h"
 #include "support/pty.h"
 #include "support/settingsfixture.h"
@@ -116,6 +117,8 @@ private slots:
     void boxClosesItselfAndTellsStderr();
     void portForThisRun_data();
     void portForThisRun();
+    void portValues_data();
+    void portValues();
     void wrongOptionsAreRefused_data();
     void wrongOptionsAreRefused();
     void windowShowsAsAsked_data();
@@ -222,6 +225,37 @@ void TestUnattended::portForThisRun()
     } else {
         QCOMPARE(ReadSetupLines(show.dir.path()), written);
     }
+}
+
+void TestUnattended::portValues_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<bool>("refused");
+    const QString here = QDir::currentPath();
+    QTest::newRow("COM2") << QStringLiteral("COM2") << 2 << QString() << false;
+    QTest::newRow("com4") << QStringLiteral("com4") << 4 << QString() << false;
+    QTest::newRow("device") << QStringLiteral("/dev/ttyUSB0") << 1 << QStringLiteral("/dev/ttyUSB0")
+                            << false;
+    // Taken now: the settings move the current directory later.
+    QTest::newRow("relative device") << QStringLiteral("adapter") << 1
+                                     << QDir(here).filePath(QStringLiteral("adapter")) << false;
+    QTest::newRow("COM5") << QStringLiteral("COM5") << 0 << QString() << true;
+    QTest::newRow("empty") << QString() << 0 << QString() << true;
+}
+
+void TestUnattended::portValues()
+{
+    QFETCH(QString, value);
+    QFETCH(int, port);
+    QFETCH(QString, device);
+    QFETCH(bool, refused);
+    RunOptions options;
+    const QString error = ReadPortOption(value, options);
+    QCOMPARE(!error.isEmpty(), refused);
+    QCOMPARE(options.port, port);
+    QCOMPARE(options.device, device);
 }
 
 void TestUnattended::wrongOptionsAreRefused_data()
