@@ -27,7 +27,10 @@ struct Show
     QProcess process;
     QString errors;
 
-    bool ok() const { return dir.isValid() && config.isValid() && com1.ok() && com2.ok() && other.ok(); }
+    bool ok() const
+    {
+        return dir.isValid() && config.isValid() && com1.ok() && com2.ok() && other.ok();
+    }
     void write(const QString &path, const QByteArray &bytes) const
     {
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
@@ -38,13 +41,13 @@ struct Show
     // Line 4 differs from line 3, which a write of the settings makes equal.
     void writeSetup(const QByteArray &portLine) const
     {
-        write(dir.filePath(QStringLiteral("setup")),
-              "14\r\n" + portLine + "\r\n0\r\n7\r\n*.mur;*.seq\r\n" + dir.path().toLocal8Bit()
-                  + "\r\n");
+        write(dir.filePath(QStringLiteral("setup")), "14\r\n" + portLine
+                                                         + "\r\n0\r\n7\r\n*.mur;*.seq\r\n"
+                                                         + dir.path().toLocal8Bit() + "\r\n");
     }
     QStringList writtenSetup(const QString &portLine) const
     {
-        return {QStringLiteral("14"), portLine, QStringLiteral("0"), QStringLiteral("0"),
+        return {QStringLiteral("14"),          portLine,  QStringLiteral("0"), QStringLiteral("0"),
                 QStringLiteral("*.mur;*.seq"), dir.path()};
     }
     void start(const QStringList &arguments, const QMap<QString, QString> &extra = {})
@@ -207,8 +210,7 @@ void TestUnattended::portForThisRun()
     if (!com3.isEmpty())
         extra.insert(QStringLiteral("PANOMURA_COM3"), show.other.slavePath());
     show.start(arguments, extra);
-    QCOMPARE(Show::waitForBytes(show.other, m_cubeStart.size()).toHex(' '),
-             m_cubeStart.toHex(' '));
+    QCOMPARE(Show::waitForBytes(show.other, m_cubeStart.size()).toHex(' '), m_cubeStart.toHex(' '));
     // Neither the stored port nor COM1's device was opened for the start-up.
     QCOMPARE(show.com1.readAvailable(), QByteArray());
     QCOMPARE(show.com2.readAvailable(), QByteArray());

@@ -37,7 +37,8 @@ void TestBoxLine::line_data()
     QTest::newRow("warning at UTC")
         << at(QTime(23, 59, 59, 999), 0) << MessageBoxes::Kind::Warning
         << QStringLiteral("Setup file not present!") << QString()
-        << QStringLiteral("2025-03-04T23:59:59.999+00:00 panomura: Warning: Setup file not present!");
+        << QStringLiteral(
+               "2025-03-04T23:59:59.999+00:00 panomura: Warning: Setup file not present!");
     // One box is one line, whatever its text holds.
     QTest::newRow("line breaks")
         << at(QTime(12, 0), 7200) << MessageBoxes::Kind::Error
@@ -69,8 +70,8 @@ void TestBoxLine::localTimeCarriesItsOffset()
         const QRegularExpressionMatch match = form.match(line);
         QVERIFY2(match.hasMatch(), qPrintable(line));
         // Read back with its offset it is the same instant.
-        const QDateTime back = QDateTime::fromString(match.captured(1) + match.captured(2),
-                                                     Qt::ISODateWithMs);
+        const QDateTime back
+            = QDateTime::fromString(match.captured(1) + match.captured(2), Qt::ISODateWithMs);
         QVERIFY2(back.isValid(), qPrintable(line));
         QCOMPARE(back.toMSecsSinceEpoch(), local.toMSecsSinceEpoch());
     }

@@ -495,8 +495,8 @@ void TestPreferences::runPortIsUsedAndTheStoredOneKept_data()
     QTest::addColumn<QByteArray>("writtenLine");
     QTest::newRow("COM2 stored, COM3 for the run") << QByteArray("1") << 3 << -1 << QByteArray("1");
     QTest::newRow("no port stored") << QByteArray("-1") << 1 << -1 << QByteArray("-1");
-    QTest::newRow("the run's port is the stored one") << QByteArray("2") << 3 << -1
-                                                       << QByteArray("2");
+    QTest::newRow("the run's port is the stored one")
+        << QByteArray("2") << 3 << -1 << QByteArray("2");
     QTest::newRow("operator chooses COM4") << QByteArray("1") << 3 << 4 << QByteArray("3");
     QTest::newRow("operator chooses none") << QByteArray("1") << 3 << 0 << QByteArray("-1");
     // The SetUp page shows the chosen port again: no choice of the operator's.
