@@ -50,6 +50,8 @@ void Application::createWindows()
                      &MainWindow::updateTitle);
     QObject::connect(editWall, &EditWallPage::saveRequested, m_effectFiles.get(),
                      &EffectFiles::save);
+    // Before the window first shows, in its creation steps.
+    m_mainWindow->setWindowState(m_startWindowState);
     m_readingSettings = true;
     m_mainWindow->startUp();
     m_readingSettings = false;

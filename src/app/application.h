@@ -38,6 +38,8 @@ public:
     // The main window first (its creation steps run before any other
     // window exists), then the dialogs.
     void createWindows();
+    // How the main window shows at start: normal, full screen or minimized.
+    void setStartWindowState(Qt::WindowState state) { m_startWindowState = state; }
 
     WallModel model;
     Document document;
@@ -76,6 +78,7 @@ private:
     void openChosenPort();
 
     MessageBoxes &m_boxes;
+    Qt::WindowState m_startWindowState = Qt::WindowNoState;
     // The port the operator chose last, until its open succeeded or failed.
     int m_choosingPort = 0;
     // While the start-up steps read the settings.

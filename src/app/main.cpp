@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/commandline.h"
+#include "app/runoptions.h"
 #include "app/signalwatcher.h"
 #include "core/files/nativenames.h"
 #include "serial/qtserialbackend.h"
@@ -25,6 +26,7 @@ void Describe(QCommandLineParser &parser, const QCommandLineOption &listPorts)
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(listPorts);
+    DescribeRunOptions(parser);
     parser.addPositionalArgument(QStringLiteral("file"),
                                  QStringLiteral("An effect (*.mur) to load and send, or a sequence"
                                                 " (*.seq) to run."),
@@ -102,6 +104,11 @@ int main(int argc, char *argv[])
             parser.showHelp(0);
         if (parser.isSet(QStringLiteral("version")))
             parser.showVersion();
+        RunOptions checked;
+        if (const QString wrong = ReadRunOptions(parser, checked); !wrong.isEmpty()) {
+            std::fprintf(stderr, "panomura: %s\n", qPrintable(wrong));
+            return 1;
+        }
         if (parser.isSet(listPorts)) {
             for (const QString &line : PortListing(DetectedPorts()))
                 std::printf("%s\n", qPrintable(line));
@@ -124,10 +131,13 @@ int main(int argc, char *argv[])
     }
     // Made absolute now: reading the settings moves the current directory.
     const QString file = files.isEmpty() ? QString() : CommandLineFile(files[0], argc, argv);
+    RunOptions run;
+    ReadRunOptions(parser, run);
 
     QtMessageBoxes boxes;
     QtSerialBackend backend;
     Application app(boxes, backend);
+    ApplyRunOptions(run, app, boxes);
     // One handler for the whole run. During start-up a signal ends the box
     // that is up (and makes any later one return at once), and the program
     // closes as soon as start-up is through: start-up still changes the

@@ -30,10 +30,12 @@ void TestAutostart::exampleStartsTheShow()
             exec = line.mid(5);
     }
     const QStringList words = QProcess::splitCommand(exec);
-    QCOMPARE(words.size(), 2);
-    QCOMPARE(words[0], QStringLiteral("panomura"));
-    const QFileInfo show(words[1]);
-    QVERIFY2(show.isAbsolute(), qPrintable(words[1]));
+    QVERIFY2(words.size() >= 2, qPrintable(exec));
+    QCOMPARE(words.first(), QStringLiteral("panomura"));
+    // Nobody is there to answer a box.
+    QVERIFY2(words.contains(QStringLiteral("--unattended")), qPrintable(exec));
+    const QFileInfo show(words.last());
+    QVERIFY2(show.isAbsolute(), qPrintable(words.last()));
     QCOMPARE(show.suffix(), QStringLiteral("seq"));
 
     // The show recalls memory bank 1, then preset 0, two seconds each.
@@ -59,7 +61,7 @@ void TestAutostart::exampleStartsTheShow()
     env.insert(QStringLiteral("PANOMURA_SETUP_DIR"), dir.path());
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(QStringLiteral(PANOMURA_EXE), {seq});
+    process.start(QStringLiteral(PANOMURA_EXE), words.mid(1, words.size() - 2) << seq);
     QVERIFY(process.waitForStarted(10000));
 
     // A recall: 86 46 83, the preset (16 = M1), 43 81 41.

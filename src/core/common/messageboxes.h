@@ -16,6 +16,22 @@ public:
 
     virtual Answer ask(Kind kind, const QString &text, Buttons buttons, const QString &detail) = 0;
 
+    // The answer that does not go on, as Escape gives it: No to a question,
+    // Cancel to an overwrite, and OK where OK is the only button. Every
+    // caller takes it to change nothing.
+    static Answer safeAnswer(Buttons buttons)
+    {
+        switch (buttons) {
+        case Buttons::Ok:
+            return Answer::Ok;
+        case Buttons::OkCancel:
+            return Answer::Cancel;
+        case Buttons::YesNo:
+            return Answer::No;
+        }
+        return Answer::Cancel;
+    }
+
     void warning(const QString &text, const QString &detail = {})
     {
         ask(Kind::Warning, text, Buttons::Ok, detail);

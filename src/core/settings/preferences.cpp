@@ -21,12 +21,48 @@ Preferences::Preferences(QObject *parent)
       m_defaultDirectory(QDir::currentPath())
 {}
 
+namespace {
+
+int KnownPort(int com)
+{
+    return com < 1 || com > Preferences::PortCount ? 0 : com;
+}
+
+} // namespace
+
 void Preferences::setSplitterPort(int com)
 {
-    if (com < 1 || com > PortCount)
-        com = 0;
+    com = KnownPort(com);
     if (Assign(m_splitterPort, com))
         emit splitterPortChanged(com);
+}
+
+void Preferences::chooseSplitterPort(int com)
+{
+    if (KnownPort(com) != m_splitterPort)
+        m_runPortHolds = false;
+    setSplitterPort(com);
+}
+
+void Preferences::setRunPort(int com)
+{
+    m_runPort = KnownPort(com);
+}
+
+void Preferences::restoreSplitterPort(int com)
+{
+    if (m_runPort == 0) {
+        setSplitterPort(com);
+        return;
+    }
+    m_storedSplitterPort = KnownPort(com);
+    m_runPortHolds = true;
+    setSplitterPort(m_runPort);
+}
+
+int Preferences::storedSplitterPort() const
+{
+    return m_runPortHolds ? *m_storedSplitterPort : m_splitterPort;
 }
 
 void Preferences::setMoveWall(bool on)

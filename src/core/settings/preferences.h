@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 // The operator's preferences: what the settings file keeps from one run to
 // the next, and the display type, which lasts for one run. The "SetUp" page
 // (and the Edit Wall page's "Move Wall" box) show them and write into them;
@@ -31,6 +33,22 @@ public:
     // other number means none.
     int splitterPort() const { return m_splitterPort; }
     void setSplitterPort(int com);
+    // The operator's choice on the SetUp page: it also ends a port given
+    // for this run, so that the settings file keeps the new choice.
+    void chooseSplitterPort(int com);
+
+    // A port for this run only (the command line's --port), set before the
+    // settings file is read: it is used in place of the stored port, which
+    // the settings file keeps (storedSplitterPort) unless the operator
+    // chooses another port.
+    void setRunPort(int com);
+    int runPort() const { return m_runPort; }
+    // Sets the port the settings file names, or the run's own in its place.
+    void restoreSplitterPort(int com);
+    // True while a run's port waits for restoreSplitterPort.
+    bool runPortWaiting() const { return m_runPort != 0 && !m_storedSplitterPort; }
+    // What the settings file is to keep as the port.
+    int storedSplitterPort() const;
 
     // "Move Wall": the geometry rectangle moves a whole device.
     bool moveWall() const { return m_moveWall; }
@@ -75,6 +93,10 @@ signals:
 
 private:
     int m_splitterPort = 0;
+    int m_runPort = 0;
+    // The settings file's port while the run's own is used.
+    std::optional<int> m_storedSplitterPort;
+    bool m_runPortHolds = false;
     bool m_moveWall = false;
     bool m_showHelp = true;
     bool m_serialPortEnabled = true;

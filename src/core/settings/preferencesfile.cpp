@@ -83,7 +83,7 @@ Reading Read(Preferences &preferences, MessageBoxes &boxes, const QString &path)
         boxes.error(serial.error);
         return Reading::Stopped;
     }
-    preferences.setSplitterPort(PortFromIndex(serial.value));
+    preferences.restoreSplitterPort(PortFromIndex(serial.value));
 
     if (tooLong(2))
         return Reading::Stopped;
@@ -116,7 +116,7 @@ bool Write(const Preferences &preferences, MessageBoxes &boxes, const QString &p
                    | (preferences.showHelp() ? SetupFile::ShowHelp : 0)
                    | (preferences.serialPortEnabled() ? SetupFile::EnableSerialPort : 0)
                    | (preferences.globalDeviceProperties() ? SetupFile::GlobalDeviceProperties : 0);
-    values.serial = IndexFromPort(preferences.splitterPort());
+    values.serial = IndexFromPort(preferences.storedSplitterPort());
     values.lines = int(preferences.lineStandard());
     values.defaultName = preferences.defaultFileName();
     values.defaultDirectory = preferences.defaultDirectory();

@@ -90,7 +90,9 @@ void MainWindow::startUp()
     m_model.MonitorHeight = 24;
 
     // Shown first, so that every box of the following steps stands over it.
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
+    // Only a normal window is placed: a full screen one keeps the screen.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen && windowState() == Qt::WindowNoState)
         move(screen->availableGeometry().center() - rect().center());
     show();
     raise();

@@ -28,7 +28,7 @@ public:
             std::fprintf(stderr, "panomura: %s\n", qPrintable(text));
         else
             std::fprintf(stderr, "panomura: %s: %s\n", qPrintable(text), qPrintable(detail));
-        return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+        return safeAnswer(buttons);
     }
 };
 
@@ -47,13 +47,19 @@ void SetupKeeper::readAtStart()
     switch (PreferencesFile::Read(m_preferences, m_boxes, path)) {
     case PreferencesFile::Reading::Missing:
         m_link.CurrentPort = 0;
-        if (m_preferences.splitterPort() != 0)
+        if (m_preferences.runPortWaiting())
+            // The run's own port opens as its choice does.
+            m_preferences.restoreSplitterPort(m_preferences.splitterPort());
+        else if (m_preferences.splitterPort() != 0)
             m_link.OpenSplitterPort(m_preferences.splitterPort());
         if (m_link.CurrentPort == 0)
             m_notebook.setCurrentWidget(&m_setUp);
         return;
     case PreferencesFile::Reading::Stopped:
-        // The window opens with the values read so far.
+        // The window opens with the values read so far, and the run's own
+        // port when the reading stopped before the stored one.
+        if (m_preferences.runPortWaiting())
+            m_preferences.restoreSplitterPort(m_preferences.splitterPort());
         return;
     case PreferencesFile::Reading::Complete:
         break;

@@ -162,7 +162,7 @@ void SetUpPage::bindPreferences()
     showSplitterPort();
     connect(p, &Preferences::splitterPortChanged, this, &SetUpPage::showSplitterPort);
     connect(m_portChoice, &RadioGroup::itemIndexChanged, p,
-            [p](int index) { p->setSplitterPort(index + 1); });
+            [p](int index) { p->chooseSplitterPort(index + 1); });
     // A click on the chosen port after it was lost opens it again.
     connect(m_portChoice, &RadioGroup::itemClicked, this, [this](int index) {
         if (index == m_portChoice->itemIndex() && !m_link.isOpen())

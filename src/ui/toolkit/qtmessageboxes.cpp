@@ -1,7 +1,62 @@
 #include "ui/toolkit/qtmessageboxes.h"
 
+#include "core/common/boxline.h"
+
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
+
+#if defined(Q_OS_UNIX)
+#include <syslog.h>
+#endif
+
+namespace {
+
+QMessageBox::StandardButton ButtonOf(MessageBoxes::Answer answer)
+{
+    switch (answer) {
+    case MessageBoxes::Answer::Ok:
+        return QMessageBox::Ok;
+    case MessageBoxes::Answer::Cancel:
+        return QMessageBox::Cancel;
+    case MessageBoxes::Answer::Yes:
+        return QMessageBox::Yes;
+    case MessageBoxes::Answer::No:
+        return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
+// On stderr at once (it is unbuffered) and in the journal, which journald
+// gathers from syslog.
+void Tell(MessageBoxes::Kind kind, const QString &line)
+{
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+#if defined(Q_OS_UNIX)
+    static const bool opened = [] {
+        ::openlog("panomura", LOG_PID, LOG_USER);
+        return true;
+    }();
+    Q_UNUSED(opened);
+    const int priority = kind == MessageBoxes::Kind::Error     ? LOG_ERR
+                         : kind == MessageBoxes::Kind::Warning ? LOG_WARNING
+                                                               : LOG_NOTICE;
+    ::syslog(priority, "%s", line.toUtf8().constData());
+#else
+    Q_UNUSED(kind);
+#endif
+}
+
+} // namespace
+
+void QtMessageBoxes::setUnattended(std::chrono::milliseconds closeAfter)
+{
+    m_closeAfter = closeAfter;
+}
 
 MessageBoxes::Answer QtMessageBoxes::ask(Kind kind, const QString &text, Buttons buttons,
                                          const QString &detail)
@@ -10,17 +65,15 @@ MessageBoxes::Answer QtMessageBoxes::ask(Kind kind, const QString &text, Buttons
     switch (kind) {
     case Kind::Warning:
         box.setIcon(QMessageBox::Warning);
-        box.setWindowTitle(QStringLiteral("Warning"));
         break;
     case Kind::Error:
         box.setIcon(QMessageBox::Critical);
-        box.setWindowTitle(QStringLiteral("Error"));
         break;
     case Kind::Confirmation:
         box.setIcon(QMessageBox::Question);
-        box.setWindowTitle(QStringLiteral("Confirm"));
         break;
     }
+    box.setWindowTitle(BoxTitle(kind));
     box.setText(text);
     if (!detail.isEmpty())
         box.setInformativeText(detail);
@@ -35,6 +88,12 @@ MessageBoxes::Answer QtMessageBoxes::ask(Kind kind, const QString &text, Buttons
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         break;
     }
+    if (m_closeAfter) {
+        Tell(kind, BoxLine(QDateTime::currentDateTime(), kind, text, detail));
+        // Answered as a click on the safe button would answer it.
+        QAbstractButton *safe = box.button(ButtonOf(safeAnswer(buttons)));
+        QTimer::singleShot(*m_closeAfter, &box, [safe] { safe->click(); });
+    }
     switch (box.exec()) {
     case QMessageBox::Ok:
         return Answer::Ok;
@@ -44,6 +103,6 @@ MessageBoxes::Answer QtMessageBoxes::ask(Kind kind, const QString &text, Buttons
         return Answer::No;
     default:
         // Escape or the close button: whatever does not go on.
-        return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+        return safeAnswer(buttons);
     }
 }

@@ -63,6 +63,8 @@ private slots:
     void longDirectoryRoundTrip_data();
     void longDirectoryRoundTrip();
     void nameTooLongToReadBackIsNotWritten();
+    void runPortIsUsedAndTheStoredOneKept_data();
+    void runPortIsUsedAndTheStoredOneKept();
 };
 
 void TestPreferences::startValuesAreWrittenAsAFirstStartWrites()
@@ -482,6 +484,51 @@ void TestPreferences::directoryKeepsItsBytes()
     values.defaultDirectory = read.lines.at(5);
     QCOMPARE(SetupFile::Format(values),
              QByteArray("14\r\n0\r\n0\r\n0\r\nSHOW.MUR\r\n/shows/caf\xE9\r\n"));
+}
+
+void TestPreferences::runPortIsUsedAndTheStoredOneKept_data()
+{
+    QTest::addColumn<QByteArray>("storedLine");
+    QTest::addColumn<int>("runPort");
+    // The operator's choice on the SetUp page after the start, -1 for none made.
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QByteArray>("writtenLine");
+    QTest::newRow("COM2 stored, COM3 for the run") << QByteArray("1") << 3 << -1 << QByteArray("1");
+    QTest::newRow("no port stored") << QByteArray("-1") << 1 << -1 << QByteArray("-1");
+    QTest::newRow("the run's port is the stored one")
+        << QByteArray("2") << 3 << -1 << QByteArray("2");
+    QTest::newRow("operator chooses COM4") << QByteArray("1") << 3 << 4 << QByteArray("3");
+    QTest::newRow("operator chooses none") << QByteArray("1") << 3 << 0 << QByteArray("-1");
+    // The SetUp page shows the chosen port again: no choice of the operator's.
+    QTest::newRow("the run's port chosen again") << QByteArray("1") << 3 << 3 << QByteArray("1");
+    QTest::newRow("no run port: the file's port") << QByteArray("1") << 0 << -1 << QByteArray("1");
+}
+
+void TestPreferences::runPortIsUsedAndTheStoredOneKept()
+{
+    QFETCH(QByteArray, storedLine);
+    QFETCH(int, runPort);
+    QFETCH(int, chosen);
+    QFETCH(QByteArray, writtenLine);
+    SetupIn s;
+    s.write("14\r\n" + storedLine + "\r\n0\r\n0\r\n*.mur;*.seq\r\n/\r\n");
+    Preferences &p = s.preferences;
+    p.setRunPort(runPort);
+    QSignalSpy changed(&p, &Preferences::splitterPortChanged);
+    QCOMPARE(s.read(), PreferencesFile::Reading::Complete);
+    QVERIFY(!p.runPortWaiting());
+    const int stored = storedLine.toInt() + 1;
+    const int used = runPort != 0 ? runPort : stored;
+    QCOMPARE(p.splitterPort(), used);
+    // The stored port is never asked for, so it is never opened.
+    QList<int> asked;
+    for (const QList<QVariant> &signal : changed)
+        asked << signal.first().toInt();
+    QCOMPARE(asked, used == 0 ? QList<int>{} : QList<int>{used});
+    if (chosen >= 0)
+        p.chooseSplitterPort(chosen);
+    QVERIFY(s.save());
+    QCOMPARE(s.written(), "14\r\n" + writtenLine + "\r\n0\r\n0\r\n*.mur;*.seq\r\n/\r\n");
 }
 
 QTEST_GUILESS_MAIN(TestPreferences)

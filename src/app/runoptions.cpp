@@ -1,0 +1,103 @@
+#include "app/runoptions.h"
+
+#include "app/application.h"
+#include "core/settings/preferences.h"
+#include "ui/toolkit/qtmessageboxes.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+
+namespace {
+
+const QString PortName = QStringLiteral("port");
+const QString FullScreenName = QStringLiteral("fullscreen");
+const QString MinimizedName = QStringLiteral("minimized");
+const QString UnattendedName = QStringLiteral("unattended");
+
+} // namespace
+
+void DescribeRunOptions(QCommandLineParser &parser)
+{
+    parser.addOption(QCommandLineOption(
+        PortName,
+        QStringLiteral("Open COMn (COM1 to COM4) for the splitters for this run, or the device"
+                       " PATH as COM1; the port stored in the settings stays."),
+        QStringLiteral("COMn|PATH")));
+    parser.addOption(
+        QCommandLineOption(FullScreenName, QStringLiteral("Show the main window full screen.")));
+    parser.addOption(
+        QCommandLineOption(MinimizedName, QStringLiteral("Show the main window minimized.")));
+    parser.addOption(QCommandLineOption(
+        UnattendedName,
+        QStringLiteral("Tell every message box on stderr and in the system journal, and close it"
+                       " after 30 s with its safe answer.")));
+}
+
+QString ReadPortOption(const QString &value, RunOptions &options)
+{
+    static const QRegularExpression com(QStringLiteral("^COM([0-9]+)$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (value.isEmpty())
+        return QStringLiteral("--port: COM1 to COM%1, or a device path")
+            .arg(Preferences::PortCount);
+    const QRegularExpressionMatch match = com.match(value);
+    if (match.hasMatch()) {
+        const int n = match.captured(1).toInt();
+        if (n < 1 || n > Preferences::PortCount)
+            return QStringLiteral("--port: %1: the splitters' port is COM1 to COM%2")
+                .arg(value)
+                .arg(Preferences::PortCount);
+        options.port = n;
+        options.device.clear();
+        return {};
+    }
+    // Made absolute now: reading the settings moves the current directory.
+    options.port = 1;
+    options.device = QFileInfo(value).absoluteFilePath();
+    return {};
+}
+
+QString ReadRunOptions(const QCommandLineParser &parser, RunOptions &options)
+{
+    if (parser.isSet(PortName)) {
+        const QString error = ReadPortOption(parser.value(PortName), options);
+        if (!error.isEmpty())
+            return error;
+    }
+    options.fullScreen = parser.isSet(FullScreenName);
+    options.minimized = parser.isSet(MinimizedName);
+    if (options.fullScreen && options.minimized)
+        return QStringLiteral("--fullscreen and --minimized exclude each other");
+    options.unattended = parser.isSet(UnattendedName);
+    return {};
+}
+
+bool UnattendedSetting()
+{
+    const QSettings settings(QStringLiteral("panomura"), QStringLiteral("panomura"));
+    return settings.value(UnattendedName, false).toBool();
+}
+
+std::chrono::milliseconds UnattendedBoxTimeout()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("PANOMURA_BOX_TIMEOUT_MS", &ok);
+    return std::chrono::milliseconds(ok && ms >= 0 ? ms : 30000);
+}
+
+void ApplyRunOptions(const RunOptions &options, Application &app, QtMessageBoxes &boxes)
+{
+    if (options.unattended || UnattendedSetting())
+        boxes.setUnattended(UnattendedBoxTimeout());
+    if (!options.device.isEmpty())
+        // For this process only: COM1 is looked up at every open.
+        qputenv("PANOMURA_COM1", options.device.toLocal8Bit());
+    if (options.port != 0)
+        app.preferences.setRunPort(options.port);
+    if (options.fullScreen)
+        app.setStartWindowState(Qt::WindowFullScreen);
+    else if (options.minimized)
+        app.setStartWindowState(Qt::WindowMinimized);
+}

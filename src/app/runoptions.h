@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QString>
+
+#include <chrono>
+
+class Application;
+class QCommandLineParser;
+class QtMessageBoxes;
+
+// The options that shape one run of an unattended show PC: the splitters'
+// port for this run, the main window's state, and boxes that never wait.
+struct RunOptions
+{
+    // 1..4, or 0 to use the port in the settings.
+    int port = 0;
+    // A device given as --port PATH, absolute: it stands for COM1.
+    QString device;
+    bool fullScreen = false;
+    bool minimized = false;
+    // By --unattended or the per-user setting "unattended".
+    bool unattended = false;
+};
+
+// The options, for both readings of the command line.
+void DescribeRunOptions(QCommandLineParser &parser);
+
+// What the parsed command line asks for; an error text (for stderr) when an
+// option's value is wrong. A relative device path is taken from the current
+// directory.
+QString ReadRunOptions(const QCommandLineParser &parser, RunOptions &options);
+
+// The value of --port: "COM1" to "COM4" (any case) sets `port`, anything
+// else is a device path; "COM5" and beyond are refused. The error text, or
+// an empty string.
+QString ReadPortOption(const QString &value, RunOptions &options);
+
+// The per-user setting, apart from the settings file whose six lines keep
+// their format: QSettings("panomura", "panomura"), key "unattended", a
+// boolean (in ~/.config/panomura/panomura.conf on Linux).
+bool UnattendedSetting();
+
+// How long an unattended box stays up: 30 s, or PANOMURA_BOX_TIMEOUT_MS.
+std::chrono::milliseconds UnattendedBoxTimeout();
+
+// Before the windows are created: the boxes, the port for this run and the
+// main window's state.
+void ApplyRunOptions(const RunOptions &options, Application &app, QtMessageBoxes &boxes);
