@@ -43,6 +43,8 @@ WindowPlaces::WindowPlaces(QString fileName, QObject *parent)
 
 bool WindowPlaces::follow(QWidget *window)
 {
+    // The name is the key: a window without one would share its place.
+    Q_ASSERT(!window->objectName().isEmpty());
     m_windows.append(window);
     window->installEventFilter(this);
     return restore(window);
