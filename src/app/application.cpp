@@ -31,13 +31,16 @@ Application::~Application() = default;
 
 // The order is fixed: the main window, whose creation steps run before any
 // dialog exists, then monitor group parameters, wall size, patch save,
-// selected monitor parameters, the keypad and the cube controller.
+// selected monitor parameters, the keypad and the cube controller. Each
+// goes back to where it was last, if that is still on a screen.
 void Application::createWindows()
 {
     // The default file's directory starts as the current one.
     preferences.setDefaultDirectory(QDir::currentPath());
+    m_places = std::make_unique<WindowPlaces>(m_placesFile);
     m_mainWindow = std::make_unique<MainWindow>(model, sequence, link, splitter, document,
                                                 preferences, m_boxes);
+    m_mainWindow->setWindowPlaces(m_places.get());
     connectPreferences();
     m_mainWindow->editWallPage()->setColorChooser(m_colors);
     // Before the creation steps, which may load the default effect.
@@ -60,6 +63,7 @@ void Application::createWindows()
         m_mainWindow->sequencePage()->runner().hold();
 
     m_groupDialog = std::make_unique<GroupDialog>(groupAdjuster, m_boxes, m_mainWindow.get());
+    m_places->follow(m_groupDialog.get());
     WallEditor *editor = &editWall->editor();
     QObject::connect(editor, &WallEditor::groupHandedOver, m_groupDialog.get(),
                      &GroupDialog::takeGroup);
@@ -67,14 +71,17 @@ void Application::createWindows()
                      &GroupAdjuster::apply);
 
     m_wallSize = std::make_unique<WallSizeDialog>(m_mainWindow.get());
+    m_places->follow(m_wallSize.get());
     m_mainWindow->editWallPage()->setWallSizeDialog(m_wallSize.get());
     m_hints.setHints(m_wallSize.get(), preferences.showHelp());
 
     m_patchDialog = std::make_unique<PatchSaveDialog>(splitter, m_mainWindow.get());
+    m_places->follow(m_patchDialog.get());
     m_mainWindow->setPatchDialog(m_patchDialog.get());
     m_hints.setHints(m_patchDialog.get(), preferences.showHelp());
 
     m_monitorDialog = std::make_unique<MonitorDialog>(monitorAdjuster, m_boxes, m_mainWindow.get());
+    m_places->follow(m_monitorDialog.get());
     MonitorDialog *monitors = m_monitorDialog.get();
     QObject::connect(editor, &WallEditor::monitorPropertiesRequested, monitors,
                      [monitors](TMonitor *m) { monitors->showMonitor(*m); });
@@ -83,8 +90,10 @@ void Application::createWindows()
                      [this](const TWall &wall) { monitorAdjuster.forgetWall(&wall); });
 
     m_keypad = std::make_unique<Keypad>(link, m_mainWindow.get());
+    m_places->follow(m_keypad.get());
     // Its creation writes the cubes' seven start-up commands.
     m_cubeController = std::make_unique<CubeController>(link, lineOwner, m_mainWindow.get());
+    m_places->follow(m_cubeController.get());
     m_mainWindow->setDisplayWindows(m_keypad.get(), m_cubeController.get(), &lineOwner);
 }
 

@@ -11,6 +11,7 @@
 #include "core/settings/preferences.h"
 #include "core/wall/wallmodel.h"
 #include "ui/toolkit/hintswitch.h"
+#include "ui/toolkit/windowplaces.h"
 
 #include <memory>
 
@@ -59,6 +60,11 @@ public:
     // close or signal). What did not go is told on stderr.
     void sendLastChanges();
 
+    // Where the windows were last, in the per-user configuration directory
+    // unless another file is named before the windows are created.
+    void setWindowPlacesFile(const QString &fileName) { m_placesFile = fileName; }
+    const WindowPlaces *windowPlaces() const { return m_places.get(); }
+
     MainWindow *mainWindow() const { return m_mainWindow.get(); }
     const HintSwitch &hints() const { return m_hints; }
     WallSizeDialog *wallSizeDialog() const { return m_wallSize.get(); }
@@ -84,6 +90,9 @@ private:
     // While the start-up steps read the settings.
     bool m_readingSettings = false;
     HintSwitch m_hints;
+    QString m_placesFile = WindowPlaces::defaultFileName();
+    // Follows the windows below: destroyed after them.
+    std::unique_ptr<WindowPlaces> m_places;
     std::unique_ptr<ColorChooser> m_ownColors;
     ColorChooser *m_colors;
     std::unique_ptr<MainWindow> m_mainWindow;

@@ -6,21 +6,26 @@
 #include "ui/main/mainwindow.h"
 
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The whole program in process: the application and its windows, created
 // in their start-up order, over a line that records every write (or over
 // the backend a test gives, such as the real serial one on a
-// pseudo-terminal), with message boxes answered from a script.
+// pseudo-terminal), with message boxes answered from a script. Each keeps
+// the places of its windows in a file of its own, so that no window opens
+// where another test left it; a test that wants them back names one file
+// for two programs.
 class ProgramFixture
 {
 public:
     RecordingBackend recording;
     ScriptedBoxes boxes;
+    QTemporaryDir placesDir;
     Application app;
 
-    ProgramFixture() : app(boxes, recording) {}
-    explicit ProgramFixture(PortBackend &backend) : app(boxes, backend) {}
+    ProgramFixture() : app(boxes, recording) { keepPlacesApart(); }
+    explicit ProgramFixture(PortBackend &backend) : app(boxes, backend) { keepPlacesApart(); }
 
     // Creates the windows; with `openCom1`, opens COM1 for the splitters and
     // forgets what start-up wrote, so a test sees only its own bytes.
@@ -34,6 +39,7 @@ public:
     }
 
     MainWindow *window() const { return app.mainWindow(); }
+    QString placesFile() const { return placesDir.filePath(QStringLiteral("places.ini")); }
 
     template <typename T>
     T *find(const QString &name) const
@@ -56,4 +62,7 @@ public:
 
     // What went to the recording line, as spaced hex.
     QByteArray hex() const { return recording.all().toHex(' '); }
+
+private:
+    void keepPlacesApart() { app.setWindowPlacesFile(placesFile()); }
 };

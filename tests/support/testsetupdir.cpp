@@ -2,7 +2,9 @@
 // main() runs and removed at exit, holding the file a first start would
 // write; so the program's start-up never reads or writes a real "setup",
 // and two test programs never share one. Tests that need another file write
-// it there, or point PANOMURA_SETUP_DIR elsewhere.
+// it there, or point PANOMURA_SETUP_DIR elsewhere. The per-user
+// configuration directory is one inside it too, so that no test, nor a
+// program it starts, reads or keeps its windows' places in the user's own.
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +32,7 @@ struct TestSetupDir
             std::fclose(f);
         }
         ::setenv("PANOMURA_SETUP_DIR", path.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (path + "/config").c_str(), 1);
     }
     ~TestSetupDir()
     {

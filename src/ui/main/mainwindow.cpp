@@ -15,11 +15,13 @@
 #include "ui/presets/presetspanel.h"
 #include "ui/sequence/sequencepage.h"
 #include "ui/toolkit/classicfont.h"
+#include "ui/toolkit/windowplaces.h"
 #include "ui/wall/editwallpage.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTabWidget>
 
@@ -28,17 +30,20 @@ MainWindow::MainWindow(WallModel &model, Sequence &sequence, Link &link, Splitte
                        QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                          | Qt::WindowCloseButtonHint),
+                          | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       m_model(model), m_link(link), m_document(document), m_preferences(preferences)
 {
     setObjectName(QStringLiteral("TForm2"));
     setFont(ClassicFont(8, 0, true));
-    setFixedSize(638, 430);
+    // Smaller, the pages' controls would be cut off; larger, the workspace
+    // takes what there is more.
+    setMinimumSize(DefaultSize);
+    resize(DefaultSize);
 
     m_notebook = new QTabWidget(this);
     m_notebook->setObjectName(QStringLiteral("TabbedNotebook1"));
     m_notebook->setAccessibleName(QStringLiteral("Pages"));
-    m_notebook->setGeometry(0, 0, 638, 430);
+    m_notebook->setGeometry(rect());
     m_notebook->setUsesScrollButtons(false);
     // Beside the tabs, so that every page shows what the line is doing.
     m_notebook->setCornerWidget(new LineStatus(m_link, m_notebook), Qt::TopRightCorner);
@@ -89,11 +94,13 @@ void MainWindow::startUp()
     m_model.MonitorWidth = 32;
     m_model.MonitorHeight = 24;
 
-    // Shown first, so that every box of the following steps stands over it.
-    // Only a normal window is placed: a full screen one keeps the screen.
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (screen && windowState() == Qt::WindowNoState)
-        move(screen->availableGeometry().center() - rect().center());
+    // Where the operator left it, or in the middle of the screen; a full
+    // screen or minimized start keeps what its state gives it. Shown first,
+    // so that every box of the following steps stands over it.
+    if (windowState() == Qt::WindowNoState && (!m_places || !m_places->follow(this))) {
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
     show();
     raise();
     activateWindow();
@@ -173,11 +180,20 @@ void MainWindow::closeProgram(Closing closing)
     if (m_closed)
         return;
     m_closed = true;
+    if (m_places)
+        m_places->saveOpen();
     // A failed write is reported; the port stays open for what is still
     // queued for the wall, which the application sends before it ends.
     m_setupKeeper->writeAtClose(closing == Closing::FromWindow
                                     ? SetupKeeper::FailureReport::InBox
                                     : SetupKeeper::FailureReport::OnStandardError);
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_notebook->setGeometry(rect());
+    m_editWall->setExtraSpace(size().expandedTo(DefaultSize) - DefaultSize);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

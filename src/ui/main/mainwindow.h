@@ -23,6 +23,7 @@ class Keypad;
 class CubeController;
 class LineOwner;
 class WallModel;
+class WindowPlaces;
 
 // The main window: a frame around the tabbed notebook of four pages.
 class MainWindow : public QWidget
@@ -33,6 +34,13 @@ public:
                Document &document, Preferences &preferences, MessageBoxes &boxes,
                QWidget *parent = nullptr);
     ~MainWindow() override;
+
+    // The size it opens at, and the least it can be made.
+    static constexpr QSize DefaultSize{638, 430};
+
+    // Where the window and the dialogs were last: the window goes back there
+    // at start-up, and the places of those open are kept at the end.
+    void setWindowPlaces(WindowPlaces *places) { m_places = places; }
 
     // The creation steps: show the window, build the first device and the
     // output markers, reset the editor state, then the start-up choices.
@@ -78,6 +86,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // What the window has more than its default size goes to the workspace.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     WallModel &m_model;
@@ -93,6 +103,7 @@ private:
     Keypad *m_keypad = nullptr;
     CubeController *m_cubeController = nullptr;
     LineOwner *m_lineOwner = nullptr;
+    WindowPlaces *m_places = nullptr;
     SetUpPage *m_setUp;
     std::unique_ptr<SetupKeeper> m_setupKeeper;
     bool m_closed = false;

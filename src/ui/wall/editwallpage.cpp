@@ -183,9 +183,32 @@ EditWallPage::EditWallPage(WallModel &model, Splitter &splitter, QWidget *parent
     });
 
     buildMenus();
+    rememberPlaces();
 }
 
 EditWallPage::~EditWallPage() = default;
+
+void EditWallPage::rememberPlaces()
+{
+    m_workspacePlace = m_scrollBox1->geometry();
+    const QList<QWidget *> controls = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *control : controls) {
+        if (control == m_scrollBox1 || control->isWindow())
+            continue;
+        const QRect rect = control->geometry();
+        m_places.push_back({control, rect, rect.left() > m_workspacePlace.right(),
+                            rect.top() > m_workspacePlace.bottom()});
+    }
+}
+
+void EditWallPage::setExtraSpace(QSize extra)
+{
+    m_scrollBox1->setGeometry(m_workspacePlace.adjusted(0, 0, extra.width(), extra.height()));
+    for (const Place &place : m_places) {
+        place.control->setGeometry(place.rect.translated(place.right ? extra.width() : 0,
+                                                         place.below ? extra.height() : 0));
+    }
+}
 
 void EditWallPage::buildMenus()
 {

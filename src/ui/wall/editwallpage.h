@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class ColorChooser;
 class DeviceListView;
@@ -53,6 +54,12 @@ public:
     // The "Refresh" button: the whole workspace to the splitters.
     void refresh();
 
+    // The page is `extra` larger than the one its controls were placed on:
+    // the workspace grows by that much, right and down; the controls right
+    // of it keep their distance from the right edge, those below it their
+    // distance from the bottom edge.
+    void setExtraSpace(QSize extra);
+
     // The "Move Wall" box.
     bool moveWall() const;
     void setMoveWall(bool on);
@@ -88,6 +95,8 @@ private:
     // The grid size bar: the workspace shows the grid.
     void showGridSize();
     QPoint toWorkspace(QPoint globalPos) const;
+    // The places the controls were given, before any extra space.
+    void rememberPlaces();
 
     WallModel &m_model;
     Splitter &m_splitter;
@@ -113,4 +122,13 @@ private:
     std::array<QAction *, 16> m_outputItems{};
     TMonitor *m_rightClicked = nullptr;
     enum class Press { None, Monitor, Empty } m_press = Press::None;
+    struct Place
+    {
+        QWidget *control;
+        QRect rect;
+        bool right;
+        bool below;
+    };
+    QRect m_workspacePlace;
+    std::vector<Place> m_places;
 };
