@@ -76,7 +76,9 @@ QString ReadRunOptions(const QCommandLineParser &parser, RunOptions &options)
 
 bool UnattendedSetting()
 {
-    const QSettings settings(QStringLiteral("panomura"), QStringLiteral("panomura"));
+    // The same per-user file as the windows' places.
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope,
+                             QStringLiteral("panomura"), QStringLiteral("panomura"));
     return settings.value(UnattendedName, false).toBool();
 }
 

@@ -38,7 +38,7 @@ QString ReadPortOption(const QString &value, RunOptions &options);
 
 // The per-user setting, apart from the settings file whose six lines keep
 // their format: QSettings("panomura", "panomura"), key "unattended", a
-// boolean (in ~/.config/panomura/panomura.conf on Linux).
+// boolean (in ~/.config/panomura/panomura.ini on Linux).
 bool UnattendedSetting();
 
 // How long an unattended box stays up: 30 s, or PANOMURA_BOX_TIMEOUT_MS.

@@ -151,7 +151,7 @@ void TestUnattended::boxClosesItselfAndTellsStderr()
     QVERIFY(show.ok());
     show.writeSetup("0");
     if (!option) {
-        show.write(show.config.filePath(QStringLiteral("panomura/panomura.conf")),
+        show.write(show.config.filePath(QStringLiteral("panomura/panomura.ini")),
                    "[General]\nunattended=true\n");
     }
     const QString missing = show.dir.filePath(QStringLiteral("NOPE.MUR"));

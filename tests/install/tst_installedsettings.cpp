@@ -16,12 +16,18 @@
 namespace {
 
 // Every file under `root`, relative to it, sorted.
+// The files under `root`, but for the per-user file of the windows' places,
+// which an installed program and an unpacked one alike keep in the user's
+// configuration directory.
 QStringList FilesUnder(const QString &root)
 {
     QStringList files;
     QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(root).relativeFilePath(it.next());
+    while (it.hasNext()) {
+        const QString file = QDir(root).relativeFilePath(it.next());
+        if (!file.endsWith(QLatin1String("panomura/panomura.ini")))
+            files << file;
+    }
     files.sort();
     return files;
 }
