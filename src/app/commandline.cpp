@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QTabWidget>
 
+#include <cstdio>
+
 QString OpenFromCommandLine(Application &app, MessageBoxes &boxes, const QString &path)
 {
     MainWindow *window = app.mainWindow();
@@ -69,4 +71,18 @@ QString CommandLineFile(const QString &decoded, int argc, char **argv)
     if (name.isEmpty())
         return name;
     return QDir::cleanPath(JoinPath(CurrentDirectory(), name));
+}
+
+void OpenFromLaterStart(Application &app, MessageBoxes &boxes, const QString &path)
+{
+    MainWindow *window = app.mainWindow();
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    if (path.isEmpty())
+        return;
+    const QString failed = OpenFromCommandLine(app, boxes, path);
+    if (!failed.isEmpty())
+        std::fprintf(stderr, "panomura: %s\n", NativeName(failed).constData());
 }

@@ -18,3 +18,8 @@ QString OpenFromCommandLine(Application &app, MessageBoxes &boxes, const QString
 // again among the `argc` words of `argv` to keep the bytes that Qt's
 // decoding lost.
 QString CommandLineFile(const QString &decoded, int argc, char **argv);
+
+// What a later start handed over (see SingleInstance): the main window comes
+// to the front, and `path` (absolute; empty for none) is opened as
+// OpenFromCommandLine does, a failure also said on stderr.
+void OpenFromLaterStart(Application &app, MessageBoxes &boxes, const QString &path);

@@ -2,7 +2,9 @@
 #include "app/commandline.h"
 #include "app/runoptions.h"
 #include "app/signalwatcher.h"
+#include "app/singleinstance.h"
 #include "core/files/nativenames.h"
+#include "core/settings/setupfile.h"
 #include "serial/qtserialbackend.h"
 #include "serial/serialports.h"
 #include "ui/main/mainwindow.h"
@@ -133,6 +135,10 @@ int main(int argc, char *argv[])
     const QString file = files.isEmpty() ? QString() : CommandLineFile(files[0], argc, argv);
     RunOptions run;
     ReadRunOptions(parser, run);
+    // A program already running on these settings takes the file instead.
+    SingleInstance instance(SetupFile::Directory());
+    if (const std::optional<int> status = instance.claimOrHandOver(file))
+        return *status;
 
     QtMessageBoxes boxes;
     QtSerialBackend backend;
@@ -178,6 +184,7 @@ int main(int argc, char *argv[])
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, window,
                      [window] { window->closeProgram(MainWindow::Closing::Unattended); });
     QApplication::setQuitOnLastWindowClosed(false);
+    instance.serve([&app, &boxes](const QString &handed) { OpenFromLaterStart(app, boxes, handed); });
     const int status = QApplication::exec();
     app.sendLastChanges();
     return status;

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class QLocalServer;
+class QLocalSocket;
+
+// At most one program per settings directory: two would fight over the port
+// and the last to close would write its settings over the other's. The first
+// start holds a lock file and a local socket, both named after the settings
+// directory and the user, so that programs with other settings directories
+// run side by side. A later start hands its file to that program and ends.
+//
+// On the socket the running program first greets each start; only then does
+// the start send its file: the length as four bytes, most significant first,
+// and the name's bytes as the system holds them (none: just come to the
+// front). A program that does not greet in time, stopped or hung, is thus
+// never sent a file it would open after the start has already given up.
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SingleInstance(const QString &settingsDirectory, QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    // Takes the settings directory for this program and listens for later
+    // starts (nullopt: go on starting), or hands `file` (absolute; empty for
+    // none) to the program that holds it, waiting `patience` at most for its
+    // answer. Then returns the status to end with: 0 when handed over, 1
+    // when that program does not answer, which is said on stderr.
+    std::optional<int> claimOrHandOver(const QString &file, std::chrono::milliseconds patience
+                                                            = std::chrono::seconds(2));
+
+    // From now on each later start's file (empty for none) goes to `open`,
+    // from the event loop; those that came earlier go first. The program
+    // stops answering when it is about to end.
+    void serve(std::function<void(const QString &)> open);
+
+private:
+    void listen();
+    void accept();
+    void receive(QLocalSocket *socket);
+    void deliver(const QString &file);
+    bool handOver(const QString &file, std::chrono::milliseconds patience) const;
+    void stopServing();
+
+    QString m_directory;
+    QString m_socketPath;
+    QLockFile m_lock;
+    QLocalServer *m_server = nullptr;
+    std::function<void(const QString &)> m_open;
+    QStringList m_pending;
+};
