@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QKeyEvent>
-#include <QRegularExpression>
 #include <QStyle>
 
 FileListBox::FileListBox(QWidget *parent) : QListWidget(parent)
@@ -20,23 +19,6 @@ FileListBox::FileListBox(QWidget *parent) : QListWidget(parent)
     reread();
 }
 
-bool FileListBox::matches(const QString &mask, const QString &name)
-{
-    const QStringList patterns = mask.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (QString pattern : patterns) {
-        pattern = pattern.trimmed();
-        // "*.*" is every file: names without a dot included.
-        if (pattern == QLatin1String("*.*"))
-            pattern = QStringLiteral("*");
-        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern),
-                                    QRegularExpression::CaseInsensitiveOption);
-        // Escaped bytes are not valid UTF-16, which the matcher refuses.
-        if (re.match(ShownName(name)).hasMatch())
-            return true;
-    }
-    return false;
-}
-
 void FileListBox::setDirectory(const QString &dir)
 {
     m_directory = QDir::cleanPath(JoinPath(CurrentDirectory(), dir));
@@ -45,7 +27,8 @@ void FileListBox::setDirectory(const QString &dir)
 
 void FileListBox::setMask(const QString &mask)
 {
-    m_mask = mask;
+    if (mask != m_mask.text())
+        m_mask = FileMask(mask);
     reread();
 }
 
@@ -58,7 +41,7 @@ void FileListBox::reread()
     clear();
     const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
     for (const QString &name : entries) {
-        if (matches(m_mask, name)) {
+        if (m_mask.matches(name)) {
             auto *item = new QListWidgetItem(icon, ShownName(name));
             item->setData(Qt::UserRole, name);
             addItem(item);
@@ -115,7 +98,7 @@ QString FileListBox::nameOf(const QListWidgetItem *item)
 void FileListBox::emitEditText()
 {
     const QString name = fileName();
-    emit editTextChanged(name.isEmpty() ? m_mask : name);
+    emit editTextChanged(name.isEmpty() ? m_mask.text() : name);
 }
 
 void FileListBox::keyPressEvent(QKeyEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/files/filemask.h"
+
 #include <QListWidget>
 
 // A list of the files of one directory whose names match a mask such as
@@ -18,7 +20,7 @@ public:
     QString directory() const { return m_directory; }
     // Re-reads the list from `dir`.
     void setDirectory(const QString &dir);
-    QString mask() const { return m_mask; }
+    QString mask() const { return m_mask.text(); }
     // Re-reads the list, even when the mask did not change.
     void setMask(const QString &mask);
     // Reads the directory again, keeping the selection when the file is
@@ -33,7 +35,6 @@ public:
     bool selectFile(const QString &name);
     QStringList fileNames() const;
 
-    static bool matches(const QString &mask, const QString &name);
     // The name an item stands for: its Qt::UserRole data, or its text
     // for an entry a page added.
     static QString nameOf(const QListWidgetItem *item);
@@ -53,5 +54,5 @@ private:
     void emitEditText();
 
     QString m_directory;
-    QString m_mask = QStringLiteral("*.*");
+    FileMask m_mask{QStringLiteral("*.*")};
 };
