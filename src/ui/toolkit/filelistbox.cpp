@@ -1,12 +1,13 @@
 #include "ui/toolkit/filelistbox.h"
 
 #include "core/files/nativenames.h"
+#include "ui/toolkit/standardicon.h"
 
 #include <QDir>
 #include <QKeyEvent>
-#include <QStyle>
 
-FileListBox::FileListBox(QWidget *parent) : QListWidget(parent)
+FileListBox::FileListBox(QWidget *parent)
+    : QListWidget(parent), m_icon(LazyStandardIcon(QStyle::SP_FileIcon))
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     m_directory = CurrentDirectory();
@@ -39,10 +40,9 @@ void FileListBox::reread()
     const QStringList entries = DirectoryEntries(m_directory, EntryKind::Files);
     QSignalBlocker quiet(this);
     clear();
-    const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
     for (const QString &name : entries) {
         if (m_mask.matches(name)) {
-            auto *item = new QListWidgetItem(icon, ShownName(name));
+            auto *item = new QListWidgetItem(m_icon, ShownName(name));
             item->setData(Qt::UserRole, name);
             addItem(item);
         }

@@ -55,4 +55,5 @@ private:
 
     QString m_directory;
     FileMask m_mask{QStringLiteral("*.*")};
+    QIcon m_icon;
 };
