@@ -2,6 +2,9 @@
 
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 // A mask of file names such as "*.mur;*.seq": wildcard patterns separated
 // by semicolons, matched without regard to letter case; "*.*" takes every
@@ -17,6 +20,9 @@ public:
 
 private:
     QString m_text;
-    // Every pattern in one expression; invalid for an empty mask.
+    bool m_empty = true;
+    // Masks of endings alone ("*.mur;*.seq") are compared as such;
+    // any other, as one expression of every pattern.
+    std::optional<QStringList> m_endings;
     QRegularExpression m_expression;
 };

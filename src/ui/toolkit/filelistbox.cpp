@@ -40,11 +40,27 @@ void FileListBox::reread()
     const QStringList entries = DirectoryEntries(m_directory, EntryKind::Files);
     QSignalBlocker quiet(this);
     clear();
+    QStringList names;
+    QStringList shown;
     for (const QString &name : entries) {
         if (m_mask.matches(name)) {
-            auto *item = new QListWidgetItem(m_icon, ShownName(name));
-            item->setData(Qt::UserRole, name);
-            addItem(item);
+            names << name;
+            shown << ShownName(name);
+        }
+    }
+    // All rows in one insertion: a directory may hold thousands of files,
+    // and the view is told once. Whoever follows the model may add rows
+    // at the top meanwhile; these are the last ones.
+    addItems(shown);
+    {
+        // The rows were just announced and the view lays them out later;
+        // their name and icon need no announcement of their own.
+        const QSignalBlocker quietModel(model());
+        const int first = count() - int(names.size());
+        for (int i = 0; i < names.size(); ++i) {
+            QListWidgetItem *entry = item(first + i);
+            entry->setIcon(m_icon);
+            entry->setData(Qt::UserRole, names[i]);
         }
     }
     if (!selected.isEmpty())

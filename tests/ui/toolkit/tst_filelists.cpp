@@ -90,6 +90,14 @@ void TestFileLists::maskMatching_data()
                                    << "SHOW1.mur" << true;
     QTest::newRow("one character, two given") << "show?.mur"
                                               << "show12.mur" << false;
+    QTest::newRow("ending and pattern, the pattern matching") << "*.seq;n*.mur"
+                                                              << "Night.MUR" << true;
+    QTest::newRow("ending and pattern, neither") << "*.seq;n*.mur"
+                                                 << "day.mur" << false;
+    QTest::newRow("every file") << "*"
+                                << "setup" << true;
+    QTest::newRow("a name, not an ending") << "show.mur"
+                                           << "myshow.mur" << false;
 }
 
 void TestFileLists::maskMatching()
