@@ -138,12 +138,17 @@ public:
             QFile other(m_dir.filePath(QStringLiteral("EFFECT%1.MUR").arg(i, 4, 10, QLatin1Char('0'))));
             other.open(QIODevice::WriteOnly);
         }
+    }
+    // Written before every start: a program that could not open its port
+    // would leave it unchosen for the next.
+    std::string prepare() const
+    {
         QFile setup(m_dir.filePath(QStringLiteral("setup")));
         setup.open(QIODevice::WriteOnly);
         setup.write("14\r\n0\r\n0\r\n0\r\nSHOW.MUR\r\n" + QFile::encodeName(m_dir.path()) + "\r\n");
         setup.close();
+        return QFile::encodeName(m_dir.path()).toStdString();
     }
-    std::string path() const { return QFile::encodeName(m_dir.path()).toStdString(); }
 
 private:
     QTemporaryDir m_dir;
@@ -278,7 +283,7 @@ void Measure(const char *platform, MapWatcher *watcher, std::vector<Target> &tar
         // follows the same one.
         for (size_t i = 0; i < targets.size(); ++i) {
             Target &t = targets[round % 2 ? targets.size() - 1 - i : i];
-            t.runs.push_back(StartOnce(t.program, t.settings->path(), workDir, watcher, platform));
+            t.runs.push_back(StartOnce(t.program, t.settings->prepare(), workDir, watcher, platform));
         }
     }
     const Target &ref = targets[0];

@@ -60,7 +60,8 @@ void FileListBox::reread()
         for (int i = 0; i < names.size(); ++i) {
             QListWidgetItem *entry = item(first + i);
             entry->setIcon(m_icon);
-            entry->setData(Qt::UserRole, names[i]);
+            if (shown[i] != names[i])
+                entry->setData(Qt::UserRole, names[i]);
         }
     }
     if (!selected.isEmpty())
@@ -105,8 +106,8 @@ QStringList FileListBox::fileNames() const
 
 QString FileListBox::nameOf(const QListWidgetItem *item)
 {
-    // Entries added by a page, not read from the directory, have their text
-    // alone.
+    // Names shown as they are held, and entries added by a page, have
+    // their text alone.
     const QVariant name = item->data(Qt::UserRole);
     return name.isValid() ? name.toString() : item->text();
 }

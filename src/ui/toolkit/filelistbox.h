@@ -10,7 +10,8 @@
 // process's current directory, against which bare names are resolved.
 // Names and paths are held as core/files/nativenames.h keeps them, so a
 // name that is not valid UTF-8 still reaches its file; an item's text is
-// the name as shown, its Qt::UserRole data the name as held.
+// the name as shown, and where the name as held differs, that is its
+// Qt::UserRole data.
 class FileListBox : public QListWidget
 {
     Q_OBJECT
@@ -36,7 +37,7 @@ public:
     QStringList fileNames() const;
 
     // The name an item stands for: its Qt::UserRole data, or its text
-    // for an entry a page added.
+    // for a name shown as held and for an entry a page added.
     static QString nameOf(const QListWidgetItem *item);
 
 signals:
