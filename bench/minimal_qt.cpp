@@ -1,22 +1,27 @@
-// The smallest Qt Widgets program that does what start-up timing looks at:
-// a window shown, and a byte on the serial line. For comparison with the
-// program's own start-up.
+// The bare Qt Widgets program that start-up is compared with: a 638x430
+// window of four empty tabs, as the main window's notebook, which writes one
+// byte to the serial line at 9600 once it is shown.
 
 #include <QApplication>
 #include <QSerialPort>
+#include <QTabWidget>
 #include <QWidget>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QWidget window;
-    window.setWindowTitle(QStringLiteral("Minimal Qt program"));
-    window.resize(638, 430);
+    window.setWindowTitle(QStringLiteral("Four-tab Qt program"));
+    window.setFixedSize(638, 430);
+    auto *tabs = new QTabWidget(&window);
+    tabs->setGeometry(0, 0, 638, 430);
+    for (const char *name : {"Edit Wall", "Sequence", "Effects", "SetUp"})
+        tabs->addTab(new QWidget, QString::fromLatin1(name));
     window.show();
     QSerialPort port(qEnvironmentVariable("PANOMURA_COM1"));
     if (port.open(QIODevice::ReadWrite)) {
         port.setBaudRate(9600);
-        port.write("\x86\x46", 2);
+        port.write("\x86", 1);
     }
     return QApplication::exec();
 }

@@ -3,6 +3,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -72,10 +74,27 @@ FileKind kindOf(mode_t mode)
     return FileKind::Other;
 }
 
+// The case-folded form of a name, the ASCII ones without the tables.
+QString Folded(const QString &name)
+{
+    QString out = name;
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return name.toCaseFolded();
+        if (u >= 'A' && u <= 'Z')
+            c = QChar(char16_t(u + ('a' - 'A')));
+    }
+    return out;
+}
+
 } // namespace
 
 QString NameFromNative(const QByteArray &bytes)
 {
+    // Most names are plain ASCII, the same in every reading.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }))
+        return QString::fromLatin1(bytes);
     QString out;
     out.reserve(bytes.size());
     for (qsizetype at = 0; at < bytes.size();) {
@@ -150,28 +169,38 @@ FileKind KindOfFile(const QString &path)
 
 QStringList DirectoryEntries(const QString &dir, EntryKind kind)
 {
-    QStringList names;
     const QByteArray native = NativeName(dir);
     DIR *stream = ::opendir(native.constData());
     if (!stream)
-        return names;
+        return {};
     const int dirFd = ::dirfd(stream);
+    // Each name beside its case-folded form, folded once rather than at
+    // every comparison of the sort: a directory may hold thousands.
+    std::vector<std::pair<QString, QString>> found;
     while (const dirent *entry = ::readdir(stream)) {
-        const QByteArray name(entry->d_name);
-        if (name == "." || name == "..")
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
-        struct stat info
-        {};
-        const bool reached = ::fstatat(dirFd, entry->d_name, &info, 0) == 0;
-        const bool isDirectory = reached && S_ISDIR(info.st_mode);
-        if (isDirectory == (kind == EntryKind::Directories))
-            names << NameFromNative(name);
+        // The entry's own type spares a call to the system, but a link is
+        // followed, and some file systems do not tell the type.
+        bool isDirectory = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            struct stat info
+            {};
+            isDirectory = ::fstatat(dirFd, name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+        }
+        if (isDirectory != (kind == EntryKind::Directories))
+            continue;
+        QString shown = NameFromNative(QByteArray(name));
+        QString folded = Folded(shown);
+        found.emplace_back(std::move(folded), std::move(shown));
     }
     ::closedir(stream);
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        const int folded = a.compare(b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a < b;
-    });
+    std::sort(found.begin(), found.end());
+    QStringList names;
+    names.reserve(qsizetype(found.size()));
+    for (auto &entry : found)
+        names << std::move(entry.second);
     return names;
 }
 

@@ -136,7 +136,9 @@ CubeController::CubeController(Link &link, LineOwner &line, QWidget *parent)
         {"RGB", &CubeController::buildRgb},
     }};
     for (const auto &[title, build] : pages) {
-        auto *page = new QWidget;
+        // Made inside the dialog, so that its controls take the dialog's
+        // font as they are made, not all over again when the tab takes them.
+        auto *page = new QWidget(m_pages);
         page->setObjectName(QString::fromLatin1(title));
         (this->*build)(page);
         m_pages->addTab(page, QString::fromLatin1(title));

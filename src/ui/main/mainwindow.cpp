@@ -48,10 +48,12 @@ MainWindow::MainWindow(WallModel &model, Sequence &sequence, Link &link, Splitte
     // Beside the tabs, so that every page shows what the line is doing.
     m_notebook->setCornerWidget(new LineStatus(m_link, m_notebook), Qt::TopRightCorner);
 
-    m_editWall = new EditWallPage(m_model, splitter);
-    m_sequence = new SequencePage(sequence, splitter, document, boxes);
-    m_effects = new EffectsPage(splitter);
-    m_setUp = new SetUpPage(m_preferences, m_link);
+    // Made inside the notebook, so that their controls take the window's
+    // font as they are made, not all over again when a tab takes them.
+    m_editWall = new EditWallPage(m_model, splitter, m_notebook);
+    m_sequence = new SequencePage(sequence, splitter, document, boxes, nullptr, m_notebook);
+    m_effects = new EffectsPage(splitter, m_notebook);
+    m_setUp = new SetUpPage(m_preferences, m_link, m_notebook);
     m_notebook->addTab(m_editWall, QStringLiteral("Edit Wall"));
     m_notebook->addTab(m_sequence, QStringLiteral("Sequence"));
     m_notebook->addTab(m_effects, QStringLiteral("Effects"));

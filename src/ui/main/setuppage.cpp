@@ -66,7 +66,7 @@ SetUpPage::SetUpPage(Preferences &preferences, Link &link, QWidget *parent)
     m_portNames->setToolTip(QStringLiteral("Choose the device each COM port opens"));
     m_portNames->setGeometry(476, 8, 110, 25);
     connect(m_portNames, &QPushButton::clicked, this, &SetUpPage::editPortNames);
-    showPortDevices();
+    showPortPaths();
 
     auto *preferencesGroup = new QGroupBox(QStringLiteral("Program preferences"), this);
     preferencesGroup->setObjectName(QStringLiteral("GroupBox6"));
@@ -226,8 +226,24 @@ void SetUpPage::showDefaultFile()
         m_defaultName->setText(m_preferences.defaultFileName());
 }
 
+void SetUpPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_portsScanned)
+        showPortDevices();
+}
+
+void SetUpPage::showPortPaths()
+{
+    for (int i = 0; i < m_portChoice->count(); ++i) {
+        m_portChoice->item(i)->setToolTip(
+            QStringLiteral("COM%1: %2").arg(i + 1).arg(DevicePathForCom(i + 1)));
+    }
+}
+
 void SetUpPage::showPortDevices()
 {
+    m_portsScanned = true;
     const QList<DetectedPort> detected = DetectedPorts();
     for (int i = 0; i < m_portChoice->count(); ++i) {
         const QString device = DevicePathForCom(i + 1);

@@ -38,7 +38,8 @@ public:
     QLineEdit *defaultNameField() const { return m_defaultName; }
 
     void editPortNames();
-    // Each "Serial Port" item tells the device it opens.
+    // Each "Serial Port" item tells the device it opens, and what the
+    // system says the device is.
     void showPortDevices();
 
 signals:
@@ -46,7 +47,13 @@ signals:
     // lost): open it again.
     void reopenPortRequested();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // The device paths alone, without asking the system which ports it
+    // has: that scan waits until the page is first shown.
+    void showPortPaths();
     void bindPreferences();
     void showSplitterPort();
     void showLineStandard();
@@ -65,4 +72,5 @@ private:
     DirectoryListBox *m_defaultDirectory;
     FileListBox *m_defaultFiles;
     QLineEdit *m_defaultName;
+    bool m_portsScanned = false;
 };

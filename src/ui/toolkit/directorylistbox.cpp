@@ -2,12 +2,14 @@
 
 #include "core/files/nativenames.h"
 #include "ui/toolkit/filelistbox.h"
+#include "ui/toolkit/standardicon.h"
 
 #include <QDir>
 #include <QKeyEvent>
-#include <QStyle>
 
-DirectoryListBox::DirectoryListBox(QWidget *parent) : QListWidget(parent)
+DirectoryListBox::DirectoryListBox(QWidget *parent)
+    : QListWidget(parent), m_openIcon(LazyStandardIcon(QStyle::SP_DirOpenIcon)),
+      m_closedIcon(LazyStandardIcon(QStyle::SP_DirClosedIcon))
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     m_directory = CurrentDirectory();
@@ -52,8 +54,6 @@ void DirectoryListBox::rebuild()
 {
     const QSignalBlocker quiet(this);
     clear();
-    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
 
     // The chain from the root: "/", "home", "user" ...
     // The directory is absolute and clean: its chain is cut at the
@@ -68,7 +68,7 @@ void DirectoryListBox::rebuild()
     for (const QString &path : chain) {
         const QString name = depth == 0 ? path : path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
         auto *item
-            = new QListWidgetItem(open, QString(depth * 2, QLatin1Char(' ')) + ShownName(name));
+            = new QListWidgetItem(m_openIcon, QString(depth * 2, QLatin1Char(' ')) + ShownName(name));
         item->setData(Qt::UserRole, path);
         addItem(item);
         ++depth;
@@ -78,7 +78,7 @@ void DirectoryListBox::rebuild()
     const QStringList subdirs = DirectoryEntries(m_directory, EntryKind::Directories);
     for (const QString &sub : subdirs) {
         auto *item
-            = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + ShownName(sub));
+            = new QListWidgetItem(m_closedIcon, QString(depth * 2, QLatin1Char(' ')) + ShownName(sub));
         item->setData(Qt::UserRole, JoinPath(m_directory, sub));
         addItem(item);
     }

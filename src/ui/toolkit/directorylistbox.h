@@ -34,4 +34,6 @@ private:
 
     QString m_directory;
     FileListBox *m_fileList = nullptr;
+    QIcon m_openIcon;
+    QIcon m_closedIcon;
 };

@@ -1,13 +1,13 @@
 #include "ui/toolkit/filelistbox.h"
 
 #include "core/files/nativenames.h"
+#include "ui/toolkit/standardicon.h"
 
 #include <QDir>
 #include <QKeyEvent>
-#include <QRegularExpression>
-#include <QStyle>
 
-FileListBox::FileListBox(QWidget *parent) : QListWidget(parent)
+FileListBox::FileListBox(QWidget *parent)
+    : QListWidget(parent), m_icon(LazyStandardIcon(QStyle::SP_FileIcon))
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     m_directory = CurrentDirectory();
@@ -20,23 +20,6 @@ FileListBox::FileListBox(QWidget *parent) : QListWidget(parent)
     reread();
 }
 
-bool FileListBox::matches(const QString &mask, const QString &name)
-{
-    const QStringList patterns = mask.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (QString pattern : patterns) {
-        pattern = pattern.trimmed();
-        // "*.*" is every file: names without a dot included.
-        if (pattern == QLatin1String("*.*"))
-            pattern = QStringLiteral("*");
-        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern),
-                                    QRegularExpression::CaseInsensitiveOption);
-        // Escaped bytes are not valid UTF-16, which the matcher refuses.
-        if (re.match(ShownName(name)).hasMatch())
-            return true;
-    }
-    return false;
-}
-
 void FileListBox::setDirectory(const QString &dir)
 {
     m_directory = QDir::cleanPath(JoinPath(CurrentDirectory(), dir));
@@ -45,7 +28,8 @@ void FileListBox::setDirectory(const QString &dir)
 
 void FileListBox::setMask(const QString &mask)
 {
-    m_mask = mask;
+    if (mask != m_mask.text())
+        m_mask = FileMask(mask);
     reread();
 }
 
@@ -56,12 +40,28 @@ void FileListBox::reread()
     const QStringList entries = DirectoryEntries(m_directory, EntryKind::Files);
     QSignalBlocker quiet(this);
     clear();
-    const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
+    QStringList names;
+    QStringList shown;
     for (const QString &name : entries) {
-        if (matches(m_mask, name)) {
-            auto *item = new QListWidgetItem(icon, ShownName(name));
-            item->setData(Qt::UserRole, name);
-            addItem(item);
+        if (m_mask.matches(name)) {
+            names << name;
+            shown << ShownName(name);
+        }
+    }
+    // All rows in one insertion: a directory may hold thousands of files,
+    // and the view is told once. Whoever follows the model may add rows
+    // at the top meanwhile; these are the last ones.
+    addItems(shown);
+    {
+        // The rows were just announced and the view lays them out later;
+        // their name and icon need no announcement of their own.
+        const QSignalBlocker quietModel(model());
+        const int first = count() - int(names.size());
+        for (int i = 0; i < names.size(); ++i) {
+            QListWidgetItem *entry = item(first + i);
+            entry->setIcon(m_icon);
+            if (shown[i] != names[i])
+                entry->setData(Qt::UserRole, names[i]);
         }
     }
     if (!selected.isEmpty())
@@ -106,8 +106,8 @@ QStringList FileListBox::fileNames() const
 
 QString FileListBox::nameOf(const QListWidgetItem *item)
 {
-    // Entries added by a page, not read from the directory, have their text
-    // alone.
+    // Names shown as they are held, and entries added by a page, have
+    // their text alone.
     const QVariant name = item->data(Qt::UserRole);
     return name.isValid() ? name.toString() : item->text();
 }
@@ -115,7 +115,7 @@ QString FileListBox::nameOf(const QListWidgetItem *item)
 void FileListBox::emitEditText()
 {
     const QString name = fileName();
-    emit editTextChanged(name.isEmpty() ? m_mask : name);
+    emit editTextChanged(name.isEmpty() ? m_mask.text() : name);
 }
 
 void FileListBox::keyPressEvent(QKeyEvent *event)

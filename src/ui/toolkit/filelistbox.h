@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/files/filemask.h"
+
 #include <QListWidget>
 
 // A list of the files of one directory whose names match a mask such as
@@ -8,7 +10,8 @@
 // process's current directory, against which bare names are resolved.
 // Names and paths are held as core/files/nativenames.h keeps them, so a
 // name that is not valid UTF-8 still reaches its file; an item's text is
-// the name as shown, its Qt::UserRole data the name as held.
+// the name as shown, and where the name as held differs, that is its
+// Qt::UserRole data.
 class FileListBox : public QListWidget
 {
     Q_OBJECT
@@ -18,7 +21,7 @@ public:
     QString directory() const { return m_directory; }
     // Re-reads the list from `dir`.
     void setDirectory(const QString &dir);
-    QString mask() const { return m_mask; }
+    QString mask() const { return m_mask.text(); }
     // Re-reads the list, even when the mask did not change.
     void setMask(const QString &mask);
     // Reads the directory again, keeping the selection when the file is
@@ -33,9 +36,8 @@ public:
     bool selectFile(const QString &name);
     QStringList fileNames() const;
 
-    static bool matches(const QString &mask, const QString &name);
     // The name an item stands for: its Qt::UserRole data, or its text
-    // for an entry a page added.
+    // for a name shown as held and for an entry a page added.
     static QString nameOf(const QListWidgetItem *item);
 
 signals:
@@ -53,5 +55,6 @@ private:
     void emitEditText();
 
     QString m_directory;
-    QString m_mask = QStringLiteral("*.*");
+    FileMask m_mask{QStringLiteral("*.*")};
+    QIcon m_icon;
 };

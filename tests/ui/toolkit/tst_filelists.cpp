@@ -1,4 +1,5 @@
 #include "core/files/drives.h"
+#include "core/files/filemask.h"
 #include "core/files/nativenames.h"
 #include "ui/toolkit/directorylistbox.h"
 #include "ui/toolkit/drivecombobox.h"
@@ -49,6 +50,7 @@ private slots:
     void maskMatching_data();
     void maskMatching();
     void fileListShowsMatchingFiles();
+    void aNewMaskChangesTheList();
     void directoryListDrivesTheFileList();
     void openingAnEntryMovesThere();
     void filterSetsTheMask();
@@ -82,6 +84,20 @@ void TestFileLists::maskMatching_data()
                                        << "setup" << true;
     QTest::newRow("empty mask") << ""
                                 << "show.mur" << false;
+    QTest::newRow("spaces around the second") << "*.mur ; *.seq "
+                                              << "night.SEQ" << true;
+    QTest::newRow("one character") << "show?.mur"
+                                   << "SHOW1.mur" << true;
+    QTest::newRow("one character, two given") << "show?.mur"
+                                              << "show12.mur" << false;
+    QTest::newRow("ending and pattern, the pattern matching") << "*.seq;n*.mur"
+                                                              << "Night.MUR" << true;
+    QTest::newRow("ending and pattern, neither") << "*.seq;n*.mur"
+                                                 << "day.mur" << false;
+    QTest::newRow("every file") << "*"
+                                << "setup" << true;
+    QTest::newRow("a name, not an ending") << "show.mur"
+                                           << "myshow.mur" << false;
 }
 
 void TestFileLists::maskMatching()
@@ -89,7 +105,7 @@ void TestFileLists::maskMatching()
     QFETCH(QString, mask);
     QFETCH(QString, name);
     QFETCH(bool, match);
-    QCOMPARE(FileListBox::matches(mask, name), match);
+    QCOMPARE(FileMask(mask).matches(name), match);
 }
 
 void TestFileLists::fileListShowsMatchingFiles()
@@ -131,6 +147,29 @@ void TestFileLists::fileListShowsMatchingFiles()
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, first);
     QCOMPARE(opened.count(), 1);
     QCOMPARE(opened.first().first().toString(), dir.filePath(QStringLiteral("A.MUR")));
+}
+
+void TestFileLists::aNewMaskChangesTheList()
+{
+    QTemporaryDir dir;
+    touch(dir.filePath(QStringLiteral("a.mur")));
+    touch(dir.filePath(QStringLiteral("b.seq")));
+    touch(dir.filePath(QStringLiteral("c.txt")));
+
+    FileListBox list;
+    list.setDirectory(dir.path());
+    list.setMask(QStringLiteral("*.mur"));
+    QCOMPARE(list.fileNames(), QStringList{"a.mur"});
+    list.setMask(QStringLiteral("*.seq"));
+    QCOMPARE(list.fileNames(), QStringList{"b.seq"});
+    list.setMask(QStringLiteral("*.mur;*.txt"));
+    QCOMPARE(list.fileNames(), (QStringList{"a.mur", "c.txt"}));
+    // The same mask again still reads the directory again.
+    touch(dir.filePath(QStringLiteral("d.TXT")));
+    list.setMask(QStringLiteral("*.mur;*.txt"));
+    QCOMPARE(list.fileNames(), (QStringList{"a.mur", "c.txt", "d.TXT"}));
+    list.setMask(QString());
+    QCOMPARE(list.fileNames(), QStringList());
 }
 
 void TestFileLists::directoryListDrivesTheFileList()
