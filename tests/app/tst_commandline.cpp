@@ -11,7 +11,6 @@
 #include "support/scriptedboxes.h"
 #include "support/settingsfixture.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTabWidget>
@@ -69,12 +68,7 @@ struct Run
     }
     QByteArray read(qsizetype count, int ms)
     {
-        QByteArray got;
-        QElapsedTimer timer;
-        timer.start();
-        while (got.size() < count && timer.elapsed() < ms)
-            got += pty.readAvailable(50);
-        return got;
+        return pty.receive(count, ms);
     }
     void terminate()
     {

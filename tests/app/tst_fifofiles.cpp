@@ -6,7 +6,6 @@
 #include "ui/main/mainwindow.h"
 #include "ui/sequence/sequencepage.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -61,12 +60,7 @@ struct Run
     }
     QByteArray read(qsizetype count, int ms)
     {
-        QByteArray got;
-        QElapsedTimer timer;
-        timer.start();
-        while (got.size() < count && timer.elapsed() < ms)
-            got += pty.readAvailable(50);
-        return got;
+        return pty.receive(count, ms);
     }
     QStringList setupLines() const { return ReadSetupLines(dir.path()); }
 };

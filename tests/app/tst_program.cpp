@@ -44,12 +44,7 @@ struct Run
     // What arrives on the line until `count` bytes are there or `ms` pass.
     QByteArray read(qsizetype count, int ms)
     {
-        QByteArray got;
-        QElapsedTimer timer;
-        timer.start();
-        while (got.size() < count && timer.elapsed() < ms)
-            got += pty.readAvailable(50);
-        return got;
+        return pty.receive(count, ms);
     }
     void terminate()
     {

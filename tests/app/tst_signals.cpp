@@ -9,7 +9,6 @@
 #include "ui/main/mainwindow.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -67,12 +66,7 @@ struct Run
     // creation writes: whatever start-up does next comes after them.
     void waitForWindows(const QByteArray &cubeStart)
     {
-        QByteArray got;
-        QElapsedTimer timer;
-        timer.start();
-        while (got.size() < cubeStart.size() && timer.elapsed() < 15000)
-            got += pty.readAvailable(50);
-        QCOMPARE(got.toHex(' '), cubeStart.toHex(' '));
+        QCOMPARE(pty.receive(cubeStart.size(), 15000).toHex(' '), cubeStart.toHex(' '));
     }
     // Sends `signal` and waits, bounded, for the end.
     void signalAndWait(int signal)
@@ -333,12 +327,7 @@ void TestSignals::portAbsentAtStartIsOpenedWhenItComes()
     WallModel model;
     model.createWall();
     const QByteArray refresh = RefreshBytes(model.devices());
-    QByteArray got;
-    QElapsedTimer timer;
-    timer.start();
-    while (got.size() < refresh.size() && timer.elapsed() < 5000)
-        got += run.pty.readAvailable(50);
-    QCOMPARE(got.toHex(' '), refresh.toHex(' '));
+    QCOMPARE(run.pty.receive(refresh.size(), 5000).toHex(' '), refresh.toHex(' '));
 
     run.signalAndWait(SIGTERM);
     if (QTest::currentTestFailed())

@@ -6,7 +6,6 @@
 #include "ui/main/mainwindow.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -60,12 +59,7 @@ struct Settings
     // Up to `count` bytes from the line, waiting at most `ms`.
     QByteArray read(qsizetype count, int ms)
     {
-        QByteArray got;
-        QElapsedTimer timer;
-        timer.start();
-        while (got.size() < count && timer.elapsed() < ms)
-            got += pty.readAvailable(50);
-        return got;
+        return pty.receive(count, ms);
     }
 };
 

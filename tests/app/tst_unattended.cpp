@@ -83,12 +83,7 @@ struct Show
     // The cube controller's commands, the last the windows' creation writes.
     static QByteArray waitForBytes(Pty &pty, qsizetype count)
     {
-        QByteArray got;
-        QElapsedTimer timer;
-        timer.start();
-        while (got.size() < count && timer.elapsed() < 15000)
-            got += pty.readAvailable(50);
-        return got;
+        return pty.receive(count, 15000);
     }
     void terminate()
     {

@@ -48,6 +48,15 @@ QByteArray Pty::readAvailable(int ms)
     return out;
 }
 
+QByteArray Pty::receive(qsizetype count, int ms)
+{
+    QByteArray got;
+    QDeadlineTimer deadline(ms);
+    while (got.size() < count && !deadline.hasExpired())
+        got += readAvailable(50);
+    return got;
+}
+
 void Pty::writeMaster(const QByteArray &bytes)
 {
     qsizetype done = 0;

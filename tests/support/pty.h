@@ -23,6 +23,8 @@ public:
 
     // Reads what is there now, waiting up to `ms` for the first byte.
     QByteArray readAvailable(int ms = 0);
+    // Reads until `count` bytes came or `ms` passed; what came.
+    QByteArray receive(qsizetype count, int ms);
     void writeMaster(const QByteArray &bytes);
     // The other end goes away: the master is closed.
     void closeMaster();
