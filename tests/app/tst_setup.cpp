@@ -11,6 +11,7 @@
 #include "ui/wall/editwallpage.h"
 #include "ui/wall/wallsizedialog.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -43,6 +44,8 @@ private slots:
     void flags_data();
     void flags();
     void lineStandard();
+    void lineStandardCheckedFromOutside_data();
+    void lineStandardCheckedFromOutside();
     void defaultSequence_data();
     void defaultSequence();
     void defaultEffect_data();
@@ -128,6 +131,42 @@ void TestSetup::lineStandard()
     QCOMPARE(s.page(), QStringLiteral("SetUp"));
     s.window()->close();
     QCOMPARE(s.written().mid(2, 2), QStringList({"1", "1"}));
+}
+
+void TestSetup::lineStandardCheckedFromOutside_data()
+{
+    QTest::addColumn<bool>("accessible");
+    QTest::newRow("setChecked") << false;
+    QTest::newRow("screen reader's toggle") << true;
+}
+
+// Checked by code or by a screen reader, the button chooses: the other one
+// loses its mark, the geometry takes the new lines and the file says so.
+void TestSetup::lineStandardCheckedFromOutside()
+{
+    QFETCH(bool, accessible);
+    Start s;
+    s.writeSetup("14\r\n-1\r\n0\r\n0\r\n*.mur;*.seq\r\n.\r\n");
+    s.start();
+    RadioGroup *standard = s.setUp()->lineStandardChoice();
+    QCOMPARE(standard->itemIndex(), 0);
+    QCOMPARE(s.app.model.VerticalLines, qint16(558));
+
+    QRadioButton *ntsc = standard->item(1);
+    if (accessible) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(ntsc);
+        QVERIFY(iface && iface->actionInterface());
+        iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    } else {
+        ntsc->setChecked(true);
+    }
+    QVERIFY(ntsc->isChecked());
+    QVERIFY(!standard->item(0)->isChecked());
+    QCOMPARE(standard->itemIndex(), 1);
+    QCOMPARE(s.app.preferences.lineStandard(), Preferences::LineStandard::Ntsc);
+    QCOMPARE(s.app.model.VerticalLines, qint16(470));
+    s.window()->close();
+    QCOMPARE(s.written().value(2), QStringLiteral("1"));
 }
 
 void TestSetup::defaultSequence_data()

@@ -1,8 +1,10 @@
 #include "serial/qtserialbackend.h"
 #include "support/programfixture.h"
 #include "support/pty.h"
+#include "support/settingsfixture.h"
 #include "ui/toolkit/radiogroup.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QRadioButton>
 #include <QStyle>
@@ -83,6 +85,10 @@ struct Program : PtyLine, ProgramFixture
     }
 };
 
+// A settings directory of the test's own, made before the program reads it.
+struct ProgramWithSettings : SettingsDirectory, Program
+{};
+
 } // namespace
 
 // The "Serial Port" choice on the SetUp page, on real devices.
@@ -92,6 +98,8 @@ class TestSetUpPort : public QObject
 private slots:
     void failedChoiceFallsBackToOpenPort();
     void failedFirstChoiceLeavesNoneChosen();
+    void screenReaderChoiceOpensThePort_data();
+    void screenReaderChoiceOpensThePort();
 };
 
 void TestSetUpPort::failedChoiceFallsBackToOpenPort()
@@ -138,6 +146,40 @@ void TestSetUpPort::failedFirstChoiceLeavesNoneChosen()
         QVERIFY(!p.serial->item(i)->isChecked());
     QCOMPARE(p.app.link.CurrentPort, quint8(0));
     QVERIFY(!p.app.link.isOpen());
+}
+
+void TestSetUpPort::screenReaderChoiceOpensThePort_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("toggle") << QAccessibleActionInterface::toggleAction();
+    QTest::newRow("press") << QAccessibleActionInterface::pressAction();
+}
+
+void TestSetUpPort::screenReaderChoiceOpensThePort()
+{
+    QFETCH(QString, action);
+    ProgramWithSettings p;
+    QVERIFY(p.ready);
+    QCOMPARE(p.app.link.CurrentPort, quint8(0));
+    QCOMPARE(OutputSpeed(p.pty), speed_t(B38400));
+
+    QAccessibleInterface *com1 = QAccessible::queryAccessibleInterface(p.serial->item(0));
+    QVERIFY(com1);
+    QCOMPARE(com1->role(), QAccessible::RadioButton);
+    QCOMPARE(com1->text(QAccessible::Name), QStringLiteral("COM1"));
+    QVERIFY(com1->actionInterface());
+    QVERIFY(!com1->state().checked);
+    com1->actionInterface()->doAction(action);
+    QVERIFY(WaitFor([&] { return p.app.link.isOpen(); }, 5000));
+    QCOMPARE(p.app.link.CurrentPort, quint8(1));
+    QCOMPARE(p.serial->itemIndex(), 0);
+    QVERIFY(com1->state().checked);
+    QCOMPARE(OutputSpeed(p.pty), speed_t(B9600));
+
+    p.window()->close();
+    const QStringList written = p.setupLines();
+    QCOMPARE(written.size(), 6);
+    QCOMPARE(written[1], QStringLiteral("0"));
 }
 
 QTEST_MAIN(TestSetUpPort)

@@ -772,3 +772,38 @@ void WallEditor::chooseColour(Rgb rgb)
     }
     m_line.SendExecuteAll();
 }
+
+// --- Keyboard ---------------------------------------------------------------
+
+bool WallEditor::nudgeSelection(QPoint steps)
+{
+    if (!std::holds_alternative<Drag::None>(m_drag) || steps.isNull() || !m_model.currentWall())
+        return false;
+    const int s = snapSteps();
+    const int w = m_model.MonitorWidth;
+    const int h = m_model.MonitorHeight;
+    const QPoint step = s > 0 && w / s > 0 && h / s > 0 ? QPoint(w / s, h / s) : QPoint(1, 1);
+    const QPoint by(steps.x() * step.x(), steps.y() * step.y());
+    // The workspace the view shows; a screen beyond it could not be reached.
+    const QRect workspace(0, 0, 800, 600);
+    TWall &wall = current();
+    bool any = false;
+    for (int n = 0; n < 16; ++n) {
+        const TMonitor &m = wall.output(n);
+        if (!m.Selected || !m.Visible)
+            continue;
+        // One already outside may still move, so that it can be brought back.
+        const QRect now(m.Left, m.Top, m.Width, m.Height);
+        if (workspace.contains(now) && !workspace.contains(now.translated(by)))
+            return false;
+        any = true;
+    }
+    if (!any)
+        return false;
+    for (int n = 0; n < 16; ++n) {
+        if (wall.output(n).Selected && wall.output(n).Visible)
+            m_model.offsetOutput(wall, n, by);
+    }
+    fullRefresh();
+    return true;
+}

@@ -180,6 +180,13 @@ public:
     void moveOnWorkspace(QPoint pos);
     void releaseWorkspace();
 
+    // The arrow keys on the workspace: the current device's selected screens
+    // move `steps` grid steps across and down (one pixel each with no grid),
+    // and the splitters get the full refresh a drop sends. A step that would
+    // take a screen out of the workspace, or one during a drag, does nothing.
+    // False when nothing moved.
+    bool nudgeSelection(QPoint steps);
+
     // The workspace popup.
     void snapToGrid();
     void deselectAll();

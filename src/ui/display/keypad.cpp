@@ -151,6 +151,12 @@ bool Keypad::eventFilter(QObject *watched, QEvent *event)
     // Tab and Shift+Tab move the focus between the buttons.
     if (keyEvent->key() == Qt::Key_Tab || keyEvent->key() == Qt::Key_Backtab)
         return false;
+    // Escape closes the window as its close button does.
+    if (keyEvent->key() == Qt::Key_Escape && keyEvent->modifiers() == Qt::NoModifier) {
+        if (event->type() == QEvent::KeyPress)
+            reject();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress)
         pressMappedButton(keyEvent);
     return true;

@@ -18,12 +18,39 @@
 #include "ui/toolkit/windowplaces.h"
 #include "ui/wall/editwallpage.h"
 
+#include <QAbstractButton>
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QTabWidget>
+
+namespace {
+
+// Without its own interface the window would be a plain pane ("filler") to
+// a screen reader, which then does not announce it as the program's window.
+QAccessibleInterface *AccessibleWindow(const QString &className, QObject *object)
+{
+    if (className == QLatin1StringView("MainWindow") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
+// `keys` anywhere in `window` clicks `button`, whichever page is in front;
+// the button's tooltip names the keys.
+void AddShortcut(QWidget *window, const QKeySequence &keys, QAbstractButton *button)
+{
+    auto *shortcut = new QShortcut(keys, window);
+    QObject::connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+    button->setToolTip(
+        QStringLiteral("%1 (%2)").arg(button->toolTip(), keys.toString(QKeySequence::NativeText)));
+}
+
+} // namespace
 
 MainWindow::MainWindow(WallModel &model, Sequence &sequence, Link &link, Splitter &splitter,
                        Document &document, Preferences &preferences, MessageBoxes &boxes,
@@ -34,6 +61,11 @@ MainWindow::MainWindow(WallModel &model, Sequence &sequence, Link &link, Splitte
       m_model(model), m_link(link), m_document(document), m_preferences(preferences)
 {
     setObjectName(QStringLiteral("TForm2"));
+    static const bool accessible = [] {
+        QAccessible::installFactory(&AccessibleWindow);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setFont(ClassicFont(8, 0, true));
     // Smaller, the pages' controls would be cut off; larger, the workspace
     // takes what there is more.
@@ -82,6 +114,14 @@ MainWindow::MainWindow(WallModel &model, Sequence &sequence, Link &link, Splitte
                                                   *m_sequence, *m_setUp, m_link, boxes);
     connect(m_effects, &EffectsPage::editWallRequested, this,
             [this] { m_notebook->setCurrentWidget(m_editWall); });
+
+    AddShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_S),
+                m_editWall->findChild<QPushButton *>(QStringLiteral("imgbtn12")));
+    AddShortcut(this, QKeySequence(Qt::Key_F5),
+                m_editWall->findChild<QPushButton *>(QStringLiteral("Refresh")));
+    // The same end as the window's close button.
+    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
 }
 
 MainWindow::~MainWindow()

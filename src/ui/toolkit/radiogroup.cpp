@@ -3,8 +3,10 @@
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 
 #include <algorithm>
+#include <utility>
 
 RadioGroup::RadioGroup(const QString &caption, const QStringList &items, QWidget *parent,
                        int columns)
@@ -25,13 +27,38 @@ RadioGroup::RadioGroup(const QString &caption, const QStringList &items, QWidget
     }
     // Exclusive by hand so that "no item" stays possible.
     m_buttons->setExclusive(false);
+    connect(m_buttons, &QButtonGroup::idToggled, this, &RadioGroup::buttonToggled);
     connect(m_buttons, &QButtonGroup::idClicked, this, [this](int id) {
-        // A click on the checked item unchecks it in a non-exclusive group,
-        // and the reaction may move the index elsewhere: show what holds now.
-        setItemIndex(id);
-        showIndex();
-        emit itemClicked(id);
+        // A click on an unchecked item has already chosen it when the
+        // button checked itself, just before the click.
+        if (std::exchange(m_chosenByToggle, -1) == id)
+            return;
+        choose(id);
     });
+}
+
+void RadioGroup::choose(int id)
+{
+    // A click on the checked item unchecks it in a non-exclusive group,
+    // and the reaction may move the index elsewhere: show what holds now.
+    setItemIndex(id);
+    showIndex();
+    emit itemClicked(id);
+}
+
+void RadioGroup::buttonToggled(int id, bool checked)
+{
+    if (m_showing > 0)
+        return;
+    if (checked) {
+        m_chosenByToggle = id;
+        choose(id);
+        return;
+    }
+    // The checked item of a radio group cannot be unchecked: its mark comes
+    // back (a click on it goes on to choose it again).
+    m_chosenByToggle = -1;
+    showIndex();
 }
 
 int RadioGroup::count() const
@@ -59,6 +86,7 @@ void RadioGroup::setItemIndex(int index)
 
 void RadioGroup::showIndex()
 {
+    const QScopedValueRollback showing(m_showing, m_showing + 1);
     for (int i = 0; i < count(); ++i)
         item(i)->setChecked(i == m_index);
 }

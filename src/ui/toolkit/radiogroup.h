@@ -8,6 +8,9 @@ class QRadioButton;
 // A framed group of radio buttons with an item index that may be -1 (no
 // item). Setting the index from code reacts exactly like the operator's
 // click: itemIndexChanged is emitted whenever the index really changes.
+// So does a button checked from outside (QAbstractButton::setChecked or
+// toggle(), a screen reader's toggle action): it chooses its item as a
+// click would, and the other items lose their marks.
 class RadioGroup : public QGroupBox
 {
     Q_OBJECT
@@ -27,7 +30,14 @@ signals:
 
 private:
     void showIndex();
+    void choose(int id);
+    void buttonToggled(int id, bool checked);
 
     QButtonGroup *m_buttons;
     int m_index = -1;
+    // Set while the group itself puts the marks right.
+    int m_showing = 0;
+    // The item a toggle already chose, whose click then follows: the click
+    // must not choose it a second time.
+    int m_chosenByToggle = -1;
 };

@@ -62,6 +62,7 @@ EditWallPage::EditWallPage(WallModel &model, Splitter &splitter, QWidget *parent
     connect(m_workspace, &WorkspaceView::pressed, this, &EditWallPage::workspacePressed);
     connect(m_workspace, &WorkspaceView::moved, this, &EditWallPage::workspaceMoved);
     connect(m_workspace, &WorkspaceView::released, this, &EditWallPage::workspaceReleased);
+    connect(m_workspace, &WorkspaceView::arrowPressed, m_editor.get(), &WallEditor::nudgeSelection);
 
     auto *listGroup = new QGroupBox(QStringLiteral("Device List"), this);
     listGroup->setObjectName(QStringLiteral("DeviceListGroup"));

@@ -2,7 +2,9 @@
 
 #include "core/wall/wallmodel.h"
 #include "ui/wall/pictures.h"
+#include "ui/wall/workspaceaccessible.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -17,13 +19,79 @@ WorkspaceView::WorkspaceView(WallModel &model, QWidget *parent) : QWidget(parent
     setFixedSize(800, 600);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
-    connect(&m_model, &WallModel::devicesChanged, this, qOverload<>(&QWidget::update));
+    // Tab and a click give it the arrow keys.
+    setFocusPolicy(Qt::StrongFocus);
+    WorkspaceAccessible::installFactory();
+    connect(&m_model, &WallModel::devicesChanged, this, [this] {
+        update();
+        announce(nullptr, QAccessible::ObjectReorder);
+    });
     connect(&m_model, &WallModel::monitorMoved, this, &WorkspaceView::redrawMoved);
     // A monitor going out of use leaves its place to repaint as well.
-    connect(&m_model, &WallModel::monitorInUseChanged, this,
-            [this](const TMonitor *m) { update(QRect(m->Left, m->Top, m->Width, m->Height)); });
+    connect(&m_model, &WallModel::monitorInUseChanged, this, [this](const TMonitor *m) {
+        update(QRect(m->Left, m->Top, m->Width, m->Height));
+        announce(nullptr, QAccessible::ObjectReorder);
+    });
     connect(&m_model, &WallModel::monitorPictureChanged, this, &WorkspaceView::redrawMonitor);
     connect(&m_model, &WallModel::monitorRaised, this, &WorkspaceView::redrawMonitor);
+    connect(&m_model, &WallModel::monitorSelectionChanged, this,
+            [this](const TMonitor *m) { announce(m, QAccessible::StateChanged); });
+}
+
+std::vector<const TMonitor *> WorkspaceView::screens() const
+{
+    std::vector<const TMonitor *> shown;
+    for (const auto &wall : m_model.devices()) {
+        for (int n = 0; n < 16; ++n) {
+            if (wall->output(n).Visible)
+                shown.push_back(&wall->output(n));
+        }
+    }
+    return shown;
+}
+
+bool WorkspaceView::showsScreen(const TMonitor *monitor) const
+{
+    if (!monitor)
+        return false;
+    const std::vector<const TMonitor *> shown = screens();
+    return std::find(shown.begin(), shown.end(), monitor) != shown.end();
+}
+
+QString WorkspaceView::screenName(const TMonitor &monitor)
+{
+    return QStringLiteral("Device %1, output %2, at %3,%4")
+        .arg(monitor.Wall ? DeviceNumberText(monitor.Wall->Address) : QString())
+        .arg(monitor.Tag + 1)
+        .arg(monitor.Left)
+        .arg(monitor.Top);
+}
+
+void WorkspaceView::announce(const TMonitor *monitor, QAccessible::Event change)
+{
+    // Nobody listens: no interface is made for nothing.
+    if (!QAccessible::isActive())
+        return;
+    auto *list = dynamic_cast<WorkspaceAccessible *>(QAccessible::queryAccessibleInterface(this));
+    if (!list)
+        return;
+    if (!monitor) {
+        QAccessibleEvent event(list, change);
+        QAccessible::updateAccessibility(&event);
+        return;
+    }
+    QAccessibleInterface *screen = list->screenInterface(monitor);
+    if (!screen)
+        return;
+    if (change == QAccessible::StateChanged) {
+        QAccessible::State selected;
+        selected.selected = true;
+        QAccessibleStateChangeEvent event(screen, selected);
+        QAccessible::updateAccessibility(&event);
+        return;
+    }
+    QAccessibleEvent event(screen, change);
+    QAccessible::updateAccessibility(&event);
 }
 
 void WorkspaceView::redrawMonitor(const TMonitor *monitor)
@@ -38,6 +106,9 @@ void WorkspaceView::redrawMoved(const TMonitor *monitor, QPoint from)
         return;
     update(QRect(from, QSize(monitor->Width, monitor->Height)));
     redrawMonitor(monitor);
+    // Its name tells its place.
+    announce(monitor, QAccessible::LocationChanged);
+    announce(monitor, QAccessible::NameChanged);
 }
 
 void WorkspaceView::setGridDivisions(int divisions)
@@ -153,4 +224,32 @@ void WorkspaceView::mouseMoveEvent(QMouseEvent *event)
 void WorkspaceView::mouseReleaseEvent(QMouseEvent *event)
 {
     emit released(event);
+}
+
+void WorkspaceView::keyPressEvent(QKeyEvent *event)
+{
+    QPoint steps;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        steps = {-1, 0};
+        break;
+    case Qt::Key_Right:
+        steps = {1, 0};
+        break;
+    case Qt::Key_Up:
+        steps = {0, -1};
+        break;
+    case Qt::Key_Down:
+        steps = {0, 1};
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    emit arrowPressed(steps);
+    event->accept();
 }

@@ -2,6 +2,7 @@
 
 #include "core/wall/walleditor.h"
 
+#include <QAccessible>
 #include <QWidget>
 
 #include <vector>
@@ -12,7 +13,8 @@ class WallModel;
 // coordinates, whatever part of it the scroll box shows. It draws the grid,
 // the monitors in use in their stacking order and the editor's
 // exclusive-or shapes, redraws what the model says changed, and reports
-// the mouse.
+// the mouse and the arrow keys. The screens reach the accessibility tree
+// as the items of a list (WorkspaceAccessible).
 class WorkspaceView : public QWidget
 {
     Q_OBJECT
@@ -25,6 +27,12 @@ public:
 
     // The topmost monitor in use under a workspace position, or none.
     TMonitor *monitorAt(QPoint pos) const;
+    // The monitors in use, in device and output order.
+    std::vector<const TMonitor *> screens() const;
+    // Whether `monitor` is one of them; it is not read, so it may be gone.
+    bool showsScreen(const TMonitor *monitor) const;
+    // "Device 002, output 5, at 128,96": output 5 is Tag 4.
+    static QString screenName(const TMonitor &monitor);
 
     // Drawing a shape a second time takes it away again.
     void xorDraw(XorShape shape, const QRect &rect);
@@ -36,17 +44,23 @@ signals:
     void pressed(QMouseEvent *event);
     void moved(QMouseEvent *event);
     void released(QMouseEvent *event);
+    // An arrow key: one step across (-1, 1) or down.
+    void arrowPressed(QPoint steps);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     static QRect shapeBounds(XorShape shape, const QRect &rect);
     void redrawMonitor(const TMonitor *monitor);
     void redrawMoved(const TMonitor *monitor, QPoint from);
+    // Tells the accessibility clients that a screen changed, or that the
+    // list of screens did (no monitor).
+    void announce(const TMonitor *monitor, QAccessible::Event change);
 
     WallModel &m_model;
     int m_divisions = 1;

@@ -4,6 +4,7 @@
 #include "ui/display/keypad.h"
 
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -151,25 +152,33 @@ void TestKeypad::keys_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QByteArrayList>("sent");
+    QTest::addColumn<bool>("open");
     const int none = Qt::NoModifier;
-    QTest::newRow("digit 0") << "but5" << int(Qt::Key_0) << none << QByteArrayList{" "};
-    QTest::newRow("digit 7") << "but5" << int(Qt::Key_7) << none << QByteArrayList{"7"};
+    QTest::newRow("digit 0") << "but5" << int(Qt::Key_0) << none << QByteArrayList{" "} << true;
+    QTest::newRow("digit 7") << "but5" << int(Qt::Key_7) << none << QByteArrayList{"7"} << true;
     QTest::newRow("keypad 7 is no digit key")
-        << "but5" << int(Qt::Key_7) << int(Qt::KeypadModifier) << QByteArrayList{};
+        << "but5" << int(Qt::Key_7) << int(Qt::KeypadModifier) << QByteArrayList{} << true;
     QTest::newRow("space is Menu, not the focused 1")
-        << "but1" << int(Qt::Key_Space) << none << QByteArrayList{Menu};
-    QTest::newRow("up is 8") << "but5" << int(Qt::Key_Up) << none << QByteArrayList{"8"};
-    QTest::newRow("down is 2") << "but5" << int(Qt::Key_Down) << none << QByteArrayList{"2"};
-    QTest::newRow("left nothing") << "but5" << int(Qt::Key_Left) << none << QByteArrayList{};
-    QTest::newRow("right nothing") << "but5" << int(Qt::Key_Right) << none << QByteArrayList{};
-    QTest::newRow("home is Enter") << "but5" << int(Qt::Key_Home) << none << QByteArrayList{"\r"};
+        << "but1" << int(Qt::Key_Space) << none << QByteArrayList{Menu} << true;
+    QTest::newRow("up is 8") << "but5" << int(Qt::Key_Up) << none << QByteArrayList{"8"} << true;
+    QTest::newRow("down is 2") << "but5" << int(Qt::Key_Down) << none << QByteArrayList{"2"}
+                               << true;
+    QTest::newRow("left nothing") << "but5" << int(Qt::Key_Left) << none << QByteArrayList{}
+                                  << true;
+    QTest::newRow("right nothing")
+        << "but5" << int(Qt::Key_Right) << none << QByteArrayList{} << true;
+    QTest::newRow("home is Enter")
+        << "but5" << int(Qt::Key_Home) << none << QByteArrayList{"\r"} << true;
     QTest::newRow("backspace is Return")
-        << "but5" << int(Qt::Key_Backspace) << none << QByteArrayList{"/"};
+        << "but5" << int(Qt::Key_Backspace) << none << QByteArrayList{"/"} << true;
     QTest::newRow("enter key presses no button")
-        << "enter" << int(Qt::Key_Return) << none << QByteArrayList{};
-    QTest::newRow("escape presses nothing")
-        << "but5" << int(Qt::Key_Escape) << none << QByteArrayList{};
-    QTest::newRow("a letter") << "but5" << int(Qt::Key_A) << none << QByteArrayList{};
+        << "enter" << int(Qt::Key_Return) << none << QByteArrayList{} << true;
+    // Escape closes the window, as its close button does.
+    QTest::newRow("escape presses nothing and closes")
+        << "but5" << int(Qt::Key_Escape) << none << QByteArrayList{} << false;
+    QTest::newRow("shift escape presses nothing")
+        << "but5" << int(Qt::Key_Escape) << int(Qt::ShiftModifier) << QByteArrayList{} << true;
+    QTest::newRow("a letter") << "but5" << int(Qt::Key_A) << none << QByteArrayList{} << true;
 }
 
 void TestKeypad::keys()
@@ -178,7 +187,9 @@ void TestKeypad::keys()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QByteArrayList, sent);
+    QFETCH(bool, open);
     Pad p;
+    QSignalSpy finished(p.k.get(), &QDialog::finished);
     QPushButton *focused = p.button(focus);
     focused->setFocus();
     const QString text = key >= Qt::Key_0 && key <= Qt::Key_9 ? QString(QChar(key))
@@ -189,7 +200,11 @@ void TestKeypad::keys()
     QApplication::sendEvent(focused, &press);
     QApplication::sendEvent(focused, &release);
     QCOMPARE(p.take(), sent);
-    QVERIFY(p.k->isVisible());
+    QCOMPARE(p.k->isVisible(), open);
+    // The line goes back to the splitters on `finished`.
+    QCOMPARE(finished.size(), open ? 0 : 1);
+    if (!open)
+        QCOMPARE(finished.first().first().toInt(), int(QDialog::Rejected));
 }
 
 void TestKeypad::keysDoNotMoveTheFocusButTabDoes()

@@ -352,7 +352,8 @@ void TestEffectsPage::imgbtn12SavesUnderTheCurrentName()
     QCOMPARE(save->geometry(), QRect(536, 120, 81, 25));
     QCOMPARE(save->accessibleName(), QStringLiteral("Save"));
     QCOMPARE(save->toolTip(),
-             QStringLiteral("Save configuration with current name into the computer's disk"));
+             QStringLiteral("Save configuration with current name into the computer's disk"
+                            " (Ctrl+S)"));
     QVERIFY(!save->icon().isNull());
 
     // A monitor at (400, 300), saved while the view shows another part.
