@@ -37,8 +37,8 @@ Wall stateOf(const TWall &wall)
     Wall s;
     for (int n = 0; n < 16; ++n) {
         const TMonitor &m = wall.output(n);
-        s.outputs[std::size_t(n)] = {m.HPos,     m.HZoom,    m.Left,    m.Top, m.Visible,
-                                     m.ColorFlag, m.Selected, m.picture, m.z};
+        s.outputs[std::size_t(n)]
+            = {m.HPos, m.HZoom, m.Left, m.Top, m.Visible, m.ColorFlag, m.Selected, m.picture, m.z};
     }
     for (std::size_t r = 0; r < 4; ++r) {
         s.vpos[r] = wall.Rows[r].VPos;
@@ -103,6 +103,6 @@ bool WorkspaceState::sameFileAs(const WorkspaceState &other) const
 bool WorkspaceState::operator==(const WorkspaceState &other) const
 {
     return m_current == other.m_current
-           && std::equal(m_walls.begin(), m_walls.end(), other.m_walls.begin(),
-                         other.m_walls.end(), sameWall);
+           && std::equal(m_walls.begin(), m_walls.end(), other.m_walls.begin(), other.m_walls.end(),
+                         sameWall);
 }
