@@ -41,11 +41,21 @@ void Application::createWindows()
     m_mainWindow = std::make_unique<MainWindow>(model, sequence, link, splitter, document,
                                                 preferences, m_boxes);
     m_mainWindow->setWindowPlaces(m_places.get());
+    // Every change of the workspace is a step, from the first load on.
+    m_mainWindow->setHistory(&history);
+    monitorAdjuster.setHistory(&history);
+    groupAdjuster.setHistory(&history);
+    // The open dialog shows the values a step put back.
+    QObject::connect(&history, &WorkspaceHistory::restored, &monitorAdjuster, [this] {
+        if (monitorAdjuster.monitor())
+            monitorAdjuster.setMonitor(monitorAdjuster.monitor());
+    });
     connectPreferences();
     m_mainWindow->editWallPage()->setColorChooser(m_colors);
     // Before the creation steps, which may load the default effect.
     EditWallPage *editWall = m_mainWindow->editWallPage();
     m_effectFiles = std::make_unique<EffectFiles>(model, splitter, document, m_boxes);
+    m_effectFiles->setHistory(&history);
     m_mainWindow->effectsPage()->setEffectFiles(m_effectFiles.get());
     m_mainWindow->sequencePage()->setEffectFiles(m_effectFiles.get());
     m_mainWindow->setEffectFiles(m_effectFiles.get());
@@ -58,6 +68,8 @@ void Application::createWindows()
     m_readingSettings = true;
     m_mainWindow->startUp();
     m_readingSettings = false;
+    // What start-up built or loaded is where undo stops, and is no work to lose.
+    history.reset();
     // A default sequence started while the wanted port is away waits for it.
     if (link.state() == Link::State::Offline)
         m_mainWindow->sequencePage()->runner().hold();

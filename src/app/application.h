@@ -10,6 +10,7 @@
 #include "core/sequence/sequence.h"
 #include "core/settings/preferences.h"
 #include "core/wall/wallmodel.h"
+#include "core/wall/workspacehistory.h"
 #include "ui/toolkit/hintswitch.h"
 #include "ui/toolkit/windowplaces.h"
 
@@ -47,6 +48,8 @@ public:
     Link link;
     LineOwner lineOwner;
     Splitter splitter;
+    // Undo and redo of the workspace, and whether it differs from its file.
+    WorkspaceHistory history{model, splitter};
     FinalDrain finalDrain{link};
     // What the two monitor dialogs show and adjust.
     MonitorAdjuster monitorAdjuster{splitter};

@@ -6,7 +6,8 @@
 
 #include <functional>
 
-// Answers message boxes from a queue (OK or Yes when it is empty) and keeps
+// Answers message boxes from a queue (OK or Yes when it is empty, Discard to
+// a question of saving work, as the program ends without it) and keeps
 // what was asked.
 class ScriptedBoxes : public MessageBoxes
 {
@@ -31,7 +32,16 @@ public:
         asked.append({kind, text, buttons, detail});
         if (!answers.isEmpty())
             return answers.takeFirst();
-        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+        switch (buttons) {
+        case Buttons::YesNo:
+            return Answer::Yes;
+        case Buttons::SaveDiscardCancel:
+            return Answer::Discard;
+        case Buttons::Ok:
+        case Buttons::OkCancel:
+            break;
+        }
+        return Answer::Ok;
     }
 
     QStringList texts() const

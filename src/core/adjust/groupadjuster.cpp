@@ -4,6 +4,9 @@
 #include "core/common/shiftstate.h"
 #include "core/line/splitter.h"
 #include "core/wall/wallmodel.h"
+#include "core/wall/workspacehistory.h"
+
+#include <utility>
 
 namespace {
 
@@ -60,6 +63,7 @@ void GroupAdjuster::setValue(MonitorValue value, quint16 now)
 
 void GroupAdjuster::apply()
 {
+    const HistoryStep step(m_history);
     applyGroup(m_model.devices(), m_group);
     m_splitter.FullRefresh(m_model.devices());
     emit applied();
@@ -69,6 +73,8 @@ void GroupAdjuster::press(Arrow arrow, int shiftState)
 {
     m_arrow = arrow;
     m_step = ArrowStep(shiftState);
+    if (!m_held && m_history)
+        m_history->begin();
     m_held = true;
     tick();
 }
@@ -95,8 +101,10 @@ void GroupAdjuster::release()
 
 void GroupAdjuster::abandonPress()
 {
-    m_held = false;
+    const bool held = std::exchange(m_held, false);
     m_tickCount = 0;
+    if (held && m_history)
+        m_history->end();
 }
 
 EditResult GroupAdjuster::enter(MonitorValue value, const QString &text, EditExit exit)
@@ -104,6 +112,7 @@ EditResult GroupAdjuster::enter(MonitorValue value, const QString &text, EditExi
     const TypedValue typed = ReadTypedValue(value, text, stored(value));
     if (!typed.error.isEmpty())
         return {typed.error, {}};
+    const HistoryStep step(m_history);
     setValue(value, typed.value);
     // Applied also when the number was refused.
     apply();

@@ -7,6 +7,7 @@
 
 class Splitter;
 class WallModel;
+class WorkspaceHistory;
 
 // How a typed value leaves its edit in the group dialog.
 enum class EditExit { Enter, Leave };
@@ -25,6 +26,10 @@ class GroupAdjuster : public QObject
 public:
     // The walls searched are those of `model`'s device list.
     GroupAdjuster(WallModel &model, Splitter &splitter, QObject *parent = nullptr);
+
+    // An arrow from press to release, an Enter and an application by OK
+    // are each one step of `history`.
+    void setHistory(WorkspaceHistory *history) { m_history = history; }
 
     const MonitorGroup &group() const { return m_group; }
     // New values and rectangle, not applied yet. groupChanged follows.
@@ -80,4 +85,5 @@ private:
     int m_step = 0;
     bool m_held = false;
     int m_tickCount = 0;
+    WorkspaceHistory *m_history = nullptr;
 };

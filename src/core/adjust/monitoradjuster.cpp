@@ -2,6 +2,7 @@
 
 #include "core/common/shiftstate.h"
 #include "core/line/splitter.h"
+#include "core/wall/workspacehistory.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void MonitorAdjuster::forgetWall(const TWall *wall)
 {
     if (!m_monitor || m_monitor->Wall != wall)
         return;
-    m_held = false;
+    letGo();
     setMonitor(nullptr);
 }
 
@@ -82,6 +83,8 @@ void MonitorAdjuster::press(Arrow arrow, int shiftState)
     m_splitter.SendSelectDevice(m_monitor->Wall->Address);
     m_arrow = arrow;
     m_step = ArrowStep(shiftState);
+    if (!m_held && m_history)
+        m_history->begin();
     m_held = true;
     tick();
 }
@@ -91,7 +94,7 @@ void MonitorAdjuster::tick()
     if (!m_held)
         return;
     if (!m_monitor) {
-        m_held = false;
+        letGo();
         return;
     }
     const MonitorValue value = ArrowValue(m_arrow);
@@ -103,7 +106,16 @@ void MonitorAdjuster::tick()
 
 void MonitorAdjuster::release()
 {
+    letGo();
+}
+
+void MonitorAdjuster::letGo()
+{
+    if (!m_held)
+        return;
     m_held = false;
+    if (m_history)
+        m_history->end();
 }
 
 EditResult MonitorAdjuster::enter(MonitorValue value, const QString &text)
@@ -113,6 +125,7 @@ EditResult MonitorAdjuster::enter(MonitorValue value, const QString &text)
     const TypedValue typed = ReadTypedValue(value, text, stored(value));
     if (!typed.error.isEmpty())
         return {typed.error, {}};
+    const HistoryStep step(m_history);
     store(value, typed.value);
     // A refused number still sends the unchanged value.
     m_splitter.SendSelectDevice(m_monitor->Wall->Address);
@@ -126,6 +139,7 @@ void MonitorAdjuster::setColorFlag(bool on)
 {
     if (!m_monitor)
         return;
+    const HistoryStep step(m_history);
     const bool changed = m_monitor->ColorFlag != on;
     m_monitor->ColorFlag = on;
     m_splitter.SendSelectDevice(m_monitor->Wall->Address);

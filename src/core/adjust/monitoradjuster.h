@@ -5,6 +5,7 @@
 #include <QObject>
 
 class Splitter;
+class WorkspaceHistory;
 
 // The selected monitor's four values (its horizontal zoom and position,
 // its row's vertical ones) and what the arrows, Enter and the colour flag
@@ -15,6 +16,10 @@ class MonitorAdjuster : public QObject
     Q_OBJECT
 public:
     explicit MonitorAdjuster(Splitter &splitter, QObject *parent = nullptr);
+
+    // An arrow from press to release, an Enter and a click of the colour
+    // flag are each one step of `history`.
+    void setHistory(WorkspaceHistory *history) { m_history = history; }
 
     // Points at `monitor` (nullptr: at none). monitorChanged follows, also
     // when it is the one already pointed at, so that views show it afresh.
@@ -63,10 +68,13 @@ private:
     quint16 &stored(MonitorValue value);
     void store(MonitorValue value, quint16 now);
     void sendValue(MonitorValue value);
+    // The held arrow is let go, and its step ends.
+    void letGo();
 
     Splitter &m_splitter;
     TMonitor *m_monitor = nullptr;
     Arrow m_arrow = Arrow::VZUP;
     int m_step = 0;
     bool m_held = false;
+    WorkspaceHistory *m_history = nullptr;
 };

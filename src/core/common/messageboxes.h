@@ -9,15 +9,16 @@ class MessageBoxes
 {
 public:
     enum class Kind { Warning, Error, Confirmation };
-    enum class Buttons { Ok, OkCancel, YesNo };
-    enum class Answer { Ok, Cancel, Yes, No };
+    // SaveDiscardCancel: work not saved, when the window closes.
+    enum class Buttons { Ok, OkCancel, YesNo, SaveDiscardCancel };
+    enum class Answer { Ok, Cancel, Yes, No, Save, Discard };
 
     virtual ~MessageBoxes() = default;
 
     virtual Answer ask(Kind kind, const QString &text, Buttons buttons, const QString &detail) = 0;
 
     // The answer that does not go on, as Escape gives it: No to a question,
-    // Cancel to an overwrite, and OK where OK is the only button. Every
+    // Cancel to an overwrite or to saving work, and OK where OK is the only button. Every
     // caller takes it to change nothing.
     static Answer safeAnswer(Buttons buttons)
     {
@@ -28,6 +29,8 @@ public:
             return Answer::Cancel;
         case Buttons::YesNo:
             return Answer::No;
+        case Buttons::SaveDiscardCancel:
+            return Answer::Cancel;
         }
         return Answer::Cancel;
     }

@@ -7,6 +7,7 @@
 #include "core/files/savefile.h"
 #include "core/line/splitter.h"
 #include "core/wall/wallmodel.h"
+#include "core/wall/workspacehistory.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -75,6 +76,8 @@ void EffectFiles::clearWorkspace()
 
 bool EffectFiles::load(const QString &name, const EffectSource &source)
 {
+    // Whatever the load does to the workspace, also a failed one, can be undone.
+    const HistoryStep step(m_history);
     const FileKind kind = KindOfFile(name);
     if (kind == FileKind::Missing) {
         clearWorkspace();
@@ -119,6 +122,8 @@ bool EffectFiles::load(const QString &name, const EffectSource &source)
         return false;
     }
     m_document.CurrentFileName = name;
+    if (m_history)
+        m_history->markClean();
     emit titleChanged();
     return true;
 }
@@ -157,6 +162,8 @@ bool EffectFiles::save()
                       saved.error + QStringLiteral("\nThe file on disk was left as it was."));
         return false;
     }
+    if (m_history)
+        m_history->markClean();
     emit titleChanged();
     emit effectListsChanged();
     return true;

@@ -11,6 +11,7 @@ class MessageBoxes;
 class QIODevice;
 class Splitter;
 class WallModel;
+class WorkspaceHistory;
 
 // Replaces the extension of `name` by ".mur" (appends it when there is
 // none). Only the last path component is looked at.
@@ -51,6 +52,10 @@ public:
     // ".mur". True when saved.
     bool save();
 
+    // A load is one step of `history`; a load and a save make the
+    // workspace what its file holds.
+    void setHistory(WorkspaceHistory *history) { m_history = history; }
+
     MessageBoxes &boxes() const { return m_boxes; }
     Document &document() const { return m_document; }
     // The Effects page's "Edit" and "Run": the full refresh.
@@ -71,4 +76,5 @@ private:
     Splitter &m_splitter;
     Document &m_document;
     MessageBoxes &m_boxes;
+    WorkspaceHistory *m_history = nullptr;
 };

@@ -1,7 +1,9 @@
 #include "core/wall/walleditor.h"
 
+#include "core/common/messageboxes.h"
 #include "core/wall/framesink.h"
 #include "core/wall/wallmodel.h"
+#include "core/wall/workspacehistory.h"
 
 #include <algorithm>
 #include <utility>
@@ -110,6 +112,22 @@ WallEditor::WallEditor(WallModel &model, FrameSink &line, EditorHost &host, QObj
     });
 }
 
+WallEditor::GestureStep::GestureStep(WallEditor &editor) : m_editor(editor)
+{
+    if (m_editor.m_history && !m_editor.m_stepOpen) {
+        m_editor.m_stepOpen = true;
+        m_editor.m_history->begin();
+    }
+}
+
+WallEditor::GestureStep::~GestureStep()
+{
+    if (m_editor.m_stepOpen && std::holds_alternative<Drag::None>(m_editor.m_drag)) {
+        m_editor.m_stepOpen = false;
+        m_editor.m_history->end();
+    }
+}
+
 void WallEditor::setMoveWall(bool on)
 {
     if (m_settings.moveWall == on)
@@ -184,6 +202,7 @@ void WallEditor::forget(const TWall &wall)
 void WallEditor::pressGetWall(Qt::MouseButton button, Qt::MouseButtons buttons,
                               Qt::KeyboardModifiers modifiers, QPoint pos)
 {
+    const GestureStep step(*this);
     // The shift state counts as a whole: any held key makes both cases void.
     if (modifiers != Qt::NoModifier)
         return;
@@ -238,6 +257,7 @@ void WallEditor::takeScreen(TWall &wall, int output, QPoint pos, bool fromMarker
 void WallEditor::pressGetMonitor(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
                                  QPoint pos)
 {
+    const GestureStep step(*this);
     if (!(buttons & Qt::LeftButton))
         return;
     if (!(modifiers & Qt::ControlModifier))
@@ -267,6 +287,7 @@ void WallEditor::pressGetMonitor(Qt::MouseButtons buttons, Qt::KeyboardModifiers
 void WallEditor::pressOutputMarker(int output, Qt::MouseButtons buttons,
                                    Qt::KeyboardModifiers modifiers, QPoint pos)
 {
+    const GestureStep step(*this);
     if (!(buttons & Qt::LeftButton) || output < 0 || output > 15)
         return;
     if (!(modifiers & Qt::ControlModifier))
@@ -281,6 +302,7 @@ void WallEditor::pressOutputMarker(int output, Qt::MouseButtons buttons,
 void WallEditor::pressMonitor(TMonitor &monitor, Qt::MouseButtons buttons,
                               Qt::KeyboardModifiers modifiers, QPoint pos)
 {
+    const GestureStep step(*this);
     if (!(buttons & Qt::LeftButton))
         return;
     if (m_settings.cursorMode == CursorMode::Geom)
@@ -396,6 +418,7 @@ void WallEditor::moveDrag(QPoint pos)
 
 void WallEditor::endDrag(DropTarget target)
 {
+    const GestureStep step(*this);
     if (!dragging())
         return;
     const DragState ended = std::exchange(m_drag, Drag::None{});
@@ -540,6 +563,7 @@ void WallEditor::endMonitorRectangle()
 
 void WallEditor::pressWorkspace(Qt::MouseButtons buttons, QPoint pos)
 {
+    const GestureStep step(*this);
     if (dragging())
         return;
     if (auto *r = std::get_if<Drag::WorkspaceRectangle>(&m_drag)) {
@@ -584,6 +608,7 @@ void WallEditor::moveOnWorkspace(QPoint pos)
 
 void WallEditor::releaseWorkspace()
 {
+    const GestureStep step(*this);
     if (dragging())
         return;
     m_host.setSizingCursor(false);
@@ -609,6 +634,7 @@ void WallEditor::releaseWorkspace()
 
 void WallEditor::snapToGrid()
 {
+    const GestureStep step(*this);
     const int s = snapSteps();
     if (s == 0)
         return;
@@ -630,6 +656,14 @@ void WallEditor::deselectAll()
 
 void WallEditor::clearWorkspace()
 {
+    if (m_boxes
+        && m_boxes->ask(MessageBoxes::Kind::Confirmation, QStringLiteral("Clear the workspace?"),
+                        MessageBoxes::Buttons::YesNo,
+                        QStringLiteral("Every device but 001 is removed, and the screens of 001 "
+                                       "are taken out of use."))
+               != MessageBoxes::Answer::Yes)
+        return;
+    const GestureStep step(*this);
     m_model.clear();
     m_line.SendSelectDevice(m_model.wall(0).Address);
 }
@@ -658,6 +692,7 @@ void WallEditor::selectAllOutputs()
 
 void WallEditor::removeDevice()
 {
+    const GestureStep step(*this);
     if (m_model.count() <= 1)
         return;
     TWall &doomed = current();
@@ -695,6 +730,7 @@ void WallEditor::openMonitorSettings()
 
 void WallEditor::deleteMonitor()
 {
+    const GestureStep step(*this);
     if (!m_popupMonitor)
         return;
     // Whether an output is in use is not part of any frame: nothing is sent.
@@ -723,6 +759,7 @@ void WallEditor::switchCurrentWall(TWall &wall)
 
 void WallEditor::toggleProperty(DeviceProperty property)
 {
+    const GestureStep step(*this);
     TWall &wall = current();
     m_model.setProperties(wall, changedProperties(wall.Properties, property));
 
@@ -758,6 +795,7 @@ void WallEditor::toggleProperty(DeviceProperty property)
 
 void WallEditor::chooseColour(Rgb rgb)
 {
+    const GestureStep step(*this);
     TWall &wall = current();
     m_model.setWashColor(wall, RgbToWash(rgb));
     if (!m_settings.globalProperties) {

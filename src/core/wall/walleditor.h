@@ -12,7 +12,9 @@
 #include <vector>
 
 class FrameSink;
+class MessageBoxes;
 class WallModel;
+class WorkspaceHistory;
 
 // A screen colour 0xAARRGGBB: the same type as QRgb, which lives in QtGui
 // and so cannot be used by this QtCore-only layer.
@@ -160,6 +162,10 @@ public:
     void setMoveWall(bool on);
     void setGlobalProperties(bool on) { m_settings.globalProperties = on; }
     void setWallSize(int rows, int cols);
+    // Each gesture becomes one step of `history`, from its press to its end.
+    void setHistory(WorkspaceHistory *history) { m_history = history; }
+    // "&Clear Workspace" asks through these first; without them it does not ask.
+    void setBoxes(MessageBoxes *boxes) { m_boxes = boxes; }
 
     // Presses that start a drag; `pos` on the pressed control. A right
     // click alone on GetWall asks for the wall size dialog.
@@ -243,6 +249,20 @@ signals:
     void moveWallChanged(bool on);
 
 private:
+    // The history step of a gesture: opened by the first call of it, closed
+    // by the call after which no drag is left.
+    class GestureStep
+    {
+    public:
+        explicit GestureStep(WallEditor &editor);
+        ~GestureStep();
+        GestureStep(const GestureStep &) = delete;
+        GestureStep &operator=(const GestureStep &) = delete;
+
+    private:
+        WallEditor &m_editor;
+    };
+
     TWall &current() const;
     int snapSteps() const;
     // False when the line holds as many devices as there can be.
@@ -278,4 +298,7 @@ private:
     QPoint m_rectangleCorner;
     TMonitor *m_popupMonitor = nullptr;
     bool m_removeEnabled = false;
+    WorkspaceHistory *m_history = nullptr;
+    bool m_stepOpen = false;
+    MessageBoxes *m_boxes = nullptr;
 };

@@ -150,6 +150,27 @@ void WallModel::load(std::size_t records, const std::function<void(TWall &, std:
     }
 }
 
+void WallModel::replace(std::size_t count, std::size_t current,
+                        const std::function<void(TWall &, std::size_t)> &fill)
+{
+    count = std::clamp<std::size_t>(count, 1, MaxDevices);
+    ++m_quiet;
+    // Never left dangling while the walls behind go.
+    if (!m_devices.empty())
+        m_current = m_devices.front().get();
+    destroyWalls(count);
+    while (m_devices.size() < count)
+        createWall();
+    for (std::size_t i = 0; i < count; ++i)
+        fill(*m_devices[i], i);
+    m_current = m_devices[std::min(current, count - 1)].get();
+    --m_quiet;
+    if (!quiet()) {
+        emit devicesChanged();
+        emit currentWallChanged(m_current);
+    }
+}
+
 void WallModel::setProperties(TWall &wall, quint16 properties)
 {
     if (wall.Properties == properties)

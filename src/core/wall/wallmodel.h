@@ -57,6 +57,13 @@ public:
     // making it current. The last one stays current. Announced at the end as
     // one change of the device list and of the current wall.
     void load(std::size_t records, const std::function<void(TWall &, std::size_t)> &fill);
+    // What undo and redo do: the device list made `count` walls long (at
+    // least one), walls created or destroyed at its end, each then filled
+    // with `fill(wall, index)`, which sets its fields and pictures, and the
+    // wall at `current` made current. Announced at the end as one change of
+    // the device list and of the current wall.
+    void replace(std::size_t count, std::size_t current,
+                 const std::function<void(TWall &, std::size_t)> &fill);
 
     // The values of the Device Properties panel.
     void setProperties(TWall &wall, quint16 properties);

@@ -1,10 +1,13 @@
 #include "ui/main/mainwindow.h"
 
+#include "core/common/messageboxes.h"
 #include "core/effects/document.h"
+#include "core/effects/effectfiles.h"
 #include "core/line/lineowner.h"
 #include "core/line/link.h"
 #include "core/settings/preferences.h"
 #include "core/wall/wallmodel.h"
+#include "core/wall/workspacehistory.h"
 #include "ui/display/cubecontroller.h"
 #include "ui/display/keypad.h"
 #include "ui/effects/effectspage.h"
@@ -17,6 +20,7 @@
 #include "ui/toolkit/classicfont.h"
 #include "ui/toolkit/windowplaces.h"
 #include "ui/wall/editwallpage.h"
+#include "ui/wall/undoactions.h"
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
@@ -58,7 +62,7 @@ MainWindow::MainWindow(WallModel &model, Sequence &sequence, Link &link, Splitte
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      m_model(model), m_link(link), m_document(document), m_preferences(preferences)
+      m_model(model), m_boxes(boxes), m_link(link), m_document(document), m_preferences(preferences)
 {
     setObjectName(QStringLiteral("TForm2"));
     static const bool accessible = [] {
@@ -104,6 +108,7 @@ MainWindow::MainWindow(WallModel &model, Sequence &sequence, Link &link, Splitte
     // "Global Device Properties" and "Move Wall" are kept with the preferences;
     // the editor acts on them, and "Move Wall" is cleared by the editor too.
     WallEditor &editor = m_editWall->editor();
+    editor.setBoxes(&boxes);
     editor.setGlobalProperties(m_preferences.globalDeviceProperties());
     connect(&m_preferences, &Preferences::globalDevicePropertiesChanged, &editor,
             &WallEditor::setGlobalProperties);
@@ -165,7 +170,19 @@ void MainWindow::startUp()
 
 void MainWindow::setEffectFiles(EffectFiles *files)
 {
+    m_effectFiles = files;
     m_setupKeeper->setEffectFiles(files);
+}
+
+void MainWindow::setHistory(WorkspaceHistory *history)
+{
+    m_history = history;
+    m_editWall->editor().setHistory(history);
+    m_undoActions = new UndoActions(*history, this);
+    // On the window, so that the shortcuts work on every page.
+    addActions({m_undoActions->undo(), m_undoActions->redo()});
+    m_editWall->addUndoItems(m_undoActions->undo(), m_undoActions->redo());
+    connect(history, &WorkspaceHistory::modifiedChanged, this, &MainWindow::updateTitle);
 }
 
 void MainWindow::showPatchSave()
@@ -214,7 +231,8 @@ void MainWindow::lendLineToDisplayWindow()
 
 void MainWindow::updateTitle()
 {
-    setWindowTitle(m_document.title());
+    const bool modified = m_history && m_history->isModified();
+    setWindowTitle(m_document.title() + (modified ? QStringLiteral(" *") : QString()));
 }
 
 void MainWindow::closeProgram(Closing closing)
@@ -238,8 +256,47 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     m_editWall->setExtraSpace(size().expandedTo(DefaultSize) - DefaultSize);
 }
 
+namespace {
+
+bool savingSession()
+{
+#if QT_CONFIG(sessionmanager)
+    return qGuiApp && qGuiApp->isSavingSession();
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+bool MainWindow::mayClose()
+{
+    if (!m_history || !m_history->isModified())
+        return true;
+    const MessageBoxes::Answer answer = m_boxes.ask(
+        MessageBoxes::Kind::Confirmation,
+        QStringLiteral("Save changes to %1?").arg(ShownName(m_document.CurrentFileName)),
+        MessageBoxes::Buttons::SaveDiscardCancel,
+        QStringLiteral("The workspace differs from its file. Changes not saved are lost."));
+    switch (answer) {
+    case MessageBoxes::Answer::Save:
+        // A save that failed has told why; the work stays.
+        return m_effectFiles && m_effectFiles->save();
+    case MessageBoxes::Answer::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // A signal or the end of the session closed the program already, and
+    // nobody may be there to answer.
+    if (!m_closed && !savingSession() && !mayClose()) {
+        event->ignore();
+        return;
+    }
     closeProgram();
     event->accept();
     emit closed();

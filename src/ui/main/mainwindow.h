@@ -24,6 +24,8 @@ class CubeController;
 class LineOwner;
 class WallModel;
 class WindowPlaces;
+class WorkspaceHistory;
+class UndoActions;
 
 // The main window: a frame around the tabbed notebook of four pages.
 class MainWindow : public QWidget
@@ -52,8 +54,13 @@ public:
     // the end arrives (the port is closed after the last changes went). A failed write is shown in a
     // box when closed from the window, and goes to stderr when unattended.
     void closeProgram(Closing closing = Closing::FromWindow);
-    // Loading the default effect at start goes through the effect files.
+    // Loading the default effect at start goes through the effect files,
+    // and so does saving the work when the window closes.
     void setEffectFiles(EffectFiles *files);
+    // Undo and redo of the workspace; the title marks it while it differs
+    // from its file, and closing the window then asks to save it.
+    void setHistory(WorkspaceHistory *history);
+    UndoActions *undoActions() const { return m_undoActions; }
 
     QTabWidget *notebook() const { return m_notebook; }
     EditWallPage *editWallPage() const { return m_editWall; }
@@ -61,6 +68,8 @@ public:
     EffectsPage *effectsPage() const { return m_effects; }
     SetUpPage *setUpPage() const { return m_setUp; }
 
+    // The document's title, and " *" after it while the workspace differs
+    // from its file.
     void updateTitle();
 
     // The patch save dialog, opened by BitBtn1 and BitBtn10.
@@ -90,7 +99,14 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Closing from the window with work not saved: save, discard or stay.
+    bool mayClose();
+
     WallModel &m_model;
+    MessageBoxes &m_boxes;
+    EffectFiles *m_effectFiles = nullptr;
+    WorkspaceHistory *m_history = nullptr;
+    UndoActions *m_undoActions = nullptr;
     Link &m_link;
     Document &m_document;
     Preferences &m_preferences;

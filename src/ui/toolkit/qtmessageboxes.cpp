@@ -27,6 +27,10 @@ QMessageBox::StandardButton ButtonOf(MessageBoxes::Answer answer)
         return QMessageBox::Yes;
     case MessageBoxes::Answer::No:
         return QMessageBox::No;
+    case MessageBoxes::Answer::Save:
+        return QMessageBox::Save;
+    case MessageBoxes::Answer::Discard:
+        return QMessageBox::Discard;
     }
     return QMessageBox::NoButton;
 }
@@ -87,6 +91,10 @@ MessageBoxes::Answer QtMessageBoxes::ask(Kind kind, const QString &text, Buttons
     case Buttons::YesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         break;
+    case Buttons::SaveDiscardCancel:
+        box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Save);
+        break;
     }
     if (m_closeAfter) {
         Tell(kind, BoxLine(QDateTime::currentDateTime(), kind, text, detail));
@@ -101,6 +109,10 @@ MessageBoxes::Answer QtMessageBoxes::ask(Kind kind, const QString &text, Buttons
         return Answer::Yes;
     case QMessageBox::No:
         return Answer::No;
+    case QMessageBox::Save:
+        return Answer::Save;
+    case QMessageBox::Discard:
+        return Answer::Discard;
     default:
         // Escape or the close button: whatever does not go on.
         return safeAnswer(buttons);

@@ -260,6 +260,15 @@ void EditWallPage::buildMenus()
            [this] { m_editor->selectAllInRow(); });
 }
 
+void EditWallPage::addUndoItems(QAction *undo, QAction *redo)
+{
+    for (QMenu *menu : {m_paintpopup, m_monpopup}) {
+        QAction *first = menu->actions().value(0);
+        menu->insertActions(first, {undo, redo});
+        menu->insertSeparator(first);
+    }
+}
+
 void EditWallPage::createOutputMarkers()
 {
     m_panel->createOutputMarkers();

@@ -41,6 +41,8 @@ public:
     // The dialog whose rows and columns the next GetWall block takes.
     void setWallSizeDialog(WallSizeDialog *dialog);
     void setColorChooser(ColorChooser *chooser);
+    // Undo and redo at the top of the workspace's and the monitors' popups.
+    void addUndoItems(QAction *undo, QAction *redo);
 
     WallEditor &editor() { return *m_editor; }
     WorkspaceView *workspace() const { return m_workspace; }

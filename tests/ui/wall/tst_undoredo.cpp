@@ -1,0 +1,180 @@
+#include "core/wall/workspacehistory.h"
+#include "core/wall/workspacestate.h"
+#include "support/programfixture.h"
+#include "support/recordedline.h"
+#include "ui/wall/editwallpage.h"
+#include "ui/wall/undoactions.h"
+#include "ui/wall/workspaceview.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+// The real main window on the Edit Wall page with COM1 open, undo and redo
+// reached through the keyboard and the workspace's popups.
+struct Program : ProgramFixture
+{
+    Program()
+    {
+        start(true);
+        window()->notebook()->setCurrentIndex(0);
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+    }
+    EditWallPage *page() const { return window()->editWallPage(); }
+    WorkspaceView *workspace() const { return page()->workspace(); }
+    QPoint onWorkspace(QWidget *from, QPoint ws) const
+    {
+        return from->mapFromGlobal(workspace()->mapToGlobal(ws));
+    }
+    // A 4x4 block from GetWall dropped at workspace (68, 52).
+    void dropBlock()
+    {
+        auto *getWall = find<QPushButton>("GetWall");
+        QTest::mousePress(getWall, Qt::LeftButton, {}, {4, 4});
+        QTest::mouseMove(getWall, onWorkspace(getWall, {60, 50}));
+        QTest::mouseMove(getWall, onWorkspace(getWall, {68, 52}));
+        QTest::mouseRelease(getWall, Qt::LeftButton, {}, onWorkspace(getWall, {68, 52}));
+    }
+    WorkspaceState state() const { return WorkspaceState::of(app.model); }
+    QByteArray takeHex()
+    {
+        const QByteArray out = hex();
+        recording.writes.clear();
+        return out;
+    }
+};
+
+namespace {
+
+QByteArray refreshHex(const WallModel &model)
+{
+    return RefreshBytes(model.devices()).toHex(' ');
+}
+
+} // namespace
+
+class TestUndoRedo : public QObject
+{
+    Q_OBJECT
+private slots:
+    void keys_data();
+    void keys();
+    void popupItems();
+    void titleMarksUnsavedWork();
+    void clearWorkspaceAsks_data();
+    void clearWorkspaceAsks();
+};
+
+void TestUndoRedo::keys_data()
+{
+    QTest::addColumn<QKeyCombination>("redoKey");
+
+    QTest::newRow("Ctrl+Shift+Z") << QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier,
+                                                     Qt::Key_Z);
+    QTest::newRow("Ctrl+Y") << QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
+}
+
+// Ctrl+Z puts the workspace back as before the drop and sends its full
+// refresh; the redo key brings the drop back with its own.
+void TestUndoRedo::keys()
+{
+    QFETCH(QKeyCombination, redoKey);
+
+    Program p;
+    const WorkspaceState before = p.state();
+    const QByteArray beforeRefresh = refreshHex(p.app.model);
+    p.dropBlock();
+    const WorkspaceState after = p.state();
+    const QByteArray afterRefresh = refreshHex(p.app.model);
+    QVERIFY(p.app.model.wall(0).output(15).Visible);
+    p.takeHex();
+
+    QTest::keyClick(p.window()->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(p.state() == before);
+    QVERIFY(!p.app.model.wall(0).output(15).Visible);
+    QCOMPARE(p.takeHex(), beforeRefresh);
+    // The workspace shows what the model holds again.
+    QCOMPARE(p.workspace()->monitorAt({70, 55}), nullptr);
+
+    QTest::keyClick(p.window()->windowHandle(), redoKey.key(), redoKey.keyboardModifiers());
+    QVERIFY(p.state() == after);
+    QCOMPARE(p.takeHex(), afterRefresh);
+    QCOMPARE(p.workspace()->monitorAt({70, 55}), &p.app.model.wall(0).output(0));
+}
+
+void TestUndoRedo::popupItems()
+{
+    Program p;
+    for (QMenu *menu : {p.page()->paintpopup(), p.page()->monpopup()}) {
+        const QList<QAction *> items = menu->actions();
+        QVERIFY(items.size() > 3);
+        QCOMPARE(items[0]->objectName(), QStringLiteral("Undo1"));
+        QCOMPARE(items[1]->objectName(), QStringLiteral("Redo1"));
+        QVERIFY(items[2]->isSeparator());
+        QCOMPARE(items[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+        QCOMPARE(items[1]->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
+                                      QKeySequence(QStringLiteral("Ctrl+Y"))}));
+        QVERIFY(items[0]->toolTip().contains(QStringLiteral("Ctrl+Z")));
+        QVERIFY(items[1]->toolTip().contains(QStringLiteral("Ctrl+Y")));
+        QVERIFY(!items[0]->isEnabled());
+        QVERIFY(!items[1]->isEnabled());
+    }
+    QAction *undo = p.page()->paintpopup()->actions()[0];
+    QAction *redo = p.page()->paintpopup()->actions()[1];
+    const WorkspaceState before = p.state();
+    p.dropBlock();
+    QVERIFY(undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+    p.takeHex();
+    undo->trigger();
+    QVERIFY(p.state() == before);
+    QCOMPARE(p.takeHex(), refreshHex(p.app.model));
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(redo->isEnabled());
+}
+
+void TestUndoRedo::titleMarksUnsavedWork()
+{
+    Program p;
+    const QString title = QStringLiteral("Korvan Panomura - untitled.mur");
+    QCOMPARE(p.window()->windowTitle(), title);
+    p.dropBlock();
+    QCOMPARE(p.window()->windowTitle(), title + QStringLiteral(" *"));
+    p.app.history.undo();
+    QCOMPARE(p.window()->windowTitle(), title);
+    p.app.history.redo();
+    QCOMPARE(p.window()->windowTitle(), title + QStringLiteral(" *"));
+}
+
+void TestUndoRedo::clearWorkspaceAsks_data()
+{
+    QTest::addColumn<MessageBoxes::Answer>("answer");
+    QTest::addColumn<bool>("cleared");
+
+    QTest::newRow("Yes") << MessageBoxes::Answer::Yes << true;
+    QTest::newRow("No") << MessageBoxes::Answer::No << false;
+}
+
+void TestUndoRedo::clearWorkspaceAsks()
+{
+    QFETCH(MessageBoxes::Answer, answer);
+    QFETCH(bool, cleared);
+
+    Program p;
+    p.dropBlock();
+    p.takeHex();
+    p.boxes.asked.clear();
+    p.boxes.answers = {answer};
+    p.page()->paintpopup()->findChild<QAction *>(QStringLiteral("ClearWorkspace1"))->trigger();
+    QCOMPARE(p.boxes.texts(), QStringList{QStringLiteral("Clear the workspace?")});
+    QCOMPARE(p.app.model.wall(0).output(0).Visible, !cleared);
+    QCOMPARE(p.takeHex().isEmpty(), !cleared);
+    QCOMPARE(p.app.history.undoSteps(), cleared ? 2 : 1);
+}
+
+QTEST_MAIN(TestUndoRedo)
+#include "tst_undoredo.moc"
