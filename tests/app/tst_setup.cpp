@@ -57,6 +57,7 @@ private slots:
     void pageChangesActAtOnceAndReachTheFileAtClose();
     void relativeDirectoryNamesTheDefaultFile();
     void readingRules();
+    void lfLineEnds();
 };
 
 void TestSetup::firstStart()
@@ -252,16 +253,21 @@ void TestSetup::stopsAtTheFirstBadLine_data()
     QTest::addColumn<QByteArray>("setup");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("portOpened");
+    QTest::addColumn<QString>("standardWritten");
     QTest::newRow("flags not a number") << QByteArray("x\r\n0\r\n0\r\n0\r\nSHOW.MUR\r\nDIR\r\n")
-                                        << "'x' is not a valid integer value" << false;
+                                        << "'x' is not a valid integer value" << false << "0";
     QTest::newRow("port line empty") << QByteArray("0\r\n\r\n0\r\n0\r\nSHOW.MUR\r\nDIR\r\n")
-                                     << "'' is not a valid integer value" << false;
+                                     << "'' is not a valid integer value" << false << "0";
     QTest::newRow("standard line malformed")
         << QByteArray("14\r\n0\r\n1a\r\n0\r\nSHOW.MUR\r\nDIR\r\n")
-        << "'1a' is not a valid integer value" << true;
+        << "'1a' is not a valid integer value" << true << "0";
+    QTest::newRow("standard line 2")
+        << QByteArray("14\r\n0\r\n2\r\n0\r\nSHOW.MUR\r\nDIR\r\n")
+        << "Line 3 of the setup file is '2', not 0 for 625 (PAL) or 1 for 525 (NTSC)" << true
+        << "0";
     QTest::newRow("directory missing")
         << QByteArray("14\r\n0\r\n1\r\n0\r\nSHOW.MUR\r\nDIR/gone\r\n")
-        << "Cannot find the directory \"DIR/gone\"" << true;
+        << "Cannot find the directory \"DIR/gone\"" << true << "1";
 }
 
 void TestSetup::stopsAtTheFirstBadLine()
@@ -269,6 +275,7 @@ void TestSetup::stopsAtTheFirstBadLine()
     QFETCH(QByteArray, setup);
     QFETCH(QString, message);
     QFETCH(bool, portOpened);
+    QFETCH(QString, standardWritten);
     Start s;
     s.writeEffect(QStringLiteral("SHOW.MUR"), 2);
     setup.replace("DIR", s.dir.path().toLocal8Bit());
@@ -278,9 +285,13 @@ void TestSetup::stopsAtTheFirstBadLine()
     QCOMPARE(s.boxes.texts(), QStringList{message});
     QCOMPARE(s.boxes.asked.first().kind, MessageBoxes::Kind::Error);
     QCOMPARE(s.recording.opens, portOpened ? 1 : 0);
-    // Nothing after the bad line: no default effect, no page change.
+    // Nothing after the bad line: no default effect. With no port open
+    // the operator starts where one is opened, not on a page whose drags
+    // would send nothing.
     QCOMPARE(s.app.model.count(), 1);
-    QCOMPARE(s.page(), QStringLiteral("Edit Wall"));
+    QCOMPARE(s.page(), portOpened ? QStringLiteral("Edit Wall") : QStringLiteral("SetUp"));
+    s.window()->close();
+    QCOMPARE(s.written().value(2), standardWritten);
 }
 
 void TestSetup::failedWriteStillClosesThePort()
@@ -371,11 +382,13 @@ void TestSetup::readingRules()
                                                    + "\r\nlf\nin line\r\x1a"
                                                      "after")
                                   .lines;
-    QCOMPARE(lines.size(), 5);
+    // LF alone ends a line too.
+    QCOMPARE(lines.size(), 6);
     QCOMPARE(lines[1], QStringLiteral("2"));
     QCOMPARE(lines[2], QStringLiteral("3"));
     QCOMPARE(lines[3].size(), 300);
-    QCOMPARE(lines[4], QStringLiteral("lf\nin line"));
+    QCOMPARE(lines[4], QStringLiteral("lf"));
+    QCOMPARE(lines[5], QStringLiteral("in line"));
     SetupFile::Values v;
     v.flags = 14;
     v.serial = -1;
@@ -383,6 +396,25 @@ void TestSetup::readingRules()
     v.defaultName = QStringLiteral("SHOW.MUR");
     v.defaultDirectory = QStringLiteral("/walls");
     QCOMPARE(SetupFile::Format(v), QByteArray("14\r\n-1\r\n1\r\n1\r\nSHOW.MUR\r\n/walls\r\n"));
+}
+
+// A settings file with LF line ends starts the program as its CR LF form
+// does: the port opens, the default effect loads, and the close writes
+// CR LF.
+void TestSetup::lfLineEnds()
+{
+    Start s;
+    s.writeEffect(QStringLiteral("SHOW.MUR"), 2);
+    const QByteArray dir = s.dir.path().toLocal8Bit();
+    s.writeSetup("6\n0\n1\n1\nSHOW.MUR\n" + dir + "\n");
+    s.start();
+    QVERIFY(s.boxes.asked.isEmpty());
+    QCOMPARE(s.recording.openPort, 1);
+    QCOMPARE(s.app.model.VerticalLines, qint16(470));
+    QCOMPARE(s.app.model.count(), 2);
+    QCOMPARE(s.page(), QStringLiteral("Edit Wall"));
+    s.window()->close();
+    QCOMPARE(s.written(), QStringList({"6", "0", "1", "1", "SHOW.MUR", s.dir.path()}));
 }
 
 QTEST_MAIN(TestSetup)

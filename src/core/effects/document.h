@@ -8,6 +8,9 @@
 class Document
 {
 public:
+    // A bare name until the first save; a full path once loaded or saved,
+    // so that the next save writes that file wherever the current
+    // directory has moved since.
     QString CurrentFileName = QStringLiteral("untitled.mur");
 
     // A name the system holds in bytes that are not UTF-8 is shown with

@@ -68,19 +68,14 @@ EffectFiles::EffectFiles(WallModel &model, Splitter &splitter, Document &documen
     : QObject(parent), m_model(model), m_splitter(splitter), m_document(document), m_boxes(boxes)
 {}
 
-void EffectFiles::clearWorkspace()
-{
-    m_model.clear();
-    m_splitter.SendSelectDevice(m_model.wall(0).Address);
-}
-
 bool EffectFiles::load(const QString &name, const EffectSource &source)
 {
-    // Whatever the load does to the workspace, also a failed one, can be undone.
+    // Nothing is cleared before the whole file is in hand: a name that
+    // vanished, a pipe or a file that cannot be read leaves the workspace,
+    // and the live wall, as they were. What a load does can be undone.
     const HistoryStep step(m_history);
     const FileKind kind = KindOfFile(name);
     if (kind == FileKind::Missing) {
-        clearWorkspace();
         m_boxes.error(QStringLiteral("file does not exist."));
         return false;
     }
@@ -91,37 +86,38 @@ bool EffectFiles::load(const QString &name, const EffectSource &source)
     if (kind == FileKind::Regular)
         file = source ? source(name) : OpenRegularFile(name);
     if (!file || (!file->isOpen() && !file->open(QIODevice::ReadOnly))) {
-        clearWorkspace();
         m_boxes.warning(QStringLiteral("Invalid File Name"),
                         QStringLiteral("%1 %2").arg(ShownName(name), NotAFileText(kind)));
         return false;
     }
-    // The whole file is read (at most one record past the limit) before the
-    // workspace is touched, so a file that cannot be an effect leaves it
-    // as it was.
     const EffectReadResult read = ReadEffect(*file);
     file->close();
-    if (read.status == EffectReadResult::Status::TooManyRecords) {
+    switch (read.status) {
+    case EffectReadResult::Status::TooManyRecords:
         m_boxes.error(QStringLiteral("Too many devices in the effect file."),
                       QStringLiteral("%1 holds more than %2 devices; a serial line carries at "
                                      "most %2 splitters. Nothing was loaded.")
                           .arg(name)
                           .arg(MaxEffectRecords));
         return false;
+    case EffectReadResult::Status::ReadError:
+        m_boxes.error(QStringLiteral("Disk read error"), read.error);
+        return false;
+    case EffectReadResult::Status::Ok:
+        break;
     }
 
+    // The workspace is cleared and rebuilt, and the splitters hear of each
+    // device as the devices behind the first are created: one select frame
+    // each.
     m_model.load(read.records.size(),
                  [&read](TWall &wall, std::size_t i) { ApplyRecord(read.records[i], wall); });
-    // The splitters hear of each device as the workspace was cleared and the
-    // devices behind the first were created: one select frame each.
     for (const auto &wall : m_model.devices())
         m_splitter.SendSelectDevice(wall->Address);
 
-    if (read.status == EffectReadResult::Status::ReadError) {
-        m_boxes.error(QStringLiteral("Disk read error"), read.error);
-        return false;
-    }
-    m_document.CurrentFileName = name;
+    // Kept with its directory: browsing moves the current directory, and
+    // the next save is to write this file, not one of the same name there.
+    m_document.CurrentFileName = JoinPath(CurrentDirectory(), name);
     if (m_history)
         m_history->markClean();
     emit titleChanged();
@@ -142,8 +138,10 @@ bool acceptableName(const QString &path)
 
 bool EffectFiles::save()
 {
-    m_document.CurrentFileName
-        = ExistingEffectName(WithEffectExtension(m_document.CurrentFileName));
+    // A bare name ("untitled.mur" at start) goes into the current directory
+    // once, and the document keeps the file it was written to.
+    m_document.CurrentFileName = ExistingEffectName(
+        WithEffectExtension(JoinPath(CurrentDirectory(), m_document.CurrentFileName)));
     if (!acceptableName(m_document.CurrentFileName)) {
         m_boxes.warning(QStringLiteral("Invalid File Name"));
         return false;

@@ -43,13 +43,16 @@ public:
 
     // Replaces the workspace with the file's effect (a full path, or a
     // name relative to the current directory; see nativenames.h for names
-    // that are not valid UTF-8). Sends one select frame per
-    // device and nothing else; the caller sends the full refresh. True
-    // when the whole file was loaded. The file is read through the device
-    // `source` makes for it; without one, the file itself.
+    // that are not valid UTF-8), and makes its full path CurrentFileName.
+    // Sends one select frame per device and nothing else; the caller sends
+    // the full refresh. True when the whole file was loaded. The file is
+    // read whole first: on false the workspace, the name and the line are
+    // as they were, and the caller sends nothing. The file is read through
+    // the device `source` makes for it; without one, the file itself.
     bool load(const QString &name, const EffectSource &source = {});
     // Writes the workspace to CurrentFileName, its extension forced to
-    // ".mur". True when saved.
+    // ".mur"; a bare name is taken in the current directory and kept with
+    // it. True when saved.
     bool save();
 
     // A load is one step of `history`; a load and a save make the
@@ -69,9 +72,6 @@ signals:
     void effectListsChanged();
 
 private:
-    // What the paint popup's "Clear Workspace" does, the first step of a load.
-    void clearWorkspace();
-
     WallModel &m_model;
     Splitter &m_splitter;
     Document &m_document;

@@ -26,18 +26,6 @@ int IndexFromPort(int com)
     return com - 1;
 }
 
-Preferences::LineStandard StandardFromIndex(qint32 index)
-{
-    switch (index) {
-    case 0:
-        return Preferences::LineStandard::Pal;
-    case 1:
-        return Preferences::LineStandard::Ntsc;
-    default:
-        return Preferences::LineStandard::None;
-    }
-}
-
 } // namespace
 
 namespace PreferencesFile {
@@ -92,7 +80,16 @@ Reading Read(Preferences &preferences, MessageBoxes &boxes, const QString &path)
         boxes.error(standard.error);
         return Reading::Stopped;
     }
-    preferences.setLineStandard(StandardFromIndex(standard.value));
+    // Any other number would check neither choice and be written back as
+    // -1: it is as malformed as a line that is no number.
+    if (standard.value != 0 && standard.value != 1) {
+        boxes.error(QStringLiteral("Line 3 of the setup file is '%1', not 0 for 625 (PAL) or 1 "
+                                   "for 525 (NTSC)")
+                        .arg(line(2)));
+        return Reading::Stopped;
+    }
+    preferences.setLineStandard(standard.value == 0 ? Preferences::LineStandard::Pal
+                                                    : Preferences::LineStandard::Ntsc);
 
     if (tooLong(3) || tooLong(4))
         return Reading::Stopped;

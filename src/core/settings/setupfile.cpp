@@ -82,11 +82,12 @@ Lines ReadLines(const QByteArray &bytes)
         const char c = bytes[i];
         if (c == '\x1a')
             break;
-        if (c == '\r') {
+        // CR LF as written; LF alone as another system's editor leaves it.
+        if (c == '\r' || c == '\n') {
             read.lines << NameFromNative(line);
             line.clear();
             open = false;
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
                 ++i;
             continue;
         }

@@ -71,7 +71,8 @@ struct Lines
     int tooLong = -1;
 };
 
-// A line ends at CR, an LF right after it is skipped; Ctrl-Z ends the file.
+// A line ends at CR or at LF, an LF right after a CR is skipped; Ctrl-Z
+// ends the file. (Written lines end with CR LF.)
 // Reading stops at a line longer than MaxLineBytes: it is never cut.
 Lines ReadLines(const QByteArray &bytes);
 

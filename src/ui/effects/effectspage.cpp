@@ -204,12 +204,13 @@ void EffectsPage::loadSelected(bool showEditor)
     const QString path = m_fileList->filePath();
     if (!m_files || path.isEmpty())
         return;
-    // A failed load still switches the page and sends the workspace as it
-    // now is: the splitters then show what the editor shows.
-    m_files->load(path);
+    // A failed load still switches the page, to the workspace it left as it
+    // was, and sends nothing: the live wall keeps what it shows.
+    const bool loaded = m_files->load(path);
     if (showEditor)
         emit editWallRequested();
-    m_files->sendWorkspace();
+    if (loaded)
+        m_files->sendWorkspace();
 }
 
 void EffectsPage::editSelected()
@@ -227,9 +228,10 @@ void EffectsPage::saveAs()
     if (!m_files)
         return;
     // A bare name goes into the directory this page shows, whichever list
-    // moved the current directory last.
+    // moved the current directory last, and the document keeps that
+    // directory for the saves that follow.
     SetCurrentDirectory(m_dirList->directory());
-    const QString text = m_filename->text();
+    const QString text = JoinPath(m_dirList->directory(), m_filename->text());
     const QString target = ExistingEffectName(WithEffectExtension(text));
     if (QFileInfo::exists(target)
         && !m_files->boxes().warningOkCancel(QStringLiteral("file exists. Overwrite?")))

@@ -52,22 +52,30 @@ void SetupKeeper::readAtStart()
             m_preferences.restoreSplitterPort(m_preferences.splitterPort());
         else if (m_preferences.splitterPort() != 0)
             m_link.OpenSplitterPort(m_preferences.splitterPort());
-        if (m_link.CurrentPort == 0)
-            m_notebook.setCurrentWidget(&m_setUp);
+        showSetUpWithoutPort();
         return;
     case PreferencesFile::Reading::Stopped:
         // The window opens with the values read so far, and the run's own
         // port when the reading stopped before the stored one.
         if (m_preferences.runPortWaiting())
             m_preferences.restoreSplitterPort(m_preferences.splitterPort());
+        showSetUpWithoutPort();
         return;
     case PreferencesFile::Reading::Complete:
         break;
     }
-    // With no port open the operator starts on the page that opens one.
-    if (m_link.CurrentPort == 0)
-        m_notebook.setCurrentWidget(&m_setUp);
+    showSetUpWithoutPort();
     startDefault(m_preferences.defaultFilePath());
+}
+
+void SetupKeeper::showSetUpWithoutPort()
+{
+    // With no port open the operator starts on the page that opens one, not
+    // on a page whose drags would send nothing. A port the settings name
+    // that is still being tried (offline) is not open either: the SetUp
+    // page shows its state.
+    if (!m_link.isOpen())
+        m_notebook.setCurrentWidget(&m_setUp);
 }
 
 void SetupKeeper::startDefault(const QString &path)
@@ -84,8 +92,8 @@ void SetupKeeper::startDefault(const QString &path)
         const QString existing = ExistingEffectName(path);
         if (!QFileInfo(existing).isFile())
             return;
-        m_effects->load(existing);
-        m_effects->sendWorkspace();
+        if (m_effects->load(existing))
+            m_effects->sendWorkspace();
     }
 }
 

@@ -32,6 +32,8 @@ public:
 
 private:
     void startDefault(const QString &path);
+    // Brings the "SetUp" page to the front unless a port is open.
+    void showSetUpWithoutPort();
 
     Preferences &m_preferences;
     QTabWidget &m_notebook;

@@ -352,15 +352,22 @@ void SequencePage::showSelection()
         m_listBox1->setCurrentRow(selected);
 }
 
+QString SequencePage::typedSequencePath() const
+{
+    // A bare name is in the directory the Sequences group lists, wherever
+    // another list moved the current directory since.
+    return JoinPath(m_dir3->directory(), Sequence::fileName(m_seqname->text()));
+}
+
 void SequencePage::saveSequence()
 {
-    if (m_sequence.save(Sequence::fileName(m_seqname->text())) != Sequence::SaveOutcome::Locked)
+    if (m_sequence.save(typedSequencePath()) != Sequence::SaveOutcome::Locked)
         m_files3->reread(); // a new file shows up
 }
 
 void SequencePage::loadSequence()
 {
-    m_sequence.load(Sequence::fileName(m_seqname->text()));
+    m_sequence.load(typedSequencePath());
 }
 
 bool SequencePage::loadSilently(const QString &seqPath)
@@ -398,9 +405,9 @@ void SequencePage::runEffect(const QString &path)
 {
     if (!m_effects)
         return;
-    m_effects->load(path);
-    // Sent even when the load failed: the workspace was cleared.
-    m_effects->sendWorkspace();
+    // A failed load left the workspace and the wall as they were.
+    if (m_effects->load(path))
+        m_effects->sendWorkspace();
 }
 
 void SequencePage::setTitle(const QString &title)

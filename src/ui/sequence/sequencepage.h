@@ -65,6 +65,9 @@ signals:
     void titleRequested(const QString &title);
 
 private:
+    // The sequence file `seqname` names, in DirectoryListBox3's directory
+    // unless it is a full path.
+    QString typedSequencePath() const;
     // The sixteen preset entries at the top of the source list, once.
     void addPresetEntries();
     // The source entry to add, or none when none is selected.

@@ -6,6 +6,7 @@
 #include "core/line/splitter.h"
 #include "core/wall/wallmodel.h"
 #include "support/failingdevice.h"
+#include "support/fifo.h"
 #include "support/recordedline.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
@@ -19,6 +20,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -119,8 +121,8 @@ private slots:
     void refusedFiles_data();
     void refusedFiles();
     void tooManyDevicesLeaveTheWorkspaceAlone();
-    void readErrorKeepsTheNameAndWhatWasRead_data();
-    void readErrorKeepsTheNameAndWhatWasRead();
+    void readErrorLeavesTheWorkspaceAlone_data();
+    void readErrorLeavesTheWorkspaceAlone();
     void loadReadsThroughTheGivenDevice();
     void saveForcesTheExtension_data();
     void saveForcesTheExtension();
@@ -129,6 +131,8 @@ private slots:
     void saveThatCannotCreate();
     void saveThatFailsPartWayKeepsTheOldFile();
     void saveAndLoadGiveTheSameWorkspace();
+    void nameKeepsItsDirectory_data();
+    void nameKeepsItsDirectory();
 };
 
 void TestEffectFiles::loadsThreeRecords()
@@ -157,7 +161,8 @@ void TestEffectFiles::loadsThreeRecords()
     QCOMPARE(f.model.currentWall(), &f.model.wall(2));
     // One select frame per device, in address order, and nothing else.
     QCOMPARE(f.backend.writes, (QByteArrayList{select(0), select(1), select(2)}));
-    QCOMPARE(f.document.CurrentFileName, QStringLiteral("three.mur"));
+    // Kept with its directory, where a later save writes it.
+    QCOMPARE(f.document.CurrentFileName, f.path("three.mur"));
     QCOMPARE(title.count(), 1);
     QVERIFY(f.boxes.asked.isEmpty());
 }
@@ -187,8 +192,18 @@ void TestEffectFiles::refusedFiles_data()
                                  << "Invalid File Name";
     QTest::newRow("a device") << "/dev/zero" << int(MessageBoxes::Kind::Warning)
                               << "Invalid File Name";
+    QTest::newRow("a named pipe") << "pipe.mur" << int(MessageBoxes::Kind::Warning)
+                                  << "Invalid File Name";
+    QTest::newRow("no read permission")
+        << "locked.mur" << int(MessageBoxes::Kind::Warning) << "Invalid File Name";
+    // What the system refuses to open, for root too.
+    QTest::newRow("refused at the open")
+        << "refused.mur" << int(MessageBoxes::Kind::Warning) << "Invalid File Name";
 }
 
+// A file that cannot be read leaves the workspace, and so the wall, as it
+// was: nothing reaches the line, where clearing first would have blanked
+// the live wall for a name that had vanished.
 void TestEffectFiles::refusedFiles()
 {
     QFETCH(QString, name);
@@ -196,16 +211,36 @@ void TestEffectFiles::refusedFiles()
     QFETCH(QString, message);
     Fixture f;
     QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("folder.mur")));
+    const Fifo pipe(f.path("pipe.mur"));
+    QVERIFY(pipe.ok());
+    if (name == QLatin1String("locked.mur")) {
+        // Root reads a file whatever its mode says.
+        if (::geteuid() == 0)
+            QSKIP("running as root, who may read a file of mode 000; the row \"refused at "
+                  "the open\" fails the open for root too");
+        QVERIFY(writeFile(f.path("locked.mur"), records(2)));
+        QVERIFY(QFile::setPermissions(f.path("locked.mur"), QFileDevice::Permissions()));
+    }
+    EffectSource source;
+    if (name == QLatin1String("refused.mur")) {
+        QVERIFY(writeFile(f.path("refused.mur"), records(2)));
+        source = [](const QString &) {
+            return std::make_unique<QFile>(QStringLiteral("/nonexistent/refused.mur"));
+        };
+    }
     f.devices(3);
     f.backend.writes.clear();
-    QVERIFY(!f.files.load(name));
+    QVERIFY(!f.files.load(name, source));
     QCOMPARE(f.boxes.texts(), QStringList{message});
     QCOMPARE(f.boxes.asked.size(), 1);
     QCOMPARE(int(f.boxes.asked.first().kind), kind);
-    // The workspace is cleared; the name stays.
-    QCOMPARE(f.model.count(), 1);
-    QCOMPARE(FirstFreeOutput(f.model.wall(0)), 0);
-    QCOMPARE(f.backend.writes, QByteArrayList{select(0)});
+    QVERIFY(!pipe.readerWasFreed());
+    QCOMPARE(f.model.count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(f.model.wall(i).output(0).Visible);
+        QCOMPARE(f.model.wall(i).Properties, quint16(i + 1));
+    }
+    QVERIFY(f.backend.writes.isEmpty());
     QCOMPARE(f.document.CurrentFileName, QStringLiteral("untitled.mur"));
 }
 
@@ -231,16 +266,17 @@ void TestEffectFiles::tooManyDevicesLeaveTheWorkspaceAlone()
     QCOMPARE(f.model.wall(255).CaptionText, QStringLiteral("256"));
 }
 
-void TestEffectFiles::readErrorKeepsTheNameAndWhatWasRead_data()
+void TestEffectFiles::readErrorLeavesTheWorkspaceAlone_data()
 {
     QTest::addColumn<int>("goodRecords");
     QTest::newRow("at once") << 0;
     QTest::newRow("after two records and a half") << 2;
 }
 
-// A device that fails part way: the devices read so far stay on the
-// workspace, the error is told, and the document keeps its name.
-void TestEffectFiles::readErrorKeepsTheNameAndWhatWasRead()
+// A device that fails part way: the error is told, and the workspace, the
+// line and the document's name are as they were, since the file is read
+// whole before the workspace is touched.
+void TestEffectFiles::readErrorLeavesTheWorkspaceAlone()
 {
     QFETCH(int, goodRecords);
     Fixture f;
@@ -267,18 +303,12 @@ void TestEffectFiles::readErrorKeepsTheNameAndWhatWasRead()
     QCOMPARE(f.document.CurrentFileName, QStringLiteral("untitled.mur"));
     QCOMPARE(title.count(), 0);
 
-    // Cleared, then the records before the error: one device at least.
-    const int devices = std::max(1, goodRecords);
-    QCOMPARE(f.model.count(), devices);
-    QByteArrayList selects;
-    for (int i = 0; i < devices; ++i) {
-        selects << select(i);
-        QCOMPARE(f.model.wall(i).Properties, quint16(goodRecords ? 0x10 + i : 1));
+    QCOMPARE(f.model.count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(f.model.wall(i).Properties, quint16(i + 1));
+        QVERIFY(f.model.wall(i).output(0).Visible);
     }
-    QCOMPARE(f.backend.writes, selects);
-    QCOMPARE(f.model.currentWall(), &f.model.wall(devices - 1));
-    if (goodRecords == 0)
-        QCOMPARE(EmptyRows(f.model.wall(0)), 15);
+    QVERIFY(f.backend.writes.isEmpty());
 }
 
 // The device given for a name is the one read, and the name is kept.
@@ -293,14 +323,15 @@ void TestEffectFiles::loadReadsThroughTheGivenDevice()
     }));
     QCOMPARE(f.model.count(), 2);
     QCOMPARE(f.model.wall(1).Properties, quint16(0x11));
-    QCOMPARE(f.document.CurrentFileName, QStringLiteral("show.mur"));
+    QCOMPARE(f.document.CurrentFileName, f.path("show.mur"));
 
     // A device that cannot be opened is a name that cannot be read.
     QVERIFY(!f.files.load(QStringLiteral("show.mur"), [](const QString &) {
         return std::make_unique<QFile>(QStringLiteral("/nonexistent/show.mur"));
     }));
     QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("Invalid File Name")});
-    QCOMPARE(f.model.count(), 1);
+    QCOMPARE(f.model.count(), 2);
+    QCOMPARE(f.model.wall(1).Properties, quint16(0x11));
 }
 
 void TestEffectFiles::saveForcesTheExtension_data()
@@ -328,7 +359,7 @@ void TestEffectFiles::saveForcesTheExtension()
     QSignalSpy lists(&f.files, &EffectFiles::effectListsChanged);
     f.document.CurrentFileName = name;
     QVERIFY(f.files.save());
-    QCOMPARE(f.document.CurrentFileName, written);
+    QCOMPARE(f.document.CurrentFileName, f.dir.filePath(written));
     QCOMPARE(fileBytes(f.dir.filePath(written)).size(), 2 * 168);
     QCOMPARE(title.count(), 1);
     QCOMPARE(lists.count(), 1);
@@ -340,7 +371,7 @@ void TestEffectFiles::saveMatchesTheExtensionRegardlessOfCase()
     QVERIFY(writeFile(f.path("SHOW.MUR"), "old"));
     f.document.CurrentFileName = QStringLiteral("SHOW");
     QVERIFY(f.files.save());
-    QCOMPARE(f.document.CurrentFileName, QStringLiteral("SHOW.MUR"));
+    QCOMPARE(f.document.CurrentFileName, f.path("SHOW.MUR"));
     QCOMPARE(fileBytes(f.path("SHOW.MUR")).size(), 168);
     QVERIFY(!QFile::exists(f.path("SHOW.mur")));
 }
@@ -434,6 +465,38 @@ void TestEffectFiles::saveAndLoadGiveTheSameWorkspace()
     QCOMPARE(loaded, saved);
     QCOMPARE(f.model.wall(2).output(0).Left, 400);
     QCOMPARE(f.model.wall(2).output(0).Top, 300);
+}
+
+void TestEffectFiles::nameKeepsItsDirectory_data()
+{
+    QTest::addColumn<bool>("loadFirst");
+    QTest::newRow("saved under a bare name") << false;
+    QTest::newRow("loaded by a bare name") << true;
+}
+
+// The current directory moves whenever a file list is browsed: the next
+// save still writes the file the document came from, not a file of the
+// same name wherever the operator looked last.
+void TestEffectFiles::nameKeepsItsDirectory()
+{
+    QFETCH(bool, loadFirst);
+    Fixture f;
+    QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("elsewhere")));
+    if (loadFirst) {
+        QVERIFY(writeFile(f.path("show.mur"), records(1)));
+        QVERIFY(f.files.load(QStringLiteral("show.mur")));
+    } else {
+        f.document.CurrentFileName = QStringLiteral("show");
+        QVERIFY(f.files.save());
+    }
+    QCOMPARE(f.document.CurrentFileName, f.path("show.mur"));
+
+    QVERIFY(QDir::setCurrent(f.path("elsewhere")));
+    f.devices(3);
+    QVERIFY(f.files.save());
+    QCOMPARE(f.document.CurrentFileName, f.path("show.mur"));
+    QCOMPARE(fileBytes(f.path("show.mur")).size(), 3 * 168);
+    QVERIFY(QDir(f.path("elsewhere")).isEmpty());
 }
 
 // The title shows U+FFFD where the system's name has a byte that is not

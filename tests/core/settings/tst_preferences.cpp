@@ -57,6 +57,8 @@ private slots:
     void linesApplyInOrderSoListenersActAtOnce();
     void stopsAtTheFirstBadLine_data();
     void stopsAtTheFirstBadLine();
+    void lineEnds_data();
+    void lineEnds();
     void relativeDirectoryIsKeptAbsolute();
     void writesTheSixLines();
     void failedWriteIsReported();
@@ -246,10 +248,10 @@ void TestPreferences::numbersOutsideTheChoicesMeanNone_data()
                                << Preferences::LineStandard::Pal;
     QTest::newRow("no COM5") << QByteArray("4") << QByteArray("1") << 0
                              << Preferences::LineStandard::Ntsc;
-    QTest::newRow("below none") << QByteArray("-2") << QByteArray("-1") << 0
-                                << Preferences::LineStandard::None;
+    QTest::newRow("below none") << QByteArray("-2") << QByteArray("0") << 0
+                                << Preferences::LineStandard::Pal;
     QTest::newRow("largest number")
-        << QByteArray("2147483647") << QByteArray("2") << 0 << Preferences::LineStandard::None;
+        << QByteArray("2147483647") << QByteArray("1") << 0 << Preferences::LineStandard::Ntsc;
 }
 
 void TestPreferences::numbersOutsideTheChoicesMeanNone()
@@ -313,6 +315,15 @@ void TestPreferences::stopsAtTheFirstBadLine_data()
         << QByteArray("0\r\n0\r\n1a\r\n0\r\nSHOW.MUR\r\nDIR\r\n")
         << "'1a' is not a valid integer value" << false << 1 << Preferences::LineStandard::Pal
         << mask;
+    // Neither standard: no longer a silent NTSC that writes -1 at close.
+    QTest::newRow("standard line 2")
+        << QByteArray("0\r\n0\r\n2\r\n0\r\nSHOW.MUR\r\nDIR\r\n")
+        << "Line 3 of the setup file is '2', not 0 for 625 (PAL) or 1 for 525 (NTSC)" << false << 1
+        << Preferences::LineStandard::Pal << mask;
+    QTest::newRow("standard line -1")
+        << QByteArray("0\r\n0\r\n-1\r\n0\r\nSHOW.MUR\r\nDIR\r\n")
+        << "Line 3 of the setup file is '-1', not 0 for 625 (PAL) or 1 for 525 (NTSC)" << false << 1
+        << Preferences::LineStandard::Pal << mask;
     QTest::newRow("file ends early")
         << QByteArray("0\r\n0\r\n") << "'' is not a valid integer value" << false << 1
         << Preferences::LineStandard::Pal << mask;
@@ -359,6 +370,33 @@ void TestPreferences::stopsAtTheFirstBadLine()
     QCOMPARE(s.preferences.lineStandard(), standard);
     QCOMPARE(s.preferences.defaultFileName(), name);
     QCOMPARE(s.preferences.defaultDirectory(), before);
+}
+
+void TestPreferences::lineEnds_data()
+{
+    QTest::addColumn<QByteArray>("end");
+    QTest::newRow("CR LF") << QByteArray("\r\n");
+    QTest::newRow("LF alone") << QByteArray("\n");
+    QTest::newRow("CR alone") << QByteArray("\r");
+}
+
+// A file edited on another system may end its lines with LF alone; it is
+// read as six lines all the same, and written back with CR LF.
+void TestPreferences::lineEnds()
+{
+    QFETCH(QByteArray, end);
+    SetupIn s;
+    const QByteArray dir = s.dir.path().toLocal8Bit();
+    s.write("15" + end + "2" + end + "1" + end + "1" + end + "SHOW.MUR" + end + dir + end);
+    QCOMPARE(s.read(), PreferencesFile::Reading::Complete);
+    QVERIFY(s.boxes.asked.isEmpty());
+    QVERIFY(s.preferences.moveWall());
+    QCOMPARE(s.preferences.splitterPort(), 3);
+    QCOMPARE(s.preferences.lineStandard(), Preferences::LineStandard::Ntsc);
+    QCOMPARE(s.preferences.defaultFileName(), QStringLiteral("SHOW.MUR"));
+    QCOMPARE(s.preferences.defaultDirectory(), s.dir.path());
+    QVERIFY(s.save());
+    QCOMPARE(s.written(), "15\r\n2\r\n1\r\n1\r\nSHOW.MUR\r\n" + dir + "\r\n");
 }
 
 void TestPreferences::relativeDirectoryIsKeptAbsolute()

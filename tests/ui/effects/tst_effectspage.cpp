@@ -106,7 +106,9 @@ private slots:
     void deleteAskedAndListBackToEffects();
     void runAndEdit_data();
     void runAndEdit();
-    void failedEditStillSwitchesAndSends();
+    void failedLoadLeavesTheWall_data();
+    void failedLoadLeavesTheWall();
+    void diskButtonSavesTheFileSavedAs();
     void pathField();
     void imgbtn12SavesUnderTheCurrentName();
     void latin1NamedEffectIsEdited_data();
@@ -204,7 +206,8 @@ void TestEffectsPage::saveAs()
     const QByteArray bytes = fileBytes(p.dir.filePath(written));
     QCOMPARE(bytes.size(), 168);
     QCOMPARE(int(bytes[128 + 3]), 1);
-    QCOMPARE(p.app.mainWindow()->windowTitle(), QStringLiteral("Korvan Panomura - ") + written);
+    QCOMPARE(p.app.mainWindow()->windowTitle(),
+             QStringLiteral("Korvan Panomura - ") + p.dir.filePath(written));
     // One file, listed.
     QCOMPARE(QDir(p.dir.path()).entryList(QDir::Files), QStringList{written});
     QCOMPARE(p.files()->fileNames(), QStringList{written});
@@ -294,23 +297,83 @@ void TestEffectsPage::runAndEdit()
     QCOMPARE(line.right(4).toHex(' '), QByteArray("86 46 81 41"));
 }
 
-void TestEffectsPage::failedEditStillSwitchesAndSends()
+void TestEffectsPage::failedLoadLeavesTheWall_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("Edit, file vanished") << "Load"
+                                         << "gone.mur"
+                                         << "file does not exist."
+                                         << "Edit Wall";
+    QTest::newRow("Run, file vanished") << "FRun"
+                                        << "gone.mur"
+                                        << "file does not exist."
+                                        << "Effects";
+    QTest::newRow("Run, a named pipe") << "FRun"
+                                       << "pipe.mur"
+                                       << "Invalid File Name"
+                                       << "Effects";
+    QTest::newRow("Edit, a directory in its place") << "Load"
+                                                    << "dir.mur"
+                                                    << "Invalid File Name"
+                                                    << "Edit Wall";
+}
+
+// A load that fails sends nothing: the workspace is as it was, and so is
+// the live wall. "Edit" still shows the editor, with the workspace kept.
+void TestEffectsPage::failedLoadLeavesTheWall()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QFETCH(QString, page);
+    Program p;
+    const QString path = p.dir.filePath(name);
+    QVERIFY(writeFile(path, records(2)));
+    p.app.model.showOutput(p.app.model.wall(0), 4);
+    p.app.model.setCurrentWall(*p.app.model.createWall());
+    p.showEffects();
+    p.select(name);
+    // Changed behind the list's back.
+    QVERIFY(QFile::remove(path));
+    if (name == QLatin1String("pipe.mur"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    if (name == QLatin1String("dir.mur"))
+        QVERIFY(QDir(p.dir.path()).mkdir(name));
+    p.recording.writes.clear();
+    p.click(button.toLatin1().constData());
+    QCOMPARE(p.boxes.texts(), QStringList{message});
+    QCOMPARE(p.currentPage(), page);
+    QCOMPARE(p.app.document.CurrentFileName, QStringLiteral("untitled.mur"));
+    QCOMPARE(p.app.model.count(), 2);
+    QVERIFY(p.app.model.wall(0).output(4).Visible);
+    QCOMPARE(p.recording.all().toHex(' '), QByteArray());
+}
+
+// "Save As" makes the saved file the document's: the disk button writes it
+// again wherever the operator browsed since.
+void TestEffectsPage::diskButtonSavesTheFileSavedAs()
 {
     Program p;
-    QVERIFY(writeFile(p.path("gone.mur"), records(2)));
+    QDir top(p.dir.path());
+    QVERIFY(top.mkdir(QStringLiteral("shows")) && top.mkdir(QStringLiteral("other")));
     p.showEffects();
-    p.select(QStringLiteral("gone.mur"));
-    QVERIFY(QFile::remove(p.path("gone.mur"))); // removed behind the list's back
-    p.click("Load");
-    QCOMPARE(p.boxes.texts(), QStringList{"file does not exist."});
-    QCOMPARE(p.currentPage(), QStringLiteral("Edit Wall"));
-    QCOMPARE(p.app.document.CurrentFileName, QStringLiteral("untitled.mur"));
-    // The cleared workspace is what the splitters get: the select of the
-    // clearing, then one device's full refresh.
-    const QByteArray line = p.recording.all();
-    QCOMPARE(line.size(), 3 + 171 + 4);
-    QCOMPARE(line.left(3).toHex(' '), QByteArray("87 00 47"));
-    QCOMPARE(line.right(4).toHex(' '), QByteArray("86 46 81 41"));
+    QVERIFY(p.find<DirectoryListBox>("DirectoryListBox1")->setDirectory(top.filePath("shows")));
+    p.type("Filename", QStringLiteral("SHOW"));
+    p.click("saveas");
+    QCOMPARE(fileBytes(top.filePath("shows/SHOW.mur")).size(), 168);
+    QCOMPARE(p.app.document.CurrentFileName, top.filePath("shows/SHOW.mur"));
+
+    // Another list browsed, then a second device and the disk button.
+    QVERIFY(p.find<DirectoryListBox>("DirectoryListBox2")->setDirectory(top.filePath("other")));
+    p.app.model.createWall();
+    p.window()->notebook()->setCurrentWidget(p.window()->editWallPage());
+    p.click("imgbtn12");
+    QVERIFY(p.boxes.asked.isEmpty());
+    QCOMPARE(fileBytes(top.filePath("shows/SHOW.mur")).size(), 2 * 168);
+    QVERIFY(QDir(top.filePath("other")).isEmpty());
 }
 
 void TestEffectsPage::pathField()

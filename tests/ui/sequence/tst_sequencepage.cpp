@@ -69,6 +69,8 @@ private slots:
     void removeShowsTheNextItem();
     void saveAndLoad();
     void halfALoadLeavesNothing();
+    void bareNameIsInTheSequenceDirectory();
+    void vanishedEffectLeavesTheWall();
     void presetEntriesOnce();
     void editingRefusedWhileRunning();
     void deleteWithoutCompanionAsksNothing();
@@ -263,6 +265,54 @@ void TestSequencePage::halfALoadLeavesNothing()
     p.click("seqload");
     QCOMPARE(p.boxes.texts(), QStringList({"Error Reading Seq File", "Error Reading Se1 File"}));
     QCOMPARE(p.list()->count(), 1);
+}
+
+// The Sequences group's own directory list decides where "Save" and
+// "Load" look for a typed name, not whichever list was browsed last.
+void TestSequencePage::bareNameIsInTheSequenceDirectory()
+{
+    Program p;
+    QDir top(p.dir.path());
+    QVERIFY(top.mkdir(QStringLiteral("seqs")) && top.mkdir(QStringLiteral("effects")));
+    p.find<DirectoryListBox>("DirectoryListBox3")->setDirectory(top.filePath("seqs"));
+    auto *sources = p.find<DirectoryListBox>("DirectoryListBox2");
+    sources->setDirectory(top.filePath("effects"));
+    p.pickSource(QStringLiteral(" PRc- M3"));
+    p.click("adde");
+    const QStringList items = p.lines(p.list());
+    p.find<QLineEdit>("seqname")->setText(QStringLiteral("LOOP"));
+    p.click("Button2");
+    QVERIFY(p.boxes.asked.isEmpty());
+    QVERIFY(QFile::exists(top.filePath("seqs/LOOP.seq")));
+    QVERIFY(QFile::exists(top.filePath("seqs/LOOP.se1")));
+    QVERIFY(QDir(top.filePath("effects")).isEmpty());
+    QCOMPARE(p.find<FileListBox>("FileListBox3")->fileNames(), QStringList{"LOOP.seq"});
+
+    // Browsing the sources again moves the current directory away.
+    sources->setDirectory(top.filePath("effects"));
+    p.click("Clear");
+    p.find<QLineEdit>("seqname")->setText(QStringLiteral("LOOP"));
+    p.click("seqload");
+    QVERIFY(p.boxes.asked.isEmpty());
+    QCOMPARE(p.lines(p.list()), items);
+}
+
+// An item whose effect file is gone is told and leaves the workspace and
+// the live wall as they were, rather than blanking the wall mid-show.
+void TestSequencePage::vanishedEffectLeavesTheWall()
+{
+    Program p;
+    p.pickSource(QStringLiteral("A.MUR"));
+    p.click("adde");
+    QVERIFY(QFile::remove(p.dir.filePath(QStringLiteral("A.MUR"))));
+    p.app.model.showOutput(p.app.model.wall(0), 2);
+    p.app.model.setCurrentWall(*p.app.model.createWall());
+    p.recording.writes.clear();
+    p.click("Button11");
+    QCOMPARE(p.boxes.texts(), QStringList{QStringLiteral("file does not exist.")});
+    QCOMPARE(p.app.model.count(), 2);
+    QVERIFY(p.app.model.wall(0).output(2).Visible);
+    QCOMPARE(p.hex(), QByteArray());
 }
 
 void TestSequencePage::presetEntriesOnce()
