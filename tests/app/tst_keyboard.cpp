@@ -166,11 +166,11 @@ void TestKeyboard::workspaceScreensAreItems()
     QVERIFY(!screen->isValid());
     QCOMPARE(ChildNames(view), QStringList{"Device 001, output 16, at 300,200"});
 
-    // The view is in the window's tree.
-    QAccessibleInterface *up = view;
-    while (up && up->object() != p.window())
-        up = up->parent();
-    QVERIFY(up);
+    // The view belongs to the main window. (Asked of the view itself: a
+    // walk up the parents can meet an interface Qt's cache kept for a tab
+    // widget of an earlier test's window at the same address.)
+    QCOMPARE(view->window(), p.window()->windowHandle());
+    QCOMPARE(view->child(0)->window(), p.window()->windowHandle());
 }
 
 void TestKeyboard::arrowKeysMoveTheSelectedScreens_data()

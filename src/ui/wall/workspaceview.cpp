@@ -13,6 +13,8 @@
 
 WorkspaceView::WorkspaceView(WallModel &model, QWidget *parent) : QWidget(parent), m_model(model)
 {
+    // Before anything below makes the view's accessible interface.
+    WorkspaceAccessible::installFactory();
     setObjectName(QStringLiteral("PaintBox1"));
     setToolTip(QStringLiteral("Drag to set wall geometry"));
     setAccessibleName(QStringLiteral("Workspace"));
@@ -21,7 +23,6 @@ WorkspaceView::WorkspaceView(WallModel &model, QWidget *parent) : QWidget(parent
     setMouseTracking(false);
     // Tab and a click give it the arrow keys.
     setFocusPolicy(Qt::StrongFocus);
-    WorkspaceAccessible::installFactory();
     connect(&m_model, &WallModel::devicesChanged, this, [this] {
         update();
         announce(nullptr, QAccessible::ObjectReorder);
