@@ -20,6 +20,10 @@ using Rgb = quint32;
 
 enum class CursorMode { Scene, Geom };
 
+// The workspace every screen in use lies on, in workspace coordinates.
+inline constexpr int WorkspaceWidth = 800;
+inline constexpr int WorkspaceHeight = 600;
+
 // Where a drag was released: over the workspace (or a monitor on it), or
 // anywhere else.
 enum class DropTarget { Workspace, Elsewhere };
@@ -194,6 +198,9 @@ public:
     void selectAllOutputs();
     void removeDevice();
     bool removeDeviceEnabled() const { return m_removeEnabled; }
+    // Whether "&Remove Device" does anything for the current device: the
+    // first device is never removed.
+    bool canRemoveDevice() const;
 
     // The monitor popup.
     void openMonitorPopup(TMonitor &monitor);
@@ -238,6 +245,10 @@ signals:
 private:
     TWall &current() const;
     int snapSteps() const;
+    // A gesture is in progress, a rectangle on the workspace included.
+    bool busy() const;
+    // What moves `bounds` onto the workspace, as little as it can.
+    static QPoint intoWorkspace(QRect bounds);
     // False when the line holds as many devices as there can be.
     bool createDevice();
     void setRemoveDeviceEnabled(bool enabled);
