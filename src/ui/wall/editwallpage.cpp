@@ -174,7 +174,8 @@ EditWallPage::EditWallPage(WallModel &model, Splitter &splitter, QWidget *parent
     m_manual->setObjectName(QStringLiteral("manual"));
     m_manual->setAccessibleName(m_manual->text());
     m_manual->setToolTip(QStringLiteral("Allows to control wall blocks in geom. mode"));
-    m_manual->setGeometry(536, 376, 81, 17);
+    // Wider than the buttons above it, so that the caption is read whole.
+    m_manual->setGeometry(536, 376, 92, 17);
     connect(m_manual, &QCheckBox::toggled, m_editor.get(), &WallEditor::setMoveWall);
     connect(m_editor.get(), &WallEditor::moveWallChanged, m_manual, &QCheckBox::setChecked);
     connect(m_editor.get(), &WallEditor::wallSizeDialogRequested, this, [this] {

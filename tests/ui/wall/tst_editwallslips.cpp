@@ -117,6 +117,7 @@ private slots:
     void removeDeviceOfferedOnlyBeyondTheFirst();
     void monitorDialogLetsGoOfAClearedMonitor();
     void monitorDialogShowsALoadedMonitor();
+    void moveWallCaptionFits();
 };
 
 // A right press and release in the middle of a left gesture open nothing
@@ -337,6 +338,21 @@ void TestEditWallSlips::monitorDialogShowsALoadedMonitor()
     QVERIFY(p.app.effectFiles()->load(QStringLiteral("A.MUR")));
     QVERIFY(!m.Visible);
     QVERIFY(!dialog->isVisible());
+}
+
+// The box's caption is read whole, not "Move Wal".
+void TestEditWallSlips::moveWallCaptionFits()
+{
+    Program p;
+    auto *manual = p.find<QCheckBox>("manual");
+    QCOMPARE(manual->text(), QStringLiteral("Move Wall"));
+    QVERIFY2(manual->sizeHint().width() <= manual->width(),
+             qPrintable(QStringLiteral("%1 of %2 pixels")
+                            .arg(manual->sizeHint().width())
+                            .arg(manual->width())));
+    // Still inside the page, beside the workspace's scroll box.
+    QVERIFY(p.page()->rect().contains(manual->geometry()));
+    QVERIFY(!manual->geometry().intersects(p.page()->scrollBox()->geometry()));
 }
 
 QTEST_MAIN(TestEditWallSlips)
