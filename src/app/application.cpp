@@ -100,6 +100,15 @@ void Application::createWindows()
     QObject::connect(editor, &WallEditor::monitorPropertiesHideRequested, monitors, &QWidget::hide);
     QObject::connect(&model, &WallModel::wallAboutToBeRemoved, &monitorAdjuster,
                      [this](const TWall &wall) { monitorAdjuster.forgetWall(&wall); });
+    // A monitor of device 001 outlives "Clear Workspace" and a load: the
+    // dialog must not go on showing what it held before.
+    QObject::connect(&model, &WallModel::monitorInUseChanged, &monitorAdjuster,
+                     [this](const TMonitor *m) {
+                         if (m == monitorAdjuster.monitor())
+                             monitorAdjuster.recheckMonitor();
+                     });
+    QObject::connect(&model, &WallModel::devicesChanged, &monitorAdjuster,
+                     [this] { monitorAdjuster.recheckMonitor(); });
 
     m_keypad = std::make_unique<Keypad>(link, m_mainWindow.get());
     m_places->follow(m_keypad.get());

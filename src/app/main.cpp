@@ -122,7 +122,8 @@ int main(int argc, char *argv[])
     // From here to the end a termination signal is never lost, whatever box
     // is up: before this, it ends the program at once.
     SignalWatcher terminations;
-    QApplication::setApplicationDisplayName(QStringLiteral("Panomura"));
+    // No display name: the platform would add it to every title, and the
+    // main window's title names the program already.
     QCommandLineParser parser;
     Describe(parser, listPorts);
     parser.process(qapp);

@@ -44,6 +44,21 @@ void MonitorAdjuster::forgetWall(const TWall *wall)
     setMonitor(nullptr);
 }
 
+void MonitorAdjuster::recheckMonitor()
+{
+    if (!m_monitor)
+        return;
+    if (!m_monitor->Visible) {
+        m_held = false;
+        setMonitor(nullptr);
+        return;
+    }
+    for (MonitorValue v :
+         {MonitorValue::HZoom, MonitorValue::HPos, MonitorValue::VZoom, MonitorValue::VPos})
+        emit valueChanged(v, value(v));
+    emit colorFlagChanged(m_monitor->ColorFlag);
+}
+
 quint16 &MonitorAdjuster::stored(MonitorValue value)
 {
     return valueOf(*m_monitor, value);

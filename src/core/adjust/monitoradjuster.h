@@ -29,6 +29,10 @@ public:
     // The wall is about to be destroyed: a monitor of it is let go for good
     // and a held arrow ends.
     void forgetWall(const TWall *wall);
+    // The workspace changed under the monitor (cleared, loaded, the output
+    // taken out of use): one out of use is let go, one still in use has its
+    // values shown afresh. Nothing is sent.
+    void recheckMonitor();
 
     // The monitor's value, its row's for VPos and VZoom; 0 without one.
     quint16 value(MonitorValue value) const;

@@ -3,6 +3,7 @@
 #include "core/files/nativenames.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -390,4 +391,9 @@ SaveResult SaveFiles(const std::vector<SavePart> &parts)
     }
     Forget(replaced);
     return {};
+}
+
+QString OverwriteQuestion(const QString &path)
+{
+    return ShownName(QFileInfo(path).fileName()) + QStringLiteral(": file exists. Overwrite?");
 }

@@ -54,5 +54,9 @@ SaveResult SaveFile(const QString &fileName, const std::function<bool(QIODevice 
 // put back, so that after a failure every file holds its old bytes.
 SaveResult SaveFiles(const std::vector<SavePart> &parts);
 
+// The question before a save replaces `path`, naming the file that is
+// there: "SHOW.MUR: file exists. Overwrite?".
+QString OverwriteQuestion(const QString &path);
+
 // One write of `data`, checked: true only when every byte was taken.
 bool WriteAll(QIODevice &device, const char *data, qint64 size);

@@ -262,7 +262,7 @@ Sequence::SaveOutcome Sequence::save(const QString &seqPath)
     const QString seq = ExistingEffectName(seqPath);
     const QString se1 = ExistingEffectName(WithExtension(seq, QStringLiteral(".se1")));
     if (KindOfFile(seq) != FileKind::Missing
-        && !m_boxes.warningOkCancel(QStringLiteral("file exists. Overwrite?")))
+        && !m_boxes.warningOkCancel(OverwriteQuestion(seq)))
         return SaveOutcome::Declined;
     // The two files are one document: a new .seq beside an old .se1 would
     // play one effect under another's name, so both are replaced or neither.

@@ -152,6 +152,13 @@ int WallEditor::snapSteps() const
     return std::clamp(m_host.snapDivisions(), 0, 4);
 }
 
+// Another button pressed in the middle of a gesture starts nothing: a
+// second start would leave the first one without its end.
+bool WallEditor::busy() const
+{
+    return !std::holds_alternative<Drag::None>(m_drag);
+}
+
 bool WallEditor::dragging() const
 {
     return !std::holds_alternative<Drag::None>(m_drag)
@@ -204,7 +211,7 @@ void WallEditor::pressGetWall(Qt::MouseButton button, Qt::MouseButtons buttons,
 {
     const GestureStep step(*this);
     // The shift state counts as a whole: any held key makes both cases void.
-    if (modifiers != Qt::NoModifier)
+    if (modifiers != Qt::NoModifier || busy())
         return;
     if (button == Qt::RightButton && buttons == Qt::RightButton) {
         emit wallSizeDialogRequested();
@@ -258,7 +265,7 @@ void WallEditor::pressGetMonitor(Qt::MouseButtons buttons, Qt::KeyboardModifiers
                                  QPoint pos)
 {
     const GestureStep step(*this);
-    if (!(buttons & Qt::LeftButton))
+    if (!(buttons & Qt::LeftButton) || busy())
         return;
     if (!(modifiers & Qt::ControlModifier))
         m_model.deselectAllOutputs(current());
@@ -288,7 +295,7 @@ void WallEditor::pressOutputMarker(int output, Qt::MouseButtons buttons,
                                    Qt::KeyboardModifiers modifiers, QPoint pos)
 {
     const GestureStep step(*this);
-    if (!(buttons & Qt::LeftButton) || output < 0 || output > 15)
+    if (!(buttons & Qt::LeftButton) || output < 0 || output > 15 || busy())
         return;
     if (!(modifiers & Qt::ControlModifier))
         m_model.deselectAllOutputs(current());
@@ -303,7 +310,7 @@ void WallEditor::pressMonitor(TMonitor &monitor, Qt::MouseButtons buttons,
                               Qt::KeyboardModifiers modifiers, QPoint pos)
 {
     const GestureStep step(*this);
-    if (!(buttons & Qt::LeftButton))
+    if (!(buttons & Qt::LeftButton) || busy())
         return;
     if (m_settings.cursorMode == CursorMode::Geom)
         startMonitorRectangle(monitor);
@@ -435,13 +442,46 @@ void WallEditor::endDrag(DropTarget target)
     }
 }
 
+QPoint WallEditor::intoWorkspace(QRect bounds)
+{
+    const auto shift = [](int from, int length, int room) {
+        if (from + length > room)
+            return std::max(room - (from + length), -from);
+        return from < 0 ? -from : 0;
+    };
+    // Larger than the workspace: the top-left corner stays on it.
+    return {shift(bounds.x(), bounds.width(), WorkspaceWidth),
+            shift(bounds.y(), bounds.height(), WorkspaceHeight)};
+}
+
 void WallEditor::endSceneDrag(const std::vector<Outline> *outlines, DropTarget target)
 {
     TWall &wall = current();
     for (int n = 0; n < 16; ++n)
         m_model.refreshMonitorPicture(wall.output(n));
+    // A screen beyond the workspace's edge could be neither seen nor
+    // reached: the drop moves what was dragged onto it as one piece.
+    std::vector<Outline> placed = outlines ? *outlines : std::vector<Outline>{};
+    if (target == DropTarget::Workspace) {
+        QRect bounds;
+        const QSize size(m_model.MonitorWidth, m_model.MonitorHeight);
+        for (const Outline &outline : placed)
+            bounds |= QRect(outline.now, size);
+        if (!outlines) {
+            for (int n = 0; n < 16; ++n) {
+                const TMonitor &m = wall.output(n);
+                if (m.Selected && m.Visible)
+                    bounds |= QRect(m.Left, m.Top, m.Width, m.Height);
+            }
+        }
+        const QPoint by = bounds.isValid() ? intoWorkspace(bounds) : QPoint();
+        for (Outline &outline : placed)
+            outline.now += by;
+        if (!outlines && !by.isNull())
+            moveSelected(by, false);
+    }
     if (outlines) {
-        for (const Outline &outline : *outlines) {
+        for (const Outline &outline : placed) {
             // Showing clears the colour flag: a group lands as fresh screens.
             if (target == DropTarget::Workspace)
                 m_model.showOutput(wall, outline.output);
@@ -564,16 +604,7 @@ void WallEditor::endMonitorRectangle()
 void WallEditor::pressWorkspace(Qt::MouseButtons buttons, QPoint pos)
 {
     const GestureStep step(*this);
-    if (dragging())
-        return;
-    if (auto *r = std::get_if<Drag::WorkspaceRectangle>(&m_drag)) {
-        // Another button during a rectangle: the figure goes, the rectangle
-        // goes on and is drawn afresh at the next move.
-        m_host.clearOverlay();
-        r->firstOutline = true;
-        return;
-    }
-    if (!(buttons & Qt::LeftButton))
+    if (busy() || !(buttons & Qt::LeftButton))
         return;
     const int w = std::max<int>(1, m_model.MonitorWidth);
     const int h = std::max<int>(1, m_model.MonitorHeight);
@@ -690,6 +721,11 @@ void WallEditor::selectAllOutputs()
     m_model.selectAllOutputs(current());
 }
 
+bool WallEditor::canRemoveDevice() const
+{
+    return m_model.count() > 1 && m_model.currentWall() != &m_model.wall(0);
+}
+
 void WallEditor::removeDevice()
 {
     const GestureStep step(*this);
@@ -799,6 +835,8 @@ void WallEditor::chooseColour(Rgb rgb)
     TWall &wall = current();
     m_model.setWashColor(wall, RgbToWash(rgb));
     if (!m_settings.globalProperties) {
+        // Without its select frame every splitter would take the colour.
+        m_line.SendSelectDevice(wall.Address);
         m_line.SendDeviceProperties(wall);
         m_line.SendExecute();
         return;

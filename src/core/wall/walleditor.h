@@ -22,6 +22,10 @@ using Rgb = quint32;
 
 enum class CursorMode { Scene, Geom };
 
+// The workspace every screen in use lies on, in workspace coordinates.
+inline constexpr int WorkspaceWidth = 800;
+inline constexpr int WorkspaceHeight = 600;
+
 // Where a drag was released: over the workspace (or a monitor on it), or
 // anywhere else.
 enum class DropTarget { Workspace, Elsewhere };
@@ -207,6 +211,9 @@ public:
     void selectAllOutputs();
     void removeDevice();
     bool removeDeviceEnabled() const { return m_removeEnabled; }
+    // Whether "&Remove Device" does anything for the current device: the
+    // first device is never removed.
+    bool canRemoveDevice() const;
 
     // The monitor popup.
     void openMonitorPopup(TMonitor &monitor);
@@ -265,6 +272,10 @@ private:
 
     TWall &current() const;
     int snapSteps() const;
+    // A gesture is in progress, a rectangle on the workspace included.
+    bool busy() const;
+    // What moves `bounds` onto the workspace, as little as it can.
+    static QPoint intoWorkspace(QRect bounds);
     // False when the line holds as many devices as there can be.
     bool createDevice();
     void setRemoveDeviceEnabled(bool enabled);

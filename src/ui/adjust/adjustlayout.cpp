@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr int ZoomEditWidth = 162;
+
 struct ArrowPlace
 {
     Arrow arrow;
@@ -34,7 +36,7 @@ constexpr ArrowPlace arrowPlaces[] = {
 };
 
 QLineEdit *edit(QWidget *dialog, const char *name, const char *caption, const char *labelName,
-                int x, int y)
+                int x, int y, int width = 140)
 {
     auto *label = new QLabel(QString::fromLatin1(caption), dialog);
     label->setObjectName(QString::fromLatin1(labelName));
@@ -42,7 +44,7 @@ QLineEdit *edit(QWidget *dialog, const char *name, const char *caption, const ch
     auto *e = new QLineEdit(dialog);
     e->setObjectName(QString::fromLatin1(name));
     e->setAccessibleName(QString::fromLatin1(caption));
-    e->setGeometry(x, y + 18, 140, 21);
+    e->setGeometry(x, y + 18, width, 21);
     label->setBuddy(e);
     return e;
 }
@@ -91,8 +93,10 @@ AdjustControls BuildAdjustControls(QWidget *dialog, int frameHeight)
         b->move(place.x, place.y);
         c.arrows[std::size_t(place.arrow)] = b;
     }
-    c.HZ = edit(dialog, "HZ", "Horizontal Zoom", "Label1", 100, 14);
-    c.VZ = edit(dialog, "VZ", "Vertical Zoom", "Label2", 100, 58);
+    // A factor takes up to sixteen characters ("6.00036623329061"): the zoom
+    // edits reach to the position cross, so that all of it shows.
+    c.HZ = edit(dialog, "HZ", "Horizontal Zoom", "Label1", 100, 14, ZoomEditWidth);
+    c.VZ = edit(dialog, "VZ", "Vertical Zoom", "Label2", 100, 58, ZoomEditWidth);
     c.HP = edit(dialog, "HP", "Horizontal Position", "Label3", 350, 14);
     c.VP = edit(dialog, "VP", "Vertical Position", "Label4", 350, 58);
 

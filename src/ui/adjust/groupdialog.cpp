@@ -65,7 +65,10 @@ void GroupDialog::showValues()
 
 void GroupDialog::showValue(MonitorValue value, quint16 now)
 {
-    m_c.edit(value)->setText(ValueText(value, now));
+    QLineEdit *edit = m_c.edit(value);
+    edit->setText(ValueText(value, now));
+    // From the first digit on, should a field still be too narrow.
+    edit->setCursorPosition(0);
 }
 
 void GroupDialog::showEvent(QShowEvent *event)

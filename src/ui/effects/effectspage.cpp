@@ -4,6 +4,7 @@
 #include "core/effects/document.h"
 #include "core/effects/effectfiles.h"
 #include "core/files/nativenames.h"
+#include "core/files/savefile.h"
 #include "core/line/splitter.h"
 #include "ui/toolkit/directorylistbox.h"
 #include "ui/toolkit/drivecombobox.h"
@@ -234,7 +235,7 @@ void EffectsPage::saveAs()
     const QString text = JoinPath(m_dirList->directory(), m_filename->text());
     const QString target = ExistingEffectName(WithEffectExtension(text));
     if (QFileInfo::exists(target)
-        && !m_files->boxes().warningOkCancel(QStringLiteral("file exists. Overwrite?")))
+        && !m_files->boxes().warningOkCancel(OverwriteQuestion(target)))
         return;
     m_files->document().CurrentFileName = text;
     m_files->save();

@@ -21,6 +21,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <utility>
+
 namespace {
 
 // imgbtn12's picture: a floppy disk, drawn once.
@@ -173,7 +175,8 @@ EditWallPage::EditWallPage(WallModel &model, Splitter &splitter, QWidget *parent
     m_manual->setObjectName(QStringLiteral("manual"));
     m_manual->setAccessibleName(m_manual->text());
     m_manual->setToolTip(QStringLiteral("Allows to control wall blocks in geom. mode"));
-    m_manual->setGeometry(536, 376, 81, 17);
+    // Wider than the buttons above it, so that the caption is read whole.
+    m_manual->setGeometry(536, 376, 92, 17);
     connect(m_manual, &QCheckBox::toggled, m_editor.get(), &WallEditor::setMoveWall);
     connect(m_editor.get(), &WallEditor::moveWallChanged, m_manual, &QCheckBox::setChecked);
     connect(m_editor.get(), &WallEditor::wallSizeDialogRequested, this, [this] {
@@ -314,6 +317,9 @@ bool EditWallPage::eventFilter(QObject *watched, QEvent *event)
     const QPoint global = mouse->globalPosition().toPoint();
 
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        // Another button while one is held belongs to the gesture under way.
+        if (mouse->buttons() != mouse->button())
+            return true;
         if (watched == m_getWall) {
             m_editor->pressGetWall(mouse->button(), mouse->buttons(), mouse->modifiers(), local);
         } else if (watched == m_getMonitor) {
@@ -339,6 +345,11 @@ bool EditWallPage::eventFilter(QObject *watched, QEvent *event)
 
 void EditWallPage::workspacePressed(QMouseEvent *event)
 {
+    // A press while another button is held is ignored, and so is its
+    // release: the gesture under way goes on and ends with its own button.
+    if (event->buttons() != event->button())
+        return;
+    m_pressButton = event->button();
     const QPoint pos = event->position().toPoint();
     TMonitor *monitor = m_workspace->monitorAt(pos);
     // While a rectangle grows on the empty workspace, another button goes
@@ -366,19 +377,22 @@ void EditWallPage::workspaceMoved(QMouseEvent *event)
 
 void EditWallPage::workspaceReleased(QMouseEvent *event)
 {
-    const Press press = m_press;
-    if (!event->buttons())
-        m_press = Press::None;
+    if (m_press == Press::None || event->button() != m_pressButton)
+        return;
+    const Press press = std::exchange(m_press, Press::None);
+    // A popup opened with a button still held would take that button's
+    // release as a choice of the item under the mouse.
+    const bool popupAllowed = event->button() == Qt::RightButton && !event->buttons();
     if (press == Press::Monitor) {
-        if (m_editor->dragging() && !(event->buttons() & Qt::LeftButton))
+        if (m_editor->dragging())
             m_editor->endDrag(dropTarget(event->globalPosition().toPoint()));
-        if (event->button() == Qt::RightButton && m_rightClicked && m_rightClicked->Visible) {
+        if (popupAllowed && m_rightClicked && m_rightClicked->Visible) {
             m_editor->openMonitorPopup(*m_rightClicked);
             m_monpopup->popup(event->globalPosition().toPoint());
         }
     } else if (press == Press::Empty) {
         m_editor->releaseWorkspace();
-        if (event->button() == Qt::RightButton)
+        if (popupAllowed)
             m_paintpopup->popup(event->globalPosition().toPoint());
     }
 }
@@ -388,6 +402,7 @@ void EditWallPage::devicePanelMenu(int index, QPoint globalPos)
     if (index < 0 || index >= m_model.count())
         return;
     m_editor->openDevicePopup(m_model.wall(index));
+    m_removeDevice->setEnabled(m_editor->canRemoveDevice());
     for (int n = 0; n < 16; ++n)
         m_outputItems[std::size_t(n)]->setEnabled(m_editor->canSelectOutput(n));
     m_devpopup->popup(globalPos);

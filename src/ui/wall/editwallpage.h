@@ -124,6 +124,8 @@ private:
     std::array<QAction *, 16> m_outputItems{};
     TMonitor *m_rightClicked = nullptr;
     enum class Press { None, Monitor, Empty } m_press = Press::None;
+    // The button of the press under way on the workspace.
+    Qt::MouseButton m_pressButton = Qt::NoButton;
     struct Place
     {
         QWidget *control;

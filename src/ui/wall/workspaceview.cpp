@@ -18,7 +18,7 @@ WorkspaceView::WorkspaceView(WallModel &model, QWidget *parent) : QWidget(parent
     setObjectName(QStringLiteral("PaintBox1"));
     setToolTip(QStringLiteral("Drag to set wall geometry"));
     setAccessibleName(QStringLiteral("Workspace"));
-    setFixedSize(800, 600);
+    setFixedSize(WorkspaceWidth, WorkspaceHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
     // Tab and a click give it the arrow keys.

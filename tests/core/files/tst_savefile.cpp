@@ -528,7 +528,7 @@ void TestSaveFile::everyDocumentRefusesALinkToADevice_data()
                            << "ports" << QStringList{};
     QTest::newRow("sequence") << "sequence"
                               << "SHOW.seq"
-                              << QStringList{QStringLiteral("file exists. Overwrite?"),
+                              << QStringList{QStringLiteral("SHOW.seq: file exists. Overwrite?"),
                                              QStringLiteral("Error Writing Seq File")};
 }
 

@@ -481,7 +481,7 @@ void TestSequence::saveAsksBeforeOverwriting()
     f.write(QStringLiteral("LOOP.SEQ"), "old\r\n");
     f.boxes.answers = {MessageBoxes::Answer::Cancel};
     QCOMPARE(f.sequence.save(f.path(QStringLiteral("LOOP.seq"))), Sequence::SaveOutcome::Declined);
-    QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("file exists. Overwrite?")});
+    QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("LOOP.SEQ: file exists. Overwrite?")});
     QCOMPARE(f.boxes.asked[0].kind, MessageBoxes::Kind::Warning);
     QCOMPARE(f.boxes.asked[0].buttons, MessageBoxes::Buttons::OkCancel);
     QCOMPARE(f.read(QStringLiteral("LOOP.SEQ")), QByteArray("old\r\n"));
@@ -792,7 +792,7 @@ void TestSequence::saveReplacesBothFilesOrNeither()
         outcome = f.sequence.save(f.path(QStringLiteral("SHOW.seq")));
     }
     QCOMPARE(outcome, Sequence::SaveOutcome::CompanionFailed);
-    QCOMPARE(f.boxes.texts(), (QStringList{QStringLiteral("file exists. Overwrite?"),
+    QCOMPARE(f.boxes.texts(), (QStringList{QStringLiteral("SHOW.seq: file exists. Overwrite?"),
                                            QStringLiteral("Error Writing Se1 File")}));
     QCOMPARE(f.boxes.asked[1].kind, MessageBoxes::Kind::Warning);
     QCOMPARE(f.read(QStringLiteral("SHOW.seq")), oldSeq);
@@ -811,7 +811,7 @@ void TestSequence::saveReplacesBothFilesOrNeither()
     // With room on the disk the same save replaces both.
     f.boxes.asked.clear();
     QCOMPARE(f.sequence.save(f.path(QStringLiteral("SHOW.seq"))), Sequence::SaveOutcome::Saved);
-    QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("file exists. Overwrite?")});
+    QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("SHOW.seq: file exists. Overwrite?")});
     QCOMPARE(f.read(QStringLiteral("SHOW.seq")), newSeq);
     QCOMPARE(f.read(QStringLiteral("SHOW.se1")), newSe1);
     QCOMPARE(QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
@@ -840,7 +840,7 @@ void TestSequence::namesThatAreNotUtf8KeepTheirBytes()
     // Saved again over the pair: asked, then both replaced in place.
     QVERIFY(f.sequence.removeItem(0));
     QCOMPARE(f.sequence.save(seq), Sequence::SaveOutcome::Saved);
-    QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("file exists. Overwrite?")});
+    QCOMPARE(f.boxes.texts(), QStringList{QString::fromUtf8("caf\xEF\xBF\xBD.seq: file exists. Overwrite?")});
     QCOMPARE(rawNamesIn(folder), (QList<QByteArray>{"caf\xE9.se1", "caf\xE9.seq"}));
     QCOMPARE(rawRead(folder + "/caf\xE9.seq"), QByteArray("00:10 - B.MUR\r\n"));
     QCOMPARE(rawRead(folder + "/caf\xE9.se1"), QByteArray("/w/B.MUR\r\n"));

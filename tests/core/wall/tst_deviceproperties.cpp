@@ -143,8 +143,11 @@ void TestDeviceProperties::colourChosen_data()
     QTest::addColumn<QList<int>>("washes");
     QTest::addColumn<QByteArrayList>("expected");
 
-    QTest::newRow("current device, no select frame")
-        << false << QList<int>{0xF800, 0xFFFF, 0x1234} << frames({"804000ffffffff40", "8141"});
+    // Selected first: a properties frame with no select before it reaches
+    // every splitter.
+    QTest::newRow("current device, selected first")
+        << false << QList<int>{0xF800, 0xFFFF, 0x1234}
+        << frames({"870147", "804000ffffffff40", "8141"});
     QTest::newRow("every device") << true << QList<int>{0xFFFF, 0xFFFF, 0xFFFF}
                                   << frames({"870047", "804000ffffffff40", "870147",
                                              "804000ffffffff40", "870247", "804000ffffffff40",

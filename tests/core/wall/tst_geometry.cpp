@@ -96,10 +96,11 @@ void TestGeometry::figureDrawnAndErased()
     QCOMPARE(e.host.drawn, (QList<Shape>{a, a, b}));
     QCOMPARE(e.host.overlay, QList<Shape>{b});
 
-    // Another button meanwhile wipes the figure; the next move draws afresh.
-    e.editor.pressWorkspace(Qt::RightButton, {0, 0});
-    QVERIFY(e.host.overlay.isEmpty());
+    // Another button meanwhile changes nothing; the rectangle goes on.
+    e.editor.pressWorkspace(Qt::LeftButton | Qt::RightButton, {0, 0});
+    QCOMPARE(e.host.overlay, QList<Shape>{b});
     QVERIFY(e.drawingRectangle());
+    QCOMPARE(e.editor.rectangleOrigin(), QPoint(64, 48));
     e.editor.moveOnWorkspace({160, 120});
     const Shape c{XorShape::Figure, QRect(64, 48, 96, 72)};
     QCOMPARE(e.host.overlay, QList<Shape>{c});

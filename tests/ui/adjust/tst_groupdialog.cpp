@@ -17,6 +17,8 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -99,6 +101,8 @@ private slots:
     void zoomWordZeroKeepsRunning();
     void hiddenWithAnArrowHeldSendsNothing();
     void followsTheAdjuster();
+    void zoomFieldsShowTheWholeFactor_data();
+    void zoomFieldsShowTheWholeFactor();
 
     void moveWallOnTheEmptyWorkspace();
     void moveWallFromAMonitorAppliesAtOnce();
@@ -385,6 +389,42 @@ void TestGroupDialog::followsTheAdjuster()
     QCOMPARE(f.edit("VZ")->text(), QStringLiteral("4"));
     QCOMPARE(f.edit("VP")->text(), QStringLiteral("12"));
     QCOMPARE(f.edit("HP")->text(), QStringLiteral("300"));
+}
+
+// The longest factors a zoom word gives fit in the fields, from their
+// first digit on, and the field scrolled nowhere.
+void TestGroupDialog::zoomFieldsShowTheWholeFactor_data()
+{
+    QTest::addColumn<int>("word");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("6 monitors, rounded") << 5461 << "6.00036623329061";
+    QTest::newRow("1.5") << 21845 << "1.50002288853285";
+    QTest::newRow("just above 10") << 3276 << "10.002442002442";
+    QTest::newRow("just above 1") << 32767 << "1.00003051850948";
+}
+
+void TestGroupDialog::zoomFieldsShowTheWholeFactor()
+{
+    QFETCH(int, word);
+    QFETCH(QString, text);
+    Fixture f;
+    MonitorGroup group = f.adjuster.group();
+    group.hzoom = quint16(word);
+    group.vzoom = quint16(word);
+    f.adjuster.takeGroup(group);
+    for (const char *name : {"HZ", "VZ"}) {
+        QLineEdit *e = f.edit(name);
+        QCOMPARE(e->text(), text);
+        QStyleOptionFrame option;
+        option.initFrom(e);
+        option.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, e);
+        const QRect inside = e->style()->subElementRect(QStyle::SE_LineEditContents, &option, e);
+        // QLineEdit keeps two pixels free at each side of the text.
+        const int needed = e->fontMetrics().horizontalAdvance(text);
+        QVERIFY2(needed <= inside.width() - 4,
+                 qPrintable(QStringLiteral("%1 of %2 pixels").arg(needed).arg(inside.width() - 4)));
+        QCOMPARE(e->cursorPosition(), 0);
+    }
 }
 
 namespace {

@@ -192,8 +192,10 @@ void TestEffectsPage::saveAs()
         p.boxes.answers << MessageBoxes::Answer::Cancel;
     p.click("saveas");
 
+    // The question names the file that would be replaced.
     QCOMPARE(p.boxes.texts(),
-             asked ? QStringList{QStringLiteral("file exists. Overwrite?")} : QStringList{});
+             asked ? QStringList{existing + QStringLiteral(": file exists. Overwrite?")}
+                   : QStringList{});
     if (asked)
         QCOMPARE(p.boxes.asked.first().buttons, MessageBoxes::Buttons::OkCancel);
     QVERIFY(!QFile::exists(p.path("SHOW.TXT")));

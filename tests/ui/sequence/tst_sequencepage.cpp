@@ -232,7 +232,7 @@ void TestSequencePage::saveAndLoad()
     p.click("Clear");
     p.boxes.answers = {MessageBoxes::Answer::Cancel};
     p.click("Button2");
-    QCOMPARE(p.boxes.texts(), QStringList{QStringLiteral("file exists. Overwrite?")});
+    QCOMPARE(p.boxes.texts(), QStringList{QStringLiteral("LOOP.seq: file exists. Overwrite?")});
     QCOMPARE(QFileInfo(seq).size(), seq.size());
 
     p.find<QLineEdit>("seqname")->setText(QStringLiteral("LOOP.SEQ"));
