@@ -40,8 +40,11 @@ QString OpenFromCommandLine(Application &app, MessageBoxes &boxes, const QString
     // The file asked for replaces whatever the default started.
     sequence->stopSequence();
     if (suffix == QLatin1String("MUR")) {
-        app.effectFiles()->load(existing);
+        const bool loaded = app.effectFiles()->load(existing);
         window->notebook()->setCurrentWidget(window->editWallPage());
+        // A file that did not load left the workspace and the wall alone.
+        if (!loaded)
+            return QStringLiteral("%1: cannot be loaded").arg(ShownName(path));
         app.effectFiles()->sendWorkspace();
         return {};
     }

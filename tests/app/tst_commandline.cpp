@@ -120,6 +120,7 @@ private slots:
     void printingOptions();
     void listPortsNamesThePseudoTerminal();
     void effectArgument();
+    void effectThatDoesNotLoadSendsNothing();
     void sequenceArgument();
     void unknownOptionWithoutDisplay();
     void namesThatAreNoFiles_data();
@@ -189,6 +190,26 @@ void TestCommandLine::effectArgument()
     run.terminate();
     QCOMPARE(run.setupLines().value(4), QStringLiteral("NONE.MUR"));
     QCOMPARE(run.setupLines().value(5), run.dir.path());
+}
+
+void TestCommandLine::effectThatDoesNotLoadSendsNothing()
+{
+    Run run;
+    QVERIFY(run.pty.ok());
+    // One record more than a line carries splitters.
+    run.write(QStringLiteral("BIG.MUR"), QByteArray(257 * 168, '\0'));
+    run.write(QStringLiteral("setup"),
+              "14\r\n0\r\n0\r\n0\r\nNONE.MUR\r\n" + run.dir.path().toLocal8Bit() + "\r\n");
+    run.start({run.dir.filePath(QStringLiteral("BIG.MUR"))});
+    // The windows' bytes, then nothing: the workspace and the wall stay.
+    const QByteArray windows = CubeStartBytes();
+    QCOMPARE(run.read(windows.size(), 15000).toHex(' '), windows.toHex(' '));
+    QCOMPARE(run.read(1, 1500).toHex(' '), QByteArray());
+    // The signal ends the box that tells why; nothing goes out after it.
+    run.terminate();
+    QCOMPARE(run.read(1, 500).toHex(' '), QByteArray());
+    const QString errors = QString::fromLocal8Bit(run.process.readAllStandardError());
+    QVERIFY2(errors.contains(QStringLiteral("BIG.MUR: cannot be loaded")), qPrintable(errors));
 }
 
 void TestCommandLine::sequenceArgument()
