@@ -86,6 +86,7 @@ private slots:
     void arrowKeysMoveTheSelectedScreens_data();
     void arrowKeysMoveTheSelectedScreens();
     void arrowKeysStopAtTheWorkspaceEdge();
+    void screensAreChosenWithoutAMouse();
     void f5Refreshes();
     void ctrlSSaves();
     void ctrlQCloses();
@@ -245,6 +246,53 @@ void TestKeyboard::arrowKeysStopAtTheWorkspaceEdge()
     QTest::keyClick(p.workspace(), Qt::Key_Down);
     QCOMPARE(QPoint(corner.Left, corner.Top), QPoint(768, 24));
     QCOMPARE(p.hex(), p.fullRefresh());
+}
+
+void TestKeyboard::screensAreChosenWithoutAMouse()
+{
+    Program p;
+    p.showPage(p.editWall());
+    p.app.model.createWall();
+    TMonitor &a = p.place(0, 3, {0, 0});
+    TMonitor &b = p.place(0, 7, {64, 0});
+    TMonitor &c = p.place(1, 2, {128, 0});
+    p.app.model.setCurrentWall(p.app.model.wall(0));
+    p.recording.writes.clear();
+    p.workspace()->setFocus();
+
+    // Page Down: the first screen in use, then the next, across devices.
+    QTest::keyClick(p.workspace(), Qt::Key_PageDown);
+    QVERIFY(a.Selected && !b.Selected && !c.Selected);
+    QTest::keyClick(p.workspace(), Qt::Key_PageDown);
+    QVERIFY(!a.Selected && b.Selected);
+    QVERIFY(p.recording.writes.isEmpty());
+    QTest::keyClick(p.workspace(), Qt::Key_PageDown);
+    QVERIFY(c.Selected && !b.Selected);
+    QCOMPARE(p.app.model.currentWall(), &p.app.model.wall(1));
+    // The new current device is selected on the line, as a click selects it.
+    QCOMPARE(p.hex(), QByteArray("87 01 47"));
+    // Round again; Page Up goes back.
+    QTest::keyClick(p.workspace(), Qt::Key_PageDown);
+    QVERIFY(a.Selected && !c.Selected);
+    QTest::keyClick(p.workspace(), Qt::Key_PageUp);
+    QVERIFY(c.Selected && !a.Selected);
+
+    // A layout without the mouse: chosen, then moved by the arrows.
+    p.recording.writes.clear();
+    QTest::keyClick(p.workspace(), Qt::Key_Right);
+    // One grid step: a screen width at the page's first grid.
+    QCOMPARE(QPoint(c.Left, c.Top), QPoint(160, 0));
+    QCOMPARE(p.hex(), p.fullRefresh());
+
+    // A screen reader's press on an item chooses that screen.
+    QAccessibleInterface *item = p.workspaceInterface()->child(1);
+    QCOMPARE(item->text(QAccessible::Name), QStringLiteral("Device 001, output 8, at 64,0"));
+    QVERIFY(item->actionInterface());
+    QVERIFY(item->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::pressAction()));
+    item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(b.Selected && !c.Selected);
+    QCOMPARE(p.app.model.currentWall(), &p.app.model.wall(0));
 }
 
 void TestKeyboard::f5Refreshes()

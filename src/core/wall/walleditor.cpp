@@ -883,3 +883,37 @@ bool WallEditor::nudgeSelection(QPoint steps)
     fullRefresh();
     return true;
 }
+
+bool WallEditor::stepSelection(bool forward)
+{
+    if (!std::holds_alternative<Drag::None>(m_drag))
+        return false;
+    std::vector<std::pair<TWall *, int>> inUse;
+    int at = -1;
+    for (const auto &wall : m_model.devices()) {
+        for (int n = 0; n < 16; ++n) {
+            const TMonitor &m = wall->output(n);
+            if (!m.Visible)
+                continue;
+            if (at < 0 && m.Selected && wall.get() == m_model.currentWall())
+                at = int(inUse.size());
+            inUse.emplace_back(wall.get(), n);
+        }
+    }
+    if (inUse.empty())
+        return false;
+    const int count = int(inUse.size());
+    const int next = at < 0 ? (forward ? 0 : count - 1) : (at + (forward ? 1 : count - 1)) % count;
+    return chooseScreen(inUse[std::size_t(next)].first->output(inUse[std::size_t(next)].second));
+}
+
+bool WallEditor::chooseScreen(const TMonitor &monitor)
+{
+    if (!std::holds_alternative<Drag::None>(m_drag) || !monitor.Wall || !monitor.Visible)
+        return false;
+    TWall &wall = *monitor.Wall;
+    switchCurrentWall(wall);
+    m_model.deselectAllOutputs(wall);
+    m_model.selectOutput(wall, monitor.Tag);
+    return true;
+}

@@ -196,6 +196,15 @@ public:
     // take a screen out of the workspace, or one during a drag, does nothing.
     // False when nothing moved.
     bool nudgeSelection(QPoint steps);
+    // The keyboard's way to choose a screen: the next screen in use after
+    // the current device's first selected one (`forward`), or the one
+    // before it, in device and output order and round, becomes the only
+    // one selected, and its device the current one (with its select frame,
+    // as a click makes it). Nothing during a drag or with no screen in use.
+    bool stepSelection(bool forward);
+    // A screen chosen without the mouse (a screen reader's press): it
+    // becomes the only one selected and its device the current one.
+    bool chooseScreen(const TMonitor &monitor);
 
     // The workspace popup.
     void snapToGrid();

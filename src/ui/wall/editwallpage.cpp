@@ -65,6 +65,9 @@ EditWallPage::EditWallPage(WallModel &model, Splitter &splitter, QWidget *parent
     connect(m_workspace, &WorkspaceView::moved, this, &EditWallPage::workspaceMoved);
     connect(m_workspace, &WorkspaceView::released, this, &EditWallPage::workspaceReleased);
     connect(m_workspace, &WorkspaceView::arrowPressed, m_editor.get(), &WallEditor::nudgeSelection);
+    connect(m_workspace, &WorkspaceView::selectionStepped, m_editor.get(),
+            &WallEditor::stepSelection);
+    connect(m_workspace, &WorkspaceView::screenChosen, m_editor.get(), &WallEditor::chooseScreen);
 
     auto *listGroup = new QGroupBox(QStringLiteral("Device List"), this);
     listGroup->setObjectName(QStringLiteral("DeviceListGroup"));

@@ -11,7 +11,7 @@ namespace {
 
 // One screen on the workspace. It holds the monitor's address only while
 // the view still shows that monitor, and asks the view before it reads it.
-class ScreenAccessible : public QAccessibleInterface
+class ScreenAccessible : public QAccessibleInterface, public QAccessibleActionInterface
 {
 public:
     ScreenAccessible(WorkspaceView *view, const TMonitor *monitor)
@@ -28,6 +28,22 @@ public:
     }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this)
+                                                    : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &name) override
+    {
+        // Pressed, the screen is chosen as a click on it would choose it.
+        if (name == pressAction() && m_view) {
+            if (const TMonitor *m = monitor())
+                emit m_view->screenChosen(*m);
+        }
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
 
@@ -39,7 +55,8 @@ public:
         if (t == QAccessible::Name)
             return WorkspaceView::screenName(*m);
         if (t == QAccessible::Description)
-            return QStringLiteral("Arrow keys move the selected screens by the grid step");
+            return QStringLiteral("Page Down and Page Up choose a screen; the arrow keys move"
+                                  " the selected screens by the grid step");
         return {};
     }
     void setText(QAccessible::Text, const QString &) override {}

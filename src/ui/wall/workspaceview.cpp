@@ -243,6 +243,15 @@ void WorkspaceView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Down:
         steps = {0, 1};
         break;
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp:
+        if (event->modifiers() & ~Qt::KeypadModifier) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        emit selectionStepped(event->key() == Qt::Key_PageDown);
+        event->accept();
+        return;
     default:
         QWidget::keyPressEvent(event);
         return;

@@ -46,6 +46,10 @@ signals:
     void released(QMouseEvent *event);
     // An arrow key: one step across (-1, 1) or down.
     void arrowPressed(QPoint steps);
+    // Page Down or Page Up: the next or the previous screen is to be chosen.
+    void selectionStepped(bool forward);
+    // A screen reader pressed one of the screens.
+    void screenChosen(const TMonitor &monitor);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
