@@ -1,5 +1,4 @@
-#include "support/programfixture.h"
-#include "support/scriptedcolors.h"
+#include "support/editwallfixture.h"
 #include "ui/adjust/groupdialog.h"
 #include "ui/toolkit/radiogroup.h"
 #include "ui/wall/devicelistview.h"
@@ -19,33 +18,7 @@
 
 // The real main window on the Edit Wall page, driven by mouse events, with
 // the colour dialog answered from a script.
-struct Program : ProgramFixture
-{
-    ScriptedColors colors;
-
-    Program()
-    {
-        start(true);
-        page()->setColorChooser(&colors);
-        window()->notebook()->setCurrentIndex(0);
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
-    }
-    EditWallPage *page() const { return window()->editWallPage(); }
-    WorkspaceView *workspace() const { return page()->workspace(); }
-    // A point of the workspace in the coordinates of another widget.
-    QPoint onWorkspace(QWidget *from, QPoint ws) const
-    {
-        return from->mapFromGlobal(workspace()->mapToGlobal(ws));
-    }
-    // Press on `source`, move over the workspace to `ws`, release there.
-    void drag(QWidget *source, QPoint pressAt, QPoint ws)
-    {
-        QTest::mousePress(source, Qt::LeftButton, {}, pressAt);
-        QTest::mouseMove(source, onWorkspace(source, ws - QPoint(5, 5)));
-        QTest::mouseMove(source, onWorkspace(source, ws));
-        QTest::mouseRelease(source, Qt::LeftButton, {}, onWorkspace(source, ws));
-    }
-};
+using Program = EditWallFixture;
 
 class TestEditWallPage : public QObject
 {

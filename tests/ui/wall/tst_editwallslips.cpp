@@ -1,8 +1,7 @@
 #include "core/effects/effectfile.h"
 #include "core/effects/effectfiles.h"
 #include "core/line/frames.h"
-#include "support/programfixture.h"
-#include "support/scriptedcolors.h"
+#include "support/editwallfixture.h"
 #include "ui/adjust/monitordialog.h"
 #include "ui/toolkit/radiogroup.h"
 #include "ui/wall/editwallpage.h"
@@ -26,32 +25,15 @@
 // the middle of a gesture, a drop at the workspace's edge, the property
 // and popup paths that must not reach the wrong devices. The real main
 // window, driven by mouse events over a recording line.
-struct Program : ProgramFixture
+// Made first, so that the program starts in it.
+struct InTemporaryDirectory
 {
-    ScriptedColors colors;
     QTemporaryDir dir;
     bool inDir = QDir::setCurrent(dir.path());
+};
 
-    Program()
-    {
-        start(true);
-        page()->setColorChooser(&colors);
-        window()->notebook()->setCurrentIndex(0);
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
-    }
-    EditWallPage *page() const { return window()->editWallPage(); }
-    WorkspaceView *workspace() const { return page()->workspace(); }
-    QPoint onWorkspace(QWidget *from, QPoint ws) const
-    {
-        return from->mapFromGlobal(workspace()->mapToGlobal(ws));
-    }
-    void drag(QWidget *source, QPoint pressAt, QPoint ws)
-    {
-        QTest::mousePress(source, Qt::LeftButton, {}, pressAt);
-        QTest::mouseMove(source, onWorkspace(source, ws - QPoint(5, 5)));
-        QTest::mouseMove(source, onWorkspace(source, ws));
-        QTest::mouseRelease(source, Qt::LeftButton, {}, onWorkspace(source, ws));
-    }
+struct Program : InTemporaryDirectory, EditWallFixture
+{
     // One screen of device 001 placed from GetMonitor with its corner at `at`.
     TMonitor &placeScreen(QPoint at)
     {

@@ -1,6 +1,6 @@
 #include "core/wall/workspacehistory.h"
 #include "core/wall/workspacestate.h"
-#include "support/programfixture.h"
+#include "support/editwallfixture.h"
 #include "support/recordedline.h"
 #include "ui/wall/editwallpage.h"
 #include "ui/wall/undoactions.h"
@@ -14,30 +14,15 @@
 
 // The real main window on the Edit Wall page with COM1 open, undo and redo
 // reached through the keyboard and the workspace's popups.
-struct Program : ProgramFixture
+struct Program : EditWallFixture
 {
     Program()
     {
-        start(true);
-        window()->notebook()->setCurrentIndex(0);
         window()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window()));
     }
-    EditWallPage *page() const { return window()->editWallPage(); }
-    WorkspaceView *workspace() const { return page()->workspace(); }
-    QPoint onWorkspace(QWidget *from, QPoint ws) const
-    {
-        return from->mapFromGlobal(workspace()->mapToGlobal(ws));
-    }
     // A 4x4 block from GetWall dropped at workspace (68, 52).
-    void dropBlock()
-    {
-        auto *getWall = find<QPushButton>("GetWall");
-        QTest::mousePress(getWall, Qt::LeftButton, {}, {4, 4});
-        QTest::mouseMove(getWall, onWorkspace(getWall, {60, 50}));
-        QTest::mouseMove(getWall, onWorkspace(getWall, {68, 52}));
-        QTest::mouseRelease(getWall, Qt::LeftButton, {}, onWorkspace(getWall, {68, 52}));
-    }
+    void dropBlock() { drag(find<QPushButton>("GetWall"), {4, 4}, {68, 52}); }
     WorkspaceState state() const { return WorkspaceState::of(app.model); }
     QByteArray takeHex()
     {
