@@ -83,8 +83,8 @@ QStringList PortListing(const QList<DetectedPort> &ports)
             why = QStringLiteral("mapped on the SetUp page");
         else
             why = QStringLiteral("default");
-        const QString device = DevicePathForCom(n);
-        const bool present = QFileInfo::exists(device);
+        const QString device = DeviceNameForCom(n);
+        const bool present = IsSimulatedCom(n) || QFileInfo::exists(device);
         lines << QStringLiteral("  COM%1\t%2\t(%3%4)")
                      .arg(n)
                      .arg(device, why, present ? QString() : QStringLiteral(", not present"));

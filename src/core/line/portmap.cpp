@@ -10,9 +10,20 @@
 namespace {
 // At most nine lines of a name each; anything larger is not ours.
 constexpr qint64 MaxPortsSize = 64 * 1024;
+constexpr char SimulatedWord[] = "simulated";
 } // namespace
 
 namespace PortMap {
+
+QString SimulatedWall()
+{
+    return QChar(u'\0') + QStringLiteral("simulated wall");
+}
+
+bool IsSimulatedWall(const QString &value)
+{
+    return value == SimulatedWall();
+}
 
 QString Path()
 {
@@ -33,12 +44,18 @@ Reading Parse(const QByteArray &bytes)
             tooLong << QString::number(i + 1);
             continue;
         }
-        const qsizetype equals = line.indexOf('=');
-        if (equals != 4 || !line.startsWith("COM") || line[3] < '1' || line[3] > '9')
+        if (line.size() < 5 || !line.startsWith("COM") || line[3] < '1' || line[3] > '9')
             continue;
-        const QString path = NameFromNative(line.mid(equals + 1)).trimmed();
-        if (!path.isEmpty())
-            map.insert(line[3] - '0', path);
+        const int n = line[3] - '0';
+        if ((line[4] == ' ' || line[4] == '\t') && line.mid(5).trimmed() == SimulatedWord) {
+            map.insert(n, SimulatedWall());
+            continue;
+        }
+        if (line[4] != '=')
+            continue;
+        const QString path = NameFromNative(line.mid(5)).trimmed();
+        if (!path.isEmpty() && !path.contains(QChar(u'\0')))
+            map.insert(n, path);
     }
     if (!tooLong.isEmpty())
         read.error = QStringLiteral("Lines longer than %1 bytes were skipped: %2")
@@ -52,6 +69,13 @@ QByteArray Format(const Map &map)
     QByteArray bytes;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         if (it.key() < 1 || it.key() > 9 || it.value().trimmed().isEmpty())
+            continue;
+        if (IsSimulatedWall(it.value())) {
+            bytes += "COM" + QByteArray::number(it.key()) + ' ' + SimulatedWord + '\n';
+            continue;
+        }
+        // A NUL would end the path early for the system.
+        if (it.value().contains(QChar(u'\0')))
             continue;
         bytes
             += "COM" + QByteArray::number(it.key()) + '=' + NativeName(it.value().trimmed()) + '\n';

@@ -32,3 +32,14 @@ QString DevicePathForCom(int n)
         return mapped;
     return DefaultDevicePathForCom(n);
 }
+
+bool IsSimulatedCom(int n)
+{
+    return PortMap::IsSimulatedWall(DevicePathForCom(n));
+}
+
+QString DeviceNameForCom(int n)
+{
+    const QString path = DevicePathForCom(n);
+    return PortMap::IsSimulatedWall(path) ? QStringLiteral("Simulated wall") : path;
+}

@@ -10,3 +10,8 @@ QString DevicePathForCom(int n);
 QString DefaultDevicePathForCom(int n);
 // The variable's value when PANOMURA_COMn is set, else an empty string.
 QString OverriddenDevicePathForCom(int n);
+// The ports file gives COMn to the simulated wall, and PANOMURA_COMn does
+// not name a device for it instead.
+bool IsSimulatedCom(int n);
+// What COMn opens, for the operator: "Simulated wall" or the device path.
+QString DeviceNameForCom(int n);

@@ -26,6 +26,8 @@ PortsDialog::PortsDialog(const QList<DetectedPort> &detected, const PortMap::Map
         field->setMinimumContentsLength(40);
         field->setAccessibleName(QStringLiteral("COM%1 device").arg(n));
         field->addItem(QString());
+        // No hardware: the wall the program draws from the bytes it sends.
+        field->addItem(QStringLiteral("Simulated wall"), PortMap::SimulatedWall());
         // The stable name is offered first: it survives replugging.
         for (const DetectedPort &port : detected) {
             const QString device = port.stableName.isEmpty() ? port.path : port.stableName;
@@ -70,7 +72,7 @@ PortMap::Map PortsDialog::map() const
         const QString device = index > 0 && field->currentText() == field->itemText(index)
                                    ? field->itemData(index).toString()
                                    : field->currentText().trimmed();
-        if (!device.isEmpty())
+        if (!device.isEmpty() && (PortMap::IsSimulatedWall(device) || !device.contains(QChar(u'\0'))))
             map.insert(i + 1, device);
     }
     return map;

@@ -9,8 +9,8 @@ class QComboBox;
 class QLabel;
 
 // "Port Names": which device each of COM1..COM4 opens, chosen from the
-// ports the system reports or typed as a path; an empty field keeps the
-// default device. OK writes the ports file and closes; a failed write is
+// ports the system reports or typed as a path, or "Simulated wall"; an
+// empty field keeps the default device. OK writes the ports file and closes; a failed write is
 // shown in the dialog, which stays open.
 class PortsDialog : public QDialog
 {

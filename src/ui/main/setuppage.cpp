@@ -237,7 +237,7 @@ void SetUpPage::showPortPaths()
 {
     for (int i = 0; i < m_portChoice->count(); ++i) {
         m_portChoice->item(i)->setToolTip(
-            QStringLiteral("COM%1: %2").arg(i + 1).arg(DevicePathForCom(i + 1)));
+            QStringLiteral("COM%1: %2").arg(i + 1).arg(DeviceNameForCom(i + 1)));
     }
 }
 
@@ -253,7 +253,7 @@ void SetUpPage::showPortDevices()
                 known = QStringLiteral(" (%1)").arg(port.description);
         }
         m_portChoice->item(i)->setToolTip(
-            QStringLiteral("COM%1: %2%3").arg(i + 1).arg(device, known));
+            QStringLiteral("COM%1: %2%3").arg(i + 1).arg(DeviceNameForCom(i + 1), known));
     }
 }
 

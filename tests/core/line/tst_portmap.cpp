@@ -20,6 +20,9 @@ private slots:
     void onlyARegularFileIsRead();
     void precedence_data();
     void precedence();
+    void simulatedWallLines_data();
+    void simulatedWallLines();
+    void simulatedWallInTheFile();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -152,6 +155,78 @@ void TestPortMap::precedence()
     // Each port reads its own line only.
     QCOMPARE(DevicePathForCom(2), QStringLiteral("/dev/ttyACM3"));
     QCOMPARE(DevicePathForCom(3), QStringLiteral("/dev/ttyS2"));
+}
+
+void TestPortMap::simulatedWallLines_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QList<int>>("simulated");
+    QTest::addColumn<PortMap::Map>("devices");
+    QTest::newRow("beside devices")
+        << QByteArray("COM1=/dev/ttyUSB0\nCOM2 simulated\nCOM3\tsimulated\r\n")
+        << QList<int>{2, 3} << PortMap::Map{{1, QStringLiteral("/dev/ttyUSB0")}};
+    // A device of that name is a device: only the line without "=" is the wall.
+    QTest::newRow("a path named simulated")
+        << QByteArray("COM1=simulated\nCOM2=/dev/simulated\n") << QList<int>{}
+        << PortMap::Map{{1, QStringLiteral("simulated")}, {2, QStringLiteral("/dev/simulated")}};
+    QTest::newRow("the later line wins")
+        << QByteArray("COM1 simulated\nCOM1=/dev/ttyACM0\nCOM2=/dev/ttyACM1\nCOM2 simulated\n")
+        << QList<int>{2} << PortMap::Map{{1, QStringLiteral("/dev/ttyACM0")}};
+    QTest::newRow("near misses are skipped")
+        << QByteArray("COM1 simulatedx\nCOM2simulated\nCOM12 simulated\nCOM3 simulated wall\n"
+                      "COM4 Simulated\n")
+        << QList<int>{} << PortMap::Map{};
+    // A NUL cannot be in a path the system opens, and would make the
+    // reserved value of the map.
+    QTest::newRow("a path with a NUL")
+        << (QByteArray("COM1=") + '\0' + "simulated wall\nCOM2=/dev/tty" + '\0' + "USB0\n")
+        << QList<int>{}
+        << PortMap::Map{};
+}
+
+void TestPortMap::simulatedWallLines()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QList<int>, simulated);
+    QFETCH(PortMap::Map, devices);
+    const PortMap::Map map = PortMap::Parse(file).map;
+    QList<int> found;
+    PortMap::Map paths;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        if (PortMap::IsSimulatedWall(it.value()))
+            found << it.key();
+        else
+            paths.insert(it.key(), it.value());
+    }
+    QCOMPARE(found, simulated);
+    QCOMPARE(paths, devices);
+    // Written back, every line says the same again.
+    QCOMPARE(PortMap::Parse(PortMap::Format(map)).map, map);
+    // A reader that knows only "COMn=path" lines skips the wall's lines:
+    // none of them has "=" where a port's line has it.
+    for (const QByteArray &line : PortMap::Format(map).split('\n')) {
+        if (line.size() > 4 && line[4] != '=')
+            QVERIFY2(line.endsWith(" simulated"), line.constData());
+    }
+}
+
+void TestPortMap::simulatedWallInTheFile()
+{
+    QVERIFY(PortMap::Save({{2, PortMap::SimulatedWall()}, {3, QStringLiteral("/dev/ttyUSB1")}})
+                .ok());
+    QFile f(PortMap::Path());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("COM2 simulated\nCOM3=/dev/ttyUSB1\n"));
+    QVERIFY(IsSimulatedCom(2));
+    QCOMPARE(DeviceNameForCom(2), QStringLiteral("Simulated wall"));
+    QVERIFY(!IsSimulatedCom(3));
+    QCOMPARE(DeviceNameForCom(3), QStringLiteral("/dev/ttyUSB1"));
+    QVERIFY(!IsSimulatedCom(1));
+    // A device named in the environment goes before the file.
+    qputenv("PANOMURA_COM2", "/dev/pts/9");
+    QVERIFY(!IsSimulatedCom(2));
+    QCOMPARE(DeviceNameForCom(2), QStringLiteral("/dev/pts/9"));
+    qunsetenv("PANOMURA_COM2");
 }
 
 // A device path whose bytes are not UTF-8 is kept as those bytes.
