@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "core/effects/effectfiles.h"
+#include "core/simulator/simulation.h"
 #include "core/sequence/sequencerunner.h"
 #include "ui/adjust/groupdialog.h"
 #include "ui/adjust/monitordialog.h"
@@ -12,10 +13,12 @@
 #include "ui/main/setuppage.h"
 #include "ui/presets/patchsavedialog.h"
 #include "ui/sequence/sequencepage.h"
+#include "ui/simulator/simulatedwallwindow.h"
 #include "ui/toolkit/qtcolorchooser.h"
 #include "ui/wall/editwallpage.h"
 #include "ui/wall/wallsizedialog.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 
@@ -116,6 +119,41 @@ void Application::createWindows()
     m_cubeController = std::make_unique<CubeController>(link, lineOwner, m_mainWindow.get());
     m_places->follow(m_cubeController.get());
     m_mainWindow->setDisplayWindows(m_keypad.get(), m_cubeController.get(), &lineOwner);
+
+    if (m_simulation) {
+        // The splitters' input is of the standard the presets are set for.
+        m_simulation->wall.setVerticalLines(preferences.verticalLines());
+        QObject::connect(&preferences, &Preferences::lineStandardChanged, &m_simulation->wall,
+                         [this] { m_simulation->wall.setVerticalLines(preferences.verticalLines()); });
+        auto *show = new QAction(QStringLiteral("Simulated Wall"), m_mainWindow.get());
+        show->setObjectName(QStringLiteral("showSimulatedWall"));
+        show->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
+        show->setShortcutContext(Qt::ApplicationShortcut);
+        QObject::connect(show, &QAction::triggered, m_mainWindow.get(),
+                         [this] { showSimulatedWall(); });
+        m_mainWindow->addAction(show);
+        if (m_simulatedWallAtStart)
+            showSimulatedWall();
+    }
+}
+
+void Application::setSimulation(Simulation *simulation, PortRouter *router)
+{
+    m_simulation = simulation;
+    m_router = router;
+}
+
+void Application::showSimulatedWall()
+{
+    if (!m_simulation)
+        return;
+    if (!m_simulatedWallWindow) {
+        m_simulatedWallWindow = std::make_unique<SimulatedWallWindow>(*m_simulation,
+                                                                      m_mainWindow.get());
+        m_places->follow(m_simulatedWallWindow.get());
+    }
+    m_simulatedWallWindow->show();
+    m_simulatedWallWindow->raise();
 }
 
 // Connected once the main window exists, so that its pages show a change

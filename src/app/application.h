@@ -27,6 +27,9 @@ class GroupDialog;
 class Keypad;
 class PatchSaveDialog;
 class CubeController;
+class PortRouter;
+class Simulation;
+class SimulatedWallWindow;
 
 // The program's state objects and its windows, created once in a fixed
 // order and kept until the end.
@@ -68,6 +71,18 @@ public:
     void setWindowPlacesFile(const QString &fileName) { m_placesFile = fileName; }
     const WindowPlaces *windowPlaces() const { return m_places.get(); }
 
+    // The simulated wall and the router that gives COM ports to it, made
+    // before the application; without them (a test's own line) there is no
+    // "Simulated Wall" window. Given before the windows are created.
+    void setSimulation(Simulation *simulation, PortRouter *router);
+    Simulation *simulation() const { return m_simulation; }
+    PortRouter *portRouter() const { return m_router; }
+    // Shown at the end of the start-up, for a run with --simulate.
+    void showSimulatedWallAtStart() { m_simulatedWallAtStart = true; }
+    // "Simulated Wall" (Ctrl+Shift+W), made when first shown.
+    void showSimulatedWall();
+    SimulatedWallWindow *simulatedWallWindow() const { return m_simulatedWallWindow.get(); }
+
     MainWindow *mainWindow() const { return m_mainWindow.get(); }
     const HintSwitch &hints() const { return m_hints; }
     WallSizeDialog *wallSizeDialog() const { return m_wallSize.get(); }
@@ -108,4 +123,9 @@ private:
     // The monitor dialogs point into the model: destroyed before it.
     std::unique_ptr<GroupDialog> m_groupDialog;
     std::unique_ptr<MonitorDialog> m_monitorDialog;
+    Simulation *m_simulation = nullptr;
+    PortRouter *m_router = nullptr;
+    bool m_simulatedWallAtStart = false;
+    // A child of the main window: destroyed before it.
+    std::unique_ptr<SimulatedWallWindow> m_simulatedWallWindow;
 };

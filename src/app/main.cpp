@@ -3,6 +3,8 @@
 #include "app/runoptions.h"
 #include "app/signalwatcher.h"
 #include "app/singleinstance.h"
+#include "core/simulator/portrouter.h"
+#include "core/simulator/simulation.h"
 #include "core/files/nativenames.h"
 #include "core/settings/setupfile.h"
 #include "serial/qtserialbackend.h"
@@ -142,8 +144,12 @@ int main(int argc, char *argv[])
         return *status;
 
     QtMessageBoxes boxes;
-    QtSerialBackend backend;
+    QtSerialBackend serial;
+    // Every port opens the device or the simulated wall, as mapped.
+    Simulation simulation;
+    PortRouter backend(serial, simulation.line);
     Application app(boxes, backend);
+    app.setSimulation(&simulation, &backend);
     ApplyRunOptions(run, app, boxes);
     // One handler for the whole run. During start-up a signal ends the box
     // that is up (and makes any later one return at once), and the program

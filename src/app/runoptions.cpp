@@ -1,6 +1,7 @@
 #include "app/runoptions.h"
 
 #include "app/application.h"
+#include "core/simulator/portrouter.h"
 #include "core/settings/preferences.h"
 #include "ui/toolkit/qtmessageboxes.h"
 
@@ -15,6 +16,7 @@ const QString PortName = QStringLiteral("port");
 const QString FullScreenName = QStringLiteral("fullscreen");
 const QString MinimizedName = QStringLiteral("minimized");
 const QString UnattendedName = QStringLiteral("unattended");
+const QString SimulateName = QStringLiteral("simulate");
 
 } // namespace
 
@@ -33,6 +35,10 @@ void DescribeRunOptions(QCommandLineParser &parser)
         UnattendedName,
         QStringLiteral("Tell every message box on stderr and in the system journal, and close it"
                        " after 30 s with its safe answer.")));
+    parser.addOption(QCommandLineOption(
+        SimulateName,
+        QStringLiteral("Send to a simulated wall instead of the serial port, for this run: COM1"
+                       " (or the COMn of --port) goes to it, and its window shows the screens.")));
 }
 
 QString ReadPortOption(const QString &value, RunOptions &options)
@@ -71,6 +77,9 @@ QString ReadRunOptions(const QCommandLineParser &parser, RunOptions &options)
     if (options.fullScreen && options.minimized)
         return QStringLiteral("--fullscreen and --minimized exclude each other");
     options.unattended = parser.isSet(UnattendedName);
+    options.simulate = parser.isSet(SimulateName);
+    if (options.simulate && !options.device.isEmpty())
+        return QStringLiteral("--simulate takes the place of a device: give --port COMn or no --port");
     return {};
 }
 
@@ -96,8 +105,14 @@ void ApplyRunOptions(const RunOptions &options, Application &app, QtMessageBoxes
     if (!options.device.isEmpty())
         // For this process only: COM1 is looked up at every open.
         qputenv("PANOMURA_COM1", options.device.toLocal8Bit());
-    if (options.port != 0)
+    if (options.simulate && app.portRouter()) {
+        const int port = options.port != 0 ? options.port : 1;
+        app.portRouter()->simulateForRun(port);
+        app.preferences.setRunPort(port);
+        app.showSimulatedWallAtStart();
+    } else if (options.port != 0) {
         app.preferences.setRunPort(options.port);
+    }
     if (options.fullScreen)
         app.setStartWindowState(Qt::WindowFullScreen);
     else if (options.minimized)

@@ -21,6 +21,9 @@ struct RunOptions
     bool minimized = false;
     // By --unattended or the per-user setting "unattended".
     bool unattended = false;
+    // --simulate: the port of the run (COM1 unless --port names another)
+    // goes to the simulated wall, whose window shows at start.
+    bool simulate = false;
 };
 
 // The options, for both readings of the command line.
