@@ -9,6 +9,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <functional>
+
 // The whole program on the Edit Wall page, COM1 open on a recording line,
 // colours chosen from a script; drags go from a control to the workspace
 // with real mouse events.
@@ -16,7 +18,15 @@ struct EditWallFixture : ProgramFixture
 {
     ScriptedColors colors;
 
-    EditWallFixture()
+    EditWallFixture() { setUp(); }
+    // Over the test's own line; `prepare` runs before the windows exist.
+    EditWallFixture(PortBackend &backend, const std::function<void(Application &)> &prepare)
+        : ProgramFixture(backend)
+    {
+        prepare(app);
+        setUp();
+    }
+    void setUp()
     {
         start(true);
         page()->setColorChooser(&colors);

@@ -33,9 +33,10 @@ QColor WashColour(quint16 wash)
 SimulatedWallView::SimulatedWallView(const SimulatedWall &wall, QWidget *parent)
     : QWidget(parent), m_wall(wall)
 {
+    // Before anything asks for the view's interface, which is then kept.
+    SimulatedWallAccessible::installFactory();
     setObjectName(QStringLiteral("SimulatedWallView"));
     setAccessibleName(QStringLiteral("Simulated splitters"));
-    SimulatedWallAccessible::installFactory();
     auto changed = [this] {
         layOut();
         update();
