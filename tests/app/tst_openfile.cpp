@@ -200,9 +200,10 @@ void TestOpenFile::portNamesDialogOffersDetectedPorts()
     QVERIFY(PortMap::Save(before).ok());
     PortsDialog dialog(detected, before);
     QComboBox *com1 = dialog.field(1);
-    QCOMPARE(com1->count(), 3);
+    QCOMPARE(com1->count(), 4);
     QCOMPARE(com1->itemText(1), stable + QStringLiteral(" (FT232R USB UART)"));
     QCOMPARE(com1->itemText(2), QStringLiteral("/dev/ttyACM0"));
+    QCOMPARE(com1->itemText(3), QStringLiteral("Simulated wall"));
     QCOMPARE(com1->lineEdit()->placeholderText(), QStringLiteral("default: /dev/ttyS0"));
     QCOMPARE(dialog.field(2)->currentIndex(), 2);
     QCOMPARE(dialog.field(3)->currentText(), QStringLiteral("/dev/odd"));

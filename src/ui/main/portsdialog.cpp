@@ -26,8 +26,6 @@ PortsDialog::PortsDialog(const QList<DetectedPort> &detected, const PortMap::Map
         field->setMinimumContentsLength(40);
         field->setAccessibleName(QStringLiteral("COM%1 device").arg(n));
         field->addItem(QString());
-        // No hardware: the wall the program draws from the bytes it sends.
-        field->addItem(QStringLiteral("Simulated wall"), PortMap::SimulatedWall());
         // The stable name is offered first: it survives replugging.
         for (const DetectedPort &port : detected) {
             const QString device = port.stableName.isEmpty() ? port.path : port.stableName;
@@ -36,6 +34,8 @@ PortsDialog::PortsDialog(const QList<DetectedPort> &detected, const PortMap::Map
                                      : QStringLiteral("%1 (%2)").arg(device, port.description);
             field->addItem(text, device);
         }
+        // No hardware: the wall the program draws from the bytes it sends.
+        field->addItem(QStringLiteral("Simulated wall"), PortMap::SimulatedWall());
         field->lineEdit()->setPlaceholderText(
             QStringLiteral("default: %1").arg(DefaultDevicePathForCom(n)));
         const QString overridden = OverriddenDevicePathForCom(n);

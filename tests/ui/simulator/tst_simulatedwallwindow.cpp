@@ -4,11 +4,18 @@
 #include "ui/display/cubecontroller.h"
 #include "ui/simulator/simulatedwallview.h"
 #include "ui/simulator/simulatedwallwindow.h"
+#include "ui/main/portsdialog.h"
+#include "ui/main/setuppage.h"
+#include "ui/toolkit/radiogroup.h"
 #include "ui/wall/editwallpage.h"
 #include "ui/wall/wallsizedialog.h"
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -26,6 +33,7 @@ private slots:
     void screensAreNamedByTheirCrops();
     void aWrongByteShowsAsAWrongPicture();
     void cubesFromTheCubeController();
+    void portNamesGivesAPortToTheSimulatedWall();
 };
 
 namespace {
@@ -187,6 +195,38 @@ void TestSimulatedWallWindow::cubesFromTheCubeController()
     QCOMPARE(w->cubeTable()->item(0, 1)->text(), QStringLiteral("On"));
     QCOMPARE(w->cubeTable()->item(0, 7)->text(), QStringLiteral("PON"));
     QVERIFY(w->lineLabel()->text().startsWith(QStringLiteral("COM1 at 4800 baud.")));
+}
+
+// "Simulated wall" chosen for COM2 in "Port Names...": the ports file
+// keeps it, and COM2 chosen on the SetUp page opens the simulated line;
+// COM3 still opens its device.
+void TestSimulatedWallWindow::portNamesGivesAPortToTheSimulatedWall()
+{
+    SimulatedProgram p;
+    p.window()->notebook()->setCurrentWidget(p.window()->setUpPage());
+    QTest::mouseClick(p.window()->setUpPage()->portNamesButton(), Qt::LeftButton);
+    auto *dialog = p.window()->setUpPage()->findChild<PortsDialog *>(QStringLiteral("PortsDialog"));
+    QVERIFY(dialog);
+    QComboBox *com2 = dialog->field(2);
+    const int item = com2->findText(QStringLiteral("Simulated wall"));
+    QVERIFY(item > 0);
+    com2->setCurrentIndex(item);
+    QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+                      Qt::LeftButton);
+    QFile ports(PortMap::Path());
+    QVERIFY(ports.open(QIODevice::ReadOnly));
+    QCOMPARE(ports.readAll(), QByteArray("COM2 simulated\n"));
+
+    RadioGroup *serial = p.window()->setUpPage()->portChoice();
+    QTest::mouseClick(serial->item(1), Qt::LeftButton, {}, {4, 4});
+    p.drain();
+    QCOMPARE(p.simulation.line.comNumber(), 2);
+    QCOMPARE(p.app.link.CurrentPort, quint8(2));
+    QTest::mouseClick(serial->item(2), Qt::LeftButton, {}, {4, 4});
+    p.drain();
+    QVERIFY(!p.simulation.line.isOpen());
+    QCOMPARE(p.device.openPort, 3);
+    QVERIFY(p.boxes.asked.isEmpty());
 }
 
 QTEST_MAIN(TestSimulatedWallWindow)
