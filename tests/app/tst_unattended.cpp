@@ -115,6 +115,8 @@ private slots:
     void boxClosesItselfAndTellsStderr();
     void portForThisRun_data();
     void portForThisRun();
+    void simulateForThisRun_data();
+    void simulateForThisRun();
     void portValues_data();
     void portValues();
     void wrongOptionsAreRefused_data();
@@ -224,6 +226,35 @@ void TestUnattended::portForThisRun()
     }
 }
 
+void TestUnattended::simulateForThisRun_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("COM1") << QStringList{QStringLiteral("--simulate")};
+    QTest::newRow("the COMn of --port")
+        << QStringList{QStringLiteral("--simulate"), QStringLiteral("--port=COM2")};
+}
+
+// The run's port goes to the simulated wall: neither the stored port
+// (COM2) nor COM1's device hears a byte of the whole run, and the settings
+// written at the end keep the stored port and map nothing. The box about a
+// file that is not there says that the start-up is through.
+void TestUnattended::simulateForThisRun()
+{
+    QFETCH(QStringList, arguments);
+    Show show;
+    QVERIFY(show.ok());
+    show.writeSetup("1");
+    show.start(arguments + QStringList{QStringLiteral("--unattended"), show.dir.filePath(QStringLiteral("none.mur"))});
+    QVERIFY2(show.waitForError(QStringLiteral("file does not exist")), qPrintable(show.errors));
+    show.terminate();
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(ReadSetupLines(show.dir.path()), show.writtenSetup(QStringLiteral("1")));
+    QCOMPARE(show.com1.readAvailable(), QByteArray());
+    QCOMPARE(show.com2.readAvailable(), QByteArray());
+    QVERIFY(!QFile::exists(show.dir.filePath(QStringLiteral("ports"))));
+}
+
 void TestUnattended::portValues_data()
 {
     QTest::addColumn<QString>("value");
@@ -264,6 +295,9 @@ void TestUnattended::wrongOptionsAreRefused_data()
                                             " to COM4");
     QTest::newRow("COM0") << QStringList{QStringLiteral("--port=COM0")}
                           << QStringLiteral("--port: COM0");
+    QTest::newRow("--simulate and a device")
+        << QStringList{QStringLiteral("--simulate"), QStringLiteral("--port=/dev/ttyUSB0")}
+        << QStringLiteral("panomura: --simulate takes the place of a device");
     QTest::newRow("both window states")
         << QStringList{QStringLiteral("--fullscreen"), QStringLiteral("--minimized")}
         << QStringLiteral("panomura: --fullscreen and --minimized exclude each other");
