@@ -32,6 +32,8 @@ public:
             return {};
         if (t == QAccessible::Name)
             return m_view->screenName(m_screen);
+        if (t == QAccessible::Description)
+            return m_view->splitterSummary(m_screen.address);
         return {};
     }
     void setText(QAccessible::Text, const QString &) override {}

@@ -4,6 +4,8 @@
 #include "ui/simulator/simulatedwallaccessible.h"
 
 #include <QAccessible>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -50,6 +52,9 @@ SimulatedWallView::SimulatedWallView(const SimulatedWall &wall, QWidget *parent)
             list->announce(address);
         }
     });
+    // Its title says whether values wait for an execute.
+    connect(&wall, &SimulatedWall::splitterPendingChanged, this,
+            [this](int address) { update(blockRect(address)); });
     layOut();
 }
 
@@ -192,6 +197,50 @@ QString SimulatedWallView::screenName(const Screen &screen) const
     if (s.freeze())
         name += QStringLiteral(", frozen");
     return name;
+}
+
+QString SimulatedWallView::splitterSummary(int address) const
+{
+    const SplitterState *state = m_wall.splitter(address);
+    if (!state)
+        return {};
+    const SplitterSettings &s = state->shown;
+    QStringList facts{SplitterName(address),
+                      s.rgbInput() ? QStringLiteral("RGB input") : QStringLiteral("CVBS input"),
+                      QStringLiteral("%1 columns").arg(s.columns())};
+    if (s.colourWash())
+        facts << QStringLiteral("colour wash on");
+    if (state->hasPending())
+        facts << QStringLiteral("values wait for an execute");
+    if (state->lastRecall >= 0)
+        facts << QStringLiteral("last recall %1").arg(state->lastRecall);
+    QStringList banks;
+    for (int i = 0; i < 8; ++i) {
+        if (state->memories[std::size_t(i)])
+            banks << QString::number(i + 1);
+    }
+    if (!banks.isEmpty())
+        facts << QStringLiteral("memories %1 stored").arg(banks.join(QStringLiteral(", ")));
+    if (!state->note.isEmpty())
+        facts << state->note;
+    return facts.join(QStringLiteral("; "));
+}
+
+bool SimulatedWallView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        for (const auto &entry : m_blocks) {
+            if (blockRect(entry.first).contains(help->pos())) {
+                QToolTip::showText(help->globalPos(), splitterSummary(entry.first), this);
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void SimulatedWallView::paintEvent(QPaintEvent *event)

@@ -35,6 +35,10 @@ public:
     // "Splitter 002, output 5, crop x 0–25 %, y 0–25 %", and the wash
     // colour or a frozen picture where the splitter shows one.
     QString screenName(const Screen &screen) const;
+    // What the splitter holds beyond its screens: input, columns, what
+    // waits for an execute, its last recall and its memories, and what it
+    // could not carry out.
+    QString splitterSummary(int address) const;
     // The screen under a point of the view, or address -1.
     Screen screenAt(const QPoint &point) const;
 
@@ -44,6 +48,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

@@ -32,6 +32,7 @@ private slots:
     void shortcutOpensTheWindowOnTheStateSoFar();
     void screensAreNamedByTheirCrops();
     void aWrongByteShowsAsAWrongPicture();
+    void descriptionsTellWhatWaitsAndWhatIsStored();
     void cubesFromTheCubeController();
     void portNamesGivesAPortToTheSimulatedWall();
 };
@@ -166,6 +167,26 @@ void TestSimulatedWallWindow::aWrongByteShowsAsAWrongPicture()
     s = SampleAt(w->view(), p.wall().splitter(0)->shown, lines, 0, 0, at);
     QCOMPARE(QColor(s.shown).name(), QColor(s.picture).name());
     QVERIFY(s.shown != right);
+}
+
+void TestSimulatedWallWindow::descriptionsTellWhatWaitsAndWhatIsStored()
+{
+    SimulatedProgram p;
+    SimulatedWallWindow *w = Open(p);
+    QVERIFY(w);
+    SimulatedWall &wall = p.simulation.wall;
+    wall.receive(Frames::SelectDevice(1) + Frames::DeviceProperties(0x0021, 0xF800, 0xFFFF)
+                     + Frames::Execute() + Frames::StoreMemory(2) + Frames::OutputHPos(0, 0, 9),
+                 9600);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(w->view());
+    QCOMPARE(list->childCount(), 8);
+    QCOMPARE(list->child(7)->text(QAccessible::Description),
+             QStringLiteral("Splitter 002; RGB input; 2 columns; values wait for an execute;"
+                            " memories 3 stored"));
+    wall.receive(Frames::Recall(20) + Frames::Execute(), 9600);
+    QCOMPARE(list->child(0)->text(QAccessible::Description),
+             QStringLiteral("Splitter 002; RGB input; 2 columns; last recall 20; memories 3 stored;"
+                            " memory 5 is empty"));
 }
 
 // The cube window puts the line at the cubes' 4800 baud (on its rate
