@@ -152,8 +152,11 @@ void Application::showSimulatedWall()
                                                                       m_mainWindow.get());
         m_places->follow(m_simulatedWallWindow.get());
     }
+    m_simulatedWallWindow->setWindowState(m_simulatedWallWindow->windowState()
+                                          & ~Qt::WindowMinimized);
     m_simulatedWallWindow->show();
     m_simulatedWallWindow->raise();
+    m_simulatedWallWindow->activateWindow();
 }
 
 // Connected once the main window exists, so that its pages show a change

@@ -42,6 +42,9 @@ SimulatedWallView::SimulatedWallView(const SimulatedWall &wall, QWidget *parent)
     auto changed = [this] {
         layOut();
         update();
+        // A splitter's screens joined the list.
+        QAccessibleEvent reordered(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reordered);
     };
     connect(&wall, &SimulatedWall::splitterAdded, this, changed);
     connect(&wall, &SimulatedWall::splitterShown, this, [this](int address) {

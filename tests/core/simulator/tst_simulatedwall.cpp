@@ -4,8 +4,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-Q_DECLARE_METATYPE(QRectF)
-
 // The simulated splitters fed byte sequences as the line carries them.
 class TestSimulatedWall : public QObject
 {
