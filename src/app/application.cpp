@@ -1,8 +1,8 @@
 #include "app/application.h"
 
 #include "core/effects/effectfiles.h"
-#include "core/simulator/simulation.h"
 #include "core/sequence/sequencerunner.h"
+#include "core/simulator/simulation.h"
 #include "ui/adjust/groupdialog.h"
 #include "ui/adjust/monitordialog.h"
 #include "ui/display/cubecontroller.h"
@@ -123,8 +123,9 @@ void Application::createWindows()
     if (m_simulation) {
         // The splitters' input is of the standard the presets are set for.
         m_simulation->wall.setVerticalLines(preferences.verticalLines());
-        QObject::connect(&preferences, &Preferences::lineStandardChanged, &m_simulation->wall,
-                         [this] { m_simulation->wall.setVerticalLines(preferences.verticalLines()); });
+        QObject::connect(
+            &preferences, &Preferences::lineStandardChanged, &m_simulation->wall,
+            [this] { m_simulation->wall.setVerticalLines(preferences.verticalLines()); });
         auto *show = new QAction(QStringLiteral("Simulated Wall"), m_mainWindow.get());
         show->setObjectName(QStringLiteral("showSimulatedWall"));
         show->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
@@ -148,8 +149,8 @@ void Application::showSimulatedWall()
     if (!m_simulation)
         return;
     if (!m_simulatedWallWindow) {
-        m_simulatedWallWindow = std::make_unique<SimulatedWallWindow>(*m_simulation,
-                                                                      m_mainWindow.get());
+        m_simulatedWallWindow
+            = std::make_unique<SimulatedWallWindow>(*m_simulation, m_mainWindow.get());
         m_places->follow(m_simulatedWallWindow.get());
     }
     m_simulatedWallWindow->setWindowState(m_simulatedWallWindow->windowState()

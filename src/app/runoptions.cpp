@@ -1,8 +1,8 @@
 #include "app/runoptions.h"
 
 #include "app/application.h"
-#include "core/simulator/portrouter.h"
 #include "core/settings/preferences.h"
+#include "core/simulator/portrouter.h"
 #include "ui/toolkit/qtmessageboxes.h"
 
 #include <QCommandLineParser>
@@ -79,7 +79,8 @@ QString ReadRunOptions(const QCommandLineParser &parser, RunOptions &options)
     options.unattended = parser.isSet(UnattendedName);
     options.simulate = parser.isSet(SimulateName);
     if (options.simulate && !options.device.isEmpty())
-        return QStringLiteral("--simulate takes the place of a device: give --port COMn or no --port");
+        return QStringLiteral(
+            "--simulate takes the place of a device: give --port COMn or no --port");
     return {};
 }
 

@@ -244,7 +244,9 @@ void TestUnattended::simulateForThisRun()
     Show show;
     QVERIFY(show.ok());
     show.writeSetup("1");
-    show.start(arguments + QStringList{QStringLiteral("--unattended"), show.dir.filePath(QStringLiteral("none.mur"))});
+    show.start(arguments
+               + QStringList{QStringLiteral("--unattended"),
+                             show.dir.filePath(QStringLiteral("none.mur"))});
     QVERIFY2(show.waitForError(QStringLiteral("file does not exist")), qPrintable(show.errors));
     show.terminate();
     if (QTest::currentTestFailed())

@@ -26,21 +26,20 @@ struct Choice
 };
 
 constexpr Choice Choices[] = {
-    {"AJN", "AJ", "Normal"},  {"AJY", "AJ", "Set-up"}, {"MLY", "ML", "On"},
-    {"MLN", "ML", "Off"},     {"CBY", "CB", "On"},     {"CBN", "CB", "Off"},
-    {"CM1", "CM", "Mode 1"},  {"CM2", "CM", "Mode 2"}, {"CON", "CO", "On"},
-    {"COF", "CO", "Off"},     {"VMY", "VM", "On"},     {"VMN", "VM", "Off"},
-    {"DIY", "DI", "Enable"},  {"DIN", "DI", "Disable"}, {"RON", "R", "On"},
-    {"ROF", "R", "Off"},      {"GON", "G", "On"},      {"GOF", "G", "Off"},
-    {"BON", "B", "On"},       {"BOF", "B", "Off"},
+    {"AJN", "AJ", "Normal"}, {"AJY", "AJ", "Set-up"},  {"MLY", "ML", "On"},
+    {"MLN", "ML", "Off"},    {"CBY", "CB", "On"},      {"CBN", "CB", "Off"},
+    {"CM1", "CM", "Mode 1"}, {"CM2", "CM", "Mode 2"},  {"CON", "CO", "On"},
+    {"COF", "CO", "Off"},    {"VMY", "VM", "On"},      {"VMN", "VM", "Off"},
+    {"DIY", "DI", "Enable"}, {"DIN", "DI", "Disable"}, {"RON", "R", "On"},
+    {"ROF", "R", "Off"},     {"GON", "G", "On"},       {"GOF", "G", "Off"},
+    {"BON", "B", "On"},      {"BOF", "B", "Off"},
 };
 
 bool IsParameterCode(const QByteArray &code)
 {
-    static const QList<QByteArray> codes{"COL", "CNT", "BRT", "TNT", "SHP", "LWT",
-                                         "HPI", "HSI", "HBL", "HBR", "HPH", "VSI",
-                                         "VLI", "VST", "VMS", "VML", "VPH", "ABL",
-                                         "ABG"};
+    static const QList<QByteArray> codes{"COL", "CNT", "BRT", "TNT", "SHP", "LWT", "HPI",
+                                         "HSI", "HBL", "HBR", "HPH", "VSI", "VLI", "VST",
+                                         "VMS", "VML", "VPH", "ABL", "ABG"};
     return codes.contains(code);
 }
 
@@ -92,7 +91,7 @@ bool CubeState::apply(const QByteArray &body)
         return true;
     }
     if (body == "PAL" || body == "NTS" || body == "TVA") {
-        standard = body == "PAL" ? QStringLiteral("PAL")
+        standard = body == "PAL"   ? QStringLiteral("PAL")
                    : body == "NTS" ? QStringLiteral("NTSC")
                                    : QStringLiteral("AUTO");
         return true;

@@ -14,8 +14,8 @@ struct CubeState
     // "07"; empty after "IDC" until an "IDS" gives it one.
     QByteArray address;
     Power power = Power::Unknown;
-    QString input;    // "Video", "Y/C", "RGB"; empty while not told
-    QString standard; // "PAL", "NTSC", "AUTO"
+    QString input;      // "Video", "Y/C", "RGB"; empty while not told
+    QString standard;   // "PAL", "NTSC", "AUTO"
     int userMemory = 0; // 1..3, 0 while not told
     // The two-choice switches by their mnemonic's stem ("AJ" mode,
     // "ML" light correction, "CB" combination, "CM" colour mode, "CO"

@@ -53,10 +53,10 @@ public:
 
     struct Counts
     {
-        qint64 frames = 0;     // decoded frames taken by a device
-        qint64 unknown = 0;    // bytes no device could read (Unknown, Broken)
-        qint64 unheard = 0;    // bytes at a rate their devices do not listen at
-        qint64 keypad = 0;     // keypad codes: no such monitors on this wall
+        qint64 frames = 0;  // decoded frames taken by a device
+        qint64 unknown = 0; // bytes no device could read (Unknown, Broken)
+        qint64 unheard = 0; // bytes at a rate their devices do not listen at
+        qint64 keypad = 0;  // keypad codes: no such monitors on this wall
         bool operator==(const Counts &) const = default;
     };
     const Counts &counts() const { return m_counts; }

@@ -77,8 +77,8 @@ SplitterSettings PresetSettings(int preset, const SplitterSettings &from, int li
                 continue;
             const Span &span = spans[std::size_t(cell - 'A')];
             const int down = span.r1 - span.r0 + 1;
-            s.rows[std::size_t(r)] = {quint16(lines * (r - span.r0) / down),
-                                      quint16(0x8000 / down)};
+            s.rows[std::size_t(r)]
+                = {quint16(lines * (r - span.r0) / down), quint16(0x8000 / down)};
             break;
         }
     }

@@ -72,7 +72,8 @@ PortMap::Map PortsDialog::map() const
         const QString device = index > 0 && field->currentText() == field->itemText(index)
                                    ? field->itemData(index).toString()
                                    : field->currentText().trimmed();
-        if (!device.isEmpty() && (PortMap::IsSimulatedWall(device) || !device.contains(QChar(u'\0'))))
+        if (!device.isEmpty()
+            && (PortMap::IsSimulatedWall(device) || !device.contains(QChar(u'\0'))))
             map.insert(i + 1, device);
     }
     return map;

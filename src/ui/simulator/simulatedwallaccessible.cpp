@@ -13,10 +13,7 @@ public:
 
     bool isValid() const override { return m_view && m_view->showsScreen(m_screen); }
     QObject *object() const override { return nullptr; }
-    QWindow *window() const override
-    {
-        return m_view ? m_view->window()->windowHandle() : nullptr;
-    }
+    QWindow *window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
     QAccessibleInterface *parent() const override
     {
         return m_view ? QAccessible::queryAccessibleInterface(m_view.data()) : nullptr;
@@ -137,7 +134,8 @@ int SimulatedWallAccessible::indexOfChild(const QAccessibleInterface *child) con
 {
     const auto all = view()->screens();
     for (int i = 0; i < int(all.size()); ++i) {
-        const auto known = m_screens.find({all[std::size_t(i)].address, all[std::size_t(i)].output});
+        const auto known
+            = m_screens.find({all[std::size_t(i)].address, all[std::size_t(i)].output});
         if (known != m_screens.end() && QAccessible::accessibleInterface(known->second) == child)
             return i;
     }

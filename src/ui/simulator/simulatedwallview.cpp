@@ -5,9 +5,9 @@
 
 #include <QAccessible>
 #include <QHelpEvent>
-#include <QToolTip>
-#include <QPaintEvent>
 #include <QPainter>
+#include <QPaintEvent>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -92,7 +92,8 @@ QImage SimulatedWallView::testPicture(int address)
     const QRect label(4, 4, cw * 2 - 8, ch / 2);
     p.fillRect(label, QColor(255, 255, 255));
     p.setPen(QColor(0, 0, 0));
-    p.drawText(label, Qt::AlignCenter, QStringLiteral("IN %1").arg(address + 1, 3, 10, QLatin1Char('0')));
+    p.drawText(label, Qt::AlignCenter,
+               QStringLiteral("IN %1").arg(address + 1, 3, 10, QLatin1Char('0')));
     return image;
 }
 
@@ -258,8 +259,8 @@ void SimulatedWallView::paintEvent(QPaintEvent *event)
         const SplitterSettings &s = state.shown;
         p.fillRect(block, QColor(40, 40, 40));
         p.setPen(QColor(230, 230, 230));
-        QStringList facts{SplitterName(address), s.rgbInput() ? QStringLiteral("RGB")
-                                                              : QStringLiteral("CVBS")};
+        QStringList facts{SplitterName(address),
+                          s.rgbInput() ? QStringLiteral("RGB") : QStringLiteral("CVBS")};
         if (s.interpolation())
             facts << QStringLiteral("interp.");
         if (s.vertical2x())
@@ -294,8 +295,8 @@ void SimulatedWallView::paintEvent(QPaintEvent *event)
                 const double sx = target.width() / crop.width();
                 const double sy = target.height() / crop.height();
                 const QRectF to(target.left() + (part.left() + turn - crop.left()) * sx,
-                                target.top() + (part.top() - crop.top()) * sy,
-                                part.width() * sx, part.height() * sy);
+                                target.top() + (part.top() - crop.top()) * sy, part.width() * sx,
+                                part.height() * sy);
                 const QRectF from(part.left() * picture.width(), part.top() * picture.height(),
                                   part.width() * picture.width(), part.height() * picture.height());
                 p.drawImage(to, picture, from);

@@ -28,11 +28,12 @@ QString PowerText(CubeState::Power power)
 
 QString SwitchesText(const CubeState &cube)
 {
-    static const std::pair<const char *, const char *> names[] = {
-        {"AJ", "Mode"},      {"ML", "Light correction"}, {"CB", "Combination"},
-        {"CM", "Color mode"}, {"CO", "Color"},          {"VM", "Video mute"},
-        {"DI", "OSD"},       {"R", "Red"},              {"G", "Green"},
-        {"B", "Blue"}};
+    static const std::pair<const char *, const char *> names[]
+        = {{"AJ", "Mode"},        {"ML", "Light correction"},
+           {"CB", "Combination"}, {"CM", "Color mode"},
+           {"CO", "Color"},       {"VM", "Video mute"},
+           {"DI", "OSD"},         {"R", "Red"},
+           {"G", "Green"},        {"B", "Blue"}};
     QStringList parts;
     for (const auto &[stem, name] : names) {
         const auto it = cube.switches.constFind(QByteArray(stem));
@@ -143,10 +144,9 @@ void SimulatedWallWindow::showLine()
 {
     const SimulatedLine &line = m_simulation.line;
     const SimulatedWall::Counts &counts = m_simulation.wall.counts();
-    QString text = line.isOpen() ? QStringLiteral("COM%1 at %2 baud.")
-                                       .arg(line.comNumber())
-                                       .arg(line.baud())
-                                 : QStringLiteral("The simulated line is closed.");
+    QString text = line.isOpen()
+                       ? QStringLiteral("COM%1 at %2 baud.").arg(line.comNumber()).arg(line.baud())
+                       : QStringLiteral("The simulated line is closed.");
     text += QStringLiteral(" Frames taken: %1.").arg(counts.frames);
     if (counts.unheard > 0)
         text += QStringLiteral(" Bytes at a rate their devices do not listen at"

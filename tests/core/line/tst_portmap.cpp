@@ -163,8 +163,8 @@ void TestPortMap::simulatedWallLines_data()
     QTest::addColumn<QList<int>>("simulated");
     QTest::addColumn<PortMap::Map>("devices");
     QTest::newRow("beside devices")
-        << QByteArray("COM1=/dev/ttyUSB0\nCOM2 simulated\nCOM3\tsimulated\r\n")
-        << QList<int>{2, 3} << PortMap::Map{{1, QStringLiteral("/dev/ttyUSB0")}};
+        << QByteArray("COM1=/dev/ttyUSB0\nCOM2 simulated\nCOM3\tsimulated\r\n") << QList<int>{2, 3}
+        << PortMap::Map{{1, QStringLiteral("/dev/ttyUSB0")}};
     // A device of that name is a device: only the line without "=" is the wall.
     QTest::newRow("a path named simulated")
         << QByteArray("COM1=simulated\nCOM2=/dev/simulated\n") << QList<int>{}
@@ -180,8 +180,7 @@ void TestPortMap::simulatedWallLines_data()
     // reserved value of the map.
     QTest::newRow("a path with a NUL")
         << (QByteArray("COM1=") + '\0' + "simulated wall\nCOM2=/dev/tty" + '\0' + "USB0\n")
-        << QList<int>{}
-        << PortMap::Map{};
+        << QList<int>{} << PortMap::Map{};
 }
 
 void TestPortMap::simulatedWallLines()
@@ -212,8 +211,8 @@ void TestPortMap::simulatedWallLines()
 
 void TestPortMap::simulatedWallInTheFile()
 {
-    QVERIFY(PortMap::Save({{2, PortMap::SimulatedWall()}, {3, QStringLiteral("/dev/ttyUSB1")}})
-                .ok());
+    QVERIFY(
+        PortMap::Save({{2, PortMap::SimulatedWall()}, {3, QStringLiteral("/dev/ttyUSB1")}}).ok());
     QFile f(PortMap::Path());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("COM2 simulated\nCOM3=/dev/ttyUSB1\n"));

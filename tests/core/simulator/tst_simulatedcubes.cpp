@@ -40,8 +40,7 @@ void TestSimulatedCubes::commandsSetTheCube_data()
     QTest::addColumn<QString>("state");
     const QString a = Cube::Address(false, QStringLiteral("7"));
     QTest::newRow("power on, then off")
-        << QByteArrayList{Cube::PowerOn(a)} + QByteArrayList{Cube::PowerOff(a)}
-        << "power 2   0";
+        << QByteArrayList{Cube::PowerOn(a)} + QByteArrayList{Cube::PowerOff(a)} << "power 2   0";
     QTest::newRow("input, standard, user memory")
         << QByteArrayList{Cube::InputSelect(a, 1), Cube::VideoStandard(a, 1),
                           Cube::UserMemory(a, 2)}
@@ -56,15 +55,14 @@ void TestSimulatedCubes::commandsSetTheCube_data()
                           Cube::AblAdjust(a, 1, Cube::Adjustment::Down, 10)}
         << "power 0   0 ABG=-100 HSI=10";
     QTest::newRow("RGB adjust of red and blue")
-        << Cube::RgbAdjust(a, Cube::Colour::Red | Cube::Colour::Blue, 11,
-                           Cube::Adjustment::Up, 2)
+        << Cube::RgbAdjust(a, Cube::Colour::Red | Cube::Colour::Blue, 11, Cube::Adjustment::Up, 2)
         << "power 0   0 B12=3 R12=3";
     QTest::newRow("convergence point left and up")
         << Cube::ConvergenceMove(a, Cube::Colour::Green, 12, Cube::Direction::Left)
                + Cube::ConvergenceMove(a, Cube::Colour::Green, 12, Cube::Direction::Up)
         << "power 0   0 G83 H=-1 G83 V=-1";
     QTest::newRow("the seven start-up choices")
-        << QByteArrayList{Cube::Mode(a, 0),       Cube::LightCorrection(a, 1),
+        << QByteArrayList{Cube::Mode(a, 0),        Cube::LightCorrection(a, 1),
                           Cube::Combination(a, 1), Cube::ColorMode(a, 0),
                           Cube::ColorOnOff(a, 0),  Cube::VideoMute(a, 1),
                           Cube::OsdDisplay(a, 0)}

@@ -169,7 +169,8 @@ void TestSimulatedLine::fullRefreshTakesItsLineTime()
         for (int r = 0; r < 4; ++r)
             frames << Frames::RowVPos(r, quint16(a)) << Frames::RowVZoom(r, 0x8000);
         for (int n = 0; n < 16; ++n)
-            frames << Frames::OutputHPos(n / 4, n % 4, quint16(n)) << Frames::OutputHZoom(n / 4, n % 4, 0x8000);
+            frames << Frames::OutputHPos(n / 4, n % 4, quint16(n))
+                   << Frames::OutputHZoom(n / 4, n % 4, 0x8000);
         frames << Frames::DeviceProperties(3, 0xF800, 0xFFFF);
         for (const QByteArray &f : frames) {
             link.SendRefreshFrame(f, a);
@@ -194,8 +195,9 @@ void TestSimulatedLine::fullRefreshTakesItsLineTime()
     // first write (64 devices at 9600 baud: 11.4 s), seen at the next step.
     const qint64 byteNs = 10'000'000'000LL / baud;
     const qint64 lineTime = sent.size() * byteNs;
-    QVERIFY2(lastArrived >= lineTime && lastArrived < lineTime + 1'000'000,
-             qPrintable(QStringLiteral("%1 ns for %2 ns of line time").arg(lastArrived).arg(lineTime)));
+    QVERIFY2(
+        lastArrived >= lineTime && lastArrived < lineTime + 1'000'000,
+        qPrintable(QStringLiteral("%1 ns for %2 ns of line time").arg(lastArrived).arg(lineTime)));
     // The lead, and at most one frame (8 bytes) handed over as it ran out.
     QVERIFY2(most * byteNs <= Link::LeadNs + 8 * byteNs, qPrintable(QString::number(most)));
 }
@@ -205,8 +207,8 @@ void TestSimulatedLine::routerOpensWhatThePortIsGivenTo()
     RecordingBackend device;
     Simulation simulation;
     PortRouter router(device, simulation.line);
-    QVERIFY(PortMap::Save({{2, PortMap::SimulatedWall()}, {3, QStringLiteral("/dev/ttyUSB0")}})
-                .ok());
+    QVERIFY(
+        PortMap::Save({{2, PortMap::SimulatedWall()}, {3, QStringLiteral("/dev/ttyUSB0")}}).ok());
     struct Case
     {
         int com;

@@ -55,19 +55,19 @@ void TestSimulatedWall::valuesTakeEffectAtExecute_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("value");
     QTest::addColumn<int>("before");
-    QTest::newRow("properties") << Frames::DeviceProperties(0x0109, 0x07E0, 0xF0FF)
-                                << "properties" << 0x0149 << 0;
-    QTest::newRow("wash colour") << Frames::DeviceProperties(0, 0x07E0, 0xFFFF) << "wash"
-                                 << 0x07E0 << 0xF800;
-    QTest::newRow("output mask") << Frames::DeviceProperties(0, 0xF800, 0xFF7F) << "mask"
-                                 << 0xFF7F << 0xFFFF;
+    QTest::newRow("properties") << Frames::DeviceProperties(0x0109, 0x07E0, 0xF0FF) << "properties"
+                                << 0x0149 << 0;
+    QTest::newRow("wash colour") << Frames::DeviceProperties(0, 0x07E0, 0xFFFF) << "wash" << 0x07E0
+                                 << 0xF800;
+    QTest::newRow("output mask") << Frames::DeviceProperties(0, 0xF800, 0xFF7F) << "mask" << 0xFF7F
+                                 << 0xFFFF;
     QTest::newRow("row 2 VPos, odd") << Frames::RowVPos(2, 279) << "vpos2" << 278 << 0;
     QTest::newRow("row 1 VZoom") << Frames::RowVZoom(1, 0x4000) << "vzoom1" << 0x4000 << 0x8000;
     // Output 6 is row 1, column 2: opcode 0xA9 numbers it column first.
     QTest::newRow("output 6 HPos") << Frames::OutputHPos(1, 2, 341) << "hpos6" << 341 << 0;
     QTest::newRow("output 15 HPos 511") << Frames::OutputHPos(3, 3, 511) << "hposf" << 511 << 0;
-    QTest::newRow("output 12 HZoom") << Frames::OutputHZoom(3, 0, 0x2AAA) << "hzoomc" << 0x2AAA
-                                     << 0x8000;
+    QTest::newRow("output 12 HZoom")
+        << Frames::OutputHZoom(3, 0, 0x2AAA) << "hzoomc" << 0x2AAA << 0x8000;
     // A byte out of its range still goes in: a wrong picture shows it.
     QTest::newRow("HPos below 0x1000")
         << QByteArray::fromHex("a0 00 0f 60") << "hpos0" << 0xFF00 << 0;
@@ -200,8 +200,8 @@ void TestSimulatedWall::presetsByTheirLayouts_data()
         << 3 << 7 << QRectF(1, 186 / 558.0, sixth, sixth) << false;
     QTest::newRow("3x3 + 3x1, tall right column")
         << 6 << 11 << QRectF(0, 372 / 558.0, 1, sixth) << false;
-    QTest::newRow("3x3 colour, centre") << 2 << 5 << QRectF(170 / 512.0, third, sixth, sixth)
-                                        << false;
+    QTest::newRow("3x3 colour, centre")
+        << 2 << 5 << QRectF(170 / 512.0, third, sixth, sixth) << false;
     QTest::newRow("3x3 colour, right column red") << 2 << 3 << QRectF(0, 0, 1, sixth) << true;
     QTest::newRow("3x3 colour, bottom row red") << 2 << 12 << QRectF(0, 0, 1, 1) << true;
     QTest::newRow("2x2 centre, output 7") << 7 << 6 << QRectF(0.5, 0, 0.5, 0.5) << false;

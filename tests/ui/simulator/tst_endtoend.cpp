@@ -6,8 +6,8 @@
 #include "ui/toolkit/filelistbox.h"
 #include "ui/toolkit/radiogroup.h"
 
-#include <QRadioButton>
 #include "ui/wall/wallsizedialog.h"
+#include <QRadioButton>
 
 #include <QCheckBox>
 #include <QFile>
@@ -78,7 +78,9 @@ QString Differences(const SimulatedProgram &p)
         }
     }
     if (int(p.wall().splitters().size()) < count)
-        out << QStringLiteral("%1 splitters for %2 devices").arg(p.wall().splitters().size()).arg(count);
+        out << QStringLiteral("%1 splitters for %2 devices")
+                   .arg(p.wall().splitters().size())
+                   .arg(count);
     return out.join(QLatin1Char('\n'));
 }
 
@@ -131,41 +133,34 @@ void TestEndToEnd::workspaceReachesTheWall_data()
 {
     QTest::addColumn<Action>("action");
     QTest::addColumn<int>("splitters");
-    QTest::newRow("a block of 2 x 3 screens")
-        << Action([](SimulatedProgram &p) { PlaceBlock(p, 2, 3, {68, 52}); }) << 1;
-    QTest::newRow("a second device")
-        << Action([](SimulatedProgram &p) {
-               PlaceBlock(p, 2, 2, {4, 4});
-               PlaceBlock(p, 3, 4, {300, 4});
-           })
-        << 2;
-    QTest::newRow("a screen from Get Monitor")
-        << Action([](SimulatedProgram &p) {
-               p.drag(p.find<QPushButton>(QStringLiteral("GetMonitor")), {1, 1}, {100, 100});
-           })
-        << 1;
-    QTest::newRow("a geometry rectangle over three screens")
-        << Action([](SimulatedProgram &p) {
-               auto *getMonitor = p.find<QPushButton>(QStringLiteral("GetMonitor"));
-               p.drag(getMonitor, {1, 1}, {65, 49});
-               p.drag(getMonitor, {1, 1}, {97, 49});
-               p.drag(getMonitor, {1, 1}, {65, 73});
-               p.find<RadioGroup>(QStringLiteral("modesel"))->setItemIndex(1);
-               QTest::mousePress(p.workspace(), Qt::LeftButton, {}, {60, 45});
-               QTest::mouseMove(p.workspace(), {100, 70});
-               QTest::mouseMove(p.workspace(), {130, 95});
-               QTest::mouseRelease(p.workspace(), Qt::LeftButton, {}, {130, 95});
-           })
-        << 1;
-    QTest::newRow("freeze, columns and vertical mode clicked")
-        << Action([](SimulatedProgram &p) {
-               PlaceBlock(p, 2, 2, {4, 4});
-               ClickProperty(p, "DevFrz");
-               ClickProperty(p, "devcols");
-               ClickProperty(p, "devmode");
-               ClickProperty(p, "DevVideo");
-           })
-        << 1;
+    QTest::newRow("a block of 2 x 3 screens") << Action([](SimulatedProgram &p) {
+        PlaceBlock(p, 2, 3, {68, 52});
+    }) << 1;
+    QTest::newRow("a second device") << Action([](SimulatedProgram &p) {
+        PlaceBlock(p, 2, 2, {4, 4});
+        PlaceBlock(p, 3, 4, {300, 4});
+    }) << 2;
+    QTest::newRow("a screen from Get Monitor") << Action([](SimulatedProgram &p) {
+        p.drag(p.find<QPushButton>(QStringLiteral("GetMonitor")), {1, 1}, {100, 100});
+    }) << 1;
+    QTest::newRow("a geometry rectangle over three screens") << Action([](SimulatedProgram &p) {
+        auto *getMonitor = p.find<QPushButton>(QStringLiteral("GetMonitor"));
+        p.drag(getMonitor, {1, 1}, {65, 49});
+        p.drag(getMonitor, {1, 1}, {97, 49});
+        p.drag(getMonitor, {1, 1}, {65, 73});
+        p.find<RadioGroup>(QStringLiteral("modesel"))->setItemIndex(1);
+        QTest::mousePress(p.workspace(), Qt::LeftButton, {}, {60, 45});
+        QTest::mouseMove(p.workspace(), {100, 70});
+        QTest::mouseMove(p.workspace(), {130, 95});
+        QTest::mouseRelease(p.workspace(), Qt::LeftButton, {}, {130, 95});
+    }) << 1;
+    QTest::newRow("freeze, columns and vertical mode clicked") << Action([](SimulatedProgram &p) {
+        PlaceBlock(p, 2, 2, {4, 4});
+        ClickProperty(p, "DevFrz");
+        ClickProperty(p, "devcols");
+        ClickProperty(p, "devmode");
+        ClickProperty(p, "DevVideo");
+    }) << 1;
     QTest::newRow("roll on every device, Global Device Properties ticked")
         << Action([](SimulatedProgram &p) {
                PlaceBlock(p, 1, 2, {4, 4});
@@ -176,28 +171,24 @@ void TestEndToEnd::workspaceReachesTheWall_data()
                ClickProperty(p, "devcols");
            })
         << 3;
-    QTest::newRow("a colour wash in white")
-        << Action([](SimulatedProgram &p) {
-               PlaceBlock(p, 2, 2, {4, 4});
-               ClickProperty(p, "DevColor");
-               p.colors.answers = {qRgb(255, 255, 255)};
-               QTest::mouseClick(p.find<QWidget>(QStringLiteral("Color")), Qt::LeftButton);
-           })
-        << 1;
-    QTest::newRow("an effect loaded with Edit")
-        << Action([](SimulatedProgram &p) {
-               QFile f(p.dir.filePath(QStringLiteral("three.mur")));
-               QVERIFY(f.open(QIODevice::WriteOnly));
-               QVERIFY(f.write(Effect()) == 3 * 168);
-               f.close();
-               p.window()->notebook()->setCurrentIndex(2);
-               auto *files = p.find<FileListBox>("FileListBox1");
-               files->reread();
-               QVERIFY(files->selectFile(QStringLiteral("three.mur")));
-               p.click("Load");
-               QCOMPARE(p.app.model.count(), 3);
-           })
-        << 3;
+    QTest::newRow("a colour wash in white") << Action([](SimulatedProgram &p) {
+        PlaceBlock(p, 2, 2, {4, 4});
+        ClickProperty(p, "DevColor");
+        p.colors.answers = {qRgb(255, 255, 255)};
+        QTest::mouseClick(p.find<QWidget>(QStringLiteral("Color")), Qt::LeftButton);
+    }) << 1;
+    QTest::newRow("an effect loaded with Edit") << Action([](SimulatedProgram &p) {
+        QFile f(p.dir.filePath(QStringLiteral("three.mur")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.write(Effect()) == 3 * 168);
+        f.close();
+        p.window()->notebook()->setCurrentIndex(2);
+        auto *files = p.find<FileListBox>("FileListBox1");
+        files->reread();
+        QVERIFY(files->selectFile(QStringLiteral("three.mur")));
+        p.click("Load");
+        QCOMPARE(p.app.model.count(), 3);
+    }) << 3;
 }
 
 void TestEndToEnd::workspaceReachesTheWall()
@@ -317,7 +308,8 @@ void TestEndToEnd::globalVideoBitsSendTheCurrentWord()
     p.drain();
     QCOMPARE(p.app.model.wall(0).Properties & 3, 1);
     QCOMPARE(p.wall().splitter(0)->shown.columns(), 3);
-    QCOMPARE(p.wall().splitter(0)->shown.properties, quint16(p.app.model.wall(1).Properties | 0x40));
+    QCOMPARE(p.wall().splitter(0)->shown.properties,
+             quint16(p.app.model.wall(1).Properties | 0x40));
     QVERIFY(Differences(p).startsWith(QStringLiteral("Splitter 001 properties")));
     p.click("Refresh");
     p.drain();

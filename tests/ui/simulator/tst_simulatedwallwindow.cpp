@@ -2,10 +2,10 @@
 #include "core/line/frames.h"
 #include "simulatedprogram.h"
 #include "ui/display/cubecontroller.h"
-#include "ui/simulator/simulatedwallview.h"
-#include "ui/simulator/simulatedwallwindow.h"
 #include "ui/main/portsdialog.h"
 #include "ui/main/setuppage.h"
+#include "ui/simulator/simulatedwallview.h"
+#include "ui/simulator/simulatedwallwindow.h"
 #include "ui/toolkit/radiogroup.h"
 #include "ui/wall/editwallpage.h"
 #include "ui/wall/wallsizedialog.h"
@@ -14,13 +14,13 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
-#include <QRadioButton>
-#include <QTabWidget>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTabWidget>
 #include <QTest>
 
 // The "Simulated Wall" window of the real program: its screens through the
@@ -77,8 +77,8 @@ Sample SampleAt(SimulatedWallView *view, const SplitterSettings &s, int lines, i
     const QRectF crop = s.crop(output, lines);
     const QPointF into(crop.x() + (at.x() + 0.5) / screen.width() * crop.width(),
                        crop.y() + (at.y() + 0.5) / screen.height() * crop.height());
-    return {shown.pixel(at), picture.pixel(int(into.x() * picture.width()),
-                                           int(into.y() * picture.height()))};
+    return {shown.pixel(at),
+            picture.pixel(int(into.x() * picture.width()), int(into.y() * picture.height()))};
 }
 
 } // namespace
