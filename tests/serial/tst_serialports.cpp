@@ -42,7 +42,7 @@ void TestSerialPorts::listingShowsWhichComEachPortIs()
     QVERIFY(QFile::link(pty.slavePath(), stable));
     // COM3 is mapped through the stable link, COM6 by hand; both reach the
     // same device, which the system lists under its own name.
-    QVERIFY(PortMap::Save({{3, stable}, {6, pty.slavePath()}}).ok());
+    QVERIFY(PortMap::Save({{2, PortMap::SimulatedWall()}, {3, stable}, {6, pty.slavePath()}}).ok());
     const QList<DetectedPort> detected{
         {pty.slavePath(), QStringLiteral("FT232R USB UART"), QStringLiteral("Maker"), stable},
         {QStringLiteral("/dev/ttyUSB9"), QString(), QString(), QString()}};
@@ -56,6 +56,9 @@ void TestSerialPorts::listingShowsWhichComEachPortIs()
              qPrintable(all));
     QVERIFY2(lines.contains(
                  QStringLiteral("  COM6\t%1\t(mapped on the SetUp page)").arg(pty.slavePath())),
+             qPrintable(all));
+    // The simulated wall is named as such, and is there.
+    QVERIFY2(lines.contains(QStringLiteral("  COM2\tSimulated wall\t(mapped on the SetUp page)")),
              qPrintable(all));
     // Unmapped ports above COM4 are not listed.
     QVERIFY(!all.contains(QStringLiteral("COM5")));
