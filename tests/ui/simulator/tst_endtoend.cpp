@@ -1,6 +1,7 @@
 #include "core/effects/effectfile.h"
 #include "core/wall/wall.h"
 #include "simulatedprogram.h"
+#include "ui/adjust/monitordialog.h"
 #include "ui/main/setuppage.h"
 #include "ui/presets/patchsavedialog.h"
 #include "ui/toolkit/filelistbox.h"
@@ -11,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -177,6 +179,36 @@ void TestEndToEnd::workspaceReachesTheWall_data()
         p.colors.answers = {qRgb(255, 255, 255)};
         QTest::mouseClick(p.find<QWidget>(QStringLiteral("Color")), Qt::LeftButton);
     }) << 1;
+    QTest::newRow("values typed into Selected Monitor Parameters, and its Color box")
+        << Action([](SimulatedProgram &p) {
+               PlaceBlock(p, 2, 2, {4, 4});
+               MonitorDialog *dialog = p.app.monitorDialog();
+               dialog->showMonitor(p.app.model.wall(0).output(5));
+               for (const auto &[field, value] :
+                    {std::pair{"HP", "300"}, std::pair{"VP", "101"}, std::pair{"HZ", "3"}}) {
+                   auto *edit = dialog->findChild<QLineEdit *>(QString::fromLatin1(field));
+                   QVERIFY2(edit, field);
+                   edit->selectAll();
+                   QTest::keyClicks(edit, QString::fromLatin1(value));
+                   QTest::keyClick(edit, Qt::Key_Return);
+               }
+               QTest::mouseClick(dialog->findChild<QCheckBox *>(QStringLiteral("Color")),
+                                 Qt::LeftButton, {}, {4, 4});
+               QCOMPARE(p.app.model.wall(0).output(5).HPos, quint16(300));
+               QVERIFY(p.app.model.wall(0).output(5).ColorFlag);
+           })
+        << 1;
+    QTest::newRow("a second device undone")
+        << Action([](SimulatedProgram &p) {
+               PlaceBlock(p, 2, 2, {4, 4});
+               p.drain();
+               PlaceBlock(p, 1, 1, {300, 300});
+               p.drain();
+               QTest::keyClick(p.window()->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+               QCOMPARE(p.app.model.count(), 1);
+           })
+        // Splitter 002 is still on the line, showing what it was sent.
+        << 2;
     QTest::newRow("an effect loaded with Edit") << Action([](SimulatedProgram &p) {
         QFile f(p.dir.filePath(QStringLiteral("three.mur")));
         QVERIFY(f.open(QIODevice::WriteOnly));

@@ -239,6 +239,8 @@ void TestSimulatedWallWindow::portNamesGivesAPortToTheSimulatedWall()
     QCOMPARE(ports.readAll(), QByteArray("COM2 simulated\n"));
 
     RadioGroup *serial = p.window()->setUpPage()->portChoice();
+    QVERIFY2(serial->item(1)->toolTip().startsWith(QStringLiteral("COM2: Simulated wall")),
+             qPrintable(serial->item(1)->toolTip()));
     QTest::mouseClick(serial->item(1), Qt::LeftButton, {}, {4, 4});
     p.drain();
     QCOMPARE(p.simulation.line.comNumber(), 2);
