@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/adjust/groupadjuster.h"
+#include "core/common/divertibleboxes.h"
 #include "core/adjust/monitoradjuster.h"
 #include "core/effects/document.h"
 #include "core/line/finaldrain.h"
@@ -9,6 +10,7 @@
 #include "core/line/splitter.h"
 #include "core/sequence/sequence.h"
 #include "core/settings/preferences.h"
+#include "core/settings/remotesettings.h"
 #include "core/wall/wallmodel.h"
 #include "core/wall/workspacehistory.h"
 #include "ui/toolkit/hintswitch.h"
@@ -27,6 +29,8 @@ class GroupDialog;
 class Keypad;
 class PatchSaveDialog;
 class CubeController;
+class RemoteControl;
+class RemoteServer;
 
 // The program's state objects and its windows, created once in a fixed
 // order and kept until the end.
@@ -34,7 +38,7 @@ class Application
 {
 public:
     // Without a colour chooser the standard colour dialog is used.
-    Application(MessageBoxes &boxes, PortBackend &backend, ColorChooser *colors = nullptr);
+    Application(MessageBoxes &shownBoxes, PortBackend &backend, ColorChooser *colors = nullptr);
     ~Application();
 
     // The main window first (its creation steps run before any other
@@ -43,6 +47,9 @@ public:
     // How the main window shows at start: normal, full screen or minimized.
     void setStartWindowState(Qt::WindowState state) { m_startWindowState = state; }
 
+    // Every box of the objects below goes through here, so that a remote
+    // call answers with it instead of showing it.
+    DivertibleBoxes boxes;
     WallModel model;
     Document document;
     Link link;
@@ -56,6 +63,9 @@ public:
     GroupAdjuster groupAdjuster{model, splitter};
     Preferences preferences;
     Sequence sequence;
+    // The HTTP and WebSocket remote control: its settings, and the server,
+    // made with the windows (it needs the sequence runner).
+    RemoteSettings remoteSettings;
 
     // At the end, after the settings are written: what is still queued for
     // the wall goes out before the port closes, in sight, for at most its
@@ -77,6 +87,7 @@ public:
     CubeController *cubeController() const { return m_cubeController.get(); }
     GroupDialog *groupDialog() const { return m_groupDialog.get(); }
     MonitorDialog *monitorDialog() const { return m_monitorDialog.get(); }
+    RemoteServer *remoteServer() const { return m_remoteServer.get(); }
 
 private:
     // What each preference does when it changes, by the operator's hand or
@@ -85,6 +96,8 @@ private:
     // Opens the chosen port; when that fails, the choice goes back to the
     // port still named open, which opens that one again.
     void openChosenPort();
+    // The remote control's server, listening when its settings say so.
+    void startRemote();
 
     MessageBoxes &m_boxes;
     Qt::WindowState m_startWindowState = Qt::WindowNoState;
@@ -108,4 +121,7 @@ private:
     // The monitor dialogs point into the model: destroyed before it.
     std::unique_ptr<GroupDialog> m_groupDialog;
     std::unique_ptr<MonitorDialog> m_monitorDialog;
+    // Acts on all of the above: destroyed first.
+    std::unique_ptr<RemoteControl> m_remoteControl;
+    std::unique_ptr<RemoteServer> m_remoteServer;
 };

@@ -15,6 +15,7 @@ const QString PortName = QStringLiteral("port");
 const QString FullScreenName = QStringLiteral("fullscreen");
 const QString MinimizedName = QStringLiteral("minimized");
 const QString UnattendedName = QStringLiteral("unattended");
+const QString RemoteName = QStringLiteral("remote");
 
 } // namespace
 
@@ -33,6 +34,11 @@ void DescribeRunOptions(QCommandLineParser &parser)
         UnattendedName,
         QStringLiteral("Tell every message box on stderr and in the system journal, and close it"
                        " after 30 s with its safe answer.")));
+    parser.addOption(QCommandLineOption(
+        RemoteName,
+        QStringLiteral("Turn the HTTP remote control on for this run, at PORT on 127.0.0.1 or at"
+                       " ADDRESS:PORT."),
+        QStringLiteral("[ADDRESS:]PORT")));
 }
 
 QString ReadPortOption(const QString &value, RunOptions &options)
@@ -71,6 +77,12 @@ QString ReadRunOptions(const QCommandLineParser &parser, RunOptions &options)
     if (options.fullScreen && options.minimized)
         return QStringLiteral("--fullscreen and --minimized exclude each other");
     options.unattended = parser.isSet(UnattendedName);
+    if (parser.isSet(RemoteName)) {
+        QString error;
+        options.remote = ParseListen(parser.value(RemoteName), &error);
+        if (!options.remote)
+            return QStringLiteral("--remote: ") + error;
+    }
     return {};
 }
 
@@ -98,6 +110,8 @@ void ApplyRunOptions(const RunOptions &options, Application &app, QtMessageBoxes
         qputenv("PANOMURA_COM1", options.device.toLocal8Bit());
     if (options.port != 0)
         app.preferences.setRunPort(options.port);
+    if (options.remote)
+        app.remoteSettings.setRunListen(*options.remote);
     if (options.fullScreen)
         app.setStartWindowState(Qt::WindowFullScreen);
     else if (options.minimized)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/settings/remotesettings.h"
+
 #include <QCommandLineOption>
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 class Application;
 class QCommandLineParser;
@@ -21,6 +24,8 @@ struct RunOptions
     bool minimized = false;
     // By --unattended or the per-user setting "unattended".
     bool unattended = false;
+    // --remote [ADDRESS:]PORT: the remote control on, there, for this run.
+    std::optional<ListenAddress> remote;
 };
 
 // The options, for both readings of the command line.
