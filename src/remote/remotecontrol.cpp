@@ -195,7 +195,7 @@ Reply RemoteControl::handle(const Remote::Route &route, const QJsonObject &body)
         const DivertibleBoxes::Diversion diversion(m_t.boxes, kept);
         reply = act(route, body);
     }
-    if (!kept.isEmpty() && reply.status < 400) {
+    if (!kept.isEmpty()) {
         QJsonArray messages;
         for (const DivertibleBoxes::Kept &box : kept)
             messages.append(box.detail.isEmpty() ? box.text : box.text + QLatin1Char(' ') + box.detail);

@@ -94,6 +94,8 @@ HeadReading ReadHead(QByteArrayView bytes)
             return Refuse(400, "A line of the request head does not end with CR LF.");
         const QByteArrayView line = text.sliced(at, cr - at);
         at = cr + 2;
+        if (line.contains('\n'))
+            return Refuse(400, "A line of the request head does not end with CR LF.");
         for (char c : line) {
             const auto u = static_cast<unsigned char>(c);
             if ((u < 0x20 && c != '\t') || u == 0x7f)
