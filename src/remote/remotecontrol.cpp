@@ -138,8 +138,9 @@ QJsonObject RemoteControl::state() const
                                                      : QJsonValue();
     sequence[QStringLiteral("index")] = selected;
     sequence[QStringLiteral("items")] = m_t.sequence.count();
+    // The ticks before the next item, as the title counts them.
     sequence[QStringLiteral("secondsLeft")]
-        = runner.running() ? QJsonValue(std::max(0, runner.countdown() - 1)) : QJsonValue();
+        = runner.running() ? QJsonValue(std::max(0, runner.countdown())) : QJsonValue();
 
     const QString display = DisplayTypeName(m_t.preferences.displayType());
     return QJsonObject{

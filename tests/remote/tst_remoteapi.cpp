@@ -17,7 +17,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QTcpServer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -91,6 +94,9 @@ class TestRemoteApi : public QObject
 private slots:
     void anActionSendsWhatItsButtonSends_data();
     void anActionSendsWhatItsButtonSends();
+    void offUntilSwitchedOn();
+    void remoteOptionTurnsItOnForTheRun_data();
+    void remoteOptionTurnsItOnForTheRun();
     void stateTellsTheLineAndTheWall();
     void effectIsLoadedAndSent();
     void sequenceRunsAndStops();
@@ -161,6 +167,100 @@ void TestRemoteApi::anActionSendsWhatItsButtonSends()
     remote.program->click(button);
     QCOMPARE(Hex(remote.sent(fromCall.size())), Hex(fromCall));
     QVERIFY(remote.program->boxes.asked.isEmpty());
+}
+
+void TestRemoteApi::offUntilSwitchedOn()
+{
+    {
+        QSettings ini(RemoteSettings::defaultIniFile(), QSettings::IniFormat);
+        ini.remove(QStringLiteral("remote"));
+        ini.setValue(QStringLiteral("remote/listen"), QStringLiteral("127.0.0.1:0"));
+    }
+    ProgramFixture program;
+    program.start();
+    QVERIFY(program.app.remoteServer());
+    QVERIFY(!program.app.remoteServer()->isListening());
+
+    // "Allow control over the network" on the SetUp page.
+    MainWindow *window = program.window();
+    window->notebook()->setCurrentWidget(window->setUpPage());
+    auto *allow = window->findChild<QCheckBox *>(QStringLiteral("RemoteEnabled"));
+    QVERIFY(allow);
+    QVERIFY(!allow->isChecked());
+    QTest::mouseClick(allow, Qt::LeftButton, {}, QPoint(6, allow->height() / 2));
+    QVERIFY(program.app.remoteServer()->isListening());
+    const quint16 port = program.app.remoteServer()->port();
+    QVERIFY(port != 0);
+    auto *status = window->findChild<QLabel *>(QStringLiteral("RemoteStatus"));
+    QVERIFY(status);
+    QCOMPARE(status->text(), QStringLiteral("Listening on 127.0.0.1:%1").arg(port));
+    // Kept for the next start.
+    QCOMPARE(QSettings(RemoteSettings::defaultIniFile(), QSettings::IniFormat)
+                 .value(QStringLiteral("remote/enabled"))
+                 .toBool(),
+             true);
+    QTest::mouseClick(allow, Qt::LeftButton, {}, QPoint(6, allow->height() / 2));
+    QVERIFY(!program.app.remoteServer()->isListening());
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    QVERIFY(!socket.waitForConnected(1000));
+}
+
+void TestRemoteApi::remoteOptionTurnsItOnForTheRun_data()
+{
+    QTest::addColumn<QString>("value"); // PORT stands for a free port
+    QTest::addColumn<bool>("starts");
+    QTest::newRow("port alone") << QStringLiteral("PORT") << true;
+    QTest::newRow("address and port") << QStringLiteral("127.0.0.1:PORT") << true;
+    QTest::newRow("port out of range") << QStringLiteral("70000") << false;
+    QTest::newRow("a name") << QStringLiteral("wall:PORT") << false;
+}
+
+void TestRemoteApi::remoteOptionTurnsItOnForTheRun()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, starts);
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    QTemporaryDir config;
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(PANOMURA_EXE),
+                  {QStringLiteral("--remote"), value.replace(QStringLiteral("PORT"), QString::number(port))});
+    QVERIFY(process.waitForStarted(10000));
+    if (!starts) {
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY(QString::fromLocal8Bit(process.readAllStandardError()).contains(QStringLiteral("--remote: ")));
+        return;
+    }
+    HttpReply reply;
+    WaitFor(
+        [&] {
+            QTcpSocket socket;
+            socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+            if (!socket.waitForConnected(200))
+                return false;
+            socket.write("GET /api/v1/state HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
+                         + "\r\n\r\n");
+            reply = ReadReply(socket);
+            return reply.status == 200;
+        },
+        15000);
+    process.terminate();
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(reply.status, 200);
+    QVERIFY(Json(reply.body).contains(QStringLiteral("line")));
+    // For this run only: nothing of it is kept.
+    QVERIFY(!QSettings(config.filePath(QStringLiteral("panomura/panomura.ini")), QSettings::IniFormat)
+                 .contains(QStringLiteral("remote/enabled")));
 }
 
 void TestRemoteApi::stateTellsTheLineAndTheWall()
@@ -238,7 +338,8 @@ void TestRemoteApi::sequenceRunsAndStops()
     QCOMPARE(sequence.value(QStringLiteral("item")), QStringLiteral("00:05 -  PRc- M3"));
     QCOMPARE(sequence.value(QStringLiteral("index")), 0);
     const int left = sequence.value(QStringLiteral("secondsLeft")).toInt();
-    QVERIFY2(left >= 4 && left <= 5, qPrintable(QString::number(left)));
+    // Six ticks for 00:05: the title counts 00:05 down to 00:00.
+    QVERIFY2(left >= 5 && left <= 6, qPrintable(QString::number(left)));
 
     QCOMPARE(remote.post("/api/v1/sequence/stop").status, 200);
     QVERIFY(!remote.app().mainWindow()->sequencePage()->runner().running());
