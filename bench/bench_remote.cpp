@@ -64,7 +64,8 @@ int ReadStatus(QTcpSocket &socket, QByteArray &buffer)
         if (end >= 0) {
             const QByteArray head = buffer.left(end).toLower();
             const qsizetype at = head.indexOf("content-length:");
-            const qint64 length = at < 0 ? 0 : head.mid(at + 15).split('\r').first().trimmed().toLongLong();
+            const qint64 length
+                = at < 0 ? 0 : head.mid(at + 15).split('\r').first().trimmed().toLongLong();
             if (buffer.size() >= end + 4 + length) {
                 const int status = buffer.mid(9, 3).toInt();
                 buffer.remove(0, end + 4 + length);
@@ -79,8 +80,8 @@ int ReadStatus(QTcpSocket &socket, QByteArray &buffer)
 
 QByteArray PresetRequest(int n, quint16 port)
 {
-    return "POST /api/v1/preset/" + QByteArray::number(n) + " HTTP/1.1\r\nHost: 127.0.0.1:"
-           + QByteArray::number(port)
+    return "POST /api/v1/preset/" + QByteArray::number(n)
+           + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
            + "\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
 }
 
@@ -131,8 +132,8 @@ int main(int argc, char *argv[])
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(PANOMURA_EXE),
-                  {QStringLiteral("--unattended"),
-                   QStringLiteral("--remote"), QStringLiteral("127.0.0.1:%1").arg(port)});
+                  {QStringLiteral("--unattended"), QStringLiteral("--remote"),
+                   QStringLiteral("127.0.0.1:%1").arg(port)});
     if (!program.waitForStarted(10000))
         return 1;
 

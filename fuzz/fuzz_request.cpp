@@ -26,7 +26,8 @@ bool IsLowerToken(const QByteArray &name)
     for (char c : name) {
         if (c >= 'A' && c <= 'Z')
             return false;
-        if (static_cast<unsigned char>(c) <= 0x20 || c == ':' || static_cast<unsigned char>(c) >= 0x7f)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == ':'
+            || static_cast<unsigned char>(c) >= 0x7f)
             return false;
     }
     return !name.isEmpty();
@@ -78,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Check(head.path() == "/api/v1/events");
 
     Remote::Refusal refusal;
-    const std::optional<Remote::Route> route = Remote::ParseRoute(head.method, head.path(), &refusal);
+    const std::optional<Remote::Route> route
+        = Remote::ParseRoute(head.method, head.path(), &refusal);
     if (!route) {
         Check(refusal.status == 400 || refusal.status == 404 || refusal.status == 405);
         Check(!refusal.reason.isEmpty());
@@ -107,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::optional<QByteArrayList> commands = Remote::ParseCubeCall(*object, &refusal);
         if (commands) {
             for (const QByteArray &command : *commands)
-                Check(command.isEmpty() || (command.startsWith('\x02') && command.endsWith('\x03')));
+                Check(command.isEmpty()
+                      || (command.startsWith('\x02') && command.endsWith('\x03')));
         } else {
             Check(refusal.status == 400 && !refusal.reason.isEmpty());
         }

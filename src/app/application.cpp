@@ -25,8 +25,7 @@
 
 Application::Application(MessageBoxes &shownBoxes, PortBackend &backend, ColorChooser *colors)
     : boxes(shownBoxes), link(backend, boxes), lineOwner(link), splitter(link), sequence(boxes),
-      m_boxes(boxes),
-      m_ownColors(colors ? nullptr : std::make_unique<QtColorChooser>()),
+      m_boxes(boxes), m_ownColors(colors ? nullptr : std::make_unique<QtColorChooser>()),
       m_colors(colors ? colors : m_ownColors.get())
 {}
 
@@ -125,9 +124,9 @@ void Application::createWindows()
 
 void Application::startRemote()
 {
-    m_remoteControl = std::make_unique<RemoteControl>(RemoteTargets{
-        model, link, lineOwner, splitter, document, history, *m_effectFiles, sequence,
-        m_mainWindow->sequencePage()->runner(), preferences, boxes, remoteSettings});
+    m_remoteControl = std::make_unique<RemoteControl>(
+        RemoteTargets{model, link, lineOwner, splitter, document, history, *m_effectFiles, sequence,
+                      m_mainWindow->sequencePage()->runner(), preferences, boxes, remoteSettings});
     m_remoteServer = std::make_unique<RemoteServer>(*m_remoteControl, remoteSettings);
     RemoteServer *server = m_remoteServer.get();
     QObject::connect(server, &RemoteServer::listeningChanged, &remoteSettings, [this, server] {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/adjust/groupadjuster.h"
-#include "core/common/divertibleboxes.h"
 #include "core/adjust/monitoradjuster.h"
+#include "core/common/divertibleboxes.h"
 #include "core/effects/document.h"
 #include "core/line/finaldrain.h"
 #include "core/line/lineowner.h"

@@ -145,10 +145,10 @@ QStringList AllowedFields(Endpoint endpoint)
     case Endpoint::SequenceRun:
         return {QStringLiteral("name")};
     case Endpoint::Cube:
-        return {QStringLiteral("command"), QStringLiteral("cube"),    QStringLiteral("all"),
+        return {QStringLiteral("command"), QStringLiteral("cube"),      QStringLiteral("all"),
                 QStringLiteral("value"),   QStringLiteral("parameter"), QStringLiteral("direction"),
-                QStringLiteral("step"),    QStringLiteral("colours"), QStringLiteral("colour"),
-                QStringLiteral("point"),   QStringLiteral("rows"),    QStringLiteral("columns")};
+                QStringLiteral("step"),    QStringLiteral("colours"),   QStringLiteral("colour"),
+                QStringLiteral("point"),   QStringLiteral("rows"),      QStringLiteral("columns")};
     default:
         return {};
     }
@@ -176,9 +176,9 @@ std::optional<QJsonObject> ParseBody(QByteArrayView body, const QStringList &all
     const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (!allowed.contains(it.key())) {
-            const QString known = allowed.isEmpty()
-                                      ? QStringLiteral("this call takes none")
-                                      : QStringLiteral("this call takes ") + allowed.join(QStringLiteral(", "));
+            const QString known = allowed.isEmpty() ? QStringLiteral("this call takes none")
+                                                    : QStringLiteral("this call takes ")
+                                                          + allowed.join(QStringLiteral(", "));
             Fail(refusal, 400,
                  QStringLiteral("Unknown field \"%1\": %2.").arg(it.key(), known).toUtf8());
             return std::nullopt;
@@ -350,8 +350,7 @@ struct CubeReader
     {
         const bool hasCube = body.contains(QStringLiteral("cube"));
         const QJsonValue all = body.value(QStringLiteral("all"));
-        if (hasCube == (all.isBool() && all.toBool())
-            || (!all.isUndefined() && !all.isBool())) {
+        if (hasCube == (all.isBool() && all.toBool()) || (!all.isUndefined() && !all.isBool())) {
             fail(QStringLiteral("Give \"cube\" (0 to 99) or \"all\": true."));
             return {};
         }

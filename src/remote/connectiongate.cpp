@@ -90,8 +90,7 @@ void ConnectionGate::incomingConnection(qintptr descriptor)
     }
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     if (m_open >= m_maxConnections) {
-        refuse(socket, 429, "Too many connections at once; try again later.",
-               "Retry-After: 1\r\n");
+        refuse(socket, 429, "Too many connections at once; try again later.", "Retry-After: 1\r\n");
         return;
     }
     ++m_open;

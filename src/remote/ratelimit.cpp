@@ -29,7 +29,8 @@ bool RateLimit::take(const QByteArray &client)
     auto it = m_buckets.find(client);
     if (it == m_buckets.end())
         it = m_buckets.insert(client, Bucket{double(m_perSecond), now});
-    it->level = std::min<double>(m_perSecond, it->level + double(now - it->at) * m_perSecond / 1000.0);
+    it->level
+        = std::min<double>(m_perSecond, it->level + double(now - it->at) * m_perSecond / 1000.0);
     it->at = now;
     if (it->level < 1.0)
         return false;

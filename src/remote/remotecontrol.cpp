@@ -60,8 +60,7 @@ QJsonArray Listing(const QString &directory, const QString &extension)
 
 } // namespace
 
-RemoteControl::RemoteControl(RemoteTargets targets, QObject *parent)
-    : QObject(parent), m_t(targets)
+RemoteControl::RemoteControl(RemoteTargets targets, QObject *parent) : QObject(parent), m_t(targets)
 {
     const auto note = [this] { noteChange(); };
     connect(&m_t.model, &WallModel::devicesChanged, this, note);
@@ -110,9 +109,10 @@ QJsonObject RemoteControl::state() const
     const int port = link.isOpen() ? int(link.CurrentPort) : link.offlinePort();
     line[QStringLiteral("port")] = port > 0 ? QJsonValue(Link::deviceName(port)) : QJsonValue();
     line[QStringLiteral("online")] = link.state() == Link::State::Open;
-    line[QStringLiteral("state")] = link.state() == Link::State::Open      ? QStringLiteral("open")
-                                    : link.state() == Link::State::Offline ? QStringLiteral("offline")
-                                                                           : QStringLiteral("closed");
+    line[QStringLiteral("state")] = link.state() == Link::State::Open ? QStringLiteral("open")
+                                    : link.state() == Link::State::Offline
+                                        ? QStringLiteral("offline")
+                                        : QStringLiteral("closed");
     line[QStringLiteral("baud")] = link.baud();
     line[QStringLiteral("holder")] = m_t.lineOwner.holder() == LineOwner::Holder::Cubes
                                          ? QStringLiteral("cubes")
@@ -134,8 +134,8 @@ QJsonObject RemoteControl::state() const
     sequence[QStringLiteral("running")] = runner.running();
     sequence[QStringLiteral("held")] = runner.held();
     const int selected = m_t.sequence.selected();
-    sequence[QStringLiteral("item")] = selected >= 0 ? QJsonValue(m_t.sequence.item(selected))
-                                                     : QJsonValue();
+    sequence[QStringLiteral("item")]
+        = selected >= 0 ? QJsonValue(m_t.sequence.item(selected)) : QJsonValue();
     sequence[QStringLiteral("index")] = selected;
     sequence[QStringLiteral("items")] = m_t.sequence.count();
     // The ticks before the next item, as the title counts them.
@@ -199,7 +199,8 @@ Reply RemoteControl::handle(const Remote::Route &route, const QJsonObject &body)
     if (!kept.isEmpty()) {
         QJsonArray messages;
         for (const DivertibleBoxes::Kept &box : kept)
-            messages.append(box.detail.isEmpty() ? box.text : box.text + QLatin1Char(' ') + box.detail);
+            messages.append(box.detail.isEmpty() ? box.text
+                                                 : box.text + QLatin1Char(' ') + box.detail);
         reply = Error(422, messages.first().toString());
         reply.body[QStringLiteral("messages")] = messages;
     }
@@ -275,15 +276,17 @@ std::optional<QString> RemoteControl::fileIn(const QString &directory, const QJs
         path += extension;
     const QFileInfo file(path);
     if (!file.exists()) {
-        *refusal = Error(404, QStringLiteral("There is no \"%1\" in %2.")
-                                  .arg(name.toString(), ShownName(directory)));
+        *refusal = Error(
+            404,
+            QStringLiteral("There is no \"%1\" in %2.").arg(name.toString(), ShownName(directory)));
         return std::nullopt;
     }
     // A link may name a file elsewhere: only what lies in the directory.
     const QString inside = QFileInfo(file.canonicalFilePath()).absolutePath();
     if (inside != QFileInfo(directory).canonicalFilePath() || !file.isFile()) {
-        *refusal = Error(400, QStringLiteral("\"%1\" leads out of %2.")
-                                  .arg(name.toString(), ShownName(directory)));
+        *refusal = Error(
+            400,
+            QStringLiteral("\"%1\" leads out of %2.").arg(name.toString(), ShownName(directory)));
         return std::nullopt;
     }
     return path;
@@ -292,8 +295,8 @@ std::optional<QString> RemoteControl::fileIn(const QString &directory, const QJs
 Reply RemoteControl::runEffect(const QJsonObject &body)
 {
     Reply refusal;
-    const std::optional<QString> path = fileIn(effectsDirectory(), body.value(QStringLiteral("name")),
-                                               QStringLiteral(".mur"), &refusal);
+    const std::optional<QString> path = fileIn(
+        effectsDirectory(), body.value(QStringLiteral("name")), QStringLiteral(".mur"), &refusal);
     if (!path)
         return refusal;
     // The Effects page's "Run".
@@ -332,7 +335,8 @@ Reply RemoteControl::sendToCubes(const QJsonObject &body)
         return Error(refusal.status, QString::fromUtf8(refusal.reason));
     // The cube window opens only for the cubes' display type.
     if (m_t.preferences.displayType() != Preferences::DisplayType::Cubes)
-        return Error(409, QStringLiteral("\"Displays Type\" is not \"PIONEER\" on the SetUp page."));
+        return Error(409,
+                     QStringLiteral("\"Displays Type\" is not \"PIONEER\" on the SetUp page."));
     if (m_t.link.state() == Link::State::Offline)
         return Error(503, QStringLiteral("%1 is offline; nothing reaches the cubes.")
                               .arg(Link::deviceName(m_t.link.offlinePort())));

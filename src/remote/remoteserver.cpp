@@ -244,8 +244,8 @@ bool RemoteServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *
             RespondJson(responder, 415, ErrorBody("An action's body is application/json."));
             return true;
         }
-        const std::optional<QJsonObject> parsed = Remote::ParseBody(
-            request.body(), Remote::AllowedFields(route->endpoint), &refusal);
+        const std::optional<QJsonObject> parsed
+            = Remote::ParseBody(request.body(), Remote::AllowedFields(route->endpoint), &refusal);
         if (!parsed) {
             RespondJson(responder, refusal.status, ErrorBody(refusal.reason));
             return true;

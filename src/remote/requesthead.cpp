@@ -129,8 +129,8 @@ HeadReading ReadHead(QByteArrayView bytes)
             return Refuse(400, "A header line is not NAME: VALUE.");
         if (head.fields.size() >= MaxHeadFields)
             return Refuse(431, "The request has too many header lines.");
-        head.fields.append({line.first(colon).toByteArray().toLower(),
-                            Trimmed(line.sliced(colon + 1))});
+        head.fields.append(
+            {line.first(colon).toByteArray().toLower(), Trimmed(line.sliced(colon + 1))});
     }
     if (first)
         return Refuse(400, "The request line is not METHOD TARGET VERSION.");

@@ -20,10 +20,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
-#include <QTcpServer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QWebSocket>
 
@@ -71,18 +71,15 @@ struct EventClient
     {
         QNetworkRequest request(QUrl(QStringLiteral("ws://127.0.0.1:%1/api/v1/events").arg(port)));
         if (!protocols.isEmpty())
-            request.setRawHeader("Sec-WebSocket-Protocol", protocols.join(QStringLiteral(", ")).toLatin1());
+            request.setRawHeader("Sec-WebSocket-Protocol",
+                                 protocols.join(QStringLiteral(", ")).toLatin1());
         socket.open(request);
         return WaitFor([this] { return !states.isEmpty(); }, 5000);
     }
     // Waits for a state that `holds`.
     bool waitFor(const std::function<bool(const QJsonObject &)> &holds)
     {
-        return WaitFor(
-            [&] {
-                return std::any_of(states.cbegin(), states.cend(), holds);
-            },
-            5000);
+        return WaitFor([&] { return std::any_of(states.cbegin(), states.cend(), holds); }, 5000);
     }
 };
 
@@ -232,13 +229,15 @@ void TestRemoteApi::remoteOptionTurnsItOnForTheRun()
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(PANOMURA_EXE),
-                  {QStringLiteral("--remote"), value.replace(QStringLiteral("PORT"), QString::number(port))});
+    process.start(
+        QStringLiteral(PANOMURA_EXE),
+        {QStringLiteral("--remote"), value.replace(QStringLiteral("PORT"), QString::number(port))});
     QVERIFY(process.waitForStarted(10000));
     if (!starts) {
         QVERIFY(process.waitForFinished(10000));
         QCOMPARE(process.exitCode(), 1);
-        QVERIFY(QString::fromLocal8Bit(process.readAllStandardError()).contains(QStringLiteral("--remote: ")));
+        QVERIFY(QString::fromLocal8Bit(process.readAllStandardError())
+                    .contains(QStringLiteral("--remote: ")));
         return;
     }
     HttpReply reply;
@@ -259,8 +258,9 @@ void TestRemoteApi::remoteOptionTurnsItOnForTheRun()
     QCOMPARE(reply.status, 200);
     QVERIFY(Json(reply.body).contains(QStringLiteral("line")));
     // For this run only: nothing of it is kept.
-    QVERIFY(!QSettings(config.filePath(QStringLiteral("panomura/panomura.ini")), QSettings::IniFormat)
-                 .contains(QStringLiteral("remote/enabled")));
+    QVERIFY(
+        !QSettings(config.filePath(QStringLiteral("panomura/panomura.ini")), QSettings::IniFormat)
+             .contains(QStringLiteral("remote/enabled")));
 }
 
 void TestRemoteApi::stateTellsTheLineAndTheWall()
@@ -321,8 +321,7 @@ void TestRemoteApi::sequenceRunsAndStops()
     QTemporaryDir shows;
     QVERIFY(WriteFile(shows.filePath(QStringLiteral("loop.seq")),
                       "00:05 -  PRc- M3\r\n00:07 -  PR0- 1x1\r\n"));
-    QVERIFY(WriteFile(shows.filePath(QStringLiteral("loop.se1")),
-                      " PRc- M3\r\n PR0- 1x1\r\n"));
+    QVERIFY(WriteFile(shows.filePath(QStringLiteral("loop.se1")), " PRc- M3\r\n PR0- 1x1\r\n"));
     RemoteProgram remote({{QStringLiteral("sequencesDirectory"), shows.path()}});
     QVERIFY(remote.ready());
     QCOMPARE(Json(remote.call("GET", "/api/v1/sequences").body).value(QStringLiteral("sequences")),
@@ -362,24 +361,20 @@ void TestRemoteApi::cubeCommandBorrowsTheLine_data()
         << QByteArray(R"({"command": "power-on", "all": true})") << Stx("**PON");
     QTest::newRow("power off, cube 7")
         << QByteArray(R"({"command": "power-off", "cube": 7})") << Stx("07pof");
-    QTest::newRow("contrast up by FULL, cube 42")
-        << QByteArray(
-               R"({"command": "main", "cube": 42, "parameter": "Contrast", "direction": "up", "step": "FULL"})")
-        << Stx("42CNTUPF");
-    QTest::newRow("vertical down by 10")
-        << QByteArray(
-               R"({"command": "vertical", "cube": 0, "parameter": "LINEARITY", "direction": "down", "step": 10})")
-        << Stx("00VLIDW0");
-    QTest::newRow("rgb, red and blue")
-        << QByteArray(
-               R"({"command": "rgb", "all": true, "parameter": "H SIZE", "direction": "up", "step": "5", "colours": ["blue", "red"]})")
-        << Stx("**R36UP5") + Stx("**B36UP5");
-    QTest::newRow("convergence left")
-        << QByteArray(
-               R"({"command": "convergence", "cube": 3, "point": "ADJ 83", "direction": "left", "colours": ["green"]})")
-        << Stx("03G83LE1");
-    QTest::newRow("input")
-        << QByteArray(R"({"command": "input", "cube": 1, "value": "Y/C"})") << Stx("01IN2");
+    QTest::newRow("contrast up by FULL, cube 42") << QByteArray(
+        R"({"command": "main", "cube": 42, "parameter": "Contrast", "direction": "up", "step": "FULL"})")
+                                                  << Stx("42CNTUPF");
+    QTest::newRow("vertical down by 10") << QByteArray(
+        R"({"command": "vertical", "cube": 0, "parameter": "LINEARITY", "direction": "down", "step": 10})")
+                                         << Stx("00VLIDW0");
+    QTest::newRow("rgb, red and blue") << QByteArray(
+        R"({"command": "rgb", "all": true, "parameter": "H SIZE", "direction": "up", "step": "5", "colours": ["blue", "red"]})")
+                                       << Stx("**R36UP5") + Stx("**B36UP5");
+    QTest::newRow("convergence left") << QByteArray(
+        R"({"command": "convergence", "cube": 3, "point": "ADJ 83", "direction": "left", "colours": ["green"]})")
+                                      << Stx("03G83LE1");
+    QTest::newRow("input") << QByteArray(R"({"command": "input", "cube": 1, "value": "Y/C"})")
+                           << Stx("01IN2");
     QTest::newRow("set cube 1 x 2")
         << QByteArray(R"({"command": "set-cube", "rows": 1, "columns": 2})")
         << Stx("IDC") + Stx("11IDS") + Stx("12IDS");
@@ -412,8 +407,10 @@ void TestRemoteApi::cubeCommandNeedsTheCubesDisplayType()
     remote.app().preferences.setDisplayType(Preferences::DisplayType::KeypadMonitors);
     const HttpReply reply = remote.post("/api/v1/cube", R"({"command": "power-on", "all": true})");
     QCOMPARE(reply.status, 409);
-    QVERIFY(Json(reply.body).value(QStringLiteral("error")).toString().contains(
-        QStringLiteral("PIONEER")));
+    QVERIFY(Json(reply.body)
+                .value(QStringLiteral("error"))
+                .toString()
+                .contains(QStringLiteral("PIONEER")));
     QVERIFY(remote.sent().isEmpty());
 }
 
@@ -476,8 +473,9 @@ void TestRemoteApi::boxTheButtonWouldShowIsTheAnswer()
     const HttpReply reply = remote.post("/api/v1/effect", R"({"name": "broken.mur"})");
     QCOMPARE(reply.status, 422);
     const QJsonObject body = Json(reply.body);
-    QVERIFY2(body.value(QStringLiteral("error")).toString().startsWith(
-                 QStringLiteral("Too many devices in the effect file.")),
+    QVERIFY2(body.value(QStringLiteral("error"))
+                 .toString()
+                 .startsWith(QStringLiteral("Too many devices in the effect file.")),
              reply.body);
     // Nobody was asked, and the wall kept what it shows.
     QVERIFY(remote.program->boxes.asked.isEmpty());
@@ -500,28 +498,28 @@ void TestRemoteApi::requestIsRefused_data()
     QTest::newRow("the right address, another port")
         << QByteArray("GET /api/v1/state HTTP/1.1\r\nHost: 127.0.0.1:1\r\n\r\n") << 403 << "Host";
     QTest::newRow("no host") << QByteArray("GET /api/v1/state HTTP/1.0\r\n\r\n") << 403 << "Host";
-    QTest::newRow("two hosts")
-        << QByteArray("GET /api/v1/state HTTP/1.1\r\nHost: HOST\r\nHost: HOST\r\n\r\n") << 403
-        << "Host";
+    QTest::newRow("two hosts") << QByteArray(
+        "GET /api/v1/state HTTP/1.1\r\nHost: HOST\r\nHost: HOST\r\n\r\n")
+                               << 403 << "Host";
     QTest::newRow("another page's origin")
         << post + "Origin: http://evil.example\r\nContent-Length: 2\r\n\r\n{}" << 403 << "pages";
     QTest::newRow("origin null") << post + "Origin: null\r\nContent-Length: 2\r\n\r\n{}" << 403
                                  << "pages";
     QTest::newRow("body over 64 KiB") << post + "Content-Length: 65537\r\n\r\n" << 400 << "64 KiB";
-    QTest::newRow("chunked body")
-        << post + "Transfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n" << 400 << "chunks";
-    QTest::newRow("two lengths")
-        << post + "Content-Length: 2\r\nContent-Length: 3\r\n\r\n{}" << 400 << "Content-Length";
+    QTest::newRow("chunked body") << post + "Transfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n"
+                                  << 400 << "chunks";
+    QTest::newRow("two lengths") << post + "Content-Length: 2\r\nContent-Length: 3\r\n\r\n{}" << 400
+                                 << "Content-Length";
     QTest::newRow("bad JSON") << post + "Content-Length: 5\r\n\r\n{\"a\":" << 400 << "no JSON";
     QTest::newRow("not an object") << post + "Content-Length: 2\r\n\r\n[]" << 400 << "object";
     QTest::newRow("unknown field")
         << post + "Content-Length: 11\r\n\r\n{\"fast\": 1}" << 400 << "Unknown field \"fast\"";
-    QTest::newRow("text body")
-        << QByteArray("POST /api/v1/preset/1 HTTP/1.1\r\nHost: HOST\r\nContent-Type: "
-                      "text/plain\r\nContent-Length: 2\r\n\r\n{}")
-        << 415 << "application/json";
-    QTest::newRow("action by GET") << QByteArray("GET /api/v1/preset/1 HTTP/1.1\r\nHost: HOST\r\n\r\n")
-                                   << 405 << "POST";
+    QTest::newRow("text body") << QByteArray(
+        "POST /api/v1/preset/1 HTTP/1.1\r\nHost: HOST\r\nContent-Type: "
+        "text/plain\r\nContent-Length: 2\r\n\r\n{}")
+                               << 415 << "application/json";
+    QTest::newRow("action by GET")
+        << QByteArray("GET /api/v1/preset/1 HTTP/1.1\r\nHost: HOST\r\n\r\n") << 405 << "POST";
     QTest::newRow("preset 9") << QByteArray("POST /api/v1/preset/9 HTTP/1.1\r\nHost: HOST\r\n"
                                             "Content-Type: application/json\r\n\r\n")
                               << 400 << "1 to 8";
@@ -543,8 +541,8 @@ void TestRemoteApi::requestIsRefused_data()
         << cube + "Content-Length: " + QByteArray::number(noSuch.size()) + "\r\n\r\n" + noSuch
         << 400 << "power-on";
     QTest::newRow("head over 16 KiB")
-        << QByteArray("GET /api/v1/state HTTP/1.1\r\nHost: HOST\r\nX-Pad: ") + QByteArray(17000, 'a')
-               + "\r\n\r\n"
+        << QByteArray("GET /api/v1/state HTTP/1.1\r\nHost: HOST\r\nX-Pad: ")
+               + QByteArray(17000, 'a') + "\r\n\r\n"
         << 431 << "16 KiB";
     QTest::newRow("bare LF") << QByteArray("GET /api/v1/state HTTP/1.1\nHost: HOST\n\n\r\n\r\n")
                              << 400 << "CR LF";
@@ -573,11 +571,15 @@ void TestRemoteApi::namesStayInTheirDirectory_data()
     QTest::addColumn<QByteArray>("path");
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<int>("status");
-    QTest::newRow("up and out") << QByteArray("/api/v1/effect") << QByteArray("\"../out.mur\"") << 400;
-    QTest::newRow("absolute") << QByteArray("/api/v1/effect") << QByteArray("\"/etc/passwd\"") << 400;
+    QTest::newRow("up and out") << QByteArray("/api/v1/effect") << QByteArray("\"../out.mur\"")
+                                << 400;
+    QTest::newRow("absolute") << QByteArray("/api/v1/effect") << QByteArray("\"/etc/passwd\"")
+                              << 400;
     QTest::newRow("dots alone") << QByteArray("/api/v1/effect") << QByteArray("\"..\"") << 400;
-    QTest::newRow("a link out") << QByteArray("/api/v1/effect") << QByteArray("\"link.mur\"") << 400;
-    QTest::newRow("a directory") << QByteArray("/api/v1/effect") << QByteArray("\"sub.mur\"") << 400;
+    QTest::newRow("a link out") << QByteArray("/api/v1/effect") << QByteArray("\"link.mur\"")
+                                << 400;
+    QTest::newRow("a directory") << QByteArray("/api/v1/effect") << QByteArray("\"sub.mur\"")
+                                 << 400;
     QTest::newRow("not there") << QByteArray("/api/v1/effect") << QByteArray("\"gone.mur\"") << 404;
     QTest::newRow("not a string") << QByteArray("/api/v1/effect") << QByteArray("7") << 400;
     QTest::newRow("sequence up and out")
@@ -597,9 +599,12 @@ void TestRemoteApi::namesStayInTheirDirectory()
     QVERIFY(WriteFreshEffect(root.filePath(QStringLiteral("out.mur")), 1));
     QVERIFY(WriteFile(root.filePath(QStringLiteral("out.seq")), "00:05 -  PR0- 1x1\r\n"));
     QVERIFY(WriteFile(root.filePath(QStringLiteral("out.se1")), " PR0- 1x1\r\n"));
-    QVERIFY(QFile::link(root.filePath(QStringLiteral("out.mur")), shows + QStringLiteral("/link.mur")));
-    QVERIFY(QFile::link(root.filePath(QStringLiteral("out.seq")), shows + QStringLiteral("/link.seq")));
-    QVERIFY(QFile::link(root.filePath(QStringLiteral("out.se1")), shows + QStringLiteral("/link.se1")));
+    QVERIFY(
+        QFile::link(root.filePath(QStringLiteral("out.mur")), shows + QStringLiteral("/link.mur")));
+    QVERIFY(
+        QFile::link(root.filePath(QStringLiteral("out.seq")), shows + QStringLiteral("/link.seq")));
+    QVERIFY(
+        QFile::link(root.filePath(QStringLiteral("out.se1")), shows + QStringLiteral("/link.se1")));
     RemoteProgram remote({{QStringLiteral("effectsDirectory"), shows},
                           {QStringLiteral("sequencesDirectory"), shows}});
     QVERIFY(remote.ready());
@@ -640,8 +645,8 @@ void TestRemoteApi::tokenIsWantedWhereSet()
     EventClient wrong;
     QVERIFY(!wrong.open(remote.port(), {QStringLiteral("panomura"), QStringLiteral("bearer.x")}));
     EventClient with;
-    QVERIFY(with.open(remote.port(),
-                      {QStringLiteral("panomura"), QStringLiteral("bearer.") + QString::fromLatin1(token)}));
+    QVERIFY(with.open(remote.port(), {QStringLiteral("panomura"),
+                                      QStringLiteral("bearer.") + QString::fromLatin1(token)}));
     QCOMPARE(with.socket.subprotocol(), QStringLiteral("panomura"));
 }
 
@@ -651,8 +656,8 @@ void TestRemoteApi::newTokenEndsTheOldOne()
     QVERIFY(remote.ready());
     const QByteArray old = remote.app().remoteSettings.token().toLatin1();
     EventClient events;
-    QVERIFY(events.open(remote.port(),
-                        {QStringLiteral("panomura"), QStringLiteral("bearer.") + QString::fromLatin1(old)}));
+    QVERIFY(events.open(remote.port(), {QStringLiteral("panomura"),
+                                        QStringLiteral("bearer.") + QString::fromLatin1(old)}));
 
     // "New Token" on the SetUp page.
     MainWindow *window = remote.app().mainWindow();
@@ -661,11 +666,14 @@ void TestRemoteApi::newTokenEndsTheOldOne()
     const QByteArray fresh = remote.app().remoteSettings.token().toLatin1();
     QVERIFY(fresh != old);
     QVERIFY(WaitFor([&] { return remote.port() != 0; }, 3000));
-    QVERIFY(WaitFor([&] { return events.socket.state() == QAbstractSocket::UnconnectedState; }, 3000));
-    QCOMPARE(remote.call("GET", "/api/v1/state", {}, "Authorization: Bearer " + old + "\r\n").status,
-             401);
-    QCOMPARE(remote.call("GET", "/api/v1/state", {}, "Authorization: Bearer " + fresh + "\r\n").status,
-             200);
+    QVERIFY(
+        WaitFor([&] { return events.socket.state() == QAbstractSocket::UnconnectedState; }, 3000));
+    QCOMPARE(
+        remote.call("GET", "/api/v1/state", {}, "Authorization: Bearer " + old + "\r\n").status,
+        401);
+    QCOMPARE(
+        remote.call("GET", "/api/v1/state", {}, "Authorization: Bearer " + fresh + "\r\n").status,
+        200);
     // The page shows it, and the file keeps it for the user alone.
     auto *field = window->findChild<QLineEdit *>(QStringLiteral("RemoteToken"));
     QVERIFY(field);
@@ -673,14 +681,15 @@ void TestRemoteApi::newTokenEndsTheOldOne()
     QFile file(remote.app().remoteSettings.tokenFile());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll().trimmed(), fresh);
-    QCOMPARE(file.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+    QCOMPARE(file.permissions()
+                 & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
              QFile::Permissions());
 }
 
 void TestRemoteApi::floodsGet429()
 {
-    RemoteProgram remote({{QStringLiteral("requestsPerSecond"), 3},
-                          {QStringLiteral("maxConnections"), 3}});
+    RemoteProgram remote(
+        {{QStringLiteral("requestsPerSecond"), 3}, {QStringLiteral("maxConnections"), 3}});
     QVERIFY(remote.ready());
     QList<int> statuses;
     QStringList reasons;

@@ -58,18 +58,18 @@ void TestRequestParse::headIsRead_data()
     const int refused = int(HeadState::Refused);
     QTest::newRow("plain") << QByteArray("GET /api/v1/state?x=1 HTTP/1.1\r\nHost: a\r\n\r\n")
                            << complete << 0 << QByteArray("/api/v1/state?x=1");
-    QTest::newRow("empty lines before") << QByteArray("\r\n\r\nGET / HTTP/1.0\r\n\r\n") << complete
-                                        << 0 << QByteArray("/");
+    QTest::newRow("empty lines before")
+        << QByteArray("\r\n\r\nGET / HTTP/1.0\r\n\r\n") << complete << 0 << QByteArray("/");
     QTest::newRow("bare LF") << QByteArray("GET / HTTP/1.1\nHost: a\r\n\r\n") << refused << 400
                              << QByteArray();
-    QTest::newRow("folded line")
-        << QByteArray("GET / HTTP/1.1\r\nHost: a\r\n b\r\n\r\n") << refused << 400 << QByteArray();
+    QTest::newRow("folded line") << QByteArray("GET / HTTP/1.1\r\nHost: a\r\n b\r\n\r\n") << refused
+                                 << 400 << QByteArray();
     QTest::newRow("no colon") << QByteArray("GET / HTTP/1.1\r\nHost a\r\n\r\n") << refused << 400
                               << QByteArray();
     QTest::newRow("space in name")
         << QByteArray("GET / HTTP/1.1\r\nHo st: a\r\n\r\n") << refused << 400 << QByteArray();
-    QTest::newRow("NUL in value")
-        << QByteArray("GET / HTTP/1.1\r\nHost: a\0b\r\n\r\n", 29) << refused << 400 << QByteArray();
+    QTest::newRow("NUL in value") << QByteArray("GET / HTTP/1.1\r\nHost: a\0b\r\n\r\n", 29)
+                                  << refused << 400 << QByteArray();
     QTest::newRow("HTTP/2") << QByteArray("GET / HTTP/2\r\n\r\n") << refused << 505 << QByteArray();
     QTest::newRow("absolute target")
         << QByteArray("GET http://a/ HTTP/1.1\r\n\r\n") << refused << 400 << QByteArray();
@@ -127,27 +127,26 @@ void TestRequestParse::admission_data()
     QTest::newRow("loopback") << get + "\r\n" << false << 0 << false;
     QTest::newRow("localhost, any case")
         << QByteArray("GET / HTTP/1.1\r\nHost: LocalHost:8765\r\n\r\n") << false << 0 << false;
-    QTest::newRow("rebound name")
-        << QByteArray("GET / HTTP/1.1\r\nHost: attacker.example:8765\r\n\r\n") << false << 403
-        << false;
-    QTest::newRow("own origin") << get + "Origin: http://127.0.0.1:8765\r\n\r\n" << false << 0
-                                << false;
-    QTest::newRow("https origin") << get + "Origin: https://127.0.0.1:8765\r\n\r\n" << false
-                                  << 403 << false;
+    QTest::newRow("rebound name") << QByteArray(
+        "GET / HTTP/1.1\r\nHost: attacker.example:8765\r\n\r\n")
+                                  << false << 403 << false;
+    QTest::newRow("own origin") << get + "Origin: http://127.0.0.1:8765\r\n\r\n"
+                                << false << 0 << false;
+    QTest::newRow("https origin") << get + "Origin: https://127.0.0.1:8765\r\n\r\n"
+                                  << false << 403 << false;
     QTest::newRow("two origins")
-        << get + "Origin: http://127.0.0.1:8765\r\nOrigin: http://127.0.0.1:8765\r\n\r\n" << false
-        << 403 << false;
-    QTest::newRow("body at the bound") << get + "Content-Length: 65536\r\n\r\n" << false << 0
-                                       << false;
-    QTest::newRow("body over it") << get + "Content-Length: 65537\r\n\r\n" << false << 400
-                                  << false;
+        << get + "Origin: http://127.0.0.1:8765\r\nOrigin: http://127.0.0.1:8765\r\n\r\n"
+        << false << 403 << false;
+    QTest::newRow("body at the bound") << get + "Content-Length: 65536\r\n\r\n"
+                                       << false << 0 << false;
+    QTest::newRow("body over it") << get + "Content-Length: 65537\r\n\r\n" << false << 400 << false;
     QTest::newRow("signed length") << get + "Content-Length: +2\r\n\r\n" << false << 400 << false;
-    QTest::newRow("huge length") << get + "Content-Length: 99999999999999999999\r\n\r\n" << false
-                                 << 400 << false;
+    QTest::newRow("huge length") << get + "Content-Length: 99999999999999999999\r\n\r\n"
+                                 << false << 400 << false;
     QTest::newRow("chunked") << get + "Transfer-Encoding: chunked\r\n\r\n" << false << 400 << false;
     QTest::newRow("no token") << get + "\r\n" << true << 401 << false;
-    QTest::newRow("wrong token") << get + "Authorization: Bearer 0123\r\n\r\n" << true << 401
-                                 << false;
+    QTest::newRow("wrong token") << get + "Authorization: Bearer 0123\r\n\r\n"
+                                 << true << 401 << false;
     QTest::newRow("token") << get + "Authorization: Bearer 00112233445566778899aabbccddeeff\r\n\r\n"
                            << true << 0 << false;
     QTest::newRow("the page needs none")
@@ -160,10 +159,10 @@ void TestRequestParse::admission_data()
     QTest::newRow("events, token as protocol")
         << ws + "Sec-WebSocket-Protocol: panomura, bearer.00112233445566778899aabbccddeeff\r\n\r\n"
         << true << 0 << true;
-    QTest::newRow("events, no token") << ws + "Sec-WebSocket-Protocol: panomura\r\n\r\n" << true
-                                      << 401 << false;
-    QTest::newRow("events, foreign page") << ws + "Origin: http://evil.example\r\n\r\n" << false
-                                          << 403 << false;
+    QTest::newRow("events, no token") << ws + "Sec-WebSocket-Protocol: panomura\r\n\r\n"
+                                      << true << 401 << false;
+    QTest::newRow("events, foreign page") << ws + "Origin: http://evil.example\r\n\r\n"
+                                          << false << 403 << false;
     QTest::newRow("a WebSocket elsewhere")
         << QByteArray("GET /api/v1/state HTTP/1.1\r\nHost: 127.0.0.1:8765\r\nUpgrade: "
                       "websocket\r\n\r\n")
@@ -285,14 +284,14 @@ void TestRequestParse::body_data()
     QTest::newRow("blank") << QByteArray(" \r\n") << QStringList() << QString();
     QTest::newRow("empty object") << QByteArray("{}") << QStringList() << QString();
     QTest::newRow("known field") << QByteArray(R"({"name":"a.mur"})") << name << QString();
-    QTest::newRow("unknown field") << QByteArray(R"({"nmae":"a.mur"})") << name
-                                   << QStringLiteral("Unknown field \"nmae\"");
+    QTest::newRow("unknown field")
+        << QByteArray(R"({"nmae":"a.mur"})") << name << QStringLiteral("Unknown field \"nmae\"");
     QTest::newRow("any field where none is taken")
         << QByteArray(R"({"a":1})") << QStringList() << QStringLiteral("takes none");
     QTest::newRow("array") << QByteArray("[1]") << QStringList() << QStringLiteral("object");
     QTest::newRow("cut off") << QByteArray(R"({"name":)") << name << QStringLiteral("no JSON");
-    QTest::newRow("trailing garbage") << QByteArray("{}x") << QStringList()
-                                      << QStringLiteral("no JSON");
+    QTest::newRow("trailing garbage")
+        << QByteArray("{}x") << QStringList() << QStringLiteral("no JSON");
 }
 
 void TestRequestParse::body()
@@ -345,17 +344,20 @@ void TestRequestParse::cubeCalls_data()
                                   << QByteArrayList{stx("**PON")};
     QTest::newRow("cube 9") << QByteArray(R"({"command":"osd-off","cube":9})")
                             << QByteArrayList{stx("09DOF")};
-    QTest::newRow("abl gain down 3")
-        << QByteArray(R"({"command":"abl","cube":99,"parameter":"gain","direction":"down","step":3})")
-        << QByteArrayList{stx("99ABGDW3")};
-    QTest::newRow("rgb in red, green, blue order")
-        << QByteArray(R"({"command":"rgb","all":true,"parameter":"LOW-LIGHT","direction":"up","step":"1","colours":["green","red","blue"]})")
-        << QByteArrayList{stx("**RLWUP1"), stx("**GLWUP1"), stx("**BLWUP1")};
-    QTest::newRow("rgb, no colour") << QByteArray(R"({"command":"rgb","all":true,"parameter":"V SKEW","direction":"up","step":"1","colours":[]})")
+    QTest::newRow("abl gain down 3") << QByteArray(
+        R"({"command":"abl","cube":99,"parameter":"gain","direction":"down","step":3})")
+                                     << QByteArrayList{stx("99ABGDW3")};
+    QTest::newRow("rgb in red, green, blue order") << QByteArray(
+        R"({"command":"rgb","all":true,"parameter":"LOW-LIGHT","direction":"up","step":"1","colours":["green","red","blue"]})")
+                                                   << QByteArrayList{stx("**RLWUP1"),
+                                                                     stx("**GLWUP1"),
+                                                                     stx("**BLWUP1")};
+    QTest::newRow("rgb, no colour") << QByteArray(
+        R"({"command":"rgb","all":true,"parameter":"V SKEW","direction":"up","step":"1","colours":[]})")
                                     << QByteArrayList{};
-    QTest::newRow("channel off")
-        << QByteArray(R"({"command":"channel","cube":1,"colour":"blue","value":"Off"})")
-        << QByteArrayList{stx("01BOF")};
+    QTest::newRow("channel off") << QByteArray(
+        R"({"command":"channel","cube":1,"colour":"blue","value":"Off"})")
+                                 << QByteArrayList{stx("01BOF")};
     QTest::newRow("mode set-up") << QByteArray(R"({"command":"mode","all":true,"value":"set-up"})")
                                  << QByteArrayList{stx("**AJY")};
     QTest::newRow("set cube 0 rows") << QByteArray(R"({"command":"set-cube","rows":0,"columns":3})")
@@ -363,16 +365,14 @@ void TestRequestParse::cubeCalls_data()
     QTest::newRow("cube and all") << QByteArray(R"({"command":"power-on","cube":1,"all":true})")
                                   << Refused;
     QTest::newRow("neither") << QByteArray(R"({"command":"power-on"})") << Refused;
-    QTest::newRow("cube 1.5") << QByteArray(R"({"command":"power-on","cube":1.5})")
-                              << Refused;
-    QTest::newRow("cube as text") << QByteArray(R"({"command":"power-on","cube":"1"})")
-                                  << Refused;
-    QTest::newRow("step 11")
-        << QByteArray(R"({"command":"main","cube":1,"parameter":"Tint","direction":"up","step":11})")
-        << Refused;
-    QTest::newRow("direction sideways")
-        << QByteArray(R"({"command":"main","cube":1,"parameter":"Tint","direction":"left","step":1})")
-        << Refused;
+    QTest::newRow("cube 1.5") << QByteArray(R"({"command":"power-on","cube":1.5})") << Refused;
+    QTest::newRow("cube as text") << QByteArray(R"({"command":"power-on","cube":"1"})") << Refused;
+    QTest::newRow("step 11") << QByteArray(
+        R"({"command":"main","cube":1,"parameter":"Tint","direction":"up","step":11})")
+                             << Refused;
+    QTest::newRow("direction sideways") << QByteArray(
+        R"({"command":"main","cube":1,"parameter":"Tint","direction":"left","step":1})")
+                                        << Refused;
     QTest::newRow("blank convergence point")
         << QByteArray(R"({"command":"convergence","cube":1,"point":" ","direction":"up"})")
         << Refused;

@@ -55,7 +55,8 @@ public:
         m_process.start(exe, arguments);
         if (!m_process.waitForStarted(10000))
             return false;
-        static const QRegularExpression listening(QStringLiteral("DevTools listening on (ws://\\S+)"));
+        static const QRegularExpression listening(
+            QStringLiteral("DevTools listening on (ws://\\S+)"));
         QString errors;
         QString url;
         WaitFor(
@@ -107,18 +108,19 @@ public:
     // A new page at `url`, which the following commands speak to.
     bool open(const QString &url)
     {
-        const QString target = command(QStringLiteral("Target.createTarget"),
-                                       {{QStringLiteral("url"), url}})
-                                   .value(QStringLiteral("result"))
-                                   .toObject()
-                                   .value(QStringLiteral("targetId"))
-                                   .toString();
-        m_session = command(QStringLiteral("Target.attachToTarget"),
-                            {{QStringLiteral("targetId"), target}, {QStringLiteral("flatten"), true}})
-                        .value(QStringLiteral("result"))
-                        .toObject()
-                        .value(QStringLiteral("sessionId"))
-                        .toString();
+        const QString target
+            = command(QStringLiteral("Target.createTarget"), {{QStringLiteral("url"), url}})
+                  .value(QStringLiteral("result"))
+                  .toObject()
+                  .value(QStringLiteral("targetId"))
+                  .toString();
+        m_session
+            = command(QStringLiteral("Target.attachToTarget"),
+                      {{QStringLiteral("targetId"), target}, {QStringLiteral("flatten"), true}})
+                  .value(QStringLiteral("result"))
+                  .toObject()
+                  .value(QStringLiteral("sessionId"))
+                  .toString();
         return !m_session.isEmpty();
     }
 
@@ -146,8 +148,10 @@ public:
     {
         return evaluate(QStringLiteral("(() => { const b = document.getElementById(%1);"
                                        " if (!b) return false; b.click(); return true; })()")
-                            .arg(QString::fromUtf8(QJsonDocument(QJsonArray{id}).toJson(
-                                QJsonDocument::Compact)).mid(1).chopped(1)))
+                            .arg(QString::fromUtf8(
+                                     QJsonDocument(QJsonArray{id}).toJson(QJsonDocument::Compact))
+                                     .mid(1)
+                                     .chopped(1)))
             .toBool();
     }
 
@@ -180,9 +184,9 @@ void TestWebRemote::presetPressedOnThePageReachesTheLine()
     QVERIFY(browser.start());
     QVERIFY(browser.open(QStringLiteral("http://%1/").arg(QString::fromLatin1(remote.host()))));
     QVERIFY(browser.waitUntil(QStringLiteral("document.body.dataset.live === 'true'")));
-    QCOMPARE(browser.evaluate(QStringLiteral("document.getElementById('line').textContent"))
-                 .toString(),
-             QStringLiteral("COM1 open"));
+    QCOMPARE(
+        browser.evaluate(QStringLiteral("document.getElementById('line').textContent")).toString(),
+        QStringLiteral("COM1 open"));
 
     // Preset 3 is the splitters' preset 2, "3x3 Color".
     QCOMPARE(browser.evaluate(QStringLiteral("document.getElementById('preset-3').textContent"))
@@ -214,9 +218,9 @@ void TestWebRemote::pageFollowsTheProgram()
     Browser browser;
     QVERIFY(browser.start());
     // The token in the address's fragment, which never leaves the browser.
-    QVERIFY(browser.open(QStringLiteral("http://%1/#token=%2")
-                             .arg(QString::fromLatin1(remote.host()),
-                                  remote.app().remoteSettings.token())));
+    QVERIFY(browser.open(
+        QStringLiteral("http://%1/#token=%2")
+            .arg(QString::fromLatin1(remote.host()), remote.app().remoteSettings.token())));
     QVERIFY(browser.waitUntil(QStringLiteral("document.body.dataset.live === 'true'")));
     QVERIFY(browser.press(QStringLiteral("effect:show.mur")));
     const QByteArray expected = FreshEffectLoadBytes(2);

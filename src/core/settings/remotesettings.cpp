@@ -61,8 +61,8 @@ std::optional<ListenAddress> ParseListen(const QString &text, QString *error)
     const uint number = port.toUInt();
     if (!digits.match(port).hasMatch() || number > 65535)
         return fail(QStringLiteral("%1: the port is a number from 0 to 65535").arg(t));
-    static const QRegularExpression ipv4(
-        QStringLiteral(R"(^((25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])\.){3}(25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])$)"));
+    static const QRegularExpression ipv4(QStringLiteral(
+        R"(^((25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])\.){3}(25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])$)"));
     static const QRegularExpression ipv6(QStringLiteral("^[0-9A-Fa-f:.]{2,45}$"));
     if (!ipv4.match(address).hasMatch()
         && !(address.contains(QLatin1Char(':')) && ipv6.match(address).hasMatch()))
