@@ -156,6 +156,8 @@ void RemoteServer::start()
 
 void RemoteServer::takeWebSocket(QTcpSocket *socket)
 {
+    // Its WebSocket owns it from now on; the gate may go before it.
+    socket->setParent(this);
     // The handshake is read from the socket's buffer, which the gate only
     // peeked at.
     m_events.handleConnection(socket);

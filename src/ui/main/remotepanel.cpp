@@ -47,12 +47,12 @@ RemotePanel::RemotePanel(RemoteSettings &settings, QWidget *parent)
     m_newToken->setAccessibleName(m_newToken->text());
     m_newToken->setToolTip(QStringLiteral("Make a new token; the old one stops working at once"));
     grid->addWidget(tokenLabel, 2, 0);
-    grid->addWidget(m_token, 2, 1);
-    grid->addWidget(m_newToken, 2, 2);
+    grid->addWidget(m_token, 2, 1, 1, 2);
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("RemoteStatus"));
-    grid->addWidget(m_status, 3, 0, 1, 3);
+    grid->addWidget(m_status, 3, 0, 1, 2);
+    grid->addWidget(m_newToken, 3, 2);
 
     m_enabled->setChecked(m_settings.enabled());
     connect(&m_settings, &RemoteSettings::enabledChanged, m_enabled, &QCheckBox::setChecked);

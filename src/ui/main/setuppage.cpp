@@ -263,7 +263,7 @@ void SetUpPage::setRemoteSettings(RemoteSettings *settings)
     delete m_remote;
     m_remote = settings ? new RemotePanel(*settings, this) : nullptr;
     if (m_remote) {
-        m_remote->setGeometry(320, 244, 236, 134);
+        m_remote->setGeometry(320, 244, 300, 114);
         m_remote->show();
     }
 }
