@@ -66,7 +66,7 @@ std::optional<Route> ParseRoute(QByteArrayView method, QByteArrayView path, Refu
         return std::nullopt;
     };
     const auto get = [&](Endpoint e) -> std::optional<Route> {
-        if (method != "GET" && method != "HEAD")
+        if (method != "GET")
             return wrongMethod("GET");
         return Route{e, 0, {}};
     };

@@ -58,7 +58,7 @@ struct EventClient
     QWebSocket socket;
     QList<QJsonObject> states;
 
-    EventClient()
+    explicit EventClient(const QString &origin = {}) : socket(origin)
     {
         QObject::connect(&socket, &QWebSocket::textMessageReceived, &socket,
                          [this](const QString &text) {
@@ -106,6 +106,7 @@ private slots:
     void requestIsRefused();
     void namesStayInTheirDirectory_data();
     void namesStayInTheirDirectory();
+    void eventsOnlyForTheProgramsOwnPage();
     void tokenIsWantedWhereSet();
     void newTokenEndsTheOldOne();
     void floodsGet429();
@@ -614,6 +615,19 @@ void TestRemoteApi::namesStayInTheirDirectory()
     QVERIFY(remote.sent().isEmpty());
     QCOMPARE(remote.app().model.count(), 1);
     QVERIFY(!remote.app().mainWindow()->sequencePage()->runner().running());
+}
+
+void TestRemoteApi::eventsOnlyForTheProgramsOwnPage()
+{
+    RemoteProgram remote;
+    QVERIFY(remote.ready());
+    EventClient foreign(QStringLiteral("http://evil.example"));
+    QVERIFY(!foreign.open(remote.port()));
+    EventClient rebound(QStringLiteral("http://127.0.0.1:1"));
+    QVERIFY(!rebound.open(remote.port()));
+    EventClient own(QStringLiteral("http://") + QString::fromLatin1(remote.host()));
+    QVERIFY(own.open(remote.port()));
+    QCOMPARE(remote.app().remoteServer()->eventClients(), 1);
 }
 
 void TestRemoteApi::tokenIsWantedWhereSet()

@@ -247,6 +247,7 @@ void TestRequestParse::route_data()
     no("state by POST", "POST", "/api/v1/state", 405);
     no("refresh by GET", "GET", "/api/v1/refresh", 405);
     no("refresh by PUT", "PUT", "/api/v1/refresh", 405);
+    no("state by HEAD", "HEAD", "/api/v1/state", 405);
     no("version 2", "GET", "/api/v2/state", 404);
     no("trailing slash", "GET", "/api/v1/state/", 404);
     no("dot segments", "GET", "/api/v1/../v1/state", 404);
