@@ -1,6 +1,7 @@
 #include "remote/apirequest.h"
 
 #include "core/display/cubeprotocol.h"
+#include "core/line/splitter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -45,7 +46,10 @@ bool Route::action() const
 
 QStringList LayoutNames()
 {
-    return {QStringLiteral("3x3+1x1"), QStringLiteral("3x3 HiRes"), QStringLiteral("1x1+3x3")};
+    QStringList names;
+    for (const FixedLayouts::Named &layout : FixedLayouts::ByCaption)
+        names << QString::fromLatin1(layout.caption);
+    return names;
 }
 
 QString LayoutCaption(const QString &name)

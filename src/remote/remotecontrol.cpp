@@ -232,12 +232,10 @@ Reply RemoteControl::act(const Remote::Route &route, const QJsonObject &body)
         m_t.splitter.SendRecallAll(quint8(15 + route.number));
         return Done();
     case Endpoint::Layout:
-        if (route.name == QLatin1String("3x3+1x1"))
-            m_t.splitter.SendFixedLayout(FixedLayouts::Plus3x3_1x1);
-        else if (route.name == QLatin1String("3x3 HiRes"))
-            m_t.splitter.SendFixedLayout(FixedLayouts::HiRes3x3);
-        else
-            m_t.splitter.SendFixedLayout(FixedLayouts::Plus1x1_3x3);
+        for (const FixedLayouts::Named &layout : FixedLayouts::ByCaption) {
+            if (route.name == QLatin1String(layout.caption))
+                m_t.splitter.SendFixedLayout(layout.recalls);
+        }
         return Done();
     case Endpoint::Refresh:
         m_t.splitter.FullRefresh(m_t.model.devices());
