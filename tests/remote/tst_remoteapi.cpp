@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -109,6 +110,7 @@ private slots:
     void eventsOnlyForTheProgramsOwnPage();
     void tokenIsWantedWhereSet();
     void newTokenEndsTheOldOne();
+    void everyNetworkWantsTheToken();
     void floodsGet429();
 };
 
@@ -698,6 +700,32 @@ void TestRemoteApi::newTokenEndsTheOldOne()
     QCOMPARE(file.permissions()
                  & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
              QFile::Permissions());
+}
+
+void TestRemoteApi::everyNetworkWantsTheToken()
+{
+    RemoteProgram remote;
+    QVERIFY(remote.ready());
+    // Listening beyond this computer, a call from it needs the token too.
+    QVERIFY(remote.app().remoteSettings.setListen(QStringLiteral("0.0.0.0:0")));
+    QVERIFY(remote.app().remoteServer()->isListening());
+    QCOMPARE(remote.post("/api/v1/preset/2").status, 401);
+    QVERIFY(remote.sent().isEmpty());
+    const QByteArray token = remote.app().remoteSettings.token().toLatin1();
+    QCOMPARE(
+        remote.post("/api/v1/preset/2", "{}", "Authorization: Bearer " + token + "\r\n").status,
+        200);
+    QCOMPARE(Hex(remote.sent(7)), QByteArray("86 46 83 01 43 81 41"));
+    // The computer's own name is a Host that reaches it; another is not.
+    const QByteArray named
+        = "GET /api/v1/state HTTP/1.1\r\nHost: " + QSysInfo::machineHostName().toLower().toUtf8()
+          + ':' + QByteArray::number(remote.port()) + "\r\nAuthorization: Bearer " + token
+          + "\r\n\r\n";
+    QCOMPARE(remote.exchange(named).status, 200);
+    const QByteArray other
+        = "GET /api/v1/state HTTP/1.1\r\nHost: wall.example:" + QByteArray::number(remote.port())
+          + "\r\nAuthorization: Bearer " + token + "\r\n\r\n";
+    QCOMPARE(remote.exchange(other).status, 403);
 }
 
 void TestRemoteApi::floodsGet429()
