@@ -3,6 +3,8 @@
 #include "core/effects/effectfiles.h"
 #include "core/sequence/sequencerunner.h"
 #include "core/simulator/simulation.h"
+#include "remote/remotecontrol.h"
+#include "remote/remoteserver.h"
 #include "ui/adjust/groupdialog.h"
 #include "ui/adjust/monitordialog.h"
 #include "ui/display/cubecontroller.h"
@@ -24,9 +26,9 @@
 
 #include <cstdio>
 
-Application::Application(MessageBoxes &boxes, PortBackend &backend, ColorChooser *colors)
-    : link(backend, boxes), lineOwner(link), splitter(link), sequence(boxes), m_boxes(boxes),
-      m_ownColors(colors ? nullptr : std::make_unique<QtColorChooser>()),
+Application::Application(MessageBoxes &shownBoxes, PortBackend &backend, ColorChooser *colors)
+    : boxes(shownBoxes), link(backend, boxes), lineOwner(link), splitter(link), sequence(boxes),
+      m_boxes(boxes), m_ownColors(colors ? nullptr : std::make_unique<QtColorChooser>()),
       m_colors(colors ? colors : m_ownColors.get())
 {}
 
@@ -136,6 +138,8 @@ void Application::createWindows()
         if (m_simulatedWallAtStart)
             showSimulatedWall();
     }
+
+    startRemote();
 }
 
 void Application::setSimulation(Simulation *simulation, PortRouter *router)
@@ -158,6 +162,26 @@ void Application::showSimulatedWall()
     m_simulatedWallWindow->show();
     m_simulatedWallWindow->raise();
     m_simulatedWallWindow->activateWindow();
+}
+
+void Application::startRemote()
+{
+    m_remoteControl = std::make_unique<RemoteControl>(
+        RemoteTargets{model, link, lineOwner, splitter, document, history, *m_effectFiles, sequence,
+                      m_mainWindow->sequencePage()->runner(), preferences, boxes, remoteSettings});
+    m_remoteServer = std::make_unique<RemoteServer>(*m_remoteControl, remoteSettings);
+    RemoteServer *server = m_remoteServer.get();
+    QObject::connect(server, &RemoteServer::listeningChanged, &remoteSettings, [this, server] {
+        remoteSettings.setStatus(
+            server->isListening()
+                ? QStringLiteral("Listening on %1")
+                      .arg(ListenAddress{remoteSettings.listenAddress().address, server->port()}
+                               .text())
+            : server->error().isEmpty() ? QStringLiteral("Off")
+                                        : QStringLiteral("Not listening: ") + server->error());
+    });
+    m_mainWindow->setUpPage()->setRemoteSettings(&remoteSettings);
+    server->apply();
 }
 
 // Connected once the main window exists, so that its pages show a change

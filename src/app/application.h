@@ -2,6 +2,7 @@
 
 #include "core/adjust/groupadjuster.h"
 #include "core/adjust/monitoradjuster.h"
+#include "core/common/divertibleboxes.h"
 #include "core/effects/document.h"
 #include "core/line/finaldrain.h"
 #include "core/line/lineowner.h"
@@ -9,6 +10,7 @@
 #include "core/line/splitter.h"
 #include "core/sequence/sequence.h"
 #include "core/settings/preferences.h"
+#include "core/settings/remotesettings.h"
 #include "core/wall/wallmodel.h"
 #include "core/wall/workspacehistory.h"
 #include "ui/toolkit/hintswitch.h"
@@ -30,6 +32,8 @@ class CubeController;
 class PortRouter;
 class Simulation;
 class SimulatedWallWindow;
+class RemoteControl;
+class RemoteServer;
 
 // The program's state objects and its windows, created once in a fixed
 // order and kept until the end.
@@ -37,7 +41,7 @@ class Application
 {
 public:
     // Without a colour chooser the standard colour dialog is used.
-    Application(MessageBoxes &boxes, PortBackend &backend, ColorChooser *colors = nullptr);
+    Application(MessageBoxes &shownBoxes, PortBackend &backend, ColorChooser *colors = nullptr);
     ~Application();
 
     // The main window first (its creation steps run before any other
@@ -46,6 +50,9 @@ public:
     // How the main window shows at start: normal, full screen or minimized.
     void setStartWindowState(Qt::WindowState state) { m_startWindowState = state; }
 
+    // Every box of the objects below goes through here, so that a remote
+    // call answers with it instead of showing it.
+    DivertibleBoxes boxes;
     WallModel model;
     Document document;
     Link link;
@@ -59,6 +66,9 @@ public:
     GroupAdjuster groupAdjuster{model, splitter};
     Preferences preferences;
     Sequence sequence;
+    // The HTTP and WebSocket remote control: its settings, and the server,
+    // made with the windows (it needs the sequence runner).
+    RemoteSettings remoteSettings;
 
     // At the end, after the settings are written: what is still queued for
     // the wall goes out before the port closes, in sight, for at most its
@@ -92,6 +102,7 @@ public:
     CubeController *cubeController() const { return m_cubeController.get(); }
     GroupDialog *groupDialog() const { return m_groupDialog.get(); }
     MonitorDialog *monitorDialog() const { return m_monitorDialog.get(); }
+    RemoteServer *remoteServer() const { return m_remoteServer.get(); }
 
 private:
     // What each preference does when it changes, by the operator's hand or
@@ -100,6 +111,8 @@ private:
     // Opens the chosen port; when that fails, the choice goes back to the
     // port still named open, which opens that one again.
     void openChosenPort();
+    // The remote control's server, listening when its settings say so.
+    void startRemote();
 
     MessageBoxes &m_boxes;
     Qt::WindowState m_startWindowState = Qt::WindowNoState;
@@ -128,4 +141,7 @@ private:
     bool m_simulatedWallAtStart = false;
     // A child of the main window: destroyed before it.
     std::unique_ptr<SimulatedWallWindow> m_simulatedWallWindow;
+    // Acts on all of the above: destroyed first.
+    std::unique_ptr<RemoteControl> m_remoteControl;
+    std::unique_ptr<RemoteServer> m_remoteServer;
 };

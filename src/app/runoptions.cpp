@@ -17,6 +17,7 @@ const QString FullScreenName = QStringLiteral("fullscreen");
 const QString MinimizedName = QStringLiteral("minimized");
 const QString UnattendedName = QStringLiteral("unattended");
 const QString SimulateName = QStringLiteral("simulate");
+const QString RemoteName = QStringLiteral("remote");
 
 } // namespace
 
@@ -39,6 +40,10 @@ void DescribeRunOptions(QCommandLineParser &parser)
         SimulateName,
         QStringLiteral("Send to a simulated wall instead of the serial port, for this run: COM1"
                        " (or the COMn of --port) goes to it, and its window shows the screens.")));
+        RemoteName,
+        QStringLiteral("Turn the HTTP remote control on for this run, at PORT on 127.0.0.1 or at"
+                       " ADDRESS:PORT."),
+        QStringLiteral("[ADDRESS:]PORT")));
 }
 
 QString ReadPortOption(const QString &value, RunOptions &options)
@@ -81,6 +86,12 @@ QString ReadRunOptions(const QCommandLineParser &parser, RunOptions &options)
     if (options.simulate && !options.device.isEmpty())
         return QStringLiteral(
             "--simulate takes the place of a device: give --port COMn or no --port");
+    if (parser.isSet(RemoteName)) {
+        QString error;
+        options.remote = ParseListen(parser.value(RemoteName), &error);
+        if (!options.remote)
+            return QStringLiteral("--remote: ") + error;
+    }
     return {};
 }
 
@@ -114,6 +125,8 @@ void ApplyRunOptions(const RunOptions &options, Application &app, QtMessageBoxes
     } else if (options.port != 0) {
         app.preferences.setRunPort(options.port);
     }
+    if (options.remote)
+        app.remoteSettings.setRunListen(*options.remote);
     if (options.fullScreen)
         app.setStartWindowState(Qt::WindowFullScreen);
     else if (options.minimized)

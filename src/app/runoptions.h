@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/settings/remotesettings.h"
+
 #include <QCommandLineOption>
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 class Application;
 class QCommandLineParser;
@@ -24,6 +27,8 @@ struct RunOptions
     // --simulate: the port of the run (COM1 unless --port names another)
     // goes to the simulated wall, whose window shows at start.
     bool simulate = false;
+    // --remote [ADDRESS:]PORT: the remote control on, there, for this run.
+    std::optional<ListenAddress> remote;
 };
 
 // The options, for both readings of the command line.

@@ -201,6 +201,17 @@ void TestLayers::plantedFaultsAreFound_data()
     QTest::newRow("two core folders include each other")
         << clean + QStringList{"core/wall/editor.cpp", "#include \"core/line/frames.h\"\n"}
         << QStringList{"circle: core/line -> core/wall -> core/line"};
+    QTest::newRow("the remote control uses a window")
+        << clean + QStringList{"remote/server.cpp", "#include <QWidget>\n"}
+        << QStringList{"remote/server.cpp: includes <QWidget> of QtWidgets"};
+    QTest::newRow("the remote control includes the serial layer")
+        << clean + QStringList{"remote/server.cpp", "#include \"serial/port.h\"\n"}
+        << QStringList{"remote/server.cpp: includes serial/port.h"};
+    QTest::newRow("the core includes the remote control")
+        << clean + QStringList{"remote/server.h", "#include \"core/wall/model.h\"\n",
+                               "core/wall/state.cpp", "#include \"remote/server.h\"\n"}
+        << QStringList{"circle: core/wall -> remote -> core/wall",
+                       "core/wall/state.cpp: includes remote/server.h"};
     QTest::newRow("a circle of three ui folders")
         << clean + QStringList{"ui/a/a.h", "#include \"ui/b/b.h\"\n",
                                "ui/b/b.h", "#include \"ui/c/c.h\"\n",

@@ -171,3 +171,11 @@ void EffectFiles::sendWorkspace()
 {
     m_splitter.FullRefresh(m_model.devices());
 }
+
+bool EffectFiles::run(const QString &name)
+{
+    if (!load(name))
+        return false;
+    sendWorkspace();
+    return true;
+}

@@ -63,6 +63,9 @@ public:
     Document &document() const { return m_document; }
     // The Effects page's "Edit" and "Run": the full refresh.
     void sendWorkspace();
+    // The Effects page's "Run": loads the file and, when it loaded, sends
+    // the whole workspace. A failed load sends nothing.
+    bool run(const QString &name);
 
 signals:
     // CurrentFileName changed: the window title follows.

@@ -2,7 +2,6 @@
 
 #include "core/line/link.h"
 
-
 LineOwner::LineOwner(Link &link, QObject *parent)
     : QObject(parent), m_link(link), m_rate(link.baud())
 {
@@ -64,4 +63,21 @@ void LineOwner::giveBackToSplitters()
 bool LineOwner::takingForCubes() const
 {
     return m_link.isReopening(Link::Use::Cubes);
+}
+
+void LineOwner::sendToCubes(const QByteArrayList &commands)
+{
+    // Taken for the cubes and not about to be given back: as they are.
+    const bool cubesHold = m_link.isOpen() && m_link.use() == Link::Use::Cubes;
+    const bool cubesGetIt = cubesHold || m_link.isReopening(Link::Use::Cubes);
+    if (m_link.CurrentPort == 0 || (cubesGetIt && !m_link.isReopening(Link::Use::Splitters))) {
+        for (const QByteArray &command : commands)
+            m_link.SendText(command);
+        return;
+    }
+    lendLine();
+    m_link.OpenPortAtBaud(QString::number(CubeStartRate), m_link.CurrentPort, Link::Use::Cubes);
+    for (const QByteArray &command : commands)
+        m_link.SendText(command);
+    giveBackToSplitters();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QObject>
 
 #include <optional>
@@ -57,6 +58,13 @@ public:
     // The display window closed: the port remembered by lendLine() (without
     // one, Link::CurrentPort) goes back to the splitters at 9600, 8-N-1.
     void giveBackToSplitters();
+
+    // Cube commands from outside the cube window. While the cubes hold the
+    // line they go out as they are; otherwise the line is lent to them as
+    // the display button and a new showing of the cube window lend it (at
+    // the cubes' start rate on the open port), and given back to the
+    // splitters after the commands, as closing the window gives it back.
+    void sendToCubes(const QByteArrayList &commands);
 
 signals:
     // After an open that succeeded, holder first, each only when it differs.

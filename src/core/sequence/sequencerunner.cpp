@@ -43,6 +43,7 @@ void SequenceRunner::resume()
     if (m_clock.now() >= m_nextDue)
         m_nextDue = m_clock.now() + TickMs;
     schedule();
+    emit changed();
 }
 
 void SequenceRunner::stop()
@@ -51,6 +52,7 @@ void SequenceRunner::stop()
     setRunning(false);
     m_clock.cancel();
     m_host.setTitle(TitlePrefix + m_host.currentFileName());
+    emit changed();
 }
 
 void SequenceRunner::hold()
@@ -61,6 +63,7 @@ void SequenceRunner::hold()
     m_clock.cancel();
     const QString item = m_sequence.item(std::max(0, m_sequence.selected()));
     m_host.setTitle(TitlePrefix + SequenceItem::TitleName(item) + QStringLiteral(" - offline"));
+    emit changed();
 }
 
 void SequenceRunner::release()
@@ -70,6 +73,8 @@ void SequenceRunner::release()
     m_held = false;
     if (m_running)
         resume();
+    else
+        emit changed();
 }
 
 void SequenceRunner::setRunning(bool running)
@@ -127,8 +132,10 @@ void SequenceRunner::tick()
                     + QStringLiteral("%1:%2")
                           .arg(shown / 60, 2, 10, QLatin1Char('0'))
                           .arg(shown % 60, 2, 10, QLatin1Char('0')));
-    if (m_countdown > 0)
+    if (m_countdown > 0) {
+        emit changed();
         return;
+    }
     m_sequence.select((m_sequence.selected() + 1) % count);
     if (!carryOutSelected()) {
         stop();
@@ -139,6 +146,7 @@ void SequenceRunner::tick()
     const qint64 now = m_clock.now();
     if (now >= m_nextDue)
         m_nextDue = now + TickMs;
+    emit changed();
 }
 
 void SequenceRunner::wake()

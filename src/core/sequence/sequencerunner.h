@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QSet>
 #include <QString>
 
@@ -27,9 +28,11 @@ public:
 // kept against a monotonic clock, tick k of an item falling due k seconds
 // after the item was carried out, so that the show does not drift over
 // days. The item being played is the sequence's selected one; while the
-// run lasts the sequence is locked against edits.
-class SequenceRunner
+// run lasts the sequence is locked against edits. Every change of whether
+// it runs or holds, and of the seconds left, is announced.
+class SequenceRunner : public QObject
 {
+    Q_OBJECT
 public:
     SequenceRunner(Sequence &sequence, SequenceHost &host, SequenceClock &clock,
                    MessageBoxes &boxes);
@@ -55,6 +58,10 @@ public:
     bool running() const { return m_running; }
     // Ticks left before the next item is carried out.
     qint32 countdown() const { return m_countdown; }
+
+signals:
+    // Started, stopped, held, released, or a tick counted down.
+    void changed();
 
 private:
     // Carries out the selected item, skipping those without a waiting time;

@@ -205,11 +205,14 @@ void EffectsPage::loadSelected(bool showEditor)
     const QString path = m_fileList->filePath();
     if (!m_files || path.isEmpty())
         return;
+    if (!showEditor) {
+        m_files->run(path);
+        return;
+    }
     // A failed load still switches the page, to the workspace it left as it
     // was, and sends nothing: the live wall keeps what it shows.
     const bool loaded = m_files->load(path);
-    if (showEditor)
-        emit editWallRequested();
+    emit editWallRequested();
     if (loaded)
         m_files->sendWorkspace();
 }

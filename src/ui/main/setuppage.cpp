@@ -4,6 +4,7 @@
 #include "core/line/portnames.h"
 #include "core/settings/preferences.h"
 #include "ui/main/portsdialog.h"
+#include "ui/main/remotepanel.h"
 #include "ui/toolkit/directorylistbox.h"
 #include "ui/toolkit/filelistbox.h"
 #include "ui/toolkit/radiogroup.h"
@@ -254,6 +255,16 @@ void SetUpPage::showPortDevices()
         }
         m_portChoice->item(i)->setToolTip(
             QStringLiteral("COM%1: %2%3").arg(i + 1).arg(DeviceNameForCom(i + 1), known));
+    }
+}
+
+void SetUpPage::setRemoteSettings(RemoteSettings *settings)
+{
+    delete m_remote;
+    m_remote = settings ? new RemotePanel(*settings, this) : nullptr;
+    if (m_remote) {
+        m_remote->setGeometry(320, 244, 300, 114);
+        m_remote->show();
     }
 }
 

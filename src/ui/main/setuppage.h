@@ -11,6 +11,8 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class RadioGroup;
+class RemotePanel;
+class RemoteSettings;
 
 // The "SetUp" page: a view of the preferences. Its controls show them and
 // write the operator's choices into them; what a change does is up to
@@ -36,6 +38,10 @@ public:
     DirectoryListBox *defaultDirectoryList() const { return m_defaultDirectory; }
     FileListBox *defaultFileList() const { return m_defaultFiles; }
     QLineEdit *defaultNameField() const { return m_defaultName; }
+
+    // "Remote Control": the view of the remote control's settings.
+    void setRemoteSettings(RemoteSettings *settings);
+    RemotePanel *remotePanel() const { return m_remote; }
 
     void editPortNames();
     // Each "Serial Port" item tells the device it opens, and what the
@@ -73,4 +79,5 @@ private:
     FileListBox *m_defaultFiles;
     QLineEdit *m_defaultName;
     bool m_portsScanned = false;
+    RemotePanel *m_remote = nullptr;
 };

@@ -406,8 +406,7 @@ void SequencePage::runEffect(const QString &path)
     if (!m_effects)
         return;
     // A failed load left the workspace and the wall as they were.
-    if (m_effects->load(path))
-        m_effects->sendWorkspace();
+    m_effects->run(path);
 }
 
 void SequencePage::setTitle(const QString &title)

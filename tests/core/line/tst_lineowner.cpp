@@ -42,6 +42,7 @@ private slots:
     void giveBackWithoutTheCubes();
     void splitterOpenElsewhereTakesTheLineBack();
     void noPortOpensNothing();
+    void commandsFromOutsideBorrowTheLine();
 };
 
 void TestLineOwner::startsWithTheSplitters()
@@ -256,6 +257,45 @@ void TestLineOwner::noPortOpensNothing()
     owner.giveBackToSplitters();
     QCOMPARE(backend.opens, 0);
     QVERIFY(boxes.asked.isEmpty());
+}
+
+void TestLineOwner::commandsFromOutsideBorrowTheLine()
+{
+    const QByteArrayList commands{"\x02**PON\x03", "\x02**DOF\x03"};
+    // The splitters hold it: lent at 4800 for the commands, back at 9600.
+    {
+        Line line;
+        QSignalSpy rates(&line.owner, &LineOwner::rateChanged);
+        line.owner.sendToCubes(commands);
+        QCOMPARE(line.backend.writes, commands);
+        QCOMPARE(rates.count(), 2);
+        QCOMPARE(rates[0].first().value<qint32>(), 4800);
+        QCOMPARE(rates[1].first().value<qint32>(), 9600);
+        QCOMPARE(line.open(), std::pair(1, qint32(9600)));
+        QCOMPARE(line.owner.holder(), Holder::Splitters);
+    }
+    // The cube window holds it at the operator's rate: left as it is.
+    {
+        Line line;
+        line.owner.takeForCubes(1, 19200);
+        const int opens = line.backend.opens;
+        line.owner.sendToCubes(commands);
+        QCOMPARE(line.backend.writes, commands);
+        QCOMPARE(line.backend.opens, opens);
+        QCOMPARE(line.open(), std::pair(1, qint32(19200)));
+        QCOMPARE(line.owner.holder(), Holder::Cubes);
+    }
+    // No port: nothing opens, the commands go nowhere.
+    {
+        RecordingBackend backend;
+        ScriptedBoxes boxes;
+        Link link(backend, boxes);
+        LineOwner owner(link);
+        owner.sendToCubes(commands);
+        QCOMPARE(backend.opens, 0);
+        QVERIFY(backend.writes.isEmpty());
+        QVERIFY(boxes.asked.isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLineOwner)

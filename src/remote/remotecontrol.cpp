@@ -1,0 +1,348 @@
+#include "remote/remotecontrol.h"
+
+#include "core/common/divertibleboxes.h"
+#include "core/effects/document.h"
+#include "core/effects/effectfiles.h"
+#include "core/files/nativenames.h"
+#include "core/line/lineowner.h"
+#include "core/line/link.h"
+#include "core/line/splitter.h"
+#include "core/presets/presettable.h"
+#include "core/sequence/sequence.h"
+#include "core/sequence/sequencerunner.h"
+#include "core/settings/preferences.h"
+#include "core/settings/remotesettings.h"
+#include "core/wall/wallmodel.h"
+#include "core/wall/workspacehistory.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+
+Reply Error(int status, const QString &text)
+{
+    return {status, QJsonObject{{QStringLiteral("error"), text}}};
+}
+
+Reply Done()
+{
+    return {200, QJsonObject{{QStringLiteral("ok"), true}}};
+}
+
+QString DisplayTypeName(Preferences::DisplayType type)
+{
+    switch (type) {
+    case Preferences::DisplayType::Cubes:
+        return QStringLiteral("PIONEER");
+    case Preferences::DisplayType::KeypadMonitors:
+        return QStringLiteral("HANTAREX SAMBERS");
+    case Preferences::DisplayType::None:
+        break;
+    }
+    return {};
+}
+
+// The names of the regular files in `directory` whose extension is
+// `extension` in any case, in order.
+QJsonArray Listing(const QString &directory, const QString &extension)
+{
+    QJsonArray out;
+    for (const QString &name : DirectoryEntries(directory, EntryKind::Files)) {
+        // Names that are no text cannot be asked for again: left out.
+        if (name.endsWith(extension, Qt::CaseInsensitive) && ShownName(name) == name
+            && KindOfFile(JoinPath(directory, name)) == FileKind::Regular)
+            out.append(QJsonObject{{QStringLiteral("name"), name}});
+    }
+    return out;
+}
+
+} // namespace
+
+RemoteControl::RemoteControl(RemoteTargets targets, QObject *parent) : QObject(parent), m_t(targets)
+{
+    const auto note = [this] { noteChange(); };
+    connect(&m_t.model, &WallModel::devicesChanged, this, note);
+    connect(&m_t.link, &Link::backlogChanged, this, note);
+    connect(&m_t.link, &Link::portOpened, this, note);
+    connect(&m_t.link, &Link::openFailed, this, note);
+    connect(&m_t.link, &Link::portLost, this, note);
+    connect(&m_t.link, &Link::portRestored, this, note);
+    connect(&m_t.lineOwner, &LineOwner::holderChanged, this, note);
+    connect(&m_t.lineOwner, &LineOwner::rateChanged, this, note);
+    connect(&m_t.history, &WorkspaceHistory::modifiedChanged, this, note);
+    connect(&m_t.effects, &EffectFiles::titleChanged, this, note);
+    connect(&m_t.sequence, &Sequence::selectionChanged, this, note);
+    connect(&m_t.sequence, &Sequence::itemsReset, this, note);
+    connect(&m_t.sequence, &Sequence::lockedChanged, this, note);
+    connect(&m_t.runner, &SequenceRunner::changed, this, note);
+    connect(&m_t.preferences, &Preferences::displayTypeChanged, this, note);
+    connect(&m_t.preferences, &Preferences::serialPortEnabledChanged, this, note);
+    connect(&m_t.preferences, &Preferences::splitterPortChanged, this, note);
+    m_announced = state();
+}
+
+void RemoteControl::noteChange()
+{
+    // A load or a refresh changes many things at once: one look after it.
+    if (m_pending)
+        return;
+    m_pending = true;
+    QTimer::singleShot(0, this, &RemoteControl::announce);
+}
+
+void RemoteControl::announce()
+{
+    m_pending = false;
+    const QJsonObject now = state();
+    if (now == m_announced)
+        return;
+    m_announced = now;
+    emit stateChanged(now);
+}
+
+QJsonObject RemoteControl::state() const
+{
+    const Link &link = m_t.link;
+    QJsonObject line;
+    const int port = link.isOpen() ? int(link.CurrentPort) : link.offlinePort();
+    line[QStringLiteral("port")] = port > 0 ? QJsonValue(Link::deviceName(port)) : QJsonValue();
+    line[QStringLiteral("online")] = link.state() == Link::State::Open;
+    line[QStringLiteral("state")] = link.state() == Link::State::Open ? QStringLiteral("open")
+                                    : link.state() == Link::State::Offline
+                                        ? QStringLiteral("offline")
+                                        : QStringLiteral("closed");
+    line[QStringLiteral("baud")] = link.baud();
+    line[QStringLiteral("holder")] = m_t.lineOwner.holder() == LineOwner::Holder::Cubes
+                                         ? QStringLiteral("cubes")
+                                         : QStringLiteral("splitters");
+    line[QStringLiteral("queuedSeconds")] = double(link.backlogNs()) / 1e9;
+    line[QStringLiteral("queuedBytes")] = double(link.backlogBytes());
+    line[QStringLiteral("serialPortEnabled")] = link.SerialEnabled;
+
+    QJsonObject effect;
+    effect[QStringLiteral("name")] = QFileInfo(ShownName(m_t.document.CurrentFileName)).fileName();
+    effect[QStringLiteral("modified")] = m_t.history.isModified();
+
+    QJsonArray devices;
+    for (const auto &wall : m_t.model.devices())
+        devices.append(wall->CaptionText);
+
+    QJsonObject sequence;
+    const SequenceRunner &runner = m_t.runner;
+    sequence[QStringLiteral("running")] = runner.running();
+    sequence[QStringLiteral("held")] = runner.held();
+    const int selected = m_t.sequence.selected();
+    sequence[QStringLiteral("item")]
+        = selected >= 0 ? QJsonValue(m_t.sequence.item(selected)) : QJsonValue();
+    sequence[QStringLiteral("index")] = selected;
+    sequence[QStringLiteral("items")] = m_t.sequence.count();
+    // The ticks before the next item, as the title counts them.
+    sequence[QStringLiteral("secondsLeft")]
+        = runner.running() ? QJsonValue(std::max(0, runner.countdown())) : QJsonValue();
+
+    const QString display = DisplayTypeName(m_t.preferences.displayType());
+    return QJsonObject{
+        {QStringLiteral("line"), line},
+        {QStringLiteral("effect"), effect},
+        {QStringLiteral("devices"), devices},
+        {QStringLiteral("sequence"), sequence},
+        {QStringLiteral("displayType"), display.isEmpty() ? QJsonValue() : QJsonValue(display)},
+    };
+}
+
+QString RemoteControl::effectsDirectory() const
+{
+    const QString set = m_t.settings.effectsDirectory();
+    return set.isEmpty() ? m_t.preferences.defaultDirectory() : set;
+}
+
+QString RemoteControl::sequencesDirectory() const
+{
+    const QString set = m_t.settings.sequencesDirectory();
+    return set.isEmpty() ? m_t.preferences.defaultDirectory() : set;
+}
+
+QJsonArray RemoteControl::effects() const
+{
+    return Listing(effectsDirectory(), QStringLiteral(".mur"));
+}
+
+QJsonArray RemoteControl::sequences() const
+{
+    return Listing(sequencesDirectory(), QStringLiteral(".seq"));
+}
+
+QJsonArray RemoteControl::presets()
+{
+    QJsonArray out;
+    for (int n = 1; n <= 8; ++n) {
+        for (const PresetEntry &entry : PresetTable) {
+            if (entry.recall == n - 1)
+                out.append(QJsonObject{
+                    {QStringLiteral("number"), n},
+                    {QStringLiteral("name"), QString::fromLatin1(entry.sequenceEntry).mid(6)}});
+        }
+    }
+    return out;
+}
+
+Reply RemoteControl::handle(const Remote::Route &route, const QJsonObject &body)
+{
+    QList<DivertibleBoxes::Kept> kept;
+    Reply reply;
+    {
+        const DivertibleBoxes::Diversion diversion(m_t.boxes, kept);
+        reply = act(route, body);
+    }
+    if (!kept.isEmpty()) {
+        QJsonArray messages;
+        for (const DivertibleBoxes::Kept &box : kept)
+            messages.append(box.detail.isEmpty() ? box.text
+                                                 : box.text + QLatin1Char(' ') + box.detail);
+        reply = Error(422, messages.first().toString());
+        reply.body[QStringLiteral("messages")] = messages;
+    }
+    return reply;
+}
+
+Reply RemoteControl::act(const Remote::Route &route, const QJsonObject &body)
+{
+    using Remote::Endpoint;
+    switch (route.endpoint) {
+    case Endpoint::State:
+        return {200, state()};
+    case Endpoint::Effects:
+        return {200, QJsonObject{{QStringLiteral("directory"), ShownName(effectsDirectory())},
+                                 {QStringLiteral("effects"), effects()}}};
+    case Endpoint::Sequences:
+        return {200, QJsonObject{{QStringLiteral("directory"), ShownName(sequencesDirectory())},
+                                 {QStringLiteral("sequences"), sequences()}}};
+    case Endpoint::Presets:
+        return {200, QJsonObject{{QStringLiteral("presets"), presets()},
+                                 {QStringLiteral("layouts"),
+                                  QJsonArray::fromStringList(Remote::LayoutNames())}}};
+    case Endpoint::Preset:
+        // The picture button of built-in preset n - 1.
+        m_t.splitter.SendRecallAll(quint8(route.number - 1));
+        return Done();
+    case Endpoint::Memory:
+        // "M1".."M8".
+        m_t.splitter.SendRecallAll(quint8(15 + route.number));
+        return Done();
+    case Endpoint::Layout:
+        for (const FixedLayouts::Named &layout : FixedLayouts::ByCaption) {
+            if (route.name == QLatin1String(layout.caption))
+                m_t.splitter.SendFixedLayout(layout.recalls);
+        }
+        return Done();
+    case Endpoint::Refresh:
+        m_t.splitter.FullRefresh(m_t.model.devices());
+        return Done();
+    case Endpoint::Effect:
+        return runEffect(body);
+    case Endpoint::SequenceRun:
+        return runSequence(body);
+    case Endpoint::SequenceStop:
+        m_t.runner.stop();
+        return Done();
+    case Endpoint::Cube:
+        return sendToCubes(body);
+    case Endpoint::Page:
+    case Endpoint::Events:
+        break;
+    }
+    return Error(404, QStringLiteral("There is nothing at this path."));
+}
+
+std::optional<QString> RemoteControl::fileIn(const QString &directory, const QJsonValue &name,
+                                             const QString &extension, Reply *refusal) const
+{
+    if (!name.isString()) {
+        *refusal = Error(400, QStringLiteral("\"name\" is the file's name, a string."));
+        return std::nullopt;
+    }
+    QByteArray why;
+    if (!Remote::IsPlainName(name.toString(), &why)) {
+        *refusal = Error(400, QString::fromUtf8(why));
+        return std::nullopt;
+    }
+    const QString wanted = name.toString();
+    QString path = JoinPath(directory, wanted);
+    if (!QFileInfo(path).isFile() && QFileInfo(wanted).suffix().isEmpty())
+        path += extension;
+    const QFileInfo file(path);
+    if (!file.exists()) {
+        *refusal = Error(
+            404,
+            QStringLiteral("There is no \"%1\" in %2.").arg(name.toString(), ShownName(directory)));
+        return std::nullopt;
+    }
+    // A link may name a file elsewhere: only what lies in the directory.
+    const QString inside = QFileInfo(file.canonicalFilePath()).absolutePath();
+    if (inside != QFileInfo(directory).canonicalFilePath() || !file.isFile()) {
+        *refusal = Error(
+            400,
+            QStringLiteral("\"%1\" leads out of %2.").arg(name.toString(), ShownName(directory)));
+        return std::nullopt;
+    }
+    return path;
+}
+
+Reply RemoteControl::runEffect(const QJsonObject &body)
+{
+    Reply refusal;
+    const std::optional<QString> path = fileIn(
+        effectsDirectory(), body.value(QStringLiteral("name")), QStringLiteral(".mur"), &refusal);
+    if (!path)
+        return refusal;
+    // The Effects page's "Run".
+    if (!m_t.effects.run(*path))
+        return Error(422, QStringLiteral("The effect could not be loaded."));
+    return Done();
+}
+
+Reply RemoteControl::runSequence(const QJsonObject &body)
+{
+    if (body.contains(QStringLiteral("name"))) {
+        Reply refusal;
+        const std::optional<QString> path
+            = fileIn(sequencesDirectory(), body.value(QStringLiteral("name")),
+                     QStringLiteral(".seq"), &refusal);
+        if (!path)
+            return refusal;
+        // "Stop", "Load", then "Run", as the operator does it: a running
+        // sequence cannot be loaded over.
+        m_t.runner.stop();
+        if (m_t.sequence.load(*path) != Sequence::LoadOutcome::Loaded)
+            return Error(422, QStringLiteral("The sequence could not be loaded."));
+    }
+    // "Run".
+    m_t.runner.start();
+    if (!m_t.runner.running())
+        return Error(409, QStringLiteral("The sequence has no item to run."));
+    return Done();
+}
+
+Reply RemoteControl::sendToCubes(const QJsonObject &body)
+{
+    Remote::Refusal refusal;
+    const std::optional<QByteArrayList> commands = Remote::ParseCubeCall(body, &refusal);
+    if (!commands)
+        return Error(refusal.status, QString::fromUtf8(refusal.reason));
+    // The cube window opens only for the cubes' display type.
+    if (m_t.preferences.displayType() != Preferences::DisplayType::Cubes)
+        return Error(409,
+                     QStringLiteral("\"Displays Type\" is not \"PIONEER\" on the SetUp page."));
+    if (m_t.link.state() == Link::State::Offline)
+        return Error(503, QStringLiteral("%1 is offline; nothing reaches the cubes.")
+                              .arg(Link::deviceName(m_t.link.offlinePort())));
+    QByteArrayList nonEmpty;
+    for (const QByteArray &command : *commands) {
+        if (!command.isEmpty())
+            nonEmpty << command;
+    }
+    m_t.lineOwner.sendToCubes(nonEmpty);
+    return Done();
+}

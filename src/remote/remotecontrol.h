@@ -1,0 +1,86 @@
+#pragma once
+
+#include "remote/apirequest.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+
+class DivertibleBoxes;
+class Document;
+class EffectFiles;
+class LineOwner;
+class Link;
+class Preferences;
+class RemoteSettings;
+class Sequence;
+class SequenceRunner;
+class Splitter;
+class WallModel;
+class WorkspaceHistory;
+
+// The program's objects the remote calls act on: the same the windows'
+// buttons act on.
+struct RemoteTargets
+{
+    WallModel &model;
+    Link &link;
+    LineOwner &lineOwner;
+    Splitter &splitter;
+    Document &document;
+    WorkspaceHistory &history;
+    EffectFiles &effects;
+    Sequence &sequence;
+    SequenceRunner &runner;
+    Preferences &preferences;
+    DivertibleBoxes &boxes;
+    RemoteSettings &settings;
+};
+
+struct Reply
+{
+    int status = 200;
+    QJsonObject body;
+};
+
+// What each call does: the operator's button's handler, with the same bytes
+// on the line. A box the button would show is no box here: the call answers
+// 422 with its text. The state the calls and the events show, and its
+// changes, announced as they happen from the objects' own signals.
+class RemoteControl : public QObject
+{
+    Q_OBJECT
+public:
+    explicit RemoteControl(RemoteTargets targets, QObject *parent = nullptr);
+
+    Reply handle(const Remote::Route &route, const QJsonObject &body);
+
+    QJsonObject state() const;
+    QJsonArray effects() const;
+    QJsonArray sequences() const;
+    static QJsonArray presets();
+
+    // Where the calls' names are looked for.
+    QString effectsDirectory() const;
+    QString sequencesDirectory() const;
+
+signals:
+    // The state differs from the one last announced; once for all the
+    // changes of one step of the event loop.
+    void stateChanged(const QJsonObject &state);
+
+private:
+    void noteChange();
+    void announce();
+    Reply act(const Remote::Route &route, const QJsonObject &body);
+    Reply runEffect(const QJsonObject &body);
+    Reply runSequence(const QJsonObject &body);
+    Reply sendToCubes(const QJsonObject &body);
+    // The file `name` in `directory`, or the refusal.
+    std::optional<QString> fileIn(const QString &directory, const QJsonValue &name,
+                                  const QString &extension, Reply *refusal) const;
+
+    RemoteTargets m_t;
+    QJsonObject m_announced;
+    bool m_pending = false;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QAbstractHttpServer>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QWebSocketServer>
+
+class ConnectionGate;
+class QWebSocket;
+class RemoteControl;
+class RemoteSettings;
+
+// The HTTP and WebSocket API under /api/v1 and the web remote at /, while
+// the settings have it on, at the address they name. Every request passes
+// the gate first (Host, Origin, token, sizes, rates); the events go to
+// every WebSocket client as the state changes.
+class RemoteServer : public QAbstractHttpServer
+{
+    Q_OBJECT
+public:
+    RemoteServer(RemoteControl &control, RemoteSettings &settings, QObject *parent = nullptr);
+    ~RemoteServer() override;
+
+    bool isListening() const;
+    // The port listened on, 0 when not.
+    quint16 port() const;
+    // Why it does not listen although it is on; empty otherwise.
+    QString error() const { return m_error; }
+    int eventClients() const { return int(m_clients.size()); }
+
+    // Listens, or stops, as the settings say now.
+    void apply();
+
+signals:
+    // Started, stopped, or failed to start.
+    void listeningChanged();
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    void stop();
+    void start();
+    void takeWebSocket(QTcpSocket *socket);
+    void addEventClient();
+    void sendState(QWebSocket *client, const QJsonObject &state) const;
+
+    RemoteControl &m_control;
+    RemoteSettings &m_settings;
+    QPointer<ConnectionGate> m_gate;
+    QWebSocketServer m_events;
+    QList<QWebSocket *> m_clients;
+    QString m_error;
+};
