@@ -40,6 +40,7 @@ void DescribeRunOptions(QCommandLineParser &parser)
         SimulateName,
         QStringLiteral("Send to a simulated wall instead of the serial port, for this run: COM1"
                        " (or the COMn of --port) goes to it, and its window shows the screens.")));
+    parser.addOption(QCommandLineOption(
         RemoteName,
         QStringLiteral("Turn the HTTP remote control on for this run, at PORT on 127.0.0.1 or at"
                        " ADDRESS:PORT."),
