@@ -158,17 +158,21 @@ bool RemoteSettings::writeToken(const QString &token) const
     return true;
 }
 
-QString RemoteSettings::token()
+QString RemoteSettings::existingToken()
 {
     if (m_token.isEmpty()) {
         m_token = readToken();
-        if (!m_token.isEmpty()) {
+        if (!m_token.isEmpty())
             // A file that others can read is the user's alone from now on.
             ::chmod(QFile::encodeName(m_tokenFile).constData(), 0600);
-        } else {
-            newToken();
-        }
     }
+    return m_token;
+}
+
+QString RemoteSettings::token()
+{
+    if (existingToken().isEmpty())
+        newToken();
     return m_token;
 }
 

@@ -50,6 +50,10 @@ public:
 
     // 32 hexadecimal digits, made and stored the first time it is asked for.
     QString token();
+    // The token if one was made (this run or before), else empty: showing
+    // it makes none, so a program whose remote control stays off writes no
+    // secret.
+    QString existingToken();
     // Makes a new one; the old one stops working at once.
     QString newToken();
     QString tokenFile() const { return m_tokenFile; }

@@ -41,6 +41,7 @@ RemotePanel::RemotePanel(RemoteSettings &settings, QWidget *parent)
     m_token->setToolTip(QStringLiteral("Other computers send it as \"Authorization: Bearer"
                                        " TOKEN\""));
     m_token->setReadOnly(true);
+    m_token->setPlaceholderText(QStringLiteral("made when the remote control is switched on"));
     tokenLabel->setBuddy(m_token);
     m_newToken = new QPushButton(QStringLiteral("New Token"), this);
     m_newToken->setObjectName(QStringLiteral("RemoteNewToken"));
@@ -81,8 +82,8 @@ void RemotePanel::showEvent(QShowEvent *event)
 
 void RemotePanel::showToken()
 {
-    // Made when first shown, so that the operator can hand it on before
-    // turning the remote control on.
+    // Showing makes none; "New Token" makes one to hand on before the
+    // remote control is switched on.
     if (isVisible())
-        m_token->setText(m_settings.token());
+        m_token->setText(m_settings.existingToken());
 }

@@ -43,8 +43,13 @@ void TestRemoteSettings::offAndOnLoopbackAtFirst()
     QCOMPARE(settings.requestsPerSecond(), 20);
     QCOMPARE(settings.maxConnections(), 8);
     QVERIFY(!settings.tokenAlways());
-    // Nothing is written until something is chosen or the token is asked for.
+    // Nothing is written until something is chosen or the token is asked
+    // for; showing what there is makes none.
+    QVERIFY(settings.existingToken().isEmpty());
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("remote-token"))));
+    const QString token = settings.token();
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("remote-token"))));
+    QCOMPARE(settings.existingToken(), token);
 }
 
 void TestRemoteSettings::choicesAreKeptButTheRunsOwnIsNot()
