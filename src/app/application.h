@@ -8,6 +8,7 @@
 #include "core/line/link.h"
 #include "core/line/splitter.h"
 #include "core/sequence/sequence.h"
+#include "core/sequence/sequenceplayer.h"
 #include "core/settings/preferences.h"
 #include "core/wall/wallmodel.h"
 #include "core/wall/workspacehistory.h"
@@ -56,6 +57,8 @@ public:
     GroupAdjuster groupAdjuster{model, splitter};
     Preferences preferences;
     Sequence sequence;
+    // Plays the sequence: recalls, loads and sends, the countdown in the title.
+    SequencePlayer sequencePlayer;
 
     // At the end, after the settings are written: what is still queued for
     // the wall goes out before the port closes, in sight, for at most its
@@ -70,13 +73,16 @@ public:
 
     MainWindow *mainWindow() const { return m_mainWindow.get(); }
     const HintSwitch &hints() const { return m_hints; }
-    WallSizeDialog *wallSizeDialog() const { return m_wallSize.get(); }
     EffectFiles *effectFiles() const { return m_effectFiles.get(); }
-    PatchSaveDialog *patchDialog() const { return m_patchDialog.get(); }
-    Keypad *keypad() const { return m_keypad.get(); }
-    CubeController *cubeController() const { return m_cubeController.get(); }
-    GroupDialog *groupDialog() const { return m_groupDialog.get(); }
-    MonitorDialog *monitorDialog() const { return m_monitorDialog.get(); }
+    // The dialogs and side windows are made the first time they are
+    // wanted, by the operator or by one of these, and then kept: each keeps
+    // its state from one showing to the next. Made after createWindows only.
+    WallSizeDialog *wallSizeDialog() const;
+    PatchSaveDialog *patchDialog() const;
+    Keypad *keypad() const;
+    CubeController *cubeController() const;
+    GroupDialog *groupDialog() const;
+    MonitorDialog *monitorDialog() const;
 
 private:
     // What each preference does when it changes, by the operator's hand or
@@ -85,6 +91,17 @@ private:
     // Opens the chosen port; when that fails, the choice goes back to the
     // port still named open, which opens that one again.
     void openChosenPort();
+    // What the Edit Wall page calls when it first wants the wall size dialog.
+    WallSizeDialog *makeWallSizeDialog();
+    // The dialogs as they are made: each back in its place, with its hints.
+    PatchSaveDialog *makePatchDialog();
+    Keypad *makeKeypad();
+    CubeController *makeCubeController();
+    GroupDialog *makeGroupDialog();
+    MonitorDialog *makeMonitorDialog();
+    // Made on first use, also by the const accessors: no Application is
+    // ever const itself.
+    Application *self() const { return const_cast<Application *>(this); }
 
     MessageBoxes &m_boxes;
     Qt::WindowState m_startWindowState = Qt::WindowNoState;

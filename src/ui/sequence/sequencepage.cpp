@@ -1,12 +1,8 @@
 #include "ui/sequence/sequencepage.h"
 
 #include "core/common/messageboxes.h"
-#include "core/effects/document.h"
-#include "core/effects/effectfiles.h"
 #include "core/files/nativenames.h"
-#include "core/line/splitter.h"
 #include "core/sequence/sequenceitem.h"
-#include "core/sequence/steadyclock.h"
 #include "ui/toolkit/directorylistbox.h"
 #include "ui/toolkit/drivecombobox.h"
 #include "ui/toolkit/filelistbox.h"
@@ -51,18 +47,11 @@ QLineEdit *TwoDigitEdit(QWidget *parent, const char *name, const QString &text, 
 
 } // namespace
 
-SequencePage::SequencePage(Sequence &sequence, Splitter &splitter, Document &document,
-                           MessageBoxes &boxes, SequenceClock *clock, QWidget *parent)
-    : QWidget(parent), m_splitter(splitter), m_document(document), m_boxes(boxes),
-      m_sequence(sequence)
+SequencePage::SequencePage(Sequence &sequence, SequenceRunner &runner, MessageBoxes &boxes,
+                           QWidget *parent)
+    : QWidget(parent), m_boxes(boxes), m_sequence(sequence), m_runner(runner)
 {
     setObjectName(QStringLiteral("SequencePage"));
-    if (!clock) {
-        auto *steady = new SteadyClock;
-        m_ownClock.reset(steady);
-        clock = steady;
-    }
-    m_runner = std::make_unique<SequenceRunner>(m_sequence, *this, *clock, m_boxes);
 
     auto *label6 = new QLabel(QStringLiteral("Source Effects"), this);
     label6->setObjectName(QStringLiteral("Label6"));
@@ -200,6 +189,9 @@ SequencePage::SequencePage(Sequence &sequence, Splitter &splitter, Document &doc
     m_dir2->setDirectory(CurrentDirectory());
     m_dir3->setDirectory(CurrentDirectory());
     addPresetEntries();
+    // The sequence may have been loaded, or be running, before the page was
+    // first shown.
+    showItems();
 }
 
 SequencePage::~SequencePage()
@@ -383,39 +375,15 @@ void SequencePage::deleteSequence()
 
 void SequencePage::runSequence()
 {
-    m_runner->start();
+    m_runner.start();
 }
 
 void SequencePage::resumeSequence()
 {
-    m_runner->resume();
+    m_runner.resume();
 }
 
 void SequencePage::stopSequence()
 {
-    m_runner->stop();
-}
-
-void SequencePage::recallPreset(quint8 recall)
-{
-    m_splitter.SendRecallAll(recall);
-}
-
-void SequencePage::runEffect(const QString &path)
-{
-    if (!m_effects)
-        return;
-    // A failed load left the workspace and the wall as they were.
-    if (m_effects->load(path))
-        m_effects->sendWorkspace();
-}
-
-void SequencePage::setTitle(const QString &title)
-{
-    emit titleRequested(title);
-}
-
-QString SequencePage::currentFileName() const
-{
-    return m_document.CurrentFileName;
+    m_runner.stop();
 }

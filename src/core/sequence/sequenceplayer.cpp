@@ -1,0 +1,35 @@
+#include "core/sequence/sequenceplayer.h"
+
+#include "core/effects/document.h"
+#include "core/effects/effectfiles.h"
+#include "core/line/splitter.h"
+
+SequencePlayer::SequencePlayer(Sequence &sequence, Splitter &splitter, Document &document,
+                               MessageBoxes &boxes, SequenceClock *clock)
+    : m_splitter(splitter), m_document(document),
+      m_runner(sequence, *this, clock ? *clock : static_cast<SequenceClock &>(m_steady), boxes)
+{}
+
+void SequencePlayer::recallPreset(quint8 recall)
+{
+    m_splitter.SendRecallAll(recall);
+}
+
+void SequencePlayer::runEffect(const QString &path)
+{
+    if (!m_effects)
+        return;
+    // A failed load left the workspace and the wall as they were.
+    if (m_effects->load(path))
+        m_effects->sendWorkspace();
+}
+
+void SequencePlayer::setTitle(const QString &title)
+{
+    emit titleRequested(title);
+}
+
+QString SequencePlayer::currentFileName() const
+{
+    return m_document.CurrentFileName;
+}
