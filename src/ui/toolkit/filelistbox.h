@@ -56,5 +56,10 @@ private:
 
     QString m_directory;
     FileMask m_mask{QStringLiteral("*.*")};
+    // The file rows are the last ones; their icon is drawn by the list's
+    // delegate, not held by each row.
+    int m_fileRows = 0;
     QIcon m_icon;
+
+    friend class FileRowDelegate;
 };
