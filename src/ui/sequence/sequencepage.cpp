@@ -68,6 +68,8 @@ SequencePage::SequencePage(Sequence &sequence, SequenceRunner &runner, MessageBo
     m_files2->setObjectName(QStringLiteral("FileListBox2"));
     m_files2->setAccessibleName(label6->text());
     m_files2->setGeometry(8, 160, 150, 170);
+    // Read once, when the page is set up.
+    const FileListBox::HeldRereads holdSources(m_files2);
     m_filter2 = new FilterComboBox(this);
     m_filter2->setObjectName(QStringLiteral("FilterComboBox2"));
     m_filter2->setAccessibleName(QStringLiteral("Source Effects file type"));
@@ -159,6 +161,7 @@ SequencePage::SequencePage(Sequence &sequence, SequenceRunner &runner, MessageBo
     m_files3->setObjectName(QStringLiteral("FileListBox3"));
     m_files3->setAccessibleName(QStringLiteral("Sequence files"));
     m_files3->setGeometry(8, 150, 182, 100);
+    const FileListBox::HeldRereads holdSequences(m_files3);
     m_filter3 = new FilterComboBox(group);
     m_filter3->setObjectName(QStringLiteral("FilterComboBox3"));
     m_filter3->setAccessibleName(QStringLiteral("Sequences file type"));

@@ -65,8 +65,26 @@ void FileListBox::setMask(const QString &mask)
     reread();
 }
 
+FileListBox::HeldRereads::HeldRereads(FileListBox *list) : m_list(list)
+{
+    if (m_list)
+        ++m_list->m_holds;
+}
+
+FileListBox::HeldRereads::~HeldRereads()
+{
+    if (!m_list || --m_list->m_holds > 0 || !m_list->m_rereadWanted)
+        return;
+    m_list->m_rereadWanted = false;
+    m_list->reread();
+}
+
 void FileListBox::reread()
 {
+    if (m_holds > 0) {
+        m_rereadWanted = true;
+        return;
+    }
     const QString selected = fileName();
     SetCurrentDirectory(m_directory);
     const QStringList entries = DirectoryEntries(m_directory, EntryKind::Files);

@@ -3,6 +3,7 @@
 #include "core/files/filemask.h"
 
 #include <QListWidget>
+#include <QPointer>
 
 // A list of the files of one directory whose names match a mask such as
 // "*.mur;*.seq", matched without regard to letter case ("*.*" takes every
@@ -40,6 +41,21 @@ public:
     // for a name shown as held and for an entry a page added.
     static QString nameOf(const QListWidgetItem *item);
 
+    // While a hold lives, the list's re-reads wait, and the last hold to
+    // end does the one they asked for: a page that sets a list's
+    // directory, mask and filter one after the other reads it once.
+    class HeldRereads
+    {
+    public:
+        explicit HeldRereads(FileListBox *list);
+        ~HeldRereads();
+        HeldRereads(const HeldRereads &) = delete;
+        HeldRereads &operator=(const HeldRereads &) = delete;
+
+    private:
+        QPointer<FileListBox> m_list;
+    };
+
 signals:
     // What a name field that follows the list shows: the selected file's
     // name, or the mask when nothing is selected.
@@ -60,6 +76,8 @@ private:
     // delegate, not held by each row.
     int m_fileRows = 0;
     QIcon m_icon;
+    int m_holds = 0;
+    bool m_rereadWanted = false;
 
     friend class FileRowDelegate;
 };
