@@ -29,8 +29,9 @@ class Keypad;
 class PatchSaveDialog;
 class CubeController;
 
-// The program's state objects and its windows, created once in a fixed
-// order and kept until the end.
+// The program's state objects and its windows: the objects and the main
+// window created once in a fixed order, the dialogs when first wanted, and
+// all kept until the end.
 class Application
 {
 public:
@@ -38,8 +39,8 @@ public:
     Application(MessageBoxes &boxes, PortBackend &backend, ColorChooser *colors = nullptr);
     ~Application();
 
-    // The main window first (its creation steps run before any other
-    // window exists), then the dialogs.
+    // The main window and its creation steps; the dialogs are made later,
+    // when first wanted.
     void createWindows();
     // How the main window shows at start: normal, full screen or minimized.
     void setStartWindowState(Qt::WindowState state) { m_startWindowState = state; }
