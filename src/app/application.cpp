@@ -87,11 +87,10 @@ void Application::createWindows()
 
     QObject::connect(editor, &WallEditor::monitorPropertiesRequested, &monitorAdjuster,
                      [this](TMonitor *m) { makeMonitorDialog()->showMonitor(*m); });
-    QObject::connect(editor, &WallEditor::monitorPropertiesHideRequested, &monitorAdjuster,
-                     [this] {
-                         if (m_monitorDialog)
-                             m_monitorDialog->hide();
-                     });
+    QObject::connect(editor, &WallEditor::monitorPropertiesHideRequested, &monitorAdjuster, [this] {
+        if (m_monitorDialog)
+            m_monitorDialog->hide();
+    });
     QObject::connect(&model, &WallModel::wallAboutToBeRemoved, &monitorAdjuster,
                      [this](const TWall &wall) { monitorAdjuster.forgetWall(&wall); });
     // A monitor of device 001 outlives "Clear Workspace" and a load: the

@@ -97,8 +97,10 @@ MainWindow::MainWindow(WallModel &model, Sequence &sequence, SequencePlayer &pla
     m_startDirectory = CurrentDirectory();
     m_defaultDirectory = m_startDirectory;
     m_lazyPages = new LazyTabs(*m_notebook);
-    m_sequenceTab = m_lazyPages->add(QStringLiteral("Sequence"), [this] { return makeSequencePage(); });
-    m_effectsTab = m_lazyPages->add(QStringLiteral("Effects"), [this] { return makeEffectsPage(); });
+    m_sequenceTab
+        = m_lazyPages->add(QStringLiteral("Sequence"), [this] { return makeSequencePage(); });
+    m_effectsTab
+        = m_lazyPages->add(QStringLiteral("Effects"), [this] { return makeEffectsPage(); });
     m_setUpTab = m_lazyPages->add(QStringLiteral("SetUp"), [this] { return makeSetUpPage(); });
     connect(m_editWall, &EditWallPage::patchSaveRequested, this, &MainWindow::showPatchSave);
     connect(&m_editWall->editor(), &WallEditor::monitorSettingsRequested, this,
@@ -174,8 +176,8 @@ SetUpPage *MainWindow::makeSetUpPage()
 {
     // From now on the page's own list follows the default directory.
     m_followingDefault = false;
-    m_setUp = madeAtStartDirectory(
-        [this] { return new SetUpPage(m_preferences, m_link, m_notebook); });
+    m_setUp
+        = madeAtStartDirectory([this] { return new SetUpPage(m_preferences, m_link, m_notebook); });
     connect(m_setUp, &SetUpPage::reopenPortRequested, this, &MainWindow::reopenPortRequested);
     emit setUpPageMade(m_setUp);
     return m_setUp;

@@ -25,9 +25,9 @@ protected:
         // What the base does with a row's own icon.
         option->features |= QStyleOptionViewItem::HasDecoration;
         option->icon = m_list.m_icon;
-        const QIcon::Mode mode = !(option->state & QStyle::State_Enabled) ? QIcon::Disabled
+        const QIcon::Mode mode = !(option->state & QStyle::State_Enabled)   ? QIcon::Disabled
                                  : (option->state & QStyle::State_Selected) ? QIcon::Selected
-                                                                             : QIcon::Normal;
+                                                                            : QIcon::Normal;
         const QIcon::State state = option->state & QStyle::State_Open ? QIcon::On : QIcon::Off;
         const QSize actual = option->icon.actualSize(option->decorationSize, mode, state);
         option->decorationSize = option->decorationSize.boundedTo(actual);

@@ -517,7 +517,8 @@ void TestMonitorDialog::windowsMadeWhenFirstWanted()
     // None of the dialogs is made at start-up; each is made hidden, as a
     // window of the main window's own, the first time it is wanted, and the
     // same one comes back every time after.
-    const char *names[] = {"TWoDialog", "TWDialog", "Tpdialog", "TMonDialog", "Tmonctrls", "Tpioneer"};
+    const char *names[]
+        = {"TWoDialog", "TWDialog", "Tpdialog", "TMonDialog", "Tmonctrls", "Tpioneer"};
     for (const char *name : names)
         QVERIFY2(!p.window()->findChild<QWidget *>(QString::fromLatin1(name)), name);
     const QList<QWidget *> dialogs{p.app.groupDialog(), p.app.wallSizeDialog(),

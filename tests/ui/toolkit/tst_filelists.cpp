@@ -156,10 +156,14 @@ void TestFileLists::namesInFoldedOrder()
     // beyond U+FFFF before U+FF5A), and names folded alike by their own
     // code units.
     const QStringList order{
-        QStringLiteral("a.txt"),          QStringLiteral("Ab.txt"),
-        QStringLiteral("B.txt"),          QStringLiteral("b.txt"),
-        QStringLiteral("z.txt"),          QString::fromUtf8("\u00e9.txt"),
-        QString::fromUtf8("\U0001F600.txt"), QString::fromUtf8("\uFF3A.txt"),
+        QStringLiteral("a.txt"),
+        QStringLiteral("Ab.txt"),
+        QStringLiteral("B.txt"),
+        QStringLiteral("b.txt"),
+        QStringLiteral("z.txt"),
+        QString::fromUtf8("\u00e9.txt"),
+        QString::fromUtf8("\U0001F600.txt"),
+        QString::fromUtf8("\uFF3A.txt"),
     };
     QTemporaryDir dir;
     for (qsizetype i = order.size() - 1; i >= 0; --i)
