@@ -198,11 +198,6 @@ SetUpPage *MainWindow::setUpPage() const
     return static_cast<SetUpPage *>(m_lazyPages->page(m_setUpTab));
 }
 
-SequenceRunner &MainWindow::sequenceRunner() const
-{
-    return m_player.runner();
-}
-
 void MainWindow::followDefaultDirectory()
 {
     // What the SetUp page's directory list does whenever the default file

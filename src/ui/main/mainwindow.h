@@ -18,7 +18,6 @@ class QTabWidget;
 class Sequence;
 class SequencePage;
 class SequencePlayer;
-class SequenceRunner;
 class SetUpPage;
 class Splitter;
 class PatchSaveDialog;
@@ -78,7 +77,6 @@ public:
     SequencePage *madeSequencePage() const { return m_sequence; }
     EffectsPage *madeEffectsPage() const { return m_effects; }
     SetUpPage *madeSetUpPage() const { return m_setUp; }
-    SequenceRunner &sequenceRunner() const;
 
     // The document's title, and " *" after it while the workspace differs
     // from its file.
