@@ -49,7 +49,6 @@ FileListBox::FileListBox(QWidget *parent)
         if (item)
             emit fileActivated(JoinPath(m_directory, nameOf(item)));
     });
-    reread();
 }
 
 void FileListBox::setDirectory(const QString &dir)

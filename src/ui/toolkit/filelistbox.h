@@ -17,6 +17,9 @@ class FileListBox : public QListWidget
 {
     Q_OBJECT
 public:
+    // Empty, in the current directory, until its directory or mask is set
+    // or it is re-read: whoever makes it sets those at once, and a
+    // directory of thousands of files is read once.
     explicit FileListBox(QWidget *parent = nullptr);
 
     QString directory() const { return m_directory; }
