@@ -28,23 +28,25 @@
 
 Application::Application(MessageBoxes &shownBoxes, PortBackend &backend, ColorChooser *colors)
     : boxes(shownBoxes), link(backend, boxes), lineOwner(link), splitter(link), sequence(boxes),
-      m_boxes(boxes), m_ownColors(colors ? nullptr : std::make_unique<QtColorChooser>()),
+      sequencePlayer(sequence, splitter, document, boxes), m_boxes(boxes),
+      m_ownColors(colors ? nullptr : std::make_unique<QtColorChooser>()),
       m_colors(colors ? colors : m_ownColors.get())
 {}
 
 Application::~Application() = default;
 
 // The order is fixed: the main window, whose creation steps run before any
-// dialog exists, then monitor group parameters, wall size, patch save,
-// selected monitor parameters, the keypad and the cube controller. Each
-// goes back to where it was last, if that is still on a screen.
+// dialog exists, then what the dialogs stand for: monitor group parameters,
+// wall size, patch save, selected monitor parameters, the keypad and the
+// cube controller. The windows themselves are made when first wanted, and
+// each goes back to where it was last, if that is still on a screen.
 void Application::createWindows()
 {
     // The default file's directory starts as the current one.
     preferences.setDefaultDirectory(QDir::currentPath());
     m_places = std::make_unique<WindowPlaces>(m_placesFile);
-    m_mainWindow = std::make_unique<MainWindow>(model, sequence, link, splitter, document,
-                                                preferences, m_boxes);
+    m_mainWindow = std::make_unique<MainWindow>(model, sequence, sequencePlayer, link, splitter,
+                                                document, preferences, m_boxes);
     m_mainWindow->setWindowPlaces(m_places.get());
     // Every change of the workspace is a step, from the first load on.
     m_mainWindow->setHistory(&history);
@@ -61,9 +63,8 @@ void Application::createWindows()
     EditWallPage *editWall = m_mainWindow->editWallPage();
     m_effectFiles = std::make_unique<EffectFiles>(model, splitter, document, m_boxes);
     m_effectFiles->setHistory(&history);
-    m_mainWindow->effectsPage()->setEffectFiles(m_effectFiles.get());
-    m_mainWindow->sequencePage()->setEffectFiles(m_effectFiles.get());
     m_mainWindow->setEffectFiles(m_effectFiles.get());
+    sequencePlayer.setEffectFiles(m_effectFiles.get());
     QObject::connect(m_effectFiles.get(), &EffectFiles::titleChanged, m_mainWindow.get(),
                      &MainWindow::updateTitle);
     QObject::connect(editWall, &EditWallPage::saveRequested, m_effectFiles.get(),
@@ -77,32 +78,24 @@ void Application::createWindows()
     history.reset();
     // A default sequence started while the wanted port is away waits for it.
     if (link.state() == Link::State::Offline)
-        m_mainWindow->sequencePage()->runner().hold();
+        sequencePlayer.runner().hold();
 
-    m_groupDialog = std::make_unique<GroupDialog>(groupAdjuster, m_boxes, m_mainWindow.get());
-    m_places->follow(m_groupDialog.get());
     WallEditor *editor = &editWall->editor();
-    QObject::connect(editor, &WallEditor::groupHandedOver, m_groupDialog.get(),
-                     &GroupDialog::takeGroup);
+    QObject::connect(editor, &WallEditor::groupHandedOver, &groupAdjuster,
+                     [this](const MonitorGroup &group) { makeGroupDialog()->takeGroup(group); });
     QObject::connect(editor, &WallEditor::groupApplyRequested, &groupAdjuster,
                      &GroupAdjuster::apply);
 
-    m_wallSize = std::make_unique<WallSizeDialog>(m_mainWindow.get());
-    m_places->follow(m_wallSize.get());
-    m_mainWindow->editWallPage()->setWallSizeDialog(m_wallSize.get());
-    m_hints.setHints(m_wallSize.get(), preferences.showHelp());
+    editWall->setWallSizeDialog([this] { return makeWallSizeDialog(); });
 
-    m_patchDialog = std::make_unique<PatchSaveDialog>(splitter, m_mainWindow.get());
-    m_places->follow(m_patchDialog.get());
-    m_mainWindow->setPatchDialog(m_patchDialog.get());
-    m_hints.setHints(m_patchDialog.get(), preferences.showHelp());
+    m_mainWindow->setPatchDialog([this] { return makePatchDialog(); });
 
-    m_monitorDialog = std::make_unique<MonitorDialog>(monitorAdjuster, m_boxes, m_mainWindow.get());
-    m_places->follow(m_monitorDialog.get());
-    MonitorDialog *monitors = m_monitorDialog.get();
-    QObject::connect(editor, &WallEditor::monitorPropertiesRequested, monitors,
-                     [monitors](TMonitor *m) { monitors->showMonitor(*m); });
-    QObject::connect(editor, &WallEditor::monitorPropertiesHideRequested, monitors, &QWidget::hide);
+    QObject::connect(editor, &WallEditor::monitorPropertiesRequested, &monitorAdjuster,
+                     [this](TMonitor *m) { makeMonitorDialog()->showMonitor(*m); });
+    QObject::connect(editor, &WallEditor::monitorPropertiesHideRequested, &monitorAdjuster, [this] {
+        if (m_monitorDialog)
+            m_monitorDialog->hide();
+    });
     QObject::connect(&model, &WallModel::wallAboutToBeRemoved, &monitorAdjuster,
                      [this](const TWall &wall) { monitorAdjuster.forgetWall(&wall); });
     // A monitor of device 001 outlives "Clear Workspace" and a load: the
@@ -115,12 +108,12 @@ void Application::createWindows()
     QObject::connect(&model, &WallModel::devicesChanged, &monitorAdjuster,
                      [this] { monitorAdjuster.recheckMonitor(); });
 
-    m_keypad = std::make_unique<Keypad>(link, m_mainWindow.get());
-    m_places->follow(m_keypad.get());
-    // Its creation writes the cubes' seven start-up commands.
-    m_cubeController = std::make_unique<CubeController>(link, lineOwner, m_mainWindow.get());
-    m_places->follow(m_cubeController.get());
-    m_mainWindow->setDisplayWindows(m_keypad.get(), m_cubeController.get(), &lineOwner);
+    // The cube controller's first choices reach the cubes now, as if its
+    // window were made here.
+    for (const QByteArray &command : CubeController::startUpCommands())
+        link.SendText(command);
+    m_mainWindow->setDisplayWindows([this] { return makeKeypad(); },
+                                    [this] { return makeCubeController(); }, &lineOwner);
 
     if (m_simulation) {
         // The splitters' input is of the standard the presets are set for.
@@ -168,7 +161,7 @@ void Application::startRemote()
 {
     m_remoteControl = std::make_unique<RemoteControl>(
         RemoteTargets{model, link, lineOwner, splitter, document, history, *m_effectFiles, sequence,
-                      m_mainWindow->sequencePage()->runner(), preferences, boxes, remoteSettings});
+                      sequencePlayer.runner(), preferences, boxes, remoteSettings});
     m_remoteServer = std::make_unique<RemoteServer>(*m_remoteControl, remoteSettings);
     RemoteServer *server = m_remoteServer.get();
     QObject::connect(server, &RemoteServer::listeningChanged, &remoteSettings, [this, server] {
@@ -180,8 +173,100 @@ void Application::startRemote()
             : server->error().isEmpty() ? QStringLiteral("Off")
                                         : QStringLiteral("Not listening: ") + server->error());
     });
-    m_mainWindow->setUpPage()->setRemoteSettings(&remoteSettings);
+    // The SetUp page is made when first shown.
+    if (SetUpPage *page = m_mainWindow->madeSetUpPage())
+        page->setRemoteSettings(&remoteSettings);
+    QObject::connect(m_mainWindow.get(), &MainWindow::setUpPageMade, &remoteSettings,
+                     [this](SetUpPage *page) { page->setRemoteSettings(&remoteSettings); });
     server->apply();
+}
+
+GroupDialog *Application::groupDialog() const
+{
+    return m_mainWindow ? self()->makeGroupDialog() : nullptr;
+}
+
+GroupDialog *Application::makeGroupDialog()
+{
+    if (!m_groupDialog) {
+        m_groupDialog = std::make_unique<GroupDialog>(groupAdjuster, m_boxes, m_mainWindow.get());
+        m_places->follow(m_groupDialog.get());
+    }
+    return m_groupDialog.get();
+}
+
+WallSizeDialog *Application::wallSizeDialog() const
+{
+    // The page makes it, so that its editor takes its rows and columns.
+    return m_mainWindow ? m_mainWindow->editWallPage()->wallSizeDialog() : nullptr;
+}
+
+WallSizeDialog *Application::makeWallSizeDialog()
+{
+    if (!m_wallSize) {
+        m_wallSize = std::make_unique<WallSizeDialog>(m_mainWindow.get());
+        m_places->follow(m_wallSize.get());
+        m_hints.setHints(m_wallSize.get(), preferences.showHelp());
+    }
+    return m_wallSize.get();
+}
+
+PatchSaveDialog *Application::patchDialog() const
+{
+    return m_mainWindow ? self()->makePatchDialog() : nullptr;
+}
+
+PatchSaveDialog *Application::makePatchDialog()
+{
+    if (!m_patchDialog) {
+        m_patchDialog = std::make_unique<PatchSaveDialog>(splitter, m_mainWindow.get());
+        m_places->follow(m_patchDialog.get());
+        m_hints.setHints(m_patchDialog.get(), preferences.showHelp());
+    }
+    return m_patchDialog.get();
+}
+
+MonitorDialog *Application::monitorDialog() const
+{
+    return m_mainWindow ? self()->makeMonitorDialog() : nullptr;
+}
+
+MonitorDialog *Application::makeMonitorDialog()
+{
+    if (!m_monitorDialog) {
+        m_monitorDialog
+            = std::make_unique<MonitorDialog>(monitorAdjuster, m_boxes, m_mainWindow.get());
+        m_places->follow(m_monitorDialog.get());
+    }
+    return m_monitorDialog.get();
+}
+
+Keypad *Application::keypad() const
+{
+    return m_mainWindow ? self()->makeKeypad() : nullptr;
+}
+
+Keypad *Application::makeKeypad()
+{
+    if (!m_keypad) {
+        m_keypad = std::make_unique<Keypad>(link, m_mainWindow.get());
+        m_places->follow(m_keypad.get());
+    }
+    return m_keypad.get();
+}
+
+CubeController *Application::cubeController() const
+{
+    return m_mainWindow ? self()->makeCubeController() : nullptr;
+}
+
+CubeController *Application::makeCubeController()
+{
+    if (!m_cubeController) {
+        m_cubeController = std::make_unique<CubeController>(link, lineOwner, m_mainWindow.get());
+        m_places->follow(m_cubeController.get());
+    }
+    return m_cubeController.get();
 }
 
 // Connected once the main window exists, so that its pages show a change
@@ -190,7 +275,7 @@ void Application::connectPreferences()
 {
     QObject::connect(&preferences, &Preferences::splitterPortChanged, &link,
                      [this] { openChosenPort(); });
-    QObject::connect(m_mainWindow->setUpPage(), &SetUpPage::reopenPortRequested, &link,
+    QObject::connect(m_mainWindow.get(), &MainWindow::reopenPortRequested, &link,
                      [this] { openChosenPort(); });
     // The open may wait behind what is queued; when it fails, the choice
     // goes back to the port CurrentPort still names, which opens that one.
@@ -218,7 +303,7 @@ void Application::connectPreferences()
     });
     // A show holds while nothing reaches the wall, and goes on with the
     // item it held at once after the refresh.
-    SequenceRunner &runner = m_mainWindow->sequencePage()->runner();
+    SequenceRunner &runner = sequencePlayer.runner();
     QObject::connect(&link, &Link::portLost, &link, [&runner] { runner.hold(); });
     QObject::connect(&link, &Link::portRestored, &link, [&runner] { runner.release(); });
     QObject::connect(&preferences, &Preferences::serialPortEnabledChanged, &link,

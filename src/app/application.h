@@ -9,6 +9,7 @@
 #include "core/line/link.h"
 #include "core/line/splitter.h"
 #include "core/sequence/sequence.h"
+#include "core/sequence/sequenceplayer.h"
 #include "core/settings/preferences.h"
 #include "core/settings/remotesettings.h"
 #include "core/wall/wallmodel.h"
@@ -35,8 +36,9 @@ class SimulatedWallWindow;
 class RemoteControl;
 class RemoteServer;
 
-// The program's state objects and its windows, created once in a fixed
-// order and kept until the end.
+// The program's state objects and its windows: the objects and the main
+// window created once in a fixed order, the dialogs when first wanted, and
+// all kept until the end.
 class Application
 {
 public:
@@ -44,8 +46,8 @@ public:
     Application(MessageBoxes &shownBoxes, PortBackend &backend, ColorChooser *colors = nullptr);
     ~Application();
 
-    // The main window first (its creation steps run before any other
-    // window exists), then the dialogs.
+    // The main window and its creation steps; the dialogs are made later,
+    // when first wanted.
     void createWindows();
     // How the main window shows at start: normal, full screen or minimized.
     void setStartWindowState(Qt::WindowState state) { m_startWindowState = state; }
@@ -69,6 +71,8 @@ public:
     // The HTTP and WebSocket remote control: its settings, and the server,
     // made with the windows (it needs the sequence runner).
     RemoteSettings remoteSettings;
+    // Plays the sequence: recalls, loads and sends, the countdown in the title.
+    SequencePlayer sequencePlayer;
 
     // At the end, after the settings are written: what is still queued for
     // the wall goes out before the port closes, in sight, for at most its
@@ -95,13 +99,16 @@ public:
 
     MainWindow *mainWindow() const { return m_mainWindow.get(); }
     const HintSwitch &hints() const { return m_hints; }
-    WallSizeDialog *wallSizeDialog() const { return m_wallSize.get(); }
     EffectFiles *effectFiles() const { return m_effectFiles.get(); }
-    PatchSaveDialog *patchDialog() const { return m_patchDialog.get(); }
-    Keypad *keypad() const { return m_keypad.get(); }
-    CubeController *cubeController() const { return m_cubeController.get(); }
-    GroupDialog *groupDialog() const { return m_groupDialog.get(); }
-    MonitorDialog *monitorDialog() const { return m_monitorDialog.get(); }
+    // The dialogs and side windows are made the first time they are
+    // wanted, by the operator or by one of these, and then kept: each keeps
+    // its state from one showing to the next. Made after createWindows only.
+    WallSizeDialog *wallSizeDialog() const;
+    PatchSaveDialog *patchDialog() const;
+    Keypad *keypad() const;
+    CubeController *cubeController() const;
+    GroupDialog *groupDialog() const;
+    MonitorDialog *monitorDialog() const;
     RemoteServer *remoteServer() const { return m_remoteServer.get(); }
 
 private:
@@ -113,6 +120,17 @@ private:
     void openChosenPort();
     // The remote control's server, listening when its settings say so.
     void startRemote();
+    // What the Edit Wall page calls when it first wants the wall size dialog.
+    WallSizeDialog *makeWallSizeDialog();
+    // The dialogs as they are made: each back in its place, with its hints.
+    PatchSaveDialog *makePatchDialog();
+    Keypad *makeKeypad();
+    CubeController *makeCubeController();
+    GroupDialog *makeGroupDialog();
+    MonitorDialog *makeMonitorDialog();
+    // Made on first use, also by the const accessors: no Application is
+    // ever const itself.
+    Application *self() const { return const_cast<Application *>(this); }
 
     MessageBoxes &m_boxes;
     Qt::WindowState m_startWindowState = Qt::WindowNoState;

@@ -17,7 +17,6 @@
 QString OpenFromCommandLine(Application &app, MessageBoxes &boxes, const QString &path)
 {
     MainWindow *window = app.mainWindow();
-    SequencePage *sequence = window->sequencePage();
     const QString suffix = QFileInfo(path).suffix().toUpper();
     if (suffix != QLatin1String("MUR") && suffix != QLatin1String("SEQ")) {
         const QString reason = QStringLiteral("%1: not an effect (*.mur) or a sequence (*.seq)")
@@ -38,7 +37,7 @@ QString OpenFromCommandLine(Application &app, MessageBoxes &boxes, const QString
         return QStringLiteral("%1: %2").arg(ShownName(path), NotAFileText(kind));
     }
     // The file asked for replaces whatever the default started.
-    sequence->stopSequence();
+    app.sequencePlayer.runner().stop();
     if (suffix == QLatin1String("MUR")) {
         const bool loaded = app.effectFiles()->load(existing);
         window->notebook()->setCurrentWidget(window->editWallPage());
@@ -48,14 +47,14 @@ QString OpenFromCommandLine(Application &app, MessageBoxes &boxes, const QString
         app.effectFiles()->sendWorkspace();
         return {};
     }
-    if (!sequence->loadSilently(existing)) {
+    if (app.sequence.load(existing, Sequence::Messages::Silent) != Sequence::LoadOutcome::Loaded) {
         const QString reason = QStringLiteral("%1: cannot be read with its companion .SE1 file")
                                    .arg(ShownName(path));
         boxes.error(QStringLiteral("Cannot load the sequence."), reason);
         return reason;
     }
-    window->notebook()->setCurrentWidget(sequence);
-    sequence->runSequence();
+    window->notebook()->setCurrentWidget(window->sequencePage());
+    app.sequencePlayer.runner().start();
     return {};
 }
 

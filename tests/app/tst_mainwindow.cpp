@@ -125,7 +125,7 @@ void TestMainWindow::controlsAreNamedAndReachable()
     QFETCH(QString, name);
     QFETCH(QString, caption);
     Program p;
-    auto *control = p.window()->findChild<QAbstractButton *>(name);
+    auto *control = p.find<QAbstractButton>(name);
     QVERIFY(control);
     QCOMPARE(control->text(), caption);
     QCOMPARE(control->accessibleName(), caption);

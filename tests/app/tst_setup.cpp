@@ -102,6 +102,10 @@ void TestSetup::flags()
     s.writeSetup(flags + "\r\n0\r\n0\r\n0\r\nNONE.MUR\r\n" + s.dir.path().toLocal8Bit() + "\r\n");
     s.start();
     QVERIFY(s.boxes.asked.isEmpty());
+    // With a port open the hidden pages wait until they are first shown;
+    // the SetUp page made now shows what was read at start.
+    QVERIFY(!s.window()->madeSetUpPage());
+    QVERIFY(!s.window()->madeSequencePage() && !s.window()->madeEffectsPage());
     QCOMPARE(s.window()->editWallPage()->moveWall(), moveWall);
     QCOMPARE(s.setUp()->showHelpBox()->isChecked(), help);
     QCOMPARE(s.app.link.SerialEnabled, serial);

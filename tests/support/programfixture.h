@@ -3,7 +3,10 @@
 #include "app/application.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
+#include "ui/effects/effectspage.h"
 #include "ui/main/mainwindow.h"
+#include "ui/main/setuppage.h"
+#include "ui/sequence/sequencepage.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -41,9 +44,14 @@ public:
     MainWindow *window() const { return app.mainWindow(); }
     QString placesFile() const { return placesDir.filePath(QStringLiteral("places.ini")); }
 
+    // A control of the main window by its name, on whichever page it is:
+    // the pages not made yet are made first, as showing them would.
     template <typename T>
     T *find(const QString &name) const
     {
+        window()->sequencePage();
+        window()->effectsPage();
+        window()->setUpPage();
         return window()->findChild<T *>(name);
     }
     template <typename T>

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -175,8 +176,12 @@ QStringList DirectoryEntries(const QString &dir, EntryKind kind)
         return {};
     const int dirFd = ::dirfd(stream);
     // Each name beside its case-folded form, folded once rather than at
-    // every comparison of the sort: a directory may hold thousands.
-    std::vector<std::pair<QString, QString>> found;
+    // every comparison of the sort: a directory may hold thousands. The
+    // folded form is kept as big-endian UTF-16 bytes, whose byte order is
+    // the order of QString's code units, so that a comparison is one
+    // memcmp; the sort moves row numbers only.
+    std::vector<std::string> keys;
+    QStringList found;
     while (const dirent *entry = ::readdir(stream)) {
         const char *name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
@@ -191,16 +196,28 @@ QStringList DirectoryEntries(const QString &dir, EntryKind kind)
         }
         if (isDirectory != (kind == EntryKind::Directories))
             continue;
-        QString shown = NameFromNative(QByteArray(name));
-        QString folded = Folded(shown);
-        found.emplace_back(std::move(folded), std::move(shown));
+        found << NameFromNative(QByteArray(name));
+        const QString folded = Folded(found.last());
+        std::string &key = keys.emplace_back(size_t(folded.size()) * 2, '\0');
+        char *out = key.data();
+        for (const QChar c : folded) {
+            *out++ = char(c.unicode() >> 8);
+            *out++ = char(c.unicode() & 0xff);
+        }
     }
     ::closedir(stream);
-    std::sort(found.begin(), found.end());
+    std::vector<int> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    // Folded alike, the names themselves decide.
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const int byKey = keys[size_t(a)].compare(keys[size_t(b)]);
+        return byKey != 0 ? byKey < 0 : found[a] < found[b];
+    });
     QStringList names;
-    names.reserve(qsizetype(found.size()));
-    for (auto &entry : found)
-        names << std::move(entry.second);
+    names.reserve(found.size());
+    for (const int i : order)
+        names << std::move(found[i]);
     return names;
 }
 

@@ -369,15 +369,38 @@ void CubeController::setInitialChoices()
           m_horizontalParameter, m_horizontalStep, m_verticalParameter, m_verticalStep,
           m_rgbParameter, m_rgbStep, m_point})
         list->setCurrentIndex(0);
-    // These reach the cubes at once, to address "00", in this order.
-    m_mode->setItemIndex(0);
-    m_lightCorrection->setItemIndex(1);
-    m_combination->setItemIndex(1);
-    m_colorMode->setItemIndex(0);
-    m_color->setItemIndex(0);
-    m_videoMute->setItemIndex(1);
-    m_osd->setItemIndex(0);
+    m_quiet = true;
+    for (const FirstChoice &choice : firstChoices())
+        (this->*choice.group)->setItemIndex(choice.index);
+    m_quiet = false;
     m_pages->setCurrentIndex(2);
+}
+
+const std::array<CubeController::FirstChoice, 7> &CubeController::firstChoices()
+{
+    // In the order the cubes are told of them.
+    static const std::array<FirstChoice, 7> choices{{
+        {&CubeController::m_mode, &Cube::Mode, 0},
+        {&CubeController::m_lightCorrection, &Cube::LightCorrection, 1},
+        {&CubeController::m_combination, &Cube::Combination, 1},
+        {&CubeController::m_colorMode, &Cube::ColorMode, 0},
+        {&CubeController::m_color, &Cube::ColorOnOff, 0},
+        {&CubeController::m_videoMute, &Cube::VideoMute, 1},
+        {&CubeController::m_osd, &Cube::OsdDisplay, 0},
+    }};
+    return choices;
+}
+
+QByteArrayList CubeController::startUpCommands()
+{
+    // The window's first address: one cube, number 0.
+    const QString address = Cube::Address(false, QStringLiteral("0"));
+    QByteArrayList commands;
+    for (const FirstChoice &choice : firstChoices()) {
+        if (const QByteArray command = choice.command(address, choice.index); !command.isEmpty())
+            commands << command;
+    }
+    return commands;
 }
 
 QString CubeController::address() const
@@ -387,7 +410,7 @@ QString CubeController::address() const
 
 void CubeController::send(const QByteArray &command)
 {
-    if (!command.isEmpty())
+    if (!command.isEmpty() && !m_quiet)
         m_link.SendText(command);
 }
 

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <array>
+
 class LineOwner;
 class Link;
 class QCheckBox;
@@ -22,7 +24,13 @@ class CubeController : public QDialog
 {
     Q_OBJECT
 public:
+    // The window starts with its first choices made; their commands are
+    // not sent again by it (see startUpCommands).
     CubeController(Link &link, LineOwner &line, QWidget *parent = nullptr);
+
+    // What the window's first choices tell the cubes, to address "00", in
+    // order: sent once at start, whether the window is ever made or not.
+    static QByteArrayList startUpCommands();
 
     QTabWidget *notebook() const { return m_pages; }
 
@@ -43,6 +51,14 @@ private:
     void buildRgb(QWidget *page);
     void buildCubeNumber();
     void setInitialChoices();
+    // The option groups that start with a choice the cubes are told of.
+    struct FirstChoice
+    {
+        RadioGroup *CubeController::*group;
+        QByteArray (*command)(const QString &address, int index);
+        int index;
+    };
+    static const std::array<FirstChoice, 7> &firstChoices();
 
     // Choosing an item of the list or group sends its command.
     void sendOnChoice(QComboBox *list, ChoiceCommand command);
@@ -74,6 +90,8 @@ private:
 
     Link &m_link;
     LineOwner &m_line;
+    // While the first choices are made: they were sent at start already.
+    bool m_quiet = false;
 
     QTabWidget *m_pages;
     // Initialization

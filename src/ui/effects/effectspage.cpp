@@ -114,6 +114,8 @@ void EffectsPage::buildFileOperations()
     m_fileList->setAccessibleName(QStringLiteral("Files"));
     m_fileList->setToolTip(QStringLiteral("Click to select a file"));
     m_fileList->setGeometry(8, 86, 145, 197);
+    // Read once, when the group is set up.
+    const FileListBox::HeldRereads holdFiles(m_fileList);
     connect(m_fileList, &FileListBox::editTextChanged, m_filename, &QLineEdit::setText);
     connect(m_fileList, &FileListBox::fileActivated, this, &EffectsPage::editSelected);
 

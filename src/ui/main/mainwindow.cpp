@@ -3,8 +3,10 @@
 #include "core/common/messageboxes.h"
 #include "core/effects/document.h"
 #include "core/effects/effectfiles.h"
+#include "core/files/nativenames.h"
 #include "core/line/lineowner.h"
 #include "core/line/link.h"
+#include "core/sequence/sequenceplayer.h"
 #include "core/settings/preferences.h"
 #include "core/wall/wallmodel.h"
 #include "core/wall/workspacehistory.h"
@@ -18,6 +20,7 @@
 #include "ui/presets/presetspanel.h"
 #include "ui/sequence/sequencepage.h"
 #include "ui/toolkit/classicfont.h"
+#include "ui/toolkit/lazytabs.h"
 #include "ui/toolkit/windowplaces.h"
 #include "ui/wall/editwallpage.h"
 #include "ui/wall/undoactions.h"
@@ -26,6 +29,7 @@
 #include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -56,13 +60,14 @@ void AddShortcut(QWidget *window, const QKeySequence &keys, QAbstractButton *but
 
 } // namespace
 
-MainWindow::MainWindow(WallModel &model, Sequence &sequence, Link &link, Splitter &splitter,
-                       Document &document, Preferences &preferences, MessageBoxes &boxes,
-                       QWidget *parent)
+MainWindow::MainWindow(WallModel &model, Sequence &sequence, SequencePlayer &player, Link &link,
+                       Splitter &splitter, Document &document, Preferences &preferences,
+                       MessageBoxes &boxes, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      m_model(model), m_boxes(boxes), m_link(link), m_document(document), m_preferences(preferences)
+      m_model(model), m_sequenceDocument(sequence), m_player(player), m_splitter(splitter),
+      m_boxes(boxes), m_link(link), m_document(document), m_preferences(preferences)
 {
     setObjectName(QStringLiteral("TForm2"));
     static const bool accessible = [] {
@@ -87,24 +92,29 @@ MainWindow::MainWindow(WallModel &model, Sequence &sequence, Link &link, Splitte
     // Made inside the notebook, so that their controls take the window's
     // font as they are made, not all over again when a tab takes them.
     m_editWall = new EditWallPage(m_model, splitter, m_notebook);
-    m_sequence = new SequencePage(sequence, splitter, document, boxes, nullptr, m_notebook);
-    m_effects = new EffectsPage(splitter, m_notebook);
-    m_setUp = new SetUpPage(m_preferences, m_link, m_notebook);
     m_notebook->addTab(m_editWall, QStringLiteral("Edit Wall"));
-    m_notebook->addTab(m_sequence, QStringLiteral("Sequence"));
-    m_notebook->addTab(m_effects, QStringLiteral("Effects"));
-    m_notebook->addTab(m_setUp, QStringLiteral("SetUp"));
-    m_presets = new PresetsPanel(splitter, m_effects);
-    m_presets->move(344, 8);
-    connect(m_presets, &PresetsPanel::patchSaveRequested, this, &MainWindow::showPatchSave);
+    // The other pages wait until they are first shown or asked for.
+    m_startDirectory = CurrentDirectory();
+    m_defaultDirectory = m_startDirectory;
+    m_lazyPages = new LazyTabs(*m_notebook);
+    m_sequenceTab
+        = m_lazyPages->add(QStringLiteral("Sequence"), [this] { return makeSequencePage(); });
+    m_effectsTab
+        = m_lazyPages->add(QStringLiteral("Effects"), [this] { return makeEffectsPage(); });
+    m_setUpTab = m_lazyPages->add(QStringLiteral("SetUp"), [this] { return makeSetUpPage(); });
     connect(m_editWall, &EditWallPage::patchSaveRequested, this, &MainWindow::showPatchSave);
     connect(&m_editWall->editor(), &WallEditor::monitorSettingsRequested, this,
             &MainWindow::openDisplayWindow);
     connect(m_editWall, &EditWallPage::displayControllerRequested, this,
             &MainWindow::lendLineToDisplayWindow);
     // Any page brought to the front stops a running sequence.
-    connect(m_notebook, &QTabWidget::currentChanged, m_sequence, &SequencePage::stopSequence);
-    connect(m_sequence, &SequencePage::titleRequested, this, &QWidget::setWindowTitle);
+    connect(m_notebook, &QTabWidget::currentChanged, this, [this] { m_player.runner().stop(); });
+    connect(&m_player, &SequencePlayer::titleRequested, this, &QWidget::setWindowTitle);
+    connect(&m_preferences, &Preferences::defaultDirectoryChanged, this,
+            &MainWindow::followDefaultDirectory);
+    connect(&m_preferences, &Preferences::defaultFileNameChanged, this,
+            &MainWindow::followDefaultDirectory);
+    followDefaultDirectory();
     // "Global Device Properties" and "Move Wall" are kept with the preferences;
     // the editor acts on them, and "Move Wall" is cleared by the editor too.
     WallEditor &editor = m_editWall->editor();
@@ -115,10 +125,8 @@ MainWindow::MainWindow(WallModel &model, Sequence &sequence, Link &link, Splitte
     editor.setMoveWall(m_preferences.moveWall());
     connect(&m_preferences, &Preferences::moveWallChanged, &editor, &WallEditor::setMoveWall);
     connect(&editor, &WallEditor::moveWallChanged, &m_preferences, &Preferences::setMoveWall);
-    m_setupKeeper = std::make_unique<SetupKeeper>(m_preferences, *m_notebook, *m_editWall,
-                                                  *m_sequence, *m_setUp, m_link, boxes);
-    connect(m_effects, &EffectsPage::editWallRequested, this,
-            [this] { m_notebook->setCurrentWidget(m_editWall); });
+    m_setupKeeper = std::make_unique<SetupKeeper>(m_preferences, *this, sequence, m_player.runner(),
+                                                  m_link, boxes);
 
     AddShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_S),
                 m_editWall->findChild<QPushButton *>(QStringLiteral("imgbtn12")));
@@ -127,6 +135,87 @@ MainWindow::MainWindow(WallModel &model, Sequence &sequence, Link &link, Splitte
     // The same end as the window's close button.
     auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quit, &QShortcut::activated, this, &QWidget::close);
+}
+
+template <typename Make>
+auto MainWindow::madeAtStartDirectory(Make make)
+{
+    const QString here = CurrentDirectory();
+    SetCurrentDirectory(m_startDirectory);
+    auto *page = make();
+    SetCurrentDirectory(here);
+    return page;
+}
+
+SequencePage *MainWindow::makeSequencePage()
+{
+    m_sequence = madeAtStartDirectory([this] {
+        return new SequencePage(m_sequenceDocument, m_player.runner(), m_boxes, m_notebook);
+    });
+    emit sequencePageMade(m_sequence);
+    return m_sequence;
+}
+
+EffectsPage *MainWindow::makeEffectsPage()
+{
+    m_effects = madeAtStartDirectory([this] {
+        auto *page = new EffectsPage(m_splitter, m_notebook);
+        m_presets = new PresetsPanel(m_splitter, page);
+        m_presets->move(344, 8);
+        return page;
+    });
+    m_effects->setEffectFiles(m_effectFiles);
+    connect(m_presets, &PresetsPanel::patchSaveRequested, this, &MainWindow::showPatchSave);
+    connect(m_effects, &EffectsPage::editWallRequested, this,
+            [this] { m_notebook->setCurrentWidget(m_editWall); });
+    emit effectsPageMade(m_effects);
+    return m_effects;
+}
+
+SetUpPage *MainWindow::makeSetUpPage()
+{
+    // From now on the page's own list follows the default directory.
+    m_followingDefault = false;
+    m_setUp
+        = madeAtStartDirectory([this] { return new SetUpPage(m_preferences, m_link, m_notebook); });
+    connect(m_setUp, &SetUpPage::reopenPortRequested, this, &MainWindow::reopenPortRequested);
+    emit setUpPageMade(m_setUp);
+    return m_setUp;
+}
+
+SequencePage *MainWindow::sequencePage() const
+{
+    return static_cast<SequencePage *>(m_lazyPages->page(m_sequenceTab));
+}
+
+EffectsPage *MainWindow::effectsPage() const
+{
+    return static_cast<EffectsPage *>(m_lazyPages->page(m_effectsTab));
+}
+
+SetUpPage *MainWindow::setUpPage() const
+{
+    return static_cast<SetUpPage *>(m_lazyPages->page(m_setUpTab));
+}
+
+void MainWindow::followDefaultDirectory()
+{
+    // What the SetUp page's directory list does whenever the default file
+    // changes: move to the directory when it is elsewhere and exists, make
+    // it current, and hand back the clean path when that is new.
+    if (!m_followingDefault)
+        return;
+    const QString wanted = m_preferences.defaultDirectory();
+    if (wanted.isEmpty() || wanted == m_defaultDirectory)
+        return;
+    const QString path = QDir::cleanPath(JoinPath(CurrentDirectory(), wanted));
+    if (KindOfFile(path) != FileKind::Directory)
+        return;
+    const bool changed = path != m_defaultDirectory;
+    m_defaultDirectory = path;
+    SetCurrentDirectory(path);
+    if (changed)
+        m_preferences.setDefaultDirectory(path);
 }
 
 MainWindow::~MainWindow()
@@ -172,6 +261,8 @@ void MainWindow::setEffectFiles(EffectFiles *files)
 {
     m_effectFiles = files;
     m_setupKeeper->setEffectFiles(files);
+    if (m_effects)
+        m_effects->setEffectFiles(files);
 }
 
 void MainWindow::setHistory(WorkspaceHistory *history)
@@ -187,20 +278,21 @@ void MainWindow::setHistory(WorkspaceHistory *history)
 
 void MainWindow::showPatchSave()
 {
-    if (m_patchDialog)
-        m_patchDialog->openFor(m_model.count());
+    if (PatchSaveDialog *dialog = m_patchDialog ? m_patchDialog() : nullptr)
+        dialog->openFor(m_model.count());
 }
 
 namespace {
 
 // The window of the chosen display make, or none.
-QDialog *DisplayWindow(Preferences::DisplayType type, Keypad *keypad, CubeController *cubes)
+QDialog *DisplayWindow(Preferences::DisplayType type, const std::function<Keypad *()> &keypad,
+                       const std::function<CubeController *()> &cubes)
 {
     switch (type) {
     case Preferences::DisplayType::Cubes:
-        return cubes;
+        return cubes ? cubes() : nullptr;
     case Preferences::DisplayType::KeypadMonitors:
-        return keypad;
+        return keypad ? keypad() : nullptr;
     case Preferences::DisplayType::None:
         break;
     }

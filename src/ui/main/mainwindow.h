@@ -2,10 +2,12 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class Document;
 class EffectFiles;
+class LazyTabs;
 class SetupKeeper;
 class EditWallPage;
 class EffectsPage;
@@ -15,6 +17,7 @@ class MessageBoxes;
 class QTabWidget;
 class Sequence;
 class SequencePage;
+class SequencePlayer;
 class SetUpPage;
 class Splitter;
 class PatchSaveDialog;
@@ -27,14 +30,16 @@ class WindowPlaces;
 class WorkspaceHistory;
 class UndoActions;
 
-// The main window: a frame around the tabbed notebook of four pages.
+// The main window: a frame around the tabbed notebook of four pages. The
+// "Edit Wall" page is made with the window; the others when they are first
+// shown or asked for.
 class MainWindow : public QWidget
 {
     Q_OBJECT
 public:
-    MainWindow(WallModel &model, Sequence &sequence, Link &link, Splitter &splitter,
-               Document &document, Preferences &preferences, MessageBoxes &boxes,
-               QWidget *parent = nullptr);
+    MainWindow(WallModel &model, Sequence &sequence, SequencePlayer &player, Link &link,
+               Splitter &splitter, Document &document, Preferences &preferences,
+               MessageBoxes &boxes, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The size it opens at, and the least it can be made.
@@ -64,23 +69,34 @@ public:
 
     QTabWidget *notebook() const { return m_notebook; }
     EditWallPage *editWallPage() const { return m_editWall; }
-    SequencePage *sequencePage() const { return m_sequence; }
-    EffectsPage *effectsPage() const { return m_effects; }
-    SetUpPage *setUpPage() const { return m_setUp; }
+    // The pages made on demand: asking for one makes it.
+    SequencePage *sequencePage() const;
+    EffectsPage *effectsPage() const;
+    SetUpPage *setUpPage() const;
+    // Each page once it is made, or null before.
+    SequencePage *madeSequencePage() const { return m_sequence; }
+    EffectsPage *madeEffectsPage() const { return m_effects; }
+    SetUpPage *madeSetUpPage() const { return m_setUp; }
 
     // The document's title, and " *" after it while the workspace differs
     // from its file.
     void updateTitle();
 
-    // The patch save dialog, opened by BitBtn1 and BitBtn10.
-    void setPatchDialog(PatchSaveDialog *dialog) { m_patchDialog = dialog; }
+    // The patch save dialog, opened by BitBtn1 and BitBtn10; made by
+    // `dialog` when first wanted.
+    void setPatchDialog(std::function<PatchSaveDialog *()> dialog)
+    {
+        m_patchDialog = std::move(dialog);
+    }
     void showPatchSave();
 
-    // The display windows of the two makes, chosen by "Displays Type".
-    void setDisplayWindows(Keypad *keypad, CubeController *cubes, LineOwner *line)
+    // The display windows of the two makes, chosen by "Displays Type", each
+    // made when first wanted.
+    void setDisplayWindows(std::function<Keypad *()> keypad,
+                           std::function<CubeController *()> cubes, LineOwner *line)
     {
-        m_keypad = keypad;
-        m_cubeController = cubes;
+        m_keypad = std::move(keypad);
+        m_cubeController = std::move(cubes);
         m_lineOwner = line;
     }
     // "&Monitor Settings": the display window; the line stays as it leaves it.
@@ -92,6 +108,12 @@ public:
 signals:
     // The window was closed: the application ends.
     void closed();
+    // The SetUp page's click on the chosen port while no port is open.
+    void reopenPortRequested();
+    // A page made on demand was just made, before it shows.
+    void sequencePageMade(SequencePage *page);
+    void effectsPageMade(EffectsPage *page);
+    void setUpPageMade(SetUpPage *page);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -101,8 +123,21 @@ protected:
 private:
     // Closing from the window with work not saved: save, discard or stay.
     bool mayClose();
+    // Made in the directory the program started in, as if made with the
+    // window, and leaving the current directory where it was.
+    SequencePage *makeSequencePage();
+    EffectsPage *makeEffectsPage();
+    SetUpPage *makeSetUpPage();
+    template <typename Make>
+    auto madeAtStartDirectory(Make make);
+    // Until the SetUp page is made, the current directory follows the
+    // default directory as that page's list would.
+    void followDefaultDirectory();
 
     WallModel &m_model;
+    Sequence &m_sequenceDocument;
+    SequencePlayer &m_player;
+    Splitter &m_splitter;
     MessageBoxes &m_boxes;
     EffectFiles *m_effectFiles = nullptr;
     WorkspaceHistory *m_history = nullptr;
@@ -111,16 +146,25 @@ private:
     Document &m_document;
     Preferences &m_preferences;
     QTabWidget *m_notebook;
+    LazyTabs *m_lazyPages;
+    int m_sequenceTab = -1;
+    int m_effectsTab = -1;
+    int m_setUpTab = -1;
+    // Where the program started, and where the default directory's list
+    // stands until the SetUp page is made.
+    QString m_startDirectory;
+    QString m_defaultDirectory;
+    bool m_followingDefault = true;
     EditWallPage *m_editWall;
-    SequencePage *m_sequence;
-    EffectsPage *m_effects;
-    PresetsPanel *m_presets;
-    PatchSaveDialog *m_patchDialog = nullptr;
-    Keypad *m_keypad = nullptr;
-    CubeController *m_cubeController = nullptr;
+    SequencePage *m_sequence = nullptr;
+    EffectsPage *m_effects = nullptr;
+    PresetsPanel *m_presets = nullptr;
+    std::function<PatchSaveDialog *()> m_patchDialog;
+    std::function<Keypad *()> m_keypad;
+    std::function<CubeController *()> m_cubeController;
     LineOwner *m_lineOwner = nullptr;
     WindowPlaces *m_places = nullptr;
-    SetUpPage *m_setUp;
+    SetUpPage *m_setUp = nullptr;
     std::unique_ptr<SetupKeeper> m_setupKeeper;
     bool m_closed = false;
 };

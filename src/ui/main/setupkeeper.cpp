@@ -3,12 +3,14 @@
 #include "core/common/messageboxes.h"
 #include "core/effects/effectfiles.h"
 #include "core/line/link.h"
+#include "core/sequence/sequence.h"
+#include "core/sequence/sequencerunner.h"
 #include "core/settings/preferences.h"
 #include "core/settings/preferencesfile.h"
 #include "core/settings/setupfile.h"
+#include "ui/main/mainwindow.h"
 #include "ui/main/setuppage.h"
 #include "ui/sequence/sequencepage.h"
-#include "ui/wall/editwallpage.h"
 
 #include <QFileInfo>
 #include <QTabWidget>
@@ -34,10 +36,10 @@ public:
 
 } // namespace
 
-SetupKeeper::SetupKeeper(Preferences &preferences, QTabWidget &notebook, EditWallPage &editWall,
-                         SequencePage &sequence, SetUpPage &setUp, Link &link, MessageBoxes &boxes)
-    : m_preferences(preferences), m_notebook(notebook), m_editWall(editWall), m_sequence(sequence),
-      m_setUp(setUp), m_link(link), m_boxes(boxes)
+SetupKeeper::SetupKeeper(Preferences &preferences, MainWindow &window, Sequence &sequence,
+                         SequenceRunner &runner, Link &link, MessageBoxes &boxes)
+    : m_preferences(preferences), m_window(window), m_sequence(sequence), m_runner(runner),
+      m_link(link), m_boxes(boxes)
 {}
 
 void SetupKeeper::readAtStart()
@@ -75,7 +77,7 @@ void SetupKeeper::showSetUpWithoutPort()
     // that is still being tried (offline) is not open either: the SetUp
     // page shows its state.
     if (!m_link.isOpen())
-        m_notebook.setCurrentWidget(&m_setUp);
+        m_window.notebook()->setCurrentWidget(m_window.setUpPage());
 }
 
 void SetupKeeper::startDefault(const QString &path)
@@ -84,10 +86,10 @@ void SetupKeeper::startDefault(const QString &path)
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString extension = dot < 0 ? QString() : name.mid(dot).toUpper();
     if (extension == QLatin1String(".SEQ")) {
-        if (!m_sequence.loadSilently(path))
+        if (m_sequence.load(path, Sequence::Messages::Silent) != Sequence::LoadOutcome::Loaded)
             return;
-        m_notebook.setCurrentWidget(&m_sequence);
-        m_sequence.runSequence();
+        m_window.notebook()->setCurrentWidget(m_window.sequencePage());
+        m_runner.start();
     } else if (extension == QLatin1String(".MUR") && m_effects) {
         const QString existing = ExistingEffectName(path);
         if (!QFileInfo(existing).isFile())

@@ -2,14 +2,13 @@
 
 #include <QString>
 
-class EditWallPage;
 class EffectFiles;
 class Link;
+class MainWindow;
 class MessageBoxes;
 class Preferences;
-class QTabWidget;
-class SequencePage;
-class SetUpPage;
+class Sequence;
+class SequenceRunner;
 
 // Reads the settings file into the preferences at the end of the main
 // window's creation, which also starts the default effect or sequence, and
@@ -17,8 +16,8 @@ class SetUpPage;
 class SetupKeeper
 {
 public:
-    SetupKeeper(Preferences &preferences, QTabWidget &notebook, EditWallPage &editWall,
-                SequencePage &sequence, SetUpPage &setUp, Link &link, MessageBoxes &boxes);
+    SetupKeeper(Preferences &preferences, MainWindow &window, Sequence &sequence,
+                SequenceRunner &runner, Link &link, MessageBoxes &boxes);
 
     void setEffectFiles(EffectFiles *files) { m_effects = files; }
 
@@ -36,10 +35,9 @@ private:
     void showSetUpWithoutPort();
 
     Preferences &m_preferences;
-    QTabWidget &m_notebook;
-    EditWallPage &m_editWall;
-    SequencePage &m_sequence;
-    SetUpPage &m_setUp;
+    MainWindow &m_window;
+    Sequence &m_sequence;
+    SequenceRunner &m_runner;
     Link &m_link;
     MessageBoxes &m_boxes;
     EffectFiles *m_effects = nullptr;

@@ -122,6 +122,8 @@ SetUpPage::SetUpPage(Preferences &preferences, Link &link, QWidget *parent)
     m_defaultFiles->setToolTip(
         QStringLiteral("Choose from this window the file to set as default"));
     m_defaultFiles->setGeometry(156, 20, 140, 204);
+    // Read once, in the default directory, when the page is set up.
+    const FileListBox::HeldRereads holdDefaultFiles(m_defaultFiles);
     m_defaultFiles->setMask(QStringLiteral("*.mur;*.seq"));
     m_defaultDirectory->setFileList(m_defaultFiles);
     m_defaultName = new QLineEdit(defaultGroup);

@@ -1,12 +1,8 @@
 #include "ui/sequence/sequencepage.h"
 
 #include "core/common/messageboxes.h"
-#include "core/effects/document.h"
-#include "core/effects/effectfiles.h"
 #include "core/files/nativenames.h"
-#include "core/line/splitter.h"
 #include "core/sequence/sequenceitem.h"
-#include "core/sequence/steadyclock.h"
 #include "ui/toolkit/directorylistbox.h"
 #include "ui/toolkit/drivecombobox.h"
 #include "ui/toolkit/filelistbox.h"
@@ -51,18 +47,11 @@ QLineEdit *TwoDigitEdit(QWidget *parent, const char *name, const QString &text, 
 
 } // namespace
 
-SequencePage::SequencePage(Sequence &sequence, Splitter &splitter, Document &document,
-                           MessageBoxes &boxes, SequenceClock *clock, QWidget *parent)
-    : QWidget(parent), m_splitter(splitter), m_document(document), m_boxes(boxes),
-      m_sequence(sequence)
+SequencePage::SequencePage(Sequence &sequence, SequenceRunner &runner, MessageBoxes &boxes,
+                           QWidget *parent)
+    : QWidget(parent), m_boxes(boxes), m_sequence(sequence), m_runner(runner)
 {
     setObjectName(QStringLiteral("SequencePage"));
-    if (!clock) {
-        auto *steady = new SteadyClock;
-        m_ownClock.reset(steady);
-        clock = steady;
-    }
-    m_runner = std::make_unique<SequenceRunner>(m_sequence, *this, *clock, m_boxes);
 
     auto *label6 = new QLabel(QStringLiteral("Source Effects"), this);
     label6->setObjectName(QStringLiteral("Label6"));
@@ -79,6 +68,8 @@ SequencePage::SequencePage(Sequence &sequence, Splitter &splitter, Document &doc
     m_files2->setObjectName(QStringLiteral("FileListBox2"));
     m_files2->setAccessibleName(label6->text());
     m_files2->setGeometry(8, 160, 150, 170);
+    // Read once, when the page is set up.
+    const FileListBox::HeldRereads holdSources(m_files2);
     m_filter2 = new FilterComboBox(this);
     m_filter2->setObjectName(QStringLiteral("FilterComboBox2"));
     m_filter2->setAccessibleName(QStringLiteral("Source Effects file type"));
@@ -170,6 +161,7 @@ SequencePage::SequencePage(Sequence &sequence, Splitter &splitter, Document &doc
     m_files3->setObjectName(QStringLiteral("FileListBox3"));
     m_files3->setAccessibleName(QStringLiteral("Sequence files"));
     m_files3->setGeometry(8, 150, 182, 100);
+    const FileListBox::HeldRereads holdSequences(m_files3);
     m_filter3 = new FilterComboBox(group);
     m_filter3->setObjectName(QStringLiteral("FilterComboBox3"));
     m_filter3->setAccessibleName(QStringLiteral("Sequences file type"));
@@ -200,6 +192,9 @@ SequencePage::SequencePage(Sequence &sequence, Splitter &splitter, Document &doc
     m_dir2->setDirectory(CurrentDirectory());
     m_dir3->setDirectory(CurrentDirectory());
     addPresetEntries();
+    // The sequence may have been loaded, or be running, before the page was
+    // first shown.
+    showItems();
 }
 
 SequencePage::~SequencePage()
@@ -383,38 +378,15 @@ void SequencePage::deleteSequence()
 
 void SequencePage::runSequence()
 {
-    m_runner->start();
+    m_runner.start();
 }
 
 void SequencePage::resumeSequence()
 {
-    m_runner->resume();
+    m_runner.resume();
 }
 
 void SequencePage::stopSequence()
 {
-    m_runner->stop();
-}
-
-void SequencePage::recallPreset(quint8 recall)
-{
-    m_splitter.SendRecallAll(recall);
-}
-
-void SequencePage::runEffect(const QString &path)
-{
-    if (!m_effects)
-        return;
-    // A failed load left the workspace and the wall as they were.
-    m_effects->run(path);
-}
-
-void SequencePage::setTitle(const QString &title)
-{
-    emit titleRequested(title);
-}
-
-QString SequencePage::currentFileName() const
-{
-    return m_document.CurrentFileName;
+    m_runner.stop();
 }

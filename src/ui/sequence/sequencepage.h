@@ -5,12 +5,8 @@
 
 #include <QWidget>
 
-#include <memory>
-
-class Document;
 class DirectoryListBox;
 class DriveComboBox;
-class EffectFiles;
 class FileListBox;
 class FilterComboBox;
 class MessageBoxes;
@@ -18,26 +14,23 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
-class SequenceClock;
-class Splitter;
 
 // The "Sequence" page: a source list of effect files and presets, the
 // sequence with each item's waiting time, the sequence files, and Run, Go
 // and Stop. `ListBox1` and the hidden `ListBox2` show the Sequence's items
 // and companion lines, the time fields its waiting time; the buttons hand
-// the operator's gestures to the Sequence and its runner.
-class SequencePage : public QWidget, public SequenceHost
+// the operator's gestures to the Sequence and its runner, which plays the
+// sequence whether or not the page was ever shown.
+class SequencePage : public QWidget
 {
     Q_OBJECT
 public:
-    // Without a clock the page keeps time with a steady timer.
-    SequencePage(Sequence &sequence, Splitter &splitter, Document &document, MessageBoxes &boxes,
-                 SequenceClock *clock = nullptr, QWidget *parent = nullptr);
+    SequencePage(Sequence &sequence, SequenceRunner &runner, MessageBoxes &boxes,
+                 QWidget *parent = nullptr);
     ~SequencePage() override;
 
-    void setEffectFiles(EffectFiles *files) { m_effects = files; }
     Sequence &sequence() { return m_sequence; }
-    SequenceRunner &runner() { return *m_runner; }
+    SequenceRunner &runner() { return m_runner; }
     QListWidget *list() const { return m_listBox1; }
     QListWidget *companions() const { return m_listBox2; }
 
@@ -54,15 +47,6 @@ public:
     void runSequence();    // "Run"
     void resumeSequence(); // "Go"
     void stopSequence();   // "Stop"
-
-    // SequenceHost
-    void recallPreset(quint8 recall) override;
-    void runEffect(const QString &path) override;
-    void setTitle(const QString &title) override;
-    QString currentFileName() const override;
-
-signals:
-    void titleRequested(const QString &title);
 
 private:
     // The sequence file `seqname` names, in DirectoryListBox3's directory
@@ -89,13 +73,9 @@ private:
     void showSelection();
     void showTime();
 
-    Splitter &m_splitter;
-    Document &m_document;
     MessageBoxes &m_boxes;
-    EffectFiles *m_effects = nullptr;
     Sequence &m_sequence;
-    std::unique_ptr<SequenceClock> m_ownClock;
-    std::unique_ptr<SequenceRunner> m_runner;
+    SequenceRunner &m_runner;
 
     DriveComboBox *m_drive2;
     DirectoryListBox *m_dir2;

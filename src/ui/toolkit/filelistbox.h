@@ -3,6 +3,7 @@
 #include "core/files/filemask.h"
 
 #include <QListWidget>
+#include <QPointer>
 
 // A list of the files of one directory whose names match a mask such as
 // "*.mur;*.seq", matched without regard to letter case ("*.*" takes every
@@ -16,6 +17,9 @@ class FileListBox : public QListWidget
 {
     Q_OBJECT
 public:
+    // Empty, in the current directory, until its directory or mask is set
+    // or it is re-read: whoever makes it sets those at once, and a
+    // directory of thousands of files is read once.
     explicit FileListBox(QWidget *parent = nullptr);
 
     QString directory() const { return m_directory; }
@@ -40,6 +44,21 @@ public:
     // for a name shown as held and for an entry a page added.
     static QString nameOf(const QListWidgetItem *item);
 
+    // While a hold lives, the list's re-reads wait, and the last hold to
+    // end does the one they asked for: a page that sets a list's
+    // directory, mask and filter one after the other reads it once.
+    class HeldRereads
+    {
+    public:
+        explicit HeldRereads(FileListBox *list);
+        ~HeldRereads();
+        HeldRereads(const HeldRereads &) = delete;
+        HeldRereads &operator=(const HeldRereads &) = delete;
+
+    private:
+        QPointer<FileListBox> m_list;
+    };
+
 signals:
     // What a name field that follows the list shows: the selected file's
     // name, or the mask when nothing is selected.
@@ -56,5 +75,12 @@ private:
 
     QString m_directory;
     FileMask m_mask{QStringLiteral("*.*")};
+    // The file rows are the last ones; their icon is drawn by the list's
+    // delegate, not held by each row.
+    int m_fileRows = 0;
     QIcon m_icon;
+    int m_holds = 0;
+    bool m_rereadWanted = false;
+
+    friend class FileRowDelegate;
 };

@@ -183,10 +183,11 @@ EditWallPage::EditWallPage(WallModel &model, Splitter &splitter, QWidget *parent
     connect(m_manual, &QCheckBox::toggled, m_editor.get(), &WallEditor::setMoveWall);
     connect(m_editor.get(), &WallEditor::moveWallChanged, m_manual, &QCheckBox::setChecked);
     connect(m_editor.get(), &WallEditor::wallSizeDialogRequested, this, [this] {
-        if (!m_wallSize)
+        WallSizeDialog *dialog = wallSizeDialog();
+        if (!dialog)
             return;
-        m_wallSize->show();
-        m_wallSize->raise();
+        dialog->show();
+        dialog->raise();
     });
 
     buildMenus();
@@ -282,13 +283,26 @@ void EditWallPage::createOutputMarkers()
         m_panel->outputMarker(n)->installEventFilter(this);
 }
 
-void EditWallPage::setWallSizeDialog(WallSizeDialog *dialog)
+void EditWallPage::setWallSizeDialog(std::function<WallSizeDialog *()> dialog)
 {
-    m_wallSize = dialog;
+    m_makeWallSize = std::move(dialog);
+}
+
+WallSizeDialog *EditWallPage::wallSizeDialog()
+{
+    if (m_wallSize || !m_makeWallSize)
+        return m_wallSize;
+    m_wallSize = m_makeWallSize();
+    if (!m_wallSize)
+        return nullptr;
+    // It opens at the size the editor has, which only it changes.
+    m_wallSize->rowsBar()->setValue(m_editor->settings().wallRows);
+    m_wallSize->colsBar()->setValue(m_editor->settings().wallCols);
     const auto takeSize = [this] { m_editor->setWallSize(m_wallSize->rows(), m_wallSize->cols()); };
-    connect(dialog->rowsBar(), &QScrollBar::valueChanged, this, takeSize);
-    connect(dialog->colsBar(), &QScrollBar::valueChanged, this, takeSize);
+    connect(m_wallSize->rowsBar(), &QScrollBar::valueChanged, this, takeSize);
+    connect(m_wallSize->colsBar(), &QScrollBar::valueChanged, this, takeSize);
     takeSize();
+    return m_wallSize;
 }
 
 void EditWallPage::setColorChooser(ColorChooser *chooser)

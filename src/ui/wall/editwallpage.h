@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,8 +39,10 @@ public:
     // Start-up: the sixteen output markers of the Device Properties group.
     void createOutputMarkers();
 
-    // The dialog whose rows and columns the next GetWall block takes.
-    void setWallSizeDialog(WallSizeDialog *dialog);
+    // The wall size dialog, made by `dialog` the first time it is wanted;
+    // from then on its rows and columns are the next block's size.
+    void setWallSizeDialog(std::function<WallSizeDialog *()> dialog);
+    WallSizeDialog *wallSizeDialog();
     void setColorChooser(ColorChooser *chooser);
     // Undo and redo at the top of the workspace's and the monitors' popups.
     void addUndoItems(QAction *undo, QAction *redo);
@@ -103,6 +106,7 @@ private:
     WallModel &m_model;
     Splitter &m_splitter;
     std::unique_ptr<WallEditor> m_editor;
+    std::function<WallSizeDialog *()> m_makeWallSize;
     WallSizeDialog *m_wallSize = nullptr;
 
     QScrollArea *m_scrollBox1;

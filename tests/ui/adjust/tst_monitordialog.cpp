@@ -7,9 +7,13 @@
 #include "support/scriptedboxes.h"
 #include "ui/adjust/groupdialog.h"
 #include "ui/adjust/monitordialog.h"
+#include "ui/display/cubecontroller.h"
+#include "ui/display/keypad.h"
 #include "ui/main/mainwindow.h"
+#include "ui/presets/patchsavedialog.h"
 #include "ui/toolkit/arrowbutton.h"
 #include "ui/wall/editwallpage.h"
+#include "ui/wall/wallsizedialog.h"
 #include "ui/wall/workspaceview.h"
 
 #include <QAction>
@@ -135,7 +139,7 @@ private slots:
     void enterRewritesItsEditATickEveryEdit();
     void followsTheAdjuster();
 
-    void windowsInStartUpOrder();
+    void windowsMadeWhenFirstWanted();
     void openedFromTheMonitorPopup();
     void removedDeviceIsLetGo();
 };
@@ -507,23 +511,29 @@ struct Program : ProgramFixture
 
 } // namespace
 
-void TestMonitorDialog::windowsInStartUpOrder()
+void TestMonitorDialog::windowsMadeWhenFirstWanted()
 {
     Program p;
-    // The dialogs are the main window's children, in creation order.
-    const QObjectList children = p.window()->children();
-    QList<qsizetype> order;
-    for (const char *name :
-         {"TWoDialog", "TWDialog", "Tpdialog", "TMonDialog", "Tmonctrls", "Tpioneer"}) {
-        qsizetype at = -1;
-        for (qsizetype i = 0; i < children.size() && at < 0; ++i) {
-            if (children[i]->objectName() == QLatin1String(name))
-                at = i;
-        }
-        QVERIFY2(at >= 0, name);
-        QVERIFY2(order.isEmpty() || order.last() < at, name);
-        order << at;
+    // None of the dialogs is made at start-up; each is made hidden, as a
+    // window of the main window's own, the first time it is wanted, and the
+    // same one comes back every time after.
+    const char *names[]
+        = {"TWoDialog", "TWDialog", "Tpdialog", "TMonDialog", "Tmonctrls", "Tpioneer"};
+    for (const char *name : names)
+        QVERIFY2(!p.window()->findChild<QWidget *>(QString::fromLatin1(name)), name);
+    const QList<QWidget *> dialogs{p.app.groupDialog(), p.app.wallSizeDialog(),
+                                   p.app.patchDialog(), p.app.monitorDialog(),
+                                   p.app.keypad(),      p.app.cubeController()};
+    for (qsizetype i = 0; i < dialogs.size(); ++i) {
+        QWidget *dialog = dialogs[i];
+        QVERIFY2(dialog, names[i]);
+        QCOMPARE(dialog->objectName(), QString::fromLatin1(names[i]));
+        QCOMPARE(dialog->parent(), p.window());
+        QVERIFY(dialog->isWindow() && !dialog->isVisible());
     }
+    QCOMPARE((QList<QWidget *>{p.app.groupDialog(), p.app.wallSizeDialog(), p.app.patchDialog(),
+                               p.app.monitorDialog(), p.app.keypad(), p.app.cubeController()}),
+             dialogs);
 }
 
 void TestMonitorDialog::openedFromTheMonitorPopup()

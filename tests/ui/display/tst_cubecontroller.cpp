@@ -118,7 +118,7 @@ class TestPioneer : public QObject
 {
     Q_OBJECT
 private slots:
-    void creationWritesTheSevenCommands();
+    void firstChoicesAndTheirSevenCommands();
     void pagesAndCubeNumberGroup();
     void lists_data();
     void lists();
@@ -138,13 +138,23 @@ private slots:
     void openListDoesNotHideTheWindow();
 };
 
-void TestPioneer::creationWritesTheSevenCommands()
+void TestPioneer::firstChoicesAndTheirSevenCommands()
 {
+    // What the cubes are told at start is what the window shows once made;
+    // the window itself does not tell them again.
+    QCOMPARE(CubeController::startUpCommands(),
+             (QByteArrayList{Stx("00AJN"), Stx("00MLN"), Stx("00CBN"), Stx("00CM1"), Stx("00CON"),
+                             Stx("00VMN"), Stx("00DIY")}));
     Window p;
     QCOMPARE(p.w->windowTitle(), QStringLiteral("Pioneer Cube controller"));
     QVERIFY(!p.w->isVisible());
-    QCOMPARE(p.take(), (QByteArrayList{Stx("00AJN"), Stx("00MLN"), Stx("00CBN"), Stx("00CM1"),
-                                       Stx("00CON"), Stx("00VMN"), Stx("00DIY")}));
+    QCOMPARE(p.take(), QByteArrayList());
+    const std::pair<const char *, int> shown[] = {
+        {"Modalita", 0}, {"Corrluce", 1},  {"Combination", 1}, {"Colormode", 0},
+        {"Colorpow", 0}, {"Videomute", 1}, {"OSD", 0},
+    };
+    for (const auto &[name, index] : shown)
+        QCOMPARE(p.find<RadioGroup>(name)->itemIndex(), index);
 }
 
 void TestPioneer::pagesAndCubeNumberGroup()

@@ -3,6 +3,7 @@
 #include "support/programfixture.h"
 #include "support/pty.h"
 #include "support/scriptedboxes.h"
+#include "support/settingsfixture.h"
 #include "ui/display/cubecontroller.h"
 #include "ui/display/keypad.h"
 #include "ui/main/mainwindow.h"
@@ -141,7 +142,7 @@ class TestDisplayPort : public QObject
 {
     Q_OBJECT
 private slots:
-    void creationWritesTheSevenCommands();
+    void startUpWritesTheSevenCommands();
     void displayControlsOfTheMainWindow();
     void monitorSettingsLeavesTheCubesRate();
     void bitBtn11GivesTheLineBack();
@@ -151,24 +152,26 @@ private slots:
     void backFromAnotherProgramKeepsTheRate();
 };
 
-void TestDisplayPort::creationWritesTheSevenCommands()
+void TestDisplayPort::startUpWritesTheSevenCommands()
 {
+    // The program with COM1 in its settings and no default file: the cube
+    // controller's first choices go out at start, at the rate of the port
+    // that is open, and its window, made later, sends nothing again.
     Pty pty;
     QVERIFY(pty.ok());
     qputenv("PANOMURA_COM1", QFile::encodeName(pty.slavePath()));
+    SettingsDirectory settings;
+    settings.writeSetup("14\r\n0\r\n0\r\n0\r\n*.mur;*.seq\r\n.\r\n");
     QtSerialBackend backend;
-    ScriptedBoxes boxes;
-    Link link(backend, boxes);
-    link.OpenSplitterPort(1);
-    QVERIFY(link.isOpen());
-    link.SerialEnabled = false;
-    LineOwner line(link);
-    CubeController window(link, line);
+    ProgramFixture program(backend);
+    program.start();
+    QVERIFY(program.app.link.isOpen());
     const QByteArray expected = Stx("00AJN") + Stx("00MLN") + Stx("00CBN") + Stx("00CM1")
                                 + Stx("00CON") + Stx("00VMN") + Stx("00DIY");
     QCOMPARE(Receive(pty, expected.size()), expected);
-    // At the rate of the port that was open.
     QCOMPARE(Speed(pty), speed_t(B9600));
+    QVERIFY(program.app.cubeController());
+    QCOMPARE(pty.readAvailable(200), QByteArray());
 }
 
 void TestDisplayPort::displayControlsOfTheMainWindow()
@@ -194,15 +197,11 @@ void TestDisplayPort::displayControlsOfTheMainWindow()
     QVERIFY(!button->icon().isNull());
     QCOMPARE(button->accessibleName(), QStringLiteral("Display controller"));
 
-    // Both display windows exist from the start, hidden, created last.
+    // Both display windows are the main window's own, hidden until opened.
     QVERIFY(p.cubes() && p.keypad());
-    QStringList windows;
-    for (QObject *child : p.window()->children()) {
-        auto *widget = qobject_cast<QWidget *>(child);
-        if (widget && widget->isWindow())
-            windows << widget->objectName();
-    }
-    QCOMPARE(windows.mid(windows.size() - 3), (QStringList{"TMonDialog", "Tmonctrls", "Tpioneer"}));
+    QCOMPARE(p.cubes()->parent(), p.window());
+    QCOMPARE(p.keypad()->parent(), p.window());
+    QVERIFY(p.cubes()->isWindow() && p.keypad()->isWindow());
     QVERIFY(!p.cubes()->isVisible() && !p.keypad()->isVisible());
     QCOMPARE(p.cubes()->windowTitle(), QStringLiteral("Pioneer Cube controller"));
     QCOMPARE(p.keypad()->windowTitle(), QStringLiteral("Controllo remoto"));

@@ -50,6 +50,7 @@ private slots:
     void maskMatching_data();
     void maskMatching();
     void fileListShowsMatchingFiles();
+    void namesInFoldedOrder();
     void aNewMaskChangesTheList();
     void directoryListDrivesTheFileList();
     void openingAnEntryMovesThere();
@@ -147,6 +148,29 @@ void TestFileLists::fileListShowsMatchingFiles()
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, first);
     QCOMPARE(opened.count(), 1);
     QCOMPARE(opened.first().first().toString(), dir.filePath(QStringLiteral("A.MUR")));
+}
+
+void TestFileLists::namesInFoldedOrder()
+{
+    // Without regard to letter case, by UTF-16 code units (a character
+    // beyond U+FFFF before U+FF5A), and names folded alike by their own
+    // code units.
+    const QStringList order{
+        QStringLiteral("a.txt"),
+        QStringLiteral("Ab.txt"),
+        QStringLiteral("B.txt"),
+        QStringLiteral("b.txt"),
+        QStringLiteral("z.txt"),
+        QString::fromUtf8("\u00e9.txt"),
+        QString::fromUtf8("\U0001F600.txt"),
+        QString::fromUtf8("\uFF3A.txt"),
+    };
+    QTemporaryDir dir;
+    for (qsizetype i = order.size() - 1; i >= 0; --i)
+        touch(dir.filePath(order[i]));
+    FileListBox list;
+    list.setDirectory(dir.path());
+    QCOMPARE(list.fileNames(), order);
 }
 
 void TestFileLists::aNewMaskChangesTheList()
