@@ -31,8 +31,25 @@ class Link : public QObject
     Q_OBJECT
 public:
     using Use = SendQueue::Use;
+    using Content = LineDecoder::Content;
     enum class State { Closed, Open, Offline };
     Q_ENUM(State)
+
+    // One write bound for the line, as whoever watches the line sees it:
+    // the number that names it, its bytes and what they are, and the port
+    // and rate it goes out at (0 for none).
+    struct Write
+    {
+        quint64 id = 0;
+        QByteArray bytes;
+        Content content = Content::SplitterFrame;
+        int port = 0;
+        qint32 baud = 0;
+    };
+    // Why a write never went: a later full refresh sets its values again,
+    // the port failed, the port was closed, or no port was there to take it.
+    enum class Drop { Superseded, PortLost, Closed, NoPort };
+    Q_ENUM(Drop)
 
     // Line time handed to the system ahead of the line.
     static constexpr qint64 LeadNs = 100'000'000;
@@ -51,8 +68,9 @@ public:
     void OpenSplitterPort(int n);
     // The same at a rate given as text: "1200", "2400", "4800", "9600", "19200".
     void OpenPortAtBaud(const QString &rate, int n, Use use = Use::Splitters);
-    // Raw bytes in one write, not gated by SerialEnabled.
-    void SendText(const QByteArray &text);
+    // Raw bytes in one write, not gated by SerialEnabled: cube text, or
+    // keypad codes.
+    void SendText(const QByteArray &text, Content content = Content::CubeText);
     // One splitter frame in one write; dropped while SerialEnabled is false.
     void SendFrame(const QByteArray &frame);
 
@@ -116,6 +134,17 @@ signals:
     void backlogChanged();
     // The queue is empty and everything is on the line.
     void drained();
+    // Every write is queued, then handed to the backend (told just before)
+    // or dropped unsent. Writes made while no port can take them are queued
+    // and dropped at once.
+    void writeQueued(const Link::Write &write);
+    void writeSent(const Link::Write &write);
+    void writeDropped(const Link::Write &write, Link::Drop why);
+
+protected:
+    // The writes are described only while someone listens.
+    void connectNotify(const QMetaMethod &signal) override;
+    void disconnectNotify(const QMetaMethod &signal) override;
 
 private:
     struct Offline
@@ -136,6 +165,9 @@ private:
     qint64 outstandingNs() const;
     void wakeIn(qint64 ns);
     void checkIdle();
+    static Write Described(const SendQueue::Item &item, int port, qint32 baud);
+    void hand(const SendQueue::Item &item);
+    void dropAll(const std::vector<SendQueue::Item> &items, Drop why);
 
     PortBackend &m_backend;
     MessageBoxes &m_boxes;
@@ -160,4 +192,6 @@ private:
     // The lead is handed over, or a reopening waits: the timer goes on.
     bool m_lineFull = false;
     bool m_busy = false;
+    bool m_watched = false;
+    quint64 m_lastId = 0;
 };
