@@ -13,6 +13,7 @@
 #include "ui/presets/patchsavedialog.h"
 #include "ui/sequence/sequencepage.h"
 #include "ui/toolkit/qtcolorchooser.h"
+#include "ui/traffic/linetrafficwindow.h"
 #include "ui/wall/editwallpage.h"
 #include "ui/wall/wallsizedialog.h"
 
@@ -116,6 +117,21 @@ void Application::createWindows()
     m_cubeController = std::make_unique<CubeController>(link, lineOwner, m_mainWindow.get());
     m_places->follow(m_cubeController.get());
     m_mainWindow->setDisplayWindows(m_keypad.get(), m_cubeController.get(), &lineOwner);
+    QObject::connect(m_mainWindow.get(), &MainWindow::lineTrafficRequested, m_mainWindow.get(),
+                     [this] { showLineTraffic(); });
+}
+
+void Application::showLineTraffic()
+{
+    if (!m_lineTraffic) {
+        m_lineTraffic = std::make_unique<LineTrafficWindow>(traffic, m_boxes);
+        if (m_places)
+            m_places->follow(m_lineTraffic.get());
+    }
+    m_lineTraffic->setWindowState(m_lineTraffic->windowState() & ~Qt::WindowMinimized);
+    m_lineTraffic->show();
+    m_lineTraffic->raise();
+    m_lineTraffic->activateWindow();
 }
 
 // Connected once the main window exists, so that its pages show a change

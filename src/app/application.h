@@ -4,7 +4,9 @@
 #include "core/adjust/monitoradjuster.h"
 #include "core/effects/document.h"
 #include "core/line/finaldrain.h"
+#include "core/line/linelog.h"
 #include "core/line/lineowner.h"
+#include "core/line/linetraffic.h"
 #include "core/line/link.h"
 #include "core/line/splitter.h"
 #include "core/sequence/sequence.h"
@@ -27,6 +29,7 @@ class GroupDialog;
 class Keypad;
 class PatchSaveDialog;
 class CubeController;
+class LineTrafficWindow;
 
 // The program's state objects and its windows, created once in a fixed
 // order and kept until the end.
@@ -56,6 +59,10 @@ public:
     GroupAdjuster groupAdjuster{model, splitter};
     Preferences preferences;
     Sequence sequence;
+    // Every write of the line since the start, for the "Line Traffic" window.
+    LineTraffic traffic{link};
+    // Started by --log FILE.
+    LineLog lineLog{link};
 
     // At the end, after the settings are written: what is still queued for
     // the wall goes out before the port closes, in sight, for at most its
@@ -77,6 +84,9 @@ public:
     CubeController *cubeController() const { return m_cubeController.get(); }
     GroupDialog *groupDialog() const { return m_groupDialog.get(); }
     MonitorDialog *monitorDialog() const { return m_monitorDialog.get(); }
+    // The "Line Traffic" window, made when it is first shown.
+    void showLineTraffic();
+    LineTrafficWindow *lineTrafficWindow() const { return m_lineTraffic.get(); }
 
 private:
     // What each preference does when it changes, by the operator's hand or
@@ -108,4 +118,5 @@ private:
     // The monitor dialogs point into the model: destroyed before it.
     std::unique_ptr<GroupDialog> m_groupDialog;
     std::unique_ptr<MonitorDialog> m_monitorDialog;
+    std::unique_ptr<LineTrafficWindow> m_lineTraffic;
 };

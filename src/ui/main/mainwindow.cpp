@@ -127,6 +127,9 @@ MainWindow::MainWindow(WallModel &model, Sequence &sequence, Link &link, Splitte
     // The same end as the window's close button.
     auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quit, &QShortcut::activated, this, &QWidget::close);
+    auto *traffic = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+    connect(traffic, &QShortcut::activated, this, &MainWindow::lineTrafficRequested);
+    connect(m_setUp, &SetUpPage::lineTrafficRequested, this, &MainWindow::lineTrafficRequested);
 }
 
 MainWindow::~MainWindow()

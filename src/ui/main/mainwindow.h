@@ -92,6 +92,8 @@ public:
 signals:
     // The window was closed: the application ends.
     void closed();
+    // "Line Traffic..." on the SetUp page, or Ctrl+T.
+    void lineTrafficRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
