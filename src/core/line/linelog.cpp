@@ -2,10 +2,7 @@
 
 #include "core/line/decoder.h"
 
-LineLog::LineLog(Link &link, QObject *parent) : QObject(parent)
-{
-    connect(&link, &Link::writeSent, this, &LineLog::sent);
-}
+LineLog::LineLog(Link &link, QObject *parent) : QObject(parent), m_link(link) {}
 
 bool LineLog::open(const QString &path, QString *error)
 {
@@ -14,8 +11,12 @@ bool LineLog::open(const QString &path, QString *error)
     m_file.setFileName(path);
     // Unbuffered: each line reaches the system in the write that makes it.
     if (m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text
-                    | QIODevice::Unbuffered))
+                    | QIODevice::Unbuffered)) {
+        // Listening only while there is a file to write to.
+        if (!m_listening)
+            m_listening = connect(&m_link, &Link::writeSent, this, &LineLog::sent);
         return true;
+    }
     if (error)
         *error = m_file.errorString();
     return false;

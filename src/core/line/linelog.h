@@ -34,6 +34,8 @@ signals:
 private:
     void sent(const Link::Write &write);
 
+    Link &m_link;
+    QMetaObject::Connection m_listening;
     QFile m_file;
     bool m_failing = false;
 };
