@@ -4,17 +4,22 @@
 
 LineLog::LineLog(Link &link, QObject *parent) : QObject(parent), m_link(link) {}
 
+LineLog::~LineLog()
+{
+    m_link.removeWatcher(this);
+}
+
 bool LineLog::open(const QString &path, QString *error)
 {
     if (m_file.isOpen())
         m_file.close();
+    m_link.removeWatcher(this);
     m_file.setFileName(path);
     // Unbuffered: each line reaches the system in the write that makes it.
     if (m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text
                     | QIODevice::Unbuffered)) {
-        // Listening only while there is a file to write to.
-        if (!m_listening)
-            m_listening = connect(&m_link, &Link::writeSent, this, &LineLog::sent);
+        // Told of the writes only while there is a file to write to.
+        m_link.addWatcher(this);
         return true;
     }
     if (error)
@@ -36,7 +41,7 @@ QString LineLog::Line(const QDateTime &time, int port, qint32 baud, QByteArrayVi
            + LineDecoder::hex(bytes) + QLatin1Char('\t') + meaning;
 }
 
-void LineLog::sent(const Link::Write &write)
+void LineLog::writeSent(const LineWrite &write)
 {
     if (!m_file.isOpen())
         return;

@@ -9,11 +9,12 @@
 // The log of an unattended show: every write that goes to the line, one
 // line each, in the order sent, appended to a file as it is handed to the
 // port and flushed at once, so a crash loses nothing that went out.
-class LineLog : public QObject
+class LineLog : public QObject, private LineWatcher
 {
     Q_OBJECT
 public:
     explicit LineLog(Link &link, QObject *parent = nullptr);
+    ~LineLog() override;
 
     // Opens `path` for appending; false with the system's words in *error.
     bool open(const QString &path, QString *error);
@@ -32,10 +33,11 @@ signals:
     void writeFailed(const QString &reason);
 
 private:
-    void sent(const Link::Write &write);
+    void writeQueued(const LineWrite &) override {}
+    void writeSent(const LineWrite &write) override;
+    void writeDropped(const LineWrite &, LineWrite::Drop) override {}
 
     Link &m_link;
-    QMetaObject::Connection m_listening;
     QFile m_file;
     bool m_failing = false;
 };

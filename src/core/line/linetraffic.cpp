@@ -1,30 +1,42 @@
 #include "core/line/linetraffic.h"
 
+#include <QMetaMethod>
+
 LineTraffic::LineTraffic(Link &link, qsizetype capacity, QObject *parent)
-    : QObject(parent), m_capacity(std::max<qsizetype>(1, capacity)),
+    : QObject(parent), m_link(link), m_capacity(std::max<qsizetype>(1, capacity)),
       m_started(QDateTime::currentDateTime())
 {
     m_timer.start();
     m_clock = [this] { return m_timer.elapsed(); };
-    connect(&link, &Link::writeQueued, this, &LineTraffic::queued);
-    connect(&link, &Link::writeSent, this,
-            [this](const Link::Write &write) { done(write, State::Sent); });
-    connect(&link, &Link::writeDropped, this, [this](const Link::Write &write, Link::Drop why) {
-        switch (why) {
-        case Link::Drop::Superseded:
-            done(write, State::Superseded);
-            break;
-        case Link::Drop::PortLost:
-            done(write, State::PortLost);
-            break;
-        case Link::Drop::Closed:
-            done(write, State::Closed);
-            break;
-        case Link::Drop::NoPort:
-            done(write, State::NoPort);
-            break;
-        }
-    });
+    m_link.addWatcher(this);
+}
+
+LineTraffic::~LineTraffic()
+{
+    m_link.removeWatcher(this);
+}
+
+void LineTraffic::writeSent(const LineWrite &write)
+{
+    done(write, State::Sent);
+}
+
+void LineTraffic::writeDropped(const LineWrite &write, LineWrite::Drop why)
+{
+    switch (why) {
+    case LineWrite::Drop::Superseded:
+        done(write, State::Superseded);
+        break;
+    case LineWrite::Drop::PortLost:
+        done(write, State::PortLost);
+        break;
+    case LineWrite::Drop::Closed:
+        done(write, State::Closed);
+        break;
+    case LineWrite::Drop::NoPort:
+        done(write, State::NoPort);
+        break;
+    }
 }
 
 const LineTraffic::Record &LineTraffic::at(qint64 number) const
@@ -38,7 +50,7 @@ void LineTraffic::clear()
     emit cleared();
 }
 
-void LineTraffic::queued(const Link::Write &write)
+void LineTraffic::writeQueued(const LineWrite &write)
 {
     const qint64 number = m_end;
     // The link numbers its writes one after another, so a record is found
@@ -58,10 +70,11 @@ void LineTraffic::queued(const Link::Write &write)
     else
         m_ring[slot] = std::move(record);
     m_end = number + 1;
-    emit appended(number);
+    if (m_watched)
+        emit appended(number);
 }
 
-void LineTraffic::done(const Link::Write &write, State state)
+void LineTraffic::done(const LineWrite &write, State state)
 {
     const qint64 number = qint64(write.id) - m_idBase;
     if (!m_based || number < m_first || number >= m_end)
@@ -76,7 +89,8 @@ void LineTraffic::done(const Link::Write &write, State state)
         r.port = write.port;
         r.baud = write.baud;
     }
-    emit changed(number);
+    if (m_watched)
+        emit changed(number);
 }
 
 QString LineTraffic::StateText(State state)
@@ -106,4 +120,17 @@ QString LineTraffic::PortText(int port)
 QString LineTraffic::RateText(qint32 baud)
 {
     return baud > 0 ? QString::number(baud) : QStringLiteral("-");
+}
+
+void LineTraffic::connectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&LineTraffic::appended)
+        || signal == QMetaMethod::fromSignal(&LineTraffic::changed))
+        m_watched = true;
+}
+
+void LineTraffic::disconnectNotify(const QMetaMethod &)
+{
+    m_watched = isSignalConnected(QMetaMethod::fromSignal(&LineTraffic::appended))
+                || isSignalConnected(QMetaMethod::fromSignal(&LineTraffic::changed));
 }

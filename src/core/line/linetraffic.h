@@ -13,7 +13,7 @@
 // monitor: the last writes (a ring of Capacity), each with when it was
 // queued and when it was sent, or why it was dropped. It listens to the
 // link from the start, so a monitor opened later shows what went before.
-class LineTraffic : public QObject
+class LineTraffic : public QObject, private LineWatcher
 {
     Q_OBJECT
 public:
@@ -37,6 +37,7 @@ public:
     };
 
     explicit LineTraffic(Link &link, qsizetype capacity = Capacity, QObject *parent = nullptr);
+    ~LineTraffic() override;
 
     // Records are numbered in the order they were queued; the ring holds
     // [first(), end()).
@@ -67,9 +68,19 @@ signals:
     void evicted(qint64 first);
     void cleared();
 
+protected:
+    // A write is told on only while a window listens: the line's writes
+    // come by the thousand.
+    void connectNotify(const QMetaMethod &signal) override;
+    void disconnectNotify(const QMetaMethod &signal) override;
+
 private:
-    void queued(const Link::Write &write);
-    void done(const Link::Write &write, State state);
+    void writeQueued(const LineWrite &write) override;
+    void writeSent(const LineWrite &write) override;
+    void writeDropped(const LineWrite &write, LineWrite::Drop why) override;
+    void done(const LineWrite &write, State state);
+
+    Link &m_link;
 
     qint64 m_capacity;
     std::vector<Record> m_ring;
@@ -78,6 +89,7 @@ private:
     // The number of the record of write id: id - m_idBase.
     qint64 m_idBase = 0;
     bool m_based = false;
+    bool m_watched = false;
     QDateTime m_started;
     QElapsedTimer m_timer;
     std::function<qint64()> m_clock;

@@ -171,7 +171,7 @@ void Link::queue(SendQueue::Item item)
                 item.port = m_openPort;
                 item.baud = m_baud;
             }
-            emit writeQueued(Described(item, item.port, item.baud));
+            tellQueued(Described(item, item.port, item.baud));
         }
     }
     // Only a reopening waiting ahead gives writes made now a port to go to.
@@ -179,7 +179,7 @@ void Link::queue(SendQueue::Item item)
     if (write && !aPortWillTakeIt) {
         m_unsent += item.bytes.size();
         if (m_watched)
-            emit writeDropped(Described(item, 0, 0), Drop::NoPort);
+            tellDropped(Described(item, 0, 0), Drop::NoPort);
         return;
     }
     // A line that takes everything at once, with nothing waiting: straight
@@ -246,7 +246,7 @@ void Link::sendDue()
             const SendQueue::Item item = m_queue.takeFront();
             m_unsent += item.bytes.size();
             if (m_watched)
-                emit writeDropped(Described(item, item.port, item.baud), Drop::NoPort);
+                tellDropped(Described(item, item.port, item.baud), Drop::NoPort);
             continue;
         }
         if (m_backend.isPaced()) {
@@ -427,15 +427,54 @@ void Link::hand(const SendQueue::Item &item)
 {
     // Told first: a log written from it holds every write that went out,
     // whatever happens while the backend has it.
-    if (m_watched)
-        emit writeSent(Described(item, m_openPort, m_baud));
+    if (m_watched) {
+        const Write write = Described(item, m_openPort, m_baud);
+        for (LineWatcher *watcher : m_watchers)
+            watcher->writeSent(write);
+        if (m_signalled)
+            emit writeSent(write);
+    }
     m_backend.write(item.bytes);
+}
+
+void Link::tellQueued(const Write &write)
+{
+    for (LineWatcher *watcher : m_watchers)
+        watcher->writeQueued(write);
+    if (m_signalled)
+        emit writeQueued(write);
+}
+
+void Link::tellDropped(const Write &write, Drop why)
+{
+    for (LineWatcher *watcher : m_watchers)
+        watcher->writeDropped(write, why);
+    if (m_signalled)
+        emit writeDropped(write, why);
 }
 
 void Link::dropAll(const std::vector<SendQueue::Item> &items, Drop why)
 {
     for (const SendQueue::Item &item : items)
-        emit writeDropped(Described(item, item.port, item.baud), why);
+        tellDropped(Described(item, item.port, item.baud), why);
+}
+
+void Link::addWatcher(LineWatcher *watcher)
+{
+    if (watcher && std::find(m_watchers.begin(), m_watchers.end(), watcher) == m_watchers.end())
+        m_watchers.push_back(watcher);
+    rewatch();
+}
+
+void Link::removeWatcher(LineWatcher *watcher)
+{
+    m_watchers.erase(std::remove(m_watchers.begin(), m_watchers.end(), watcher), m_watchers.end());
+    rewatch();
+}
+
+void Link::rewatch()
+{
+    m_watched = m_signalled || !m_watchers.empty();
 }
 
 namespace {
@@ -452,13 +491,16 @@ bool IsWriteSignal(const QMetaMethod &signal)
 
 void Link::connectNotify(const QMetaMethod &signal)
 {
-    if (IsWriteSignal(signal))
-        m_watched = true;
+    if (IsWriteSignal(signal)) {
+        m_signalled = true;
+        rewatch();
+    }
 }
 
 void Link::disconnectNotify(const QMetaMethod &)
 {
-    m_watched = isSignalConnected(QMetaMethod::fromSignal(&Link::writeQueued))
-                || isSignalConnected(QMetaMethod::fromSignal(&Link::writeSent))
-                || isSignalConnected(QMetaMethod::fromSignal(&Link::writeDropped));
+    m_signalled = isSignalConnected(QMetaMethod::fromSignal(&Link::writeQueued))
+                  || isSignalConnected(QMetaMethod::fromSignal(&Link::writeSent))
+                  || isSignalConnected(QMetaMethod::fromSignal(&Link::writeDropped));
+    rewatch();
 }

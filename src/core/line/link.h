@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/line/linewatcher.h"
 #include "core/line/sendqueue.h"
 
 #include <QObject>
@@ -7,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class MessageBoxes;
 class PortBackend;
@@ -35,21 +37,8 @@ public:
     enum class State { Closed, Open, Offline };
     Q_ENUM(State)
 
-    // One write bound for the line, as whoever watches the line sees it:
-    // the number that names it, its bytes and what they are, and the port
-    // and rate it goes out at (0 for none).
-    struct Write
-    {
-        quint64 id = 0;
-        QByteArray bytes;
-        Content content = Content::SplitterFrame;
-        int port = 0;
-        qint32 baud = 0;
-    };
-    // Why a write never went: a later full refresh sets its values again,
-    // the port failed, the port was closed, or no port was there to take it.
-    enum class Drop { Superseded, PortLost, Closed, NoPort };
-    Q_ENUM(Drop)
+    using Write = LineWrite;
+    using Drop = LineWrite::Drop;
 
     // Line time handed to the system ahead of the line.
     static constexpr qint64 LeadNs = 100'000'000;
@@ -116,6 +105,11 @@ public:
     // lost, or dropped at a close. Superseded frames are not counted.
     qint64 unsentBytes() const { return m_unsent; }
 
+    // Told of every write as the signals below are, by a plain call; not
+    // owned, and removed before it goes.
+    void addWatcher(LineWatcher *watcher);
+    void removeWatcher(LineWatcher *watcher);
+
     // Monotonic nanoseconds; tests pass a clock of their own.
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
     // Hands the backend what is due now, and reopens when the line is clear.
@@ -167,7 +161,10 @@ private:
     void checkIdle();
     static Write Described(const SendQueue::Item &item, int port, qint32 baud);
     void hand(const SendQueue::Item &item);
+    void tellQueued(const Write &write);
+    void tellDropped(const Write &write, Drop why);
     void dropAll(const std::vector<SendQueue::Item> &items, Drop why);
+    void rewatch();
 
     PortBackend &m_backend;
     MessageBoxes &m_boxes;
@@ -192,6 +189,9 @@ private:
     // The lead is handed over, or a reopening waits: the timer goes on.
     bool m_lineFull = false;
     bool m_busy = false;
+    // Someone is told of the writes: a watcher or a signal's receiver.
     bool m_watched = false;
+    bool m_signalled = false;
+    std::vector<LineWatcher *> m_watchers;
     quint64 m_lastId = 0;
 };
