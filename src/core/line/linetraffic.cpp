@@ -128,9 +128,3 @@ void LineTraffic::connectNotify(const QMetaMethod &signal)
         || signal == QMetaMethod::fromSignal(&LineTraffic::changed))
         m_watched = true;
 }
-
-void LineTraffic::disconnectNotify(const QMetaMethod &)
-{
-    m_watched = isSignalConnected(QMetaMethod::fromSignal(&LineTraffic::appended))
-                || isSignalConnected(QMetaMethod::fromSignal(&LineTraffic::changed));
-}

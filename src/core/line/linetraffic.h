@@ -69,10 +69,10 @@ signals:
     void cleared();
 
 protected:
-    // A write is told on only while a window listens: the line's writes
-    // come by the thousand.
+    // A write is told on only once a window listens: the line's writes
+    // come by the thousand. Not undone at a disconnection, where Qt may
+    // hold the lock that asking who is still connected needs.
     void connectNotify(const QMetaMethod &signal) override;
-    void disconnectNotify(const QMetaMethod &signal) override;
 
 private:
     void writeQueued(const LineWrite &write) override;

@@ -496,11 +496,3 @@ void Link::connectNotify(const QMetaMethod &signal)
         rewatch();
     }
 }
-
-void Link::disconnectNotify(const QMetaMethod &)
-{
-    m_signalled = isSignalConnected(QMetaMethod::fromSignal(&Link::writeQueued))
-                  || isSignalConnected(QMetaMethod::fromSignal(&Link::writeSent))
-                  || isSignalConnected(QMetaMethod::fromSignal(&Link::writeDropped));
-    rewatch();
-}

@@ -136,9 +136,10 @@ signals:
     void writeDropped(const Link::Write &write, Link::Drop why);
 
 protected:
-    // The writes are described only while someone listens.
+    // The writes are described only once someone listens. Not undone at a
+    // disconnection: Qt may hold its own lock then, and asking it who is
+    // still connected would wait on that lock for ever.
     void connectNotify(const QMetaMethod &signal) override;
-    void disconnectNotify(const QMetaMethod &signal) override;
 
 private:
     struct Offline

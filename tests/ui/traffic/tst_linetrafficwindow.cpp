@@ -225,6 +225,8 @@ void TestLineTrafficWindow::supersededFramesAreShown()
     qint64 now = 1'000'000'000;
     p.recording.paced = true;
     p.app.link.setClock([&now] { return now; });
+    // Opened again on the test's clock, so that the line is free from now.
+    p.app.link.OpenSplitterPort(1);
     for (int i = 0; i < 3; ++i)
         p.app.model.createWall();
     p.refresh();
@@ -244,10 +246,11 @@ void TestLineTrafficWindow::supersededFramesAreShown()
     QVERIFY(states.contains(QStringLiteral("dropped: superseded")));
     QVERIFY(states.contains(QStringLiteral("queued")));
     // The line goes on: what waited goes, and the table follows.
-    while (!p.app.link.isIdle()) {
+    for (int i = 0; i < 10'000 && !p.app.link.isIdle(); ++i) {
         now += 10'000'000;
         p.app.link.sendDue();
     }
+    QVERIFY(p.app.link.isIdle());
     QTRY_VERIFY(!p.column(TrafficModel::State).contains(QStringLiteral("queued")));
     sent.clear();
     const QStringList after = p.column(TrafficModel::State);
