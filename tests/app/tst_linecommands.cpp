@@ -97,7 +97,7 @@ void TestLineCommands::logHoldsWhatTheLineReceived()
     QVERIFY(run.pty.ok());
     const QString log = run.path(QStringLiteral("show.log"));
     const QByteArray line = run.runEffect(3, {QStringLiteral("--log"), log});
-    QVERIFY2(line.size() > 3 * 171, line.constData());
+    QVERIFY2(line.size() > 3 * 171, line.toHex(' ').constData());
     QCOMPARE(run.process.exitCode(), 0);
 
     const QList<QByteArray> lines = Read(log).split('\n');
