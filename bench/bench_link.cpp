@@ -1,12 +1,16 @@
 // The cost of a full refresh of 64 devices on the serial link:
-//   (a) building its frames, with a line that only keeps the bytes;
+//   (a) building its frames, with a line that only keeps the bytes, and
+//       the same with the program's listeners of the line (the traffic
+//       collector and a log that is not open) connected;
 //   (b) how long the user-interface thread is held by each of its writes
 //       when it goes out, paced by the link at 9600 baud, through QSerialPort
 //       to a pseudo-terminal whose other end is read by another thread, and
 //       when the last byte arrives.
 // Usage: bench_link [encode runs] [line rounds]
 
+#include "core/line/linelog.h"
 #include "core/line/link.h"
+#include "core/line/linetraffic.h"
 #include "core/line/portbackend.h"
 #include "serial/qtserialbackend.h"
 #include "core/line/splitter.h"
@@ -22,6 +26,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -102,7 +107,7 @@ int ArgOr(int index, int fallback)
     return ok && n > 0 ? n : fallback;
 }
 
-QByteArray Encode(int runs)
+QByteArray Encode(int runs, bool watched)
 {
     WallModel model;
     BuildWall(model);
@@ -111,6 +116,12 @@ QByteArray Encode(int runs)
     Link link(line, boxes);
     link.OpenSplitterPort(1);
     Splitter splitter(link);
+    std::unique_ptr<LineTraffic> traffic;
+    std::unique_ptr<LineLog> log;
+    if (watched) {
+        traffic = std::make_unique<LineTraffic>(link);
+        log = std::make_unique<LineLog>(link);
+    }
 
     std::vector<double> us;
     us.reserve(std::size_t(runs));
@@ -123,8 +134,9 @@ QByteArray Encode(int runs)
         if (i >= 0)
             us.push_back(Us(ns));
     }
-    std::printf("(a) encode a full refresh of %d devices (%lld bytes), %d runs\n", Devices,
-                static_cast<long long>(line.bytes.size()), runs);
+    std::printf("(a) encode a full refresh of %d devices (%lld bytes), %d runs%s\n", Devices,
+                static_cast<long long>(line.bytes.size()), runs,
+                watched ? ", the line's listeners connected" : "");
     std::printf("    median %.2f us   min %.2f us   max %.2f us\n", Median(us),
                 *std::min_element(us.begin(), us.end()), *std::max_element(us.begin(), us.end()));
     return line.bytes;
@@ -276,6 +288,7 @@ int ThroughTerminal(int rounds, const QByteArray &expected)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QByteArray refresh = Encode(ArgOr(1, 5000));
+    const QByteArray refresh = Encode(ArgOr(1, 5000), false);
+    Encode(ArgOr(1, 5000), true);
     return ThroughTerminal(ArgOr(2, 3), refresh);
 }

@@ -17,6 +17,7 @@
 #include "ui/sequence/sequencepage.h"
 #include "ui/simulator/simulatedwallwindow.h"
 #include "ui/toolkit/qtcolorchooser.h"
+#include "ui/traffic/linetrafficwindow.h"
 #include "ui/wall/editwallpage.h"
 #include "ui/wall/wallsizedialog.h"
 
@@ -114,6 +115,8 @@ void Application::createWindows()
         link.SendText(command);
     m_mainWindow->setDisplayWindows([this] { return makeKeypad(); },
                                     [this] { return makeCubeController(); }, &lineOwner);
+    QObject::connect(m_mainWindow.get(), &MainWindow::lineTrafficRequested, m_mainWindow.get(),
+                     [this] { showLineTraffic(); });
 
     if (m_simulation) {
         // The splitters' input is of the standard the presets are set for.
@@ -267,6 +270,19 @@ CubeController *Application::makeCubeController()
         m_places->follow(m_cubeController.get());
     }
     return m_cubeController.get();
+}
+
+void Application::showLineTraffic()
+{
+    if (!m_lineTraffic) {
+        m_lineTraffic = std::make_unique<LineTrafficWindow>(traffic, m_boxes);
+        if (m_places)
+            m_places->follow(m_lineTraffic.get());
+    }
+    m_lineTraffic->setWindowState(m_lineTraffic->windowState() & ~Qt::WindowMinimized);
+    m_lineTraffic->show();
+    m_lineTraffic->raise();
+    m_lineTraffic->activateWindow();
 }
 
 // Connected once the main window exists, so that its pages show a change

@@ -5,7 +5,9 @@
 #include "core/common/divertibleboxes.h"
 #include "core/effects/document.h"
 #include "core/line/finaldrain.h"
+#include "core/line/linelog.h"
 #include "core/line/lineowner.h"
+#include "core/line/linetraffic.h"
 #include "core/line/link.h"
 #include "core/line/splitter.h"
 #include "core/sequence/sequence.h"
@@ -35,6 +37,7 @@ class Simulation;
 class SimulatedWallWindow;
 class RemoteControl;
 class RemoteServer;
+class LineTrafficWindow;
 
 // The program's state objects and its windows: the objects and the main
 // window created once in a fixed order, the dialogs when first wanted, and
@@ -73,6 +76,10 @@ public:
     RemoteSettings remoteSettings;
     // Plays the sequence: recalls, loads and sends, the countdown in the title.
     SequencePlayer sequencePlayer;
+    // Every write of the line since the start, for the "Line Traffic" window.
+    LineTraffic traffic{link};
+    // Started by --log FILE.
+    LineLog lineLog{link};
 
     // At the end, after the settings are written: what is still queued for
     // the wall goes out before the port closes, in sight, for at most its
@@ -110,6 +117,9 @@ public:
     GroupDialog *groupDialog() const;
     MonitorDialog *monitorDialog() const;
     RemoteServer *remoteServer() const { return m_remoteServer.get(); }
+    // The "Line Traffic" window, made when it is first shown.
+    void showLineTraffic();
+    LineTrafficWindow *lineTrafficWindow() const { return m_lineTraffic.get(); }
 
 private:
     // What each preference does when it changes, by the operator's hand or
@@ -154,6 +164,7 @@ private:
     // The monitor dialogs point into the model: destroyed before it.
     std::unique_ptr<GroupDialog> m_groupDialog;
     std::unique_ptr<MonitorDialog> m_monitorDialog;
+    std::unique_ptr<LineTrafficWindow> m_lineTraffic;
     Simulation *m_simulation = nullptr;
     PortRouter *m_router = nullptr;
     bool m_simulatedWallAtStart = false;

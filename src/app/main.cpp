@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/commandline.h"
+#include "app/lineoptions.h"
 #include "app/runoptions.h"
 #include "app/signalwatcher.h"
 #include "app/singleinstance.h"
@@ -31,6 +32,7 @@ void Describe(QCommandLineParser &parser, const QCommandLineOption &listPorts)
     parser.addVersionOption();
     parser.addOption(listPorts);
     DescribeRunOptions(parser);
+    DescribeLineOptions(parser);
     parser.addPositionalArgument(QStringLiteral("file"),
                                  QStringLiteral("An effect (*.mur) to load and send, or a sequence"
                                                 " (*.seq) to run."),
@@ -118,6 +120,10 @@ int main(int argc, char *argv[])
                 std::printf("%s\n", qPrintable(line));
             return 0;
         }
+        // Reads a file only: no window, and nothing to do with a running
+        // instance.
+        if (const std::optional<int> status = DecodeIfAsked(parser, stdout, stderr))
+            return *status;
     }
 
     QApplication qapp(argc, argv);
@@ -138,6 +144,7 @@ int main(int argc, char *argv[])
     const QString file = files.isEmpty() ? QString() : CommandLineFile(files[0], argc, argv);
     RunOptions run;
     ReadRunOptions(parser, run);
+    const QString logFile = LogFileOption(parser);
     // A program already running on these settings takes the file instead.
     SingleInstance instance(SetupFile::Directory());
     if (const std::optional<int> status = instance.claimOrHandOver(file))
@@ -151,6 +158,8 @@ int main(int argc, char *argv[])
     Application app(boxes, backend);
     app.setSimulation(&simulation, &backend);
     ApplyRunOptions(run, app, boxes);
+    // Before the windows, whose start-up opens the port and sends.
+    const QString logFailure = StartLog(app, logFile);
     // One handler for the whole run. During start-up a signal ends the box
     // that is up (and makes any later one return at once), and the program
     // closes as soon as start-up is through: start-up still changes the
@@ -169,6 +178,7 @@ int main(int argc, char *argv[])
     QObject::connect(&terminations, &SignalWatcher::terminationRequested, &app.finalDrain,
                      &FinalDrain::stop);
     app.createWindows();
+    ReportLogFailure(boxes, logFailure);
     MainWindow *window = app.mainWindow();
     if (!terminating && !file.isEmpty()) {
         const QString failed = OpenFromCommandLine(app, boxes, file);

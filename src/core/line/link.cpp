@@ -4,6 +4,7 @@
 #include "core/line/portbackend.h"
 
 #include <QElapsedTimer>
+#include <QMetaMethod>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -104,12 +105,13 @@ void Link::openNow(qint32 baud, int n, Use use)
     m_boxes.error(QStringLiteral("Error Opening ") + deviceName(n), detail);
 }
 
-void Link::SendText(const QByteArray &text)
+void Link::SendText(const QByteArray &text, Content content)
 {
     if (text.isEmpty())
         return;
     SendQueue::Item item;
     item.bytes = text;
+    item.content = content;
     queue(std::move(item));
 }
 
@@ -121,13 +123,20 @@ void Link::SendFrame(const QByteArray &frame)
         SendRefreshFrame(frame, SendQueue::AllDevices);
         return;
     }
-    SendText(frame);
+    SendText(frame, Content::SplitterFrame);
 }
 
 void Link::beginRefresh(const QSet<int> &addresses)
 {
-    if (SerialEnabled)
-        m_queue.supersede(addresses);
+    if (SerialEnabled) {
+        if (m_watched) {
+            std::vector<SendQueue::Item> dropped;
+            m_queue.supersede(addresses, &dropped);
+            dropAll(dropped, Drop::Superseded);
+        } else {
+            m_queue.supersede(addresses);
+        }
+    }
     m_refresh = ++m_lastRefresh;
 }
 
@@ -139,6 +148,7 @@ void Link::SendRefreshFrame(const QByteArray &frame, int address)
     item.bytes = frame;
     item.refresh = m_refresh;
     item.address = address;
+    item.content = Content::SplitterFrame;
     queue(std::move(item));
 }
 
@@ -149,17 +159,33 @@ void Link::endRefresh()
 
 void Link::queue(SendQueue::Item item)
 {
+    const bool write = item.kind == SendQueue::Item::Kind::Write;
+    if (write) {
+        item.id = ++m_lastId;
+        if (m_watched) {
+            // The port it will go out at: the last reopening's ahead of it.
+            if (const SendQueue::Item *reopening = m_queue.lastReopening()) {
+                item.port = reopening->port;
+                item.baud = reopening->baud;
+            } else if (m_backend.isOpen()) {
+                item.port = m_openPort;
+                item.baud = m_baud;
+            }
+            tellQueued(Described(item, item.port, item.baud));
+        }
+    }
     // Only a reopening waiting ahead gives writes made now a port to go to.
     const bool aPortWillTakeIt = m_backend.isOpen() || m_queue.reopenings() > 0 || m_sending;
-    if (item.kind == SendQueue::Item::Kind::Write && !aPortWillTakeIt) {
+    if (write && !aPortWillTakeIt) {
         m_unsent += item.bytes.size();
+        if (m_watched)
+            tellDropped(Described(item, 0, 0), Drop::NoPort);
         return;
     }
     // A line that takes everything at once, with nothing waiting: straight
     // through, without the queue's bookkeeping.
-    if (item.kind == SendQueue::Item::Kind::Write && !m_backend.isPaced() && m_queue.isEmpty()
-        && !m_sending) {
-        m_backend.write(item.bytes);
+    if (write && !m_backend.isPaced() && m_queue.isEmpty() && !m_sending) {
+        hand(item);
         return;
     }
     m_queue.push(std::move(item));
@@ -217,7 +243,10 @@ void Link::sendDue()
         }
         if (!m_backend.isOpen()) {
             // Its port is gone; nothing of it goes to another one.
-            m_unsent += m_queue.takeFront().bytes.size();
+            const SendQueue::Item item = m_queue.takeFront();
+            m_unsent += item.bytes.size();
+            if (m_watched)
+                tellDropped(Described(item, item.port, item.baud), Drop::NoPort);
             continue;
         }
         if (m_backend.isPaced()) {
@@ -234,7 +263,7 @@ void Link::sendDue()
         }
         const SendQueue::Item item = m_queue.takeFront();
         m_lineFreeAt += item.bytes.size() * byteNs();
-        m_backend.write(item.bytes);
+        hand(item);
     }
     m_sending = false;
     checkIdle();
@@ -262,7 +291,14 @@ qint64 Link::Close()
     m_retry.stop();
     m_wake.stop();
     m_lineFull = false;
-    qint64 dropped = m_queue.clear();
+    qint64 dropped = 0;
+    if (m_watched) {
+        std::vector<SendQueue::Item> items;
+        dropped = m_queue.clear(&items);
+        dropAll(items, Drop::Closed);
+    } else {
+        dropped = m_queue.clear();
+    }
     m_cubeReopenings = m_splitterReopenings = 0;
     if (m_backend.isOpen()) {
         dropped += m_backend.bytesPending();
@@ -294,7 +330,13 @@ void Link::lost(const QString &detail)
     m_offline = Offline{port, m_baud, m_use, detail};
     // The port is gone: what waited for it is not sent to another one, and
     // the refresh at its return sets the splitters again.
-    m_unsent += m_queue.clear();
+    if (m_watched) {
+        std::vector<SendQueue::Item> items;
+        m_unsent += m_queue.clear(&items);
+        dropAll(items, Drop::PortLost);
+    } else {
+        m_unsent += m_queue.clear();
+    }
     m_cubeReopenings = m_splitterReopenings = 0;
     m_wake.stop();
     m_lineFull = false;
@@ -374,4 +416,83 @@ qint32 Link::reopeningBaud() const
 {
     const SendQueue::Item *item = m_queue.lastReopening();
     return item ? item->baud : 0;
+}
+
+Link::Write Link::Described(const SendQueue::Item &item, int port, qint32 baud)
+{
+    return Write{item.id, item.bytes, item.content, port, baud};
+}
+
+void Link::hand(const SendQueue::Item &item)
+{
+    // Told first: a log written from it holds every write that went out,
+    // whatever happens while the backend has it.
+    if (m_watched) {
+        const Write write = Described(item, m_openPort, m_baud);
+        for (LineWatcher *watcher : m_watchers)
+            watcher->writeSent(write);
+        if (m_signalled)
+            emit writeSent(write);
+    }
+    m_backend.write(item.bytes);
+}
+
+void Link::tellQueued(const Write &write)
+{
+    for (LineWatcher *watcher : m_watchers)
+        watcher->writeQueued(write);
+    if (m_signalled)
+        emit writeQueued(write);
+}
+
+void Link::tellDropped(const Write &write, Drop why)
+{
+    for (LineWatcher *watcher : m_watchers)
+        watcher->writeDropped(write, why);
+    if (m_signalled)
+        emit writeDropped(write, why);
+}
+
+void Link::dropAll(const std::vector<SendQueue::Item> &items, Drop why)
+{
+    for (const SendQueue::Item &item : items)
+        tellDropped(Described(item, item.port, item.baud), why);
+}
+
+void Link::addWatcher(LineWatcher *watcher)
+{
+    if (watcher && std::find(m_watchers.begin(), m_watchers.end(), watcher) == m_watchers.end())
+        m_watchers.push_back(watcher);
+    rewatch();
+}
+
+void Link::removeWatcher(LineWatcher *watcher)
+{
+    m_watchers.erase(std::remove(m_watchers.begin(), m_watchers.end(), watcher), m_watchers.end());
+    rewatch();
+}
+
+void Link::rewatch()
+{
+    m_watched = m_signalled || !m_watchers.empty();
+}
+
+namespace {
+
+bool IsWriteSignal(const QMetaMethod &signal)
+{
+    static const QMetaMethod queued = QMetaMethod::fromSignal(&Link::writeQueued);
+    static const QMetaMethod sent = QMetaMethod::fromSignal(&Link::writeSent);
+    static const QMetaMethod dropped = QMetaMethod::fromSignal(&Link::writeDropped);
+    return signal == queued || signal == sent || signal == dropped;
+}
+
+} // namespace
+
+void Link::connectNotify(const QMetaMethod &signal)
+{
+    if (IsWriteSignal(signal)) {
+        m_signalled = true;
+        rewatch();
+    }
 }

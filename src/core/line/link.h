@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/line/linewatcher.h"
 #include "core/line/sendqueue.h"
 
 #include <QObject>
@@ -7,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class MessageBoxes;
 class PortBackend;
@@ -31,8 +33,12 @@ class Link : public QObject
     Q_OBJECT
 public:
     using Use = SendQueue::Use;
+    using Content = LineDecoder::Content;
     enum class State { Closed, Open, Offline };
     Q_ENUM(State)
+
+    using Write = LineWrite;
+    using Drop = LineWrite::Drop;
 
     // Line time handed to the system ahead of the line.
     static constexpr qint64 LeadNs = 100'000'000;
@@ -51,8 +57,9 @@ public:
     void OpenSplitterPort(int n);
     // The same at a rate given as text: "1200", "2400", "4800", "9600", "19200".
     void OpenPortAtBaud(const QString &rate, int n, Use use = Use::Splitters);
-    // Raw bytes in one write, not gated by SerialEnabled.
-    void SendText(const QByteArray &text);
+    // Raw bytes in one write, not gated by SerialEnabled: cube text, or
+    // keypad codes.
+    void SendText(const QByteArray &text, Content content = Content::CubeText);
     // One splitter frame in one write; dropped while SerialEnabled is false.
     void SendFrame(const QByteArray &frame);
 
@@ -98,6 +105,11 @@ public:
     // lost, or dropped at a close. Superseded frames are not counted.
     qint64 unsentBytes() const { return m_unsent; }
 
+    // Told of every write as the signals below are, by a plain call; not
+    // owned, and removed before it goes.
+    void addWatcher(LineWatcher *watcher);
+    void removeWatcher(LineWatcher *watcher);
+
     // Monotonic nanoseconds; tests pass a clock of their own.
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
     // Hands the backend what is due now, and reopens when the line is clear.
@@ -116,6 +128,18 @@ signals:
     void backlogChanged();
     // The queue is empty and everything is on the line.
     void drained();
+    // Every write is queued, then handed to the backend (told just before)
+    // or dropped unsent. Writes made while no port can take them are queued
+    // and dropped at once.
+    void writeQueued(const Link::Write &write);
+    void writeSent(const Link::Write &write);
+    void writeDropped(const Link::Write &write, Link::Drop why);
+
+protected:
+    // The writes are described only once someone listens. Not undone at a
+    // disconnection: Qt may hold its own lock then, and asking it who is
+    // still connected would wait on that lock for ever.
+    void connectNotify(const QMetaMethod &signal) override;
 
 private:
     struct Offline
@@ -136,6 +160,12 @@ private:
     qint64 outstandingNs() const;
     void wakeIn(qint64 ns);
     void checkIdle();
+    static Write Described(const SendQueue::Item &item, int port, qint32 baud);
+    void hand(const SendQueue::Item &item);
+    void tellQueued(const Write &write);
+    void tellDropped(const Write &write, Drop why);
+    void dropAll(const std::vector<SendQueue::Item> &items, Drop why);
+    void rewatch();
 
     PortBackend &m_backend;
     MessageBoxes &m_boxes;
@@ -160,4 +190,9 @@ private:
     // The lead is handed over, or a reopening waits: the timer goes on.
     bool m_lineFull = false;
     bool m_busy = false;
+    // Someone is told of the writes: a watcher or a signal's receiver.
+    bool m_watched = false;
+    bool m_signalled = false;
+    std::vector<LineWatcher *> m_watchers;
+    quint64 m_lastId = 0;
 };

@@ -11,7 +11,7 @@ void SendQueue::push(Item item)
     m_items.push_back(std::move(item));
 }
 
-qint64 SendQueue::supersede(const QSet<int> &addresses)
+qint64 SendQueue::supersede(const QSet<int> &addresses, std::vector<Item> *dropped)
 {
     // The writes after the last barrier; only refresh writes are there.
     auto barrier = m_items.end();
@@ -21,16 +21,25 @@ qint64 SendQueue::supersede(const QSet<int> &addresses)
             break;
         --barrier;
     }
-    qint64 dropped = 0;
+    const auto setAgain = [&](const Item &item) {
+        return item.address == AllDevices || addresses.contains(item.address);
+    };
+    if (dropped) {
+        for (auto it = barrier; it != m_items.end(); ++it) {
+            if (setAgain(*it))
+                dropped->push_back(*it);
+        }
+    }
+    qint64 bytes = 0;
     const auto kept = std::remove_if(barrier, m_items.end(), [&](const Item &item) {
-        const bool setAgain = item.address == AllDevices || addresses.contains(item.address);
-        if (setAgain)
-            dropped += item.bytes.size();
-        return setAgain;
+        const bool drop = setAgain(item);
+        if (drop)
+            bytes += item.bytes.size();
+        return drop;
     });
     m_items.erase(kept, m_items.end());
-    m_bytes -= dropped;
-    return dropped;
+    m_bytes -= bytes;
+    return bytes;
 }
 
 SendQueue::Item SendQueue::takeFront()
@@ -44,13 +53,19 @@ SendQueue::Item SendQueue::takeFront()
     return item;
 }
 
-qint64 SendQueue::clear()
+qint64 SendQueue::clear(std::vector<Item> *dropped)
 {
-    const qint64 dropped = m_bytes;
+    if (dropped) {
+        for (Item &item : m_items) {
+            if (item.kind == Item::Kind::Write)
+                dropped->push_back(std::move(item));
+        }
+    }
+    const qint64 bytes = m_bytes;
     m_items.clear();
     m_bytes = 0;
     m_reopenings = 0;
-    return dropped;
+    return bytes;
 }
 
 const SendQueue::Item *SendQueue::lastReopening() const

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/line/decoder.h"
+
 #include <QByteArray>
 #include <QSet>
 
 #include <deque>
+#include <vector>
 
 // What waits for the line, in the order it was made: whole writes (a
 // splitter frame, a cube command, a keypad code) and reopenings of the port.
@@ -38,20 +41,25 @@ public:
         int port = 0;
         qint32 baud = 0;
         Use use = Use::Splitters;
+        // Of a write: what it carries, and the number that names it to
+        // whoever watches the line.
+        LineDecoder::Content content = LineDecoder::Content::SplitterFrame;
+        quint64 id = 0;
     };
 
     void push(Item item);
     // A full refresh of the devices at `addresses` is about to be queued:
     // drops the waiting writes of earlier refreshes, back to the last
     // barrier, that address one of them or every device. Returns the bytes
-    // dropped.
-    qint64 supersede(const QSet<int> &addresses);
+    // dropped; the writes dropped go to `dropped` where one is given.
+    qint64 supersede(const QSet<int> &addresses, std::vector<Item> *dropped = nullptr);
 
     bool isEmpty() const { return m_items.empty(); }
     const Item &front() const { return m_items.front(); }
     Item takeFront();
-    // Drops everything; returns the bytes of the writes dropped.
-    qint64 clear();
+    // Drops everything; returns the bytes of the writes dropped, which go
+    // to `dropped` where one is given.
+    qint64 clear(std::vector<Item> *dropped = nullptr);
 
     // Bytes of the writes waiting.
     qint64 bytes() const { return m_bytes; }

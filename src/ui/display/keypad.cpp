@@ -102,7 +102,7 @@ QPushButton *Keypad::button(const char *name) const
 
 void Keypad::write(qsizetype count)
 {
-    m_link.SendText(QByteArray(m_buffer.data(), count));
+    m_link.SendText(QByteArray(m_buffer.data(), count), Link::Content::KeypadCode);
 }
 
 void Keypad::sendTag(const QPushButton *key)

@@ -135,6 +135,8 @@ MainWindow::MainWindow(WallModel &model, Sequence &sequence, SequencePlayer &pla
     // The same end as the window's close button.
     auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quit, &QShortcut::activated, this, &QWidget::close);
+    auto *traffic = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+    connect(traffic, &QShortcut::activated, this, &MainWindow::lineTrafficRequested);
 }
 
 template <typename Make>
@@ -179,6 +181,7 @@ SetUpPage *MainWindow::makeSetUpPage()
     m_setUp
         = madeAtStartDirectory([this] { return new SetUpPage(m_preferences, m_link, m_notebook); });
     connect(m_setUp, &SetUpPage::reopenPortRequested, this, &MainWindow::reopenPortRequested);
+    connect(m_setUp, &SetUpPage::lineTrafficRequested, this, &MainWindow::lineTrafficRequested);
     emit setUpPageMade(m_setUp);
     return m_setUp;
 }

@@ -114,6 +114,8 @@ signals:
     void sequencePageMade(SequencePage *page);
     void effectsPageMade(EffectsPage *page);
     void setUpPageMade(SetUpPage *page);
+    // "Line Traffic..." on the SetUp page, or Ctrl+T.
+    void lineTrafficRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -67,6 +67,11 @@ SetUpPage::SetUpPage(Preferences &preferences, Link &link, QWidget *parent)
     m_portNames->setToolTip(QStringLiteral("Choose the device each COM port opens"));
     m_portNames->setGeometry(476, 8, 110, 25);
     connect(m_portNames, &QPushButton::clicked, this, &SetUpPage::editPortNames);
+    auto *traffic = new QPushButton(QStringLiteral("Line Traffic..."), this);
+    traffic->setObjectName(QStringLiteral("LineTraffic"));
+    traffic->setToolTip(QStringLiteral("Show what goes to the line, frame by frame (Ctrl+T)"));
+    traffic->setGeometry(476, 38, 110, 25);
+    connect(traffic, &QPushButton::clicked, this, &SetUpPage::lineTrafficRequested);
     showPortPaths();
 
     auto *preferencesGroup = new QGroupBox(QStringLiteral("Program preferences"), this);

@@ -52,6 +52,8 @@ signals:
     // The operator clicked the chosen port while no port is open (it was
     // lost): open it again.
     void reopenPortRequested();
+    // "Line Traffic...".
+    void lineTrafficRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,0 +1,57 @@
+#include "core/line/linelog.h"
+
+#include "core/line/decoder.h"
+
+LineLog::LineLog(Link &link, QObject *parent) : QObject(parent), m_link(link) {}
+
+LineLog::~LineLog()
+{
+    m_link.removeWatcher(this);
+}
+
+bool LineLog::open(const QString &path, QString *error)
+{
+    if (m_file.isOpen())
+        m_file.close();
+    m_link.removeWatcher(this);
+    m_file.setFileName(path);
+    // Unbuffered: each line reaches the system in the write that makes it.
+    if (m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text
+                    | QIODevice::Unbuffered)) {
+        // Told of the writes only while there is a file to write to.
+        m_link.addWatcher(this);
+        return true;
+    }
+    if (error)
+        *error = m_file.errorString();
+    return false;
+}
+
+QString LineLog::Time(const QDateTime &time)
+{
+    return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs);
+}
+
+QString LineLog::Line(const QDateTime &time, int port, qint32 baud, QByteArrayView bytes,
+                      const QString &meaning)
+{
+    return Time(time) + QLatin1Char('\t')
+           + (port > 0 ? Link::deviceName(port) : QStringLiteral("-")) + QLatin1Char('\t')
+           + (baud > 0 ? QString::number(baud) : QStringLiteral("-")) + QLatin1Char('\t')
+           + LineDecoder::hex(bytes) + QLatin1Char('\t') + meaning;
+}
+
+void LineLog::writeSent(const LineWrite &write)
+{
+    if (!m_file.isOpen())
+        return;
+    const LineFrame frame = LineDecoder::decodeItem(write.bytes, write.content);
+    const QByteArray line
+        = (Line(QDateTime::currentDateTime(), write.port, write.baud, write.bytes, frame.meaning)
+           + QLatin1Char('\n'))
+              .toUtf8();
+    const bool ok = m_file.write(line) == line.size();
+    if (!ok && !m_failing)
+        emit writeFailed(m_file.errorString());
+    m_failing = !ok;
+}

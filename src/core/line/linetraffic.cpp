@@ -1,0 +1,130 @@
+#include "core/line/linetraffic.h"
+
+#include <QMetaMethod>
+
+LineTraffic::LineTraffic(Link &link, qsizetype capacity, QObject *parent)
+    : QObject(parent), m_link(link), m_capacity(std::max<qsizetype>(1, capacity)),
+      m_started(QDateTime::currentDateTime())
+{
+    m_timer.start();
+    m_clock = [this] { return m_timer.elapsed(); };
+    m_link.addWatcher(this);
+}
+
+LineTraffic::~LineTraffic()
+{
+    m_link.removeWatcher(this);
+}
+
+void LineTraffic::writeSent(const LineWrite &write)
+{
+    done(write, State::Sent);
+}
+
+void LineTraffic::writeDropped(const LineWrite &write, LineWrite::Drop why)
+{
+    switch (why) {
+    case LineWrite::Drop::Superseded:
+        done(write, State::Superseded);
+        break;
+    case LineWrite::Drop::PortLost:
+        done(write, State::PortLost);
+        break;
+    case LineWrite::Drop::Closed:
+        done(write, State::Closed);
+        break;
+    case LineWrite::Drop::NoPort:
+        done(write, State::NoPort);
+        break;
+    }
+}
+
+const LineTraffic::Record &LineTraffic::at(qint64 number) const
+{
+    return m_ring[std::size_t(number % m_capacity)];
+}
+
+void LineTraffic::clear()
+{
+    m_first = m_end;
+    emit cleared();
+}
+
+void LineTraffic::writeQueued(const LineWrite &write)
+{
+    const qint64 number = m_end;
+    // The link numbers its writes one after another, so a record is found
+    // again from the write's number.
+    m_idBase = qint64(write.id) - number;
+    m_based = true;
+    if (number - m_first >= m_capacity) {
+        m_first = number - m_capacity + 1;
+        emit evicted(m_first);
+    }
+    Record record{write.id, write.bytes, write.content, write.port, write.baud, m_clock(), -1,
+                  State::Queued};
+    // The ring grows to its capacity as it fills.
+    const std::size_t slot = std::size_t(number % m_capacity);
+    if (slot == m_ring.size())
+        m_ring.push_back(std::move(record));
+    else
+        m_ring[slot] = std::move(record);
+    m_end = number + 1;
+    if (m_watched)
+        emit appended(number);
+}
+
+void LineTraffic::done(const LineWrite &write, State state)
+{
+    const qint64 number = qint64(write.id) - m_idBase;
+    if (!m_based || number < m_first || number >= m_end)
+        return;
+    Record &r = m_ring[std::size_t(number % m_capacity)];
+    if (r.id != write.id)
+        return;
+    r.state = state;
+    r.doneMs = m_clock();
+    // Sent where it went, which a reopening ahead of it decided.
+    if (state == State::Sent) {
+        r.port = write.port;
+        r.baud = write.baud;
+    }
+    if (m_watched)
+        emit changed(number);
+}
+
+QString LineTraffic::StateText(State state)
+{
+    switch (state) {
+    case State::Queued:
+        return QStringLiteral("queued");
+    case State::Sent:
+        return QStringLiteral("sent");
+    case State::Superseded:
+        return QStringLiteral("dropped: superseded");
+    case State::PortLost:
+        return QStringLiteral("dropped: port lost");
+    case State::Closed:
+        return QStringLiteral("dropped: port closed");
+    case State::NoPort:
+        return QStringLiteral("dropped: no port open");
+    }
+    return {};
+}
+
+QString LineTraffic::PortText(int port)
+{
+    return port > 0 ? Link::deviceName(port) : QStringLiteral("-");
+}
+
+QString LineTraffic::RateText(qint32 baud)
+{
+    return baud > 0 ? QString::number(baud) : QStringLiteral("-");
+}
+
+void LineTraffic::connectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&LineTraffic::appended)
+        || signal == QMetaMethod::fromSignal(&LineTraffic::changed))
+        m_watched = true;
+}

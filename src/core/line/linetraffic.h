@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/line/link.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QObject>
+
+#include <functional>
+#include <vector>
+
+// What went to the line since the program started, for the traffic
+// monitor: the last writes (a ring of Capacity), each with when it was
+// queued and when it was sent, or why it was dropped. It listens to the
+// link from the start, so a monitor opened later shows what went before.
+class LineTraffic : public QObject, private LineWatcher
+{
+    Q_OBJECT
+public:
+    static constexpr qsizetype Capacity = 100'000;
+
+    enum class State { Queued, Sent, Superseded, PortLost, Closed, NoPort };
+    Q_ENUM(State)
+
+    struct Record
+    {
+        quint64 id = 0;
+        QByteArray bytes;
+        Link::Content content = Link::Content::SplitterFrame;
+        int port = 0;
+        qint32 baud = 0;
+        // Milliseconds since the collector started: queued, and sent or
+        // dropped (-1 while queued).
+        qint64 queuedMs = 0;
+        qint64 doneMs = -1;
+        State state = State::Queued;
+    };
+
+    explicit LineTraffic(Link &link, qsizetype capacity = Capacity, QObject *parent = nullptr);
+    ~LineTraffic() override;
+
+    // Records are numbered in the order they were queued; the ring holds
+    // [first(), end()).
+    qint64 first() const { return m_first; }
+    qint64 end() const { return m_end; }
+    const Record &at(qint64 number) const;
+    qsizetype capacity() const { return m_capacity; }
+    // Forgets every record; numbering goes on.
+    void clear();
+
+    // The wall-clock time of a record's milliseconds.
+    QDateTime wallTime(qint64 ms) const { return m_started.addMSecs(ms); }
+
+    // Milliseconds since the start; tests pass a clock of their own.
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+
+    // "queued", "sent", "dropped: superseded", ...
+    static QString StateText(State state);
+    // "COM1", or "-" for none; "9600", or "-".
+    static QString PortText(int port);
+    static QString RateText(qint32 baud);
+
+signals:
+    void appended(qint64 number);
+    // A record was sent or dropped.
+    void changed(qint64 number);
+    // The oldest records up to `first` (not included) made room.
+    void evicted(qint64 first);
+    void cleared();
+
+protected:
+    // A write is told on only once a window listens: the line's writes
+    // come by the thousand. Not undone at a disconnection, where Qt may
+    // hold the lock that asking who is still connected needs.
+    void connectNotify(const QMetaMethod &signal) override;
+
+private:
+    void writeQueued(const LineWrite &write) override;
+    void writeSent(const LineWrite &write) override;
+    void writeDropped(const LineWrite &write, LineWrite::Drop why) override;
+    void done(const LineWrite &write, State state);
+
+    Link &m_link;
+
+    qint64 m_capacity;
+    std::vector<Record> m_ring;
+    qint64 m_first = 0;
+    qint64 m_end = 0;
+    // The number of the record of write id: id - m_idBase.
+    qint64 m_idBase = 0;
+    bool m_based = false;
+    bool m_watched = false;
+    QDateTime m_started;
+    QElapsedTimer m_timer;
+    std::function<qint64()> m_clock;
+};

@@ -1,0 +1,210 @@
+#include "ui/traffic/trafficmodel.h"
+
+#include "core/line/linelog.h"
+
+#include <QFontDatabase>
+
+#include <algorithm>
+
+TrafficModel::TrafficModel(LineTraffic &traffic, QObject *parent)
+    : QAbstractTableModel(parent), m_traffic(traffic)
+{
+    m_batch.setSingleShot(true);
+    m_batch.setInterval(BatchMs);
+    connect(&m_batch, &QTimer::timeout, this, &TrafficModel::update);
+    connect(&traffic, &LineTraffic::appended, this, &TrafficModel::schedule);
+    connect(&traffic, &LineTraffic::changed, this, &TrafficModel::recordChanged);
+    connect(&traffic, &LineTraffic::evicted, this, &TrafficModel::evict);
+    connect(&traffic, &LineTraffic::cleared, this, &TrafficModel::rebuild);
+    rebuild();
+}
+
+int TrafficModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int TrafficModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TrafficModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return QString::number(section + 1);
+    switch (section) {
+    case Time:
+        return QStringLiteral("Time (ms)");
+    case Port:
+        return QStringLiteral("Port");
+    case Rate:
+        return QStringLiteral("Rate");
+    case Hex:
+        return QStringLiteral("Hex");
+    case Meaning:
+        return QStringLiteral("Meaning");
+    case State:
+        return QStringLiteral("State");
+    case Sent:
+        return QStringLiteral("Sent (ms)");
+    default:
+        return {};
+    }
+}
+
+QVariant TrafficModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_rows.size()))
+        return {};
+    const LineTraffic::Record &r = m_traffic.at(m_rows[std::size_t(index.row())]);
+    if (role == Qt::TextAlignmentRole) {
+        const bool number = index.column() == Time || index.column() == Rate
+                            || index.column() == Sent;
+        return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
+    }
+    if (role == Qt::FontRole && index.column() == Hex)
+        return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+        return {};
+    switch (index.column()) {
+    case Time:
+        return QString::number(r.queuedMs);
+    case Port:
+        return LineTraffic::PortText(r.port);
+    case Rate:
+        return LineTraffic::RateText(r.baud);
+    case Hex:
+        return LineDecoder::hex(r.bytes);
+    case Meaning:
+        // Read again when shown: only the rows in sight are decoded.
+        return LineDecoder::decodeItem(r.bytes, r.content).meaning;
+    case State:
+        return LineTraffic::StateText(r.state);
+    case Sent:
+        return r.state == LineTraffic::State::Sent ? QString::number(r.doneMs) : QString();
+    default:
+        return {};
+    }
+}
+
+bool TrafficModel::passes(const LineTraffic::Record &record) const
+{
+    return m_shown[int(record.content)];
+}
+
+void TrafficModel::setShown(LineDecoder::Content content, bool shown)
+{
+    if (m_shown[int(content)] == shown)
+        return;
+    m_shown[int(content)] = shown;
+    rebuild();
+}
+
+bool TrafficModel::isShown(LineDecoder::Content content) const
+{
+    return m_shown[int(content)];
+}
+
+void TrafficModel::setPaused(bool paused)
+{
+    if (m_paused == paused)
+        return;
+    m_paused = paused;
+    if (!paused)
+        update();
+}
+
+void TrafficModel::schedule()
+{
+    if (!m_paused && !m_batch.isActive())
+        m_batch.start();
+}
+
+void TrafficModel::rebuild()
+{
+    beginResetModel();
+    m_rows.clear();
+    m_changedFirst = m_changedLast = -1;
+    // Paused, the rows stay as they were up to where they were taken.
+    const qint64 end = m_paused ? std::max(m_next, m_traffic.first()) : m_traffic.end();
+    for (qint64 n = m_traffic.first(); n < end; ++n) {
+        if (passes(m_traffic.at(n)))
+            m_rows.push_back(n);
+    }
+    m_next = end;
+    endResetModel();
+}
+
+void TrafficModel::update()
+{
+    m_batch.stop();
+    if (m_changedFirst >= 0) {
+        emit dataChanged(index(m_changedFirst, 0), index(m_changedLast, ColumnCount - 1));
+        m_changedFirst = m_changedLast = -1;
+    }
+    if (m_paused)
+        return;
+    std::vector<qint64> taken;
+    for (qint64 n = std::max(m_next, m_traffic.first()); n < m_traffic.end(); ++n) {
+        if (passes(m_traffic.at(n)))
+            taken.push_back(n);
+    }
+    m_next = m_traffic.end();
+    if (taken.empty())
+        return;
+    const int first = int(m_rows.size());
+    beginInsertRows({}, first, first + int(taken.size()) - 1);
+    m_rows.insert(m_rows.end(), taken.begin(), taken.end());
+    endInsertRows();
+}
+
+void TrafficModel::evict(qint64 first)
+{
+    // The ring reuses the oldest records' places: their rows go now.
+    const auto end = std::lower_bound(m_rows.begin(), m_rows.end(), first);
+    const int gone = int(end - m_rows.begin());
+    m_next = std::max(m_next, first);
+    if (gone == 0)
+        return;
+    beginRemoveRows({}, 0, gone - 1);
+    m_rows.erase(m_rows.begin(), end);
+    endRemoveRows();
+    if (m_changedFirst >= 0) {
+        m_changedFirst = std::max(0, m_changedFirst - gone);
+        m_changedLast -= gone;
+        if (m_changedLast < 0)
+            m_changedFirst = m_changedLast = -1;
+    }
+}
+
+void TrafficModel::recordChanged(qint64 number)
+{
+    if (number >= m_next)
+        return; // shown as it is when its row is taken
+    const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), number);
+    if (it == m_rows.end() || *it != number)
+        return;
+    const int row = int(it - m_rows.begin());
+    m_changedFirst = m_changedFirst < 0 ? row : std::min(m_changedFirst, row);
+    m_changedLast = std::max(m_changedLast, row);
+    if (!m_batch.isActive())
+        m_batch.start();
+}
+
+QStringList TrafficModel::lines() const
+{
+    QStringList out;
+    out.reserve(qsizetype(m_rows.size()));
+    for (qint64 n : m_rows) {
+        const LineTraffic::Record &r = m_traffic.at(n);
+        // When it went, or when it was queued if it did not.
+        const qint64 ms = r.state == LineTraffic::State::Sent ? r.doneMs : r.queuedMs;
+        out << LineLog::Line(m_traffic.wallTime(ms), r.port, r.baud, r.bytes,
+                             LineDecoder::decodeItem(r.bytes, r.content).meaning)
+                   + QLatin1Char('\t') + LineTraffic::StateText(r.state);
+    }
+    return out;
+}
