@@ -165,6 +165,25 @@ void Application::startRemote()
     m_remoteControl = std::make_unique<RemoteControl>(
         RemoteTargets{model, link, lineOwner, splitter, document, history, *m_effectFiles, sequence,
                       sequencePlayer.runner(), preferences, boxes, remoteSettings});
+    // The SetUp page is made when first shown.
+    if (SetUpPage *page = m_mainWindow->madeSetUpPage())
+        page->setRemoteSettings(&remoteSettings);
+    QObject::connect(m_mainWindow.get(), &MainWindow::setUpPageMade, &remoteSettings,
+                     [this](SetUpPage *page) { page->setRemoteSettings(&remoteSettings); });
+    // The server is made when the remote control is first switched on: an
+    // HTTP server sets up the system's TLS library when it is made, which
+    // costs a start whose remote control stays off a quarter of its time.
+    QObject::connect(&remoteSettings, &RemoteSettings::enabledChanged, &remoteSettings,
+                     [this](bool on) {
+                         if (on && !m_remoteServer)
+                             makeRemoteServer();
+                     });
+    if (remoteSettings.enabled())
+        makeRemoteServer();
+}
+
+void Application::makeRemoteServer()
+{
     m_remoteServer = std::make_unique<RemoteServer>(*m_remoteControl, remoteSettings);
     RemoteServer *server = m_remoteServer.get();
     QObject::connect(server, &RemoteServer::listeningChanged, &remoteSettings, [this, server] {
@@ -176,11 +195,6 @@ void Application::startRemote()
             : server->error().isEmpty() ? QStringLiteral("Off")
                                         : QStringLiteral("Not listening: ") + server->error());
     });
-    // The SetUp page is made when first shown.
-    if (SetUpPage *page = m_mainWindow->madeSetUpPage())
-        page->setRemoteSettings(&remoteSettings);
-    QObject::connect(m_mainWindow.get(), &MainWindow::setUpPageMade, &remoteSettings,
-                     [this](SetUpPage *page) { page->setRemoteSettings(&remoteSettings); });
     server->apply();
 }
 

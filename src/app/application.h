@@ -116,6 +116,7 @@ public:
     CubeController *cubeController() const;
     GroupDialog *groupDialog() const;
     MonitorDialog *monitorDialog() const;
+    // Made when the remote control is first switched on.
     RemoteServer *remoteServer() const { return m_remoteServer.get(); }
     // The "Line Traffic" window, made when it is first shown.
     void showLineTraffic();
@@ -130,6 +131,7 @@ private:
     void openChosenPort();
     // The remote control's server, listening when its settings say so.
     void startRemote();
+    void makeRemoteServer();
     // What the Edit Wall page calls when it first wants the wall size dialog.
     WallSizeDialog *makeWallSizeDialog();
     // The dialogs as they are made: each back in its place, with its hints.

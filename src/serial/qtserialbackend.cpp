@@ -9,7 +9,9 @@
 #include <QTimer>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <sys/ioctl.h>
+#include <unistd.h>
 #endif
 
 QtSerialBackend::QtSerialBackend(QObject *parent) : QObject(parent), m_port(new QSerialPort(this))
@@ -97,9 +99,27 @@ void QtSerialBackend::write(const QByteArray &bytes)
 {
     if (!m_port->isOpen())
         return;
+    QByteArrayView rest(bytes);
+#ifdef Q_OS_UNIX
+    // With nothing in QSerialPort's buffer, what the system takes now goes
+    // straight to the device (opened non-blocking): the bytes leave at once
+    // instead of after the next turn of the event loop, which may first
+    // paint a whole window. The rest, if any, waits in QSerialPort in order.
+    if (m_port->bytesToWrite() == 0) {
+        ssize_t taken;
+        do
+            taken = ::write(int(m_port->handle()), rest.data(), size_t(rest.size()));
+        while (taken < 0 && errno == EINTR);
+        // A failure other than a full line is QSerialPort's to find and report.
+        if (taken > 0)
+            rest = rest.sliced(taken);
+        if (rest.isEmpty())
+            return;
+    }
+#endif
     // QSerialPort takes the whole buffer or nothing; never flush() or wait
     // here, a congested line must not stall the user interface.
-    if (m_port->write(bytes) != bytes.size())
+    if (m_port->write(rest.data(), rest.size()) != rest.size())
         failed(m_port->error() == QSerialPort::NoError ? QSerialPort::WriteError
                                                        : m_port->error());
 }

@@ -178,8 +178,8 @@ void TestRemoteApi::offUntilSwitchedOn()
     }
     ProgramFixture program;
     program.start();
-    QVERIFY(program.app.remoteServer());
-    QVERIFY(!program.app.remoteServer()->isListening());
+    // Not even made while off.
+    QVERIFY(!program.app.remoteServer());
 
     // "Allow control over the network" on the SetUp page.
     MainWindow *window = program.window();
@@ -188,6 +188,7 @@ void TestRemoteApi::offUntilSwitchedOn()
     QVERIFY(allow);
     QVERIFY(!allow->isChecked());
     QTest::mouseClick(allow, Qt::LeftButton, {}, QPoint(6, allow->height() / 2));
+    QVERIFY(program.app.remoteServer());
     QVERIFY(program.app.remoteServer()->isListening());
     const quint16 port = program.app.remoteServer()->port();
     QVERIFY(port != 0);

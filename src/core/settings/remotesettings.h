@@ -93,5 +93,5 @@ private:
     bool m_enabled = false;
     ListenAddress m_listen;
     QString m_token;
-    QString m_status;
+    QString m_status = QStringLiteral("Off");
 };
