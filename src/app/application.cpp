@@ -131,6 +131,8 @@ void Application::createWindows()
         QObject::connect(show, &QAction::triggered, m_mainWindow.get(),
                          [this] { showSimulatedWall(); });
         m_mainWindow->addAction(show);
+        QObject::connect(m_mainWindow.get(), &MainWindow::simulatedWallRequested,
+                         m_mainWindow.get(), [this] { showSimulatedWall(); });
         if (m_simulatedWallAtStart)
             showSimulatedWall();
     }

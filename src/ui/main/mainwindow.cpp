@@ -182,6 +182,8 @@ SetUpPage *MainWindow::makeSetUpPage()
         = madeAtStartDirectory([this] { return new SetUpPage(m_preferences, m_link, m_notebook); });
     connect(m_setUp, &SetUpPage::reopenPortRequested, this, &MainWindow::reopenPortRequested);
     connect(m_setUp, &SetUpPage::lineTrafficRequested, this, &MainWindow::lineTrafficRequested);
+    connect(m_setUp, &SetUpPage::simulatedWallRequested, this,
+            &MainWindow::simulatedWallRequested);
     emit setUpPageMade(m_setUp);
     return m_setUp;
 }

@@ -116,6 +116,8 @@ signals:
     void setUpPageMade(SetUpPage *page);
     // "Line Traffic..." on the SetUp page, or Ctrl+T.
     void lineTrafficRequested();
+    // "Simulated Wall..." on the SetUp page.
+    void simulatedWallRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

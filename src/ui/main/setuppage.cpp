@@ -72,6 +72,13 @@ SetUpPage::SetUpPage(Preferences &preferences, Link &link, QWidget *parent)
     traffic->setToolTip(QStringLiteral("Show what goes to the line, frame by frame (Ctrl+T)"));
     traffic->setGeometry(476, 38, 110, 25);
     connect(traffic, &QPushButton::clicked, this, &SetUpPage::lineTrafficRequested);
+    auto *simulated = new QPushButton(QStringLiteral("Simulated Wall..."), this);
+    simulated->setObjectName(QStringLiteral("SimulatedWall"));
+    simulated->setToolTip(
+        QStringLiteral("Show the screens the simulated wall makes of the bytes it receives"
+                       " (Ctrl+Shift+W)"));
+    simulated->setGeometry(476, 68, 110, 25);
+    connect(simulated, &QPushButton::clicked, this, &SetUpPage::simulatedWallRequested);
     showPortPaths();
 
     auto *preferencesGroup = new QGroupBox(QStringLiteral("Program preferences"), this);

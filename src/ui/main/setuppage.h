@@ -54,6 +54,8 @@ signals:
     void reopenPortRequested();
     // "Line Traffic...".
     void lineTrafficRequested();
+    // "Simulated Wall...".
+    void simulatedWallRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;

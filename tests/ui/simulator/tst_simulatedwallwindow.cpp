@@ -2,6 +2,7 @@
 #include "core/line/frames.h"
 #include "simulatedprogram.h"
 #include "ui/display/cubecontroller.h"
+#include "ui/main/mainwindow.h"
 #include "ui/main/portsdialog.h"
 #include "ui/main/setuppage.h"
 #include "ui/simulator/simulatedwallview.h"
@@ -100,6 +101,16 @@ void TestSimulatedWallWindow::shortcutOpensTheWindowOnTheStateSoFar()
     QVERIFY(w->lineLabel()->text().startsWith(QStringLiteral("COM1 at 9600 baud.")));
     w->close();
     QCOMPARE(Open(p), w);
+    // The SetUp page's button shows the same window again.
+    w->close();
+    MainWindow *window = p.window();
+    window->notebook()->setCurrentWidget(window->setUpPage());
+    auto *button = window->setUpPage()->findChild<QPushButton *>(QStringLiteral("SimulatedWall"));
+    QVERIFY(button);
+    QCOMPARE(button->text(), QStringLiteral("Simulated Wall..."));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCOMPARE(p.app.simulatedWallWindow(), w);
 }
 
 void TestSimulatedWallWindow::screensAreNamedByTheirCrops()
