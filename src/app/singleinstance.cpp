@@ -7,14 +7,22 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QtEndian>
+#include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+#include <QtEndian>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -48,57 +56,109 @@ QString InstanceName(const QString &settingsDirectory)
     return QStringLiteral("panomura-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash.left(32)));
 }
 
+void CloseFd(int fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+// A socket address for `path`, or false when the path is too long for one.
+bool SocketAddress(const QByteArray &path, sockaddr_un &address)
+{
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    return true;
+}
+
+// Waits for `events` on `fd` until `deadline`; false when it passed.
+bool WaitFor(int fd, short events, const QDeadlineTimer &deadline)
+{
+    for (;;) {
+        pollfd one{fd, events, 0};
+        const int ready = ::poll(&one, 1, int(qMax<qint64>(0, deadline.remainingTime())));
+        if (ready > 0)
+            return true;
+        if (ready == 0 || errno != EINTR)
+            return false;
+    }
+}
+
 } // namespace
+
+// A later start that has connected: what it sent so far, and the timer that
+// ends a start that never says what it wants.
+struct SingleInstance::Caller : QObject
+{
+    explicit Caller(int fd, QObject *parent)
+        : QObject(parent), readable(fd, QSocketNotifier::Read, this), patience(this)
+    {}
+    QSocketNotifier readable;
+    QTimer patience;
+    QByteArray received;
+};
 
 SingleInstance::SingleInstance(const QString &settingsDirectory, QObject *parent)
     : QObject(parent), m_directory(settingsDirectory),
-      m_socketPath(JoinPath(RuntimeDirectory(), InstanceName(settingsDirectory))),
-      m_lock(m_socketPath + QStringLiteral(".lock"))
-{
-    // Held for as long as the program runs, however long that is: only a
-    // holder that no longer exists makes the lock stale.
-    m_lock.setStaleLockTime(0);
-}
+      m_socketPath(NativeName(JoinPath(RuntimeDirectory(), InstanceName(settingsDirectory)))),
+      m_lockPath(m_socketPath + ".lock")
+{}
 
 SingleInstance::~SingleInstance()
 {
     stopServing();
+    // Closing releases the lock; the file stays, so that no later start can
+    // lock a file that another has just made anew.
+    CloseFd(m_lockFd);
 }
 
 std::optional<int> SingleInstance::claimOrHandOver(const QString &file,
                                                    std::chrono::milliseconds patience)
 {
     const QDeadlineTimer deadline(patience);
+    m_lockFd = ::open(m_lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_lockFd < 0) {
+        // Nothing tells whether another program runs: start, as a program
+        // would that had no such check.
+        std::fprintf(stderr,
+                     "panomura: cannot tell whether another Panomura is running: %s"
+                     " cannot be created\n",
+                     m_lockPath.constData());
+        return std::nullopt;
+    }
     for (;;) {
-        // A holder that crashed is found stale here and its lock taken over.
-        if (m_lock.tryLock(0)) {
+        // The system releases the lock of a holder that crashed.
+        if (::flock(m_lockFd, LOCK_EX | LOCK_NB) == 0) {
             // A socket whose lock was taken away meanwhile may still have its
             // program behind it; one that nobody answers is left over.
-            if (QFileInfo::exists(m_socketPath)
+            if (::access(m_socketPath.constData(), F_OK) == 0
                 && handOver(file, std::chrono::milliseconds(deadline.remainingTime()))) {
-                m_lock.unlock();
+                CloseFd(std::exchange(m_lockFd, -1));
                 return 0;
             }
             listen();
             return std::nullopt;
         }
-        if (m_lock.error() != QLockFile::LockFailedError) {
-            // Nothing tells whether another program runs: start, as a
-            // program would that had no such check.
+        if (errno != EWOULDBLOCK && errno != EINTR) {
             std::fprintf(stderr,
                          "panomura: cannot tell whether another Panomura is running: %s"
-                         " cannot be created\n",
-                         NativeName(m_lock.fileName()).constData());
+                         " cannot be locked\n",
+                         m_lockPath.constData());
             return std::nullopt;
         }
         if (deadline.hasExpired())
             break;
-        if (handOver(file, std::chrono::milliseconds(deadline.remainingTime())))
+        if (handOver(file, std::chrono::milliseconds(deadline.remainingTime()))) {
+            CloseFd(std::exchange(m_lockFd, -1));
             return 0;
+        }
         // Its socket not there yet, or no longer: it is starting or ending.
         if (!deadline.hasExpired())
             QThread::msleep(50);
     }
+    CloseFd(std::exchange(m_lockFd, -1));
     std::fprintf(stderr, "panomura: another Panomura is running for %s but does not answer.\n",
                  NativeName(m_directory).constData());
     return 1;
@@ -107,69 +167,153 @@ std::optional<int> SingleInstance::claimOrHandOver(const QString &file,
 bool SingleInstance::handOver(const QString &file, std::chrono::milliseconds patience) const
 {
     const QDeadlineTimer deadline(patience);
-    QLocalSocket socket;
-    socket.connectToServer(m_socketPath);
-    if (!socket.waitForConnected(int(deadline.remainingTime())))
+    sockaddr_un address;
+    if (!SocketAddress(m_socketPath, address))
         return false;
-    while (socket.bytesAvailable() < GreetingSize) {
-        if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime())))
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const auto closing = qScopeGuard([fd] { ::close(fd); });
+    // A listening program that is stopped still has its connections taken
+    // by the system; only its greeting tells that it is alive.
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+        return false;
+    QByteArray greeting;
+    while (greeting.size() < GreetingSize) {
+        if (!WaitFor(fd, POLLIN, deadline))
             return false;
+        char buffer[GreetingSize];
+        const ssize_t got = ::read(fd, buffer, size_t(GreetingSize - greeting.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        greeting.append(buffer, got);
     }
-    if (socket.read(GreetingSize) != QByteArray(Greeting, GreetingSize))
+    if (greeting != QByteArray(Greeting, GreetingSize))
         return false;
     // Greeted, the program is alive and reads what follows: from here on the
     // file is handed over.
     const QByteArray name = NativeName(file);
-    char length[4];
-    qToBigEndian(quint32(name.size()), length);
-    socket.write(length, sizeof length);
-    socket.write(name);
-    while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(1000)) {
+    QByteArray message(4, '\0');
+    qToBigEndian(quint32(name.size()), message.data());
+    message += name;
+    const QDeadlineTimer sending(std::chrono::seconds(1));
+    qsizetype sent = 0;
+    while (sent < message.size()) {
+        const ssize_t wrote = ::send(fd, message.constData() + sent, size_t(message.size() - sent),
+                                     MSG_NOSIGNAL);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0 || !WaitFor(fd, POLLOUT, sending))
+            break;
+        sent += wrote;
     }
-    socket.disconnectFromServer();
     return true;
 }
 
 void SingleInstance::listen()
 {
+    sockaddr_un address;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (!SocketAddress(m_socketPath, address) || fd < 0) {
+        std::fprintf(stderr, "panomura: a later start cannot reach this one: %s\n",
+                     fd < 0 ? std::strerror(errno) : "the socket's name is too long");
+        CloseFd(fd);
+        return;
+    }
     // Left behind by a holder that did not end cleanly; the lock says that
     // nobody listens on it any more.
-    QLocalServer::removeServer(m_socketPath);
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
-    if (!m_server->listen(m_socketPath)) {
+    ::unlink(m_socketPath.constData());
+    // Only this user may connect; the mode is set while the socket is made.
+    const mode_t mask = ::umask(0077);
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    ::umask(mask);
+    if (!bound || ::listen(fd, 8) != 0) {
         std::fprintf(stderr, "panomura: a later start cannot reach this one: %s\n",
-                     qPrintable(m_server->errorString()));
+                     std::strerror(errno));
+        ::close(fd);
+        return;
     }
+    m_listenFd = fd;
+    m_listening = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_listening, &QSocketNotifier::activated, this, &SingleInstance::accept);
 }
 
 void SingleInstance::accept()
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { receive(socket); });
-        // A start that never says what it wants is not waited for.
-        QTimer::singleShot(std::chrono::seconds(10), socket, &QLocalSocket::abort);
-        socket->write(Greeting, GreetingSize);
+    for (;;) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        // Another user's program could reach a socket in a shared temporary
+        // directory if its mode were ever wider: only our own user's starts
+        // are heard.
+        ucred peer{};
+        socklen_t size = sizeof peer;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::getuid()) {
+            ::close(fd);
+            continue;
+        }
+        auto *caller = new Caller(fd, this);
+        connect(&caller->readable, &QSocketNotifier::activated, this, [this, fd] { receive(fd); });
+        caller->patience.setSingleShot(true);
+        connect(&caller->patience, &QTimer::timeout, this, [this, fd] { drop(fd); });
+        caller->patience.start(std::chrono::seconds(10));
+        m_callers[fd] = caller;
+        // Eleven bytes on a fresh connection: the system takes them at once.
+        if (::send(fd, Greeting, size_t(GreetingSize), MSG_NOSIGNAL) != GreetingSize)
+            drop(fd);
     }
 }
 
-void SingleInstance::receive(QLocalSocket *socket)
+void SingleInstance::receive(int fd)
 {
-    if (socket->bytesAvailable() < 4)
+    const auto found = m_callers.find(fd);
+    if (found == m_callers.end())
         return;
-    const quint32 length = qFromBigEndian<quint32>(socket->peek(4).constData());
-    if (length > MaxNameBytes) {
-        socket->abort();
-        return;
+    Caller &caller = *found->second;
+    for (;;) {
+        char buffer[4096];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            caller.received.append(buffer, got);
+            if (caller.received.size() > 4 + qsizetype(MaxNameBytes))
+                break;
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        // Closed, or gone wrong: whatever it sent is all there will be.
+        break;
     }
-    if (socket->bytesAvailable() < 4 + qint64(length))
+    const QByteArray received = caller.received;
+    drop(fd);
+    if (received.size() < 4)
         return;
-    socket->skip(4);
-    const QByteArray name = socket->read(length);
-    socket->disconnectFromServer();
-    deliver(NameFromNative(name));
+    const quint32 length = qFromBigEndian<quint32>(received.constData());
+    if (length > MaxNameBytes || received.size() < 4 + qsizetype(length))
+        return;
+    deliver(NameFromNative(received.mid(4, length)));
+}
+
+void SingleInstance::drop(int fd)
+{
+    const auto found = m_callers.find(fd);
+    if (found == m_callers.end())
+        return;
+    Caller *caller = found->second;
+    m_callers.erase(found);
+    caller->readable.setEnabled(false);
+    caller->patience.stop();
+    ::close(fd);
+    // Later: this may run inside the caller's own notifier or timer.
+    caller->deleteLater();
 }
 
 void SingleInstance::deliver(const QString &file)
@@ -200,9 +344,14 @@ void SingleInstance::stopServing()
 {
     m_open = nullptr;
     m_pending.clear();
-    if (m_server) {
-        m_server->close();
-        delete m_server;
-        m_server = nullptr;
+    while (!m_callers.empty())
+        drop(m_callers.begin()->first);
+    if (m_listenFd >= 0) {
+        delete m_listening;
+        m_listening = nullptr;
+        ::close(m_listenFd);
+        m_listenFd = -1;
+        // Gone with the program, so that the next start need not try it.
+        ::unlink(m_socketPath.constData());
     }
 }

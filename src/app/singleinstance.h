@@ -1,27 +1,33 @@
 #pragma once
 
-#include <QLockFile>
+#include <QByteArray>
 #include <QObject>
 #include <QStringList>
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 // At most one program per settings directory: two would fight over the port
 // and the last to close would write its settings over the other's. The first
-// start holds a lock file and a local socket, both named after the settings
-// directory and the user, so that programs with other settings directories
-// run side by side. A later start hands its file to that program and ends.
+// start holds a lock on a file and listens on a local socket, both named
+// after the settings directory and the user, so that programs with other
+// settings directories run side by side. A later start hands its file to
+// that program and ends.
 //
 // On the socket the running program first greets each start; only then does
 // the start send its file: the length as four bytes, most significant first,
 // and the name's bytes as the system holds them (none: just come to the
 // front). A program that does not greet in time, stopped or hung, is thus
 // never sent a file it would open after the start has already given up.
+//
+// Plain system calls, not Qt's local sockets: this runs before the first
+// window of every start, and Qt's lock file and local server cost a start
+// over a millisecond (a lock file is synced to disk; the system's file lock
+// needs no sync and is released by the system however its holder ends).
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -43,17 +49,23 @@ public:
     void serve(std::function<void(const QString &)> open);
 
 private:
+    struct Caller;
+
     void listen();
     void accept();
-    void receive(QLocalSocket *socket);
+    void receive(int fd);
+    void drop(int fd);
     void deliver(const QString &file);
     bool handOver(const QString &file, std::chrono::milliseconds patience) const;
     void stopServing();
 
     QString m_directory;
-    QString m_socketPath;
-    QLockFile m_lock;
-    QLocalServer *m_server = nullptr;
+    QByteArray m_socketPath;
+    QByteArray m_lockPath;
+    int m_lockFd = -1;
+    int m_listenFd = -1;
+    QSocketNotifier *m_listening = nullptr;
+    std::map<int, Caller *> m_callers;
     std::function<void(const QString &)> m_open;
     QStringList m_pending;
 };
