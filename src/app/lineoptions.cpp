@@ -84,9 +84,14 @@ int DecodeFile(const QString &path, std::FILE *out, std::FILE *err)
     return 0;
 }
 
+bool IsDecodeAsked(const QCommandLineParser &parser)
+{
+    return parser.isSet(DecodeName);
+}
+
 std::optional<int> DecodeIfAsked(const QCommandLineParser &parser, std::FILE *out, std::FILE *err)
 {
-    if (!parser.isSet(DecodeName))
+    if (!IsDecodeAsked(parser))
         return std::nullopt;
     return DecodeFile(parser.value(DecodeName), out, err);
 }

@@ -15,6 +15,8 @@ class QIODevice;
 // line to FILE.
 void DescribeLineOptions(QCommandLineParser &parser);
 
+// Whether the command line asks for --decode.
+bool IsDecodeAsked(const QCommandLineParser &parser);
 // --decode: the frames of the file (standard input for "-") on `out`, one a
 // line, offset, hex and meaning; the exit status, with the reason on `err`
 // when the file cannot be read. Nothing when the option is not given.

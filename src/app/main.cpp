@@ -19,6 +19,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -55,12 +56,17 @@ int main(int argc, char *argv[])
     // itself (-platform, -style) are not known here and wait for the second
     // reading below.
     {
-        QCoreApplication core(argc, argv);
+        // Read from argv as QCoreApplication reads it; no application object
+        // is made for a start that goes on to its windows.
+        QStringList arguments;
+        arguments.reserve(argc);
+        for (int i = 0; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
         QCommandLineParser parser;
         Describe(parser, listPorts);
         // Qt's own options are single-dash words such as -platform.
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.parse(QCoreApplication::arguments());
+        parser.parse(arguments);
         // Qt's own options are only known to the second reading; anything
         // else is refused now, before a missing display could end the
         // program less kindly.
@@ -106,6 +112,13 @@ int main(int argc, char *argv[])
                 return 1;
             }
         }
+        // An option that only prints has the application object it may need
+        // (the help names the program as started, the port list finds the
+        // port names beside the executable).
+        std::optional<QCoreApplication> core;
+        if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version"))
+            || parser.isSet(listPorts) || IsDecodeAsked(parser))
+            core.emplace(argc, argv);
         if (parser.isSet(QStringLiteral("help")))
             parser.showHelp(0);
         if (parser.isSet(QStringLiteral("version")))
