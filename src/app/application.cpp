@@ -1,10 +1,10 @@
 #include "app/application.h"
 
+#include "app/remotemodule.h"
 #include "core/effects/effectfiles.h"
 #include "core/sequence/sequencerunner.h"
 #include "core/simulator/simulation.h"
 #include "remote/remotecontrol.h"
-#include "remote/remoteserver.h"
 #include "ui/adjust/groupdialog.h"
 #include "ui/adjust/monitordialog.h"
 #include "ui/display/cubecontroller.h"
@@ -31,7 +31,7 @@ Application::Application(MessageBoxes &shownBoxes, PortBackend &backend, ColorCh
     : boxes(shownBoxes), link(backend, boxes), lineOwner(link), splitter(link), sequence(boxes),
       sequencePlayer(sequence, splitter, document, boxes), m_boxes(boxes),
       m_ownColors(colors ? nullptr : std::make_unique<QtColorChooser>()),
-      m_colors(colors ? colors : m_ownColors.get())
+      m_colors(colors ? colors : m_ownColors.get()), m_makeRemoteListener(RemoteModule())
 {}
 
 Application::~Application() = default;
@@ -186,9 +186,20 @@ void Application::startRemote()
 
 void Application::makeRemoteServer()
 {
-    m_remoteServer = std::make_unique<RemoteServer>(*m_remoteControl, remoteSettings);
-    RemoteServer *server = m_remoteServer.get();
-    QObject::connect(server, &RemoteServer::listeningChanged, &remoteSettings, [this, server] {
+    QString error;
+    m_remoteServer = m_makeRemoteListener
+                         ? m_makeRemoteListener(*m_remoteControl, remoteSettings, &error)
+                         : nullptr;
+    if (!m_remoteServer) {
+        // An installation that lacks its module: said where a show's
+        // installer looks, and tried again when switched on again.
+        remoteSettings.setStatus(QStringLiteral("Not listening: ") + error);
+        std::fprintf(stderr, "panomura: the remote control is not listening: %s\n",
+                     qPrintable(error));
+        return;
+    }
+    RemoteListener *server = m_remoteServer.get();
+    server->onListeningChanged([this, server] {
         remoteSettings.setStatus(
             server->isListening()
                 ? QStringLiteral("Listening on %1")

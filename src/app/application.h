@@ -14,6 +14,7 @@
 #include "core/sequence/sequenceplayer.h"
 #include "core/settings/preferences.h"
 #include "core/settings/remotesettings.h"
+#include "remote/remotelistener.h"
 #include "core/wall/wallmodel.h"
 #include "core/wall/workspacehistory.h"
 #include "ui/toolkit/hintswitch.h"
@@ -36,7 +37,6 @@ class PortRouter;
 class Simulation;
 class SimulatedWallWindow;
 class RemoteControl;
-class RemoteServer;
 class LineTrafficWindow;
 
 // The program's state objects and its windows: the objects and the main
@@ -117,7 +117,10 @@ public:
     GroupDialog *groupDialog() const;
     MonitorDialog *monitorDialog() const;
     // Made when the remote control is first switched on.
-    RemoteServer *remoteServer() const { return m_remoteServer.get(); }
+    RemoteListener *remoteServer() const { return m_remoteServer.get(); }
+    // Where the server comes from: the module beside or under the
+    // executable unless told otherwise (before createWindows).
+    void setRemoteListeners(RemoteListenerMaker maker) { m_makeRemoteListener = std::move(maker); }
     // The "Line Traffic" window, made when it is first shown.
     void showLineTraffic();
     LineTrafficWindow *lineTrafficWindow() const { return m_lineTraffic.get(); }
@@ -174,5 +177,6 @@ private:
     std::unique_ptr<SimulatedWallWindow> m_simulatedWallWindow;
     // Acts on all of the above: destroyed first.
     std::unique_ptr<RemoteControl> m_remoteControl;
-    std::unique_ptr<RemoteServer> m_remoteServer;
+    RemoteListenerMaker m_makeRemoteListener;
+    std::unique_ptr<RemoteListener> m_remoteServer;
 };

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -68,6 +70,8 @@ private slots:
     void firstRunWritesWhereItBelongs();
     void settingsAndPortsAreRead_data();
     void settingsAndPortsAreRead();
+    void remoteControlComesFromItsModule_data();
+    void remoteControlComesFromItsModule();
 
 private:
     QProcessEnvironment environment(const QString &home) const;
@@ -237,6 +241,102 @@ void TestInstalledSettings::settingsAndPortsAreRead()
                  QStringList({".config/panomura/ports", ".config/panomura/setup"}));
         QCOMPARE(FilesUnder(bin), QStringList{"panomura"});
     }
+}
+
+void TestInstalledSettings::remoteControlComesFromItsModule_data()
+{
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<bool>("answers");
+
+    QTest::newRow("installed") << QStringLiteral("bin/panomura") << true;
+    // The executable alone, copied into a folder of its own.
+    QTest::newRow("a copy without its module") << QStringLiteral("unpacked/panomura") << false;
+}
+
+void TestInstalledSettings::remoteControlComesFromItsModule()
+{
+    QFETCH(QString, executable);
+    QFETCH(bool, answers);
+
+    Pty pty;
+    QVERIFY(pty.ok());
+    QTemporaryDir user;
+    QVERIFY(user.isValid());
+    QString program = m_prefix.filePath(executable);
+    if (executable != QLatin1String("bin/panomura")) {
+        program = user.filePath(executable);
+        QVERIFY(QDir().mkpath(QFileInfo(program).path()));
+        QVERIFY(QFile::copy(m_prefix.filePath(QStringLiteral("bin/panomura")), program));
+    }
+    // COM1 on the terminal, so that no box waits at start.
+    const QString settings = user.filePath(QStringLiteral("settings"));
+    QVERIFY(QDir().mkpath(settings));
+    QFile setup(settings + QStringLiteral("/setup"));
+    QVERIFY(setup.open(QIODevice::WriteOnly));
+    setup.write("14\r\n0\r\n0\r\n7\r\n*.mur;*.seq\r\n" + settings.toLocal8Bit() + "\r\n");
+    setup.close();
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+
+    QProcessEnvironment env = environment(user.path());
+    env.insert(QStringLiteral("PANOMURA_SETUP_DIR"), settings);
+    env.insert(QStringLiteral("PANOMURA_COM1"), pty.slavePath());
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, {QStringLiteral("--remote"), QString::number(port)});
+    QVERIFY(process.waitForStarted(10000));
+    const auto ending = qScopeGuard([&process] {
+        process.kill();
+        process.waitForFinished(10000);
+    });
+
+    // Read from the line meanwhile: a full terminal would hold the program up.
+    int status = 0;
+    QByteArray errors;
+    const QByteArray notListening
+        = "panomura: the remote control is not listening: the remote control's module cannot be"
+          " loaded";
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 15000 && process.state() == QProcess::Running) {
+        pty.readAvailable(20);
+        process.waitForReadyRead(20);
+        errors += process.readAllStandardError();
+        if (!answers && errors.contains(notListening))
+            break;
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (!socket.waitForConnected(100))
+            continue;
+        socket.write("GET /api/v1/state HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
+                     + "\r\n\r\n");
+        QByteArray reply;
+        while (!reply.contains("\r\n\r\n") && socket.waitForReadyRead(2000))
+            reply += socket.readAll();
+        status = reply.split(' ').value(1).toInt();
+        break;
+    }
+    if (answers) {
+        QCOMPARE(status, 200);
+    } else {
+        QVERIFY2(errors.contains(notListening), errors.constData());
+        // The show goes on without it, and nothing listens.
+        QCOMPARE(process.state(), QProcess::Running);
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(!socket.waitForConnected(500));
+    }
+    QVERIFY(Catches(process.processId(), SIGTERM));
+    ::kill(pid_t(process.processId()), SIGTERM);
+    timer.restart();
+    while (!process.waitForFinished(20) && timer.elapsed() < 10000)
+        pty.readAvailable();
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestInstalledSettings)

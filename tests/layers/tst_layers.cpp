@@ -30,8 +30,11 @@ const QMap<QString, LayerRule> &rules()
         {"core", {{"core"}, {"QtCore"}}},
         {"serial", {{"core", "serial"}, {"QtCore", "QtSerialPort"}}},
         {"ui", {{"core", "serial", "ui"}, {"QtCore", "QtGui", "QtWidgets", "QtSerialPort"}}},
-        {"remote", {{"core", "remote"}, {"QtCore", "QtNetwork", "QtHttpServer", "QtWebSockets"}}},
-        {"app", {{"core", "serial", "ui", "remote", "app"}, {}}}, // anything
+        {"remote", {{"core", "remote"}, {"QtCore"}}},
+        {"server", {{"core", "remote", "server"}, {"QtCore", "QtNetwork", "QtHttpServer", "QtWebSockets"}}},
+        // Not the server, nor the network: the program loads those when the
+        // remote control is switched on.
+        {"app", {{"core", "serial", "ui", "remote", "app"}, {"QtCore", "QtGui", "QtWidgets", "QtSerialPort"}}},
     };
     return table;
 }
@@ -207,6 +210,14 @@ void TestLayers::plantedFaultsAreFound_data()
     QTest::newRow("the remote control includes the serial layer")
         << clean + QStringList{"remote/server.cpp", "#include \"serial/port.h\"\n"}
         << QStringList{"remote/server.cpp: includes serial/port.h"};
+    QTest::newRow("the remote control's requests use the network")
+        << clean + QStringList{"remote/request.cpp", "#include <QTcpSocket>\n"}
+        << QStringList{"remote/request.cpp: includes <QTcpSocket> of QtNetwork"};
+    QTest::newRow("the application includes the server")
+        << clean + QStringList{"server/http.h", "#include <QTcpServer>\n",
+                               "app/start.cpp", "#include \"server/http.h\"\n#include <QLocalSocket>\n"}
+        << QStringList{"app/start.cpp: includes <QLocalSocket> of QtNetwork",
+                       "app/start.cpp: includes server/http.h"};
     QTest::newRow("the core includes the remote control")
         << clean + QStringList{"remote/server.h", "#include \"core/wall/model.h\"\n",
                                "core/wall/state.cpp", "#include \"remote/server.h\"\n"}

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/application.h"
-#include "remote/remoteserver.h"
+#include "server/remoteserver.h"
 #include "serial/qtserialbackend.h"
 #include "support/pacedreader.h"
 #include "support/programfixture.h"
@@ -32,6 +32,14 @@ struct HttpReply
         return {};
     }
 };
+
+// The server as linked into the test, in place of the program's module.
+inline RemoteListenerMaker LinkedRemoteServer()
+{
+    return [](RemoteControl &control, RemoteSettings &settings, QString *) {
+        return std::unique_ptr<RemoteListener>(std::make_unique<RemoteServer>(control, settings));
+    };
+}
 
 // Reads one response from `socket`, running the event loop meanwhile.
 inline HttpReply ReadReply(QTcpSocket &socket, int ms = 5000)
@@ -84,6 +92,7 @@ struct RemoteProgram
                 ini.setValue(QStringLiteral("remote/") + it.key(), it.value());
         }
         program = std::make_unique<ProgramFixture>(backend);
+        program->app.setRemoteListeners(LinkedRemoteServer());
         program->start();
         app().link.OpenSplitterPort(1);
         WaitFor([this] { return app().link.isOpen() && app().link.isIdle(); }, 5000);

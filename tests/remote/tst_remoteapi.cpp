@@ -177,6 +177,7 @@ void TestRemoteApi::offUntilSwitchedOn()
         ini.setValue(QStringLiteral("remote/listen"), QStringLiteral("127.0.0.1:0"));
     }
     ProgramFixture program;
+    program.app.setRemoteListeners(LinkedRemoteServer());
     program.start();
     // Not even made while off.
     QVERIFY(!program.app.remoteServer());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "remote/remotelistener.h"
+
 #include <QAbstractHttpServer>
 #include <QJsonObject>
 #include <QList>
@@ -8,29 +10,24 @@
 
 class ConnectionGate;
 class QWebSocket;
-class RemoteControl;
-class RemoteSettings;
 
 // The HTTP and WebSocket API under /api/v1 and the web remote at /, while
 // the settings have it on, at the address they name. Every request passes
 // the gate first (Host, Origin, token, sizes, rates); the events go to
 // every WebSocket client as the state changes.
-class RemoteServer : public QAbstractHttpServer
+class RemoteServer : public QAbstractHttpServer, public RemoteListener
 {
     Q_OBJECT
 public:
     RemoteServer(RemoteControl &control, RemoteSettings &settings, QObject *parent = nullptr);
     ~RemoteServer() override;
 
-    bool isListening() const;
-    // The port listened on, 0 when not.
-    quint16 port() const;
-    // Why it does not listen although it is on; empty otherwise.
-    QString error() const { return m_error; }
-    int eventClients() const { return int(m_clients.size()); }
-
-    // Listens, or stops, as the settings say now.
-    void apply();
+    bool isListening() const override;
+    quint16 port() const override;
+    QString error() const override { return m_error; }
+    int eventClients() const override { return int(m_clients.size()); }
+    void apply() override;
+    void onListeningChanged(std::function<void()> changed) override;
 
 signals:
     // Started, stopped, or failed to start.

@@ -1,10 +1,10 @@
-#include "remote/remoteserver.h"
+#include "server/remoteserver.h"
 
 #include "core/settings/remotesettings.h"
 #include "remote/apirequest.h"
-#include "remote/connectiongate.h"
 #include "remote/remotecontrol.h"
 #include "remote/webpage.h"
+#include "server/connectiongate.h"
 
 #include <QHostAddress>
 #include <QHttpServerRequest>
@@ -100,6 +100,11 @@ RemoteServer::RemoteServer(RemoteControl &control, RemoteSettings &settings, QOb
 RemoteServer::~RemoteServer()
 {
     stop();
+}
+
+void RemoteServer::onListeningChanged(std::function<void()> changed)
+{
+    connect(this, &RemoteServer::listeningChanged, this, std::move(changed));
 }
 
 bool RemoteServer::isListening() const

@@ -1,4 +1,4 @@
-#include "remote/connectiongate.h"
+#include "server/connectiongate.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
