@@ -21,6 +21,17 @@ fi
 debs=("$out"/*.deb)
 [ -f "${debs[0]}" ] || { echo "FAIL: cpack made no .deb:"; echo "$log"; exit 1; }
 
+# The remote control's server travels with the program, where the installed
+# program looks for it, and the package depends on what the module links.
+contents=$(dpkg-deb -c "${debs[0]}")
+grep -q ' \./usr/lib/\(.*/\)\?panomura/modules/panomura-remote\.so$' <<<"$contents" ||
+    { echo "FAIL: the package lacks the remote control's module:"; echo "$contents"; exit 1; }
+depends=$(dpkg-deb -f "${debs[0]}" Depends)
+for library in libqt6network6 libqt6httpserver6 libqt6websockets6; do
+    grep -q "$library" <<<"$depends" ||
+        { echo "FAIL: the package does not depend on $library: $depends"; exit 1; }
+done
+
 # Shown but not failing, the remaining informational tags: no bind-now
 # (lazy binding, as in Debian's default flags) and the .comment section that
 # CPack's plain strip leaves.
