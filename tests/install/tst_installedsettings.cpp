@@ -56,6 +56,22 @@ bool Catches(qint64 pid, int signal)
     return false;
 }
 
+// Sends SIGTERM to the running program and waits for its end, reading the
+// line meanwhile (what is still queued goes out before the end): whether it
+// ended by itself with status 0.
+bool EndsCleanlyOnSigterm(QProcess &process, Pty &pty)
+{
+    if (!Catches(process.processId(), SIGTERM))
+        return false;
+    ::kill(pid_t(process.processId()), SIGTERM);
+    QElapsedTimer timer;
+    timer.start();
+    while (!process.waitForFinished(20) && timer.elapsed() < 10000)
+        pty.readAvailable();
+    return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit
+           && process.exitCode() == 0;
+}
+
 } // namespace
 
 // The program as `cmake --install` puts it under a prefix, run by a user
@@ -216,15 +232,7 @@ void TestInstalledSettings::settingsAndPortsAreRead()
         got += pty.readAvailable(50);
     QVERIFY2(!got.isEmpty(), "nothing came on COM2");
 
-    QVERIFY(Catches(process.processId(), SIGTERM));
-    ::kill(pid_t(process.processId()), SIGTERM);
-    // What is still queued goes out before the end: keep reading.
-    timer.restart();
-    while (!process.waitForFinished(20) && timer.elapsed() < 10000)
-        pty.readAvailable();
-    QCOMPARE(process.state(), QProcess::NotRunning);
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 0);
+    QVERIFY(EndsCleanlyOnSigterm(process, pty));
 
     // The settings are written to the configuration directory; "ports" is
     // written only when the operator saves port names.
@@ -330,13 +338,7 @@ void TestInstalledSettings::remoteControlComesFromItsModule()
         socket.connectToHost(QHostAddress::LocalHost, port);
         QVERIFY(!socket.waitForConnected(500));
     }
-    QVERIFY(Catches(process.processId(), SIGTERM));
-    ::kill(pid_t(process.processId()), SIGTERM);
-    timer.restart();
-    while (!process.waitForFinished(20) && timer.elapsed() < 10000)
-        pty.readAvailable();
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 0);
+    QVERIFY(EndsCleanlyOnSigterm(process, pty));
 }
 
 QTEST_GUILESS_MAIN(TestInstalledSettings)
