@@ -24,7 +24,8 @@ RemoteListenerEntry LoadEntry(QString *error)
     const QString bin = QCoreApplication::applicationDirPath();
     const QStringList places{
         JoinPath(bin, QString::fromLatin1(ModuleName)),
-        JoinPath(bin, QStringLiteral(PANOMURA_MODULE_DIR_FROM_BIN "/") + QString::fromLatin1(ModuleName)),
+        JoinPath(bin, QStringLiteral(PANOMURA_MODULE_DIR_FROM_BIN "/")
+                          + QString::fromLatin1(ModuleName)),
     };
     QStringList reasons;
     for (const QString &place : places) {
@@ -39,7 +40,8 @@ RemoteListenerEntry LoadEntry(QString *error)
             entry = reinterpret_cast<RemoteListenerEntry>(found);
             return entry;
         }
-        reasons << QStringLiteral("%1 has no %2").arg(place, QString::fromLatin1(RemoteListenerEntryName));
+        reasons << QStringLiteral("%1 has no %2")
+                       .arg(place, QString::fromLatin1(RemoteListenerEntryName));
         ::dlclose(module);
     }
     failure = QStringLiteral("the remote control's module cannot be loaded (%1)")

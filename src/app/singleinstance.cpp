@@ -9,9 +9,9 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSocketNotifier>
+#include <QtEndian>
 #include <QThread>
 #include <QTimer>
-#include <QtEndian>
 
 #include <cerrno>
 #include <cstdio>
@@ -201,8 +201,8 @@ bool SingleInstance::handOver(const QString &file, std::chrono::milliseconds pat
     const QDeadlineTimer sending(std::chrono::seconds(1));
     qsizetype sent = 0;
     while (sent < message.size()) {
-        const ssize_t wrote = ::send(fd, message.constData() + sent, size_t(message.size() - sent),
-                                     MSG_NOSIGNAL);
+        const ssize_t wrote
+            = ::send(fd, message.constData() + sent, size_t(message.size() - sent), MSG_NOSIGNAL);
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0 || !WaitFor(fd, POLLOUT, sending))
@@ -227,7 +227,8 @@ void SingleInstance::listen()
     ::unlink(m_socketPath.constData());
     // Only this user may connect; the mode is set while the socket is made.
     const mode_t mask = ::umask(0077);
-    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    const bool bound
+        = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
     ::umask(mask);
     if (!bound || ::listen(fd, 8) != 0) {
         std::fprintf(stderr, "panomura: a later start cannot reach this one: %s\n",
@@ -254,7 +255,8 @@ void SingleInstance::accept()
         // are heard.
         ucred peer{};
         socklen_t size = sizeof peer;
-        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::getuid()) {
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0
+            || peer.uid != ::getuid()) {
             ::close(fd);
             continue;
         }

@@ -8,7 +8,7 @@
 #include <type_traits>
 
 extern "C" Q_DECL_EXPORT RemoteListener *panomura_remote_listener(RemoteControl &control,
-                                                                 RemoteSettings &settings)
+                                                                  RemoteSettings &settings)
 {
     return new RemoteServer(control, settings);
 }

@@ -31,10 +31,13 @@ const QMap<QString, LayerRule> &rules()
         {"serial", {{"core", "serial"}, {"QtCore", "QtSerialPort"}}},
         {"ui", {{"core", "serial", "ui"}, {"QtCore", "QtGui", "QtWidgets", "QtSerialPort"}}},
         {"remote", {{"core", "remote"}, {"QtCore"}}},
-        {"server", {{"core", "remote", "server"}, {"QtCore", "QtNetwork", "QtHttpServer", "QtWebSockets"}}},
+        {"server",
+         {{"core", "remote", "server"}, {"QtCore", "QtNetwork", "QtHttpServer", "QtWebSockets"}}},
         // Not the server, nor the network: the program loads those when the
         // remote control is switched on.
-        {"app", {{"core", "serial", "ui", "remote", "app"}, {"QtCore", "QtGui", "QtWidgets", "QtSerialPort"}}},
+        {"app",
+         {{"core", "serial", "ui", "remote", "app"},
+          {"QtCore", "QtGui", "QtWidgets", "QtSerialPort"}}},
     };
     return table;
 }
@@ -214,8 +217,8 @@ void TestLayers::plantedFaultsAreFound_data()
         << clean + QStringList{"remote/request.cpp", "#include <QTcpSocket>\n"}
         << QStringList{"remote/request.cpp: includes <QTcpSocket> of QtNetwork"};
     QTest::newRow("the application includes the server")
-        << clean + QStringList{"server/http.h", "#include <QTcpServer>\n",
-                               "app/start.cpp", "#include \"server/http.h\"\n#include <QLocalSocket>\n"}
+        << clean + QStringList{"server/http.h", "#include <QTcpServer>\n", "app/start.cpp",
+                               "#include \"server/http.h\"\n#include <QLocalSocket>\n"}
         << QStringList{"app/start.cpp: includes <QLocalSocket> of QtNetwork",
                        "app/start.cpp: includes server/http.h"};
     QTest::newRow("the core includes the remote control")
