@@ -26,14 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     if (longLine == read.error.isEmpty())
         std::abort();
-    // What is written is read back the same, but for a name that grew past
-    // the bound once encoded again (bytes that were no text on the way in).
-    PortMap::Map fits;
-    for (auto it = read.map.cbegin(); it != read.map.cend(); ++it) {
-        if (5 + it.value().trimmed().toLocal8Bit().size() <= MaxLineBytes)
-            fits.insert(it.key(), it.value());
-    }
-    if (PortMap::Parse(PortMap::Format(read.map)).map != fits)
+    // What is written is read back the same. A name goes back to the system
+    // as the bytes it was read from, less the blanks around it, so no line
+    // written can be longer than the one it came from. (Measuring it with
+    // toLocal8Bit() was wrong: that turns each byte kept from a name that
+    // was no UTF-8 into three.)
+    if (PortMap::Parse(PortMap::Format(read.map)).map != read.map)
         std::abort();
     return 0;
 }
