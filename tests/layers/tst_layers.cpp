@@ -1,7 +1,8 @@
 // The source tree keeps its layers: the core uses QtCore alone and includes
 // nothing of the serial port, the windows, the remote control or the
-// application; the serial layer nothing of the windows; and no two folders
-// include each other, directly or round a circle.
+// application; the serial layer nothing of the windows; no two folders
+// include each other, directly or round a circle; and each core folder
+// includes only those below it in the order docs/ARCHITECTURE.md gives.
 
 #include <QDirIterator>
 #include <QFile>
@@ -142,6 +143,71 @@ QStringList layerProblems(const QString &src, const QString &qtHeaders)
     return problems;
 }
 
+// The core folders in their order from docs/ARCHITECTURE.md: the first
+// code block after the heading "The core's order", one folder a line,
+// each line's first word. Empty when the heading or the block is missing.
+QStringList coreOrderFrom(const QString &markdown)
+{
+    const QStringList lines = markdown.split(QLatin1Char('\n'));
+    qsizetype at = 0;
+    while (at < lines.size()
+           && !(lines[at].startsWith(QLatin1Char('#'))
+                && lines[at].contains(QStringLiteral("The core's order"))))
+        ++at;
+    while (at < lines.size() && !lines[at].startsWith(QStringLiteral("```")))
+        ++at;
+    QStringList order;
+    for (++at; at < lines.size() && !lines[at].startsWith(QStringLiteral("```")); ++at) {
+        const QString folder = lines[at].trimmed().section(QLatin1Char(' '), 0, 0);
+        if (!folder.isEmpty())
+            order << folder;
+    }
+    return order;
+}
+
+// Includes of one core folder by another that is not below it in `order`,
+// and core folders that the order does not name, one line each.
+QStringList coreOrderProblems(const QString &src, const QStringList &order)
+{
+    static const QRegularExpression include(
+        QStringLiteral(R"(^\s*#\s*include\s*"(core/[^/"]+)/[^"]+")"),
+        QRegularExpression::MultilineOption);
+    QStringList problems;
+    QSet<QString> unnamed;
+    QDirIterator it(src + QStringLiteral("/core"), {"*.h", "*.cpp"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(src).relativeFilePath(path);
+        const QString folder = relative.section(QLatin1Char('/'), 0, 1);
+        if (!order.contains(folder)) {
+            unnamed.insert(folder);
+            continue;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            problems << relative + QStringLiteral(": cannot be read");
+            continue;
+        }
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto match = include.globalMatch(text); match.hasNext();) {
+            const auto m = match.next();
+            const QString target = m.captured(1);
+            if (target == folder || !order.contains(target))
+                continue;
+            if (order.indexOf(target) < order.indexOf(folder))
+                problems << QStringLiteral(
+                                "%1: includes %2, which stands above %3 in the core's order")
+                                .arg(relative, m.captured(0).section(QLatin1Char('"'), 1, 1),
+                                     folder);
+        }
+    }
+    for (const QString &folder : unnamed)
+        problems << folder + QStringLiteral(": not in the core's order");
+    problems.sort();
+    return problems;
+}
+
 QString qtHeaders()
 {
     return QLibraryInfo::path(QLibraryInfo::HeadersPath);
@@ -164,6 +230,9 @@ private slots:
     void theSourceTreeKeepsItsLayers();
     void plantedFaultsAreFound_data();
     void plantedFaultsAreFound();
+    void theCoreKeepsItsOrder();
+    void plantedFaultsAgainstTheOrderAreFound_data();
+    void plantedFaultsAgainstTheOrderAreFound();
 };
 
 void TestLayers::theSourceTreeKeepsItsLayers()
@@ -217,13 +286,15 @@ void TestLayers::plantedFaultsAreFound_data()
         << clean + QStringList{"remote/request.cpp", "#include <QTcpSocket>\n"}
         << QStringList{"remote/request.cpp: includes <QTcpSocket> of QtNetwork"};
     QTest::newRow("the application includes the server")
-        << clean + QStringList{"server/http.h", "#include <QTcpServer>\n", "app/start.cpp",
-                               "#include \"server/http.h\"\n#include <QLocalSocket>\n"}
+        << clean
+               + QStringList{"server/http.h", "#include <QTcpServer>\n", "app/start.cpp",
+                             "#include \"server/http.h\"\n#include <QLocalSocket>\n"}
         << QStringList{"app/start.cpp: includes <QLocalSocket> of QtNetwork",
                        "app/start.cpp: includes server/http.h"};
     QTest::newRow("the core includes the remote control")
-        << clean + QStringList{"remote/server.h", "#include \"core/wall/model.h\"\n",
-                               "core/wall/state.cpp", "#include \"remote/server.h\"\n"}
+        << clean
+               + QStringList{"remote/server.h", "#include \"core/wall/model.h\"\n",
+                             "core/wall/state.cpp", "#include \"remote/server.h\"\n"}
         << QStringList{"circle: core/wall -> remote -> core/wall",
                        "core/wall/state.cpp: includes remote/server.h"};
     QTest::newRow("a circle of three ui folders")
@@ -241,6 +312,61 @@ void TestLayers::plantedFaultsAreFound()
     for (qsizetype i = 0; i + 1 < files.size(); i += 2)
         QVERIFY(plant(dir, files[i], files[i + 1].toUtf8()));
     QCOMPARE(layerProblems(dir.path(), qtHeaders()), problems);
+}
+
+void TestLayers::theCoreKeepsItsOrder()
+{
+    QFile doc(QStringLiteral(PANOMURA_SOURCE_DIR "/docs/ARCHITECTURE.md"));
+    QVERIFY(doc.open(QIODevice::ReadOnly));
+    const QStringList order = coreOrderFrom(QString::fromUtf8(doc.readAll()));
+    QVERIFY(order.contains(QStringLiteral("core/wall")));
+    QVERIFY(order.contains(QStringLiteral("core/common")));
+    const QStringList problems
+        = coreOrderProblems(QStringLiteral(PANOMURA_SOURCE_DIR "/src"), order);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+void TestLayers::plantedFaultsAgainstTheOrderAreFound_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("problems");
+    const QString doc = QStringLiteral("# Architecture\n\n## The core's order\n\nText.\n\n```\n"
+                                       "core/line      frames\n"
+                                       "core/wall      the model\n"
+                                       "core/common\n```\n\n```\ncore/other\n```\n");
+    const QStringList clean{"docs.md",
+                            doc,
+                            "core/common/a.h",
+                            "#include <QString>\n",
+                            "core/wall/model.h",
+                            "#include \"core/common/a.h\"\n",
+                            "core/line/frames.h",
+                            "#include \"core/wall/model.h\"\n#include \"core/common/a.h\"\n"};
+    QTest::newRow("clean") << clean << QStringList{};
+    QTest::newRow("an arrow the wrong way")
+        << clean + QStringList{"core/wall/editor.cpp", "#include \"core/line/frames.h\"\n"}
+        << QStringList{"core/wall/editor.cpp: includes core/line/frames.h, which stands above "
+                       "core/wall in the core's order"};
+    QTest::newRow("the lowest folder includes the highest")
+        << clean + QStringList{"core/common/b.cpp", "  #  include \"core/line/frames.h\"\n"}
+        << QStringList{"core/common/b.cpp: includes core/line/frames.h, which stands above "
+                       "core/common in the core's order"};
+    QTest::newRow("a folder the order does not name")
+        << clean + QStringList{"core/other/x.h", "#include \"core/common/a.h\"\n"}
+        << QStringList{"core/other: not in the core's order"};
+}
+
+void TestLayers::plantedFaultsAgainstTheOrderAreFound()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, problems);
+    QTemporaryDir dir;
+    for (qsizetype i = 0; i + 1 < files.size(); i += 2)
+        QVERIFY(plant(dir, files[i], files[i + 1].toUtf8()));
+    QFile doc(dir.filePath(QStringLiteral("docs.md")));
+    QVERIFY(doc.open(QIODevice::ReadOnly));
+    QCOMPARE(coreOrderProblems(dir.path(), coreOrderFrom(QString::fromUtf8(doc.readAll()))),
+             problems);
 }
 
 QTEST_GUILESS_MAIN(TestLayers)
