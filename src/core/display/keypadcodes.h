@@ -65,7 +65,7 @@ QByteArray Bytes(Key key);
 // The keypad key a key of the keyboard (a Qt::Key) presses: Space is
 // "Menu", Home "Enter", Backspace "Return", Up "8", Down "2", and the digit
 // keys of the main keyboard their digits. The digits of the numeric keypad
-// are other keys to the monitors' users and press nothing.
+// are other keys and press nothing.
 std::optional<Key> ForKeyboard(int qtKey, bool numericKeypad);
 
 } // namespace KeypadCodes
