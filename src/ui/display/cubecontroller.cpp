@@ -1,6 +1,8 @@
 #include "ui/display/cubecontroller.h"
 
-#include "core/common/conversions.h"
+#include "core/display/cubeline.h"
+#include "core/display/cubenumbers.h"
+#include "core/display/cubeoptions.h"
 #include "core/line/lineowner.h"
 #include "core/line/link.h"
 #include "ui/display/spinbutton.h"
@@ -18,14 +20,6 @@
 #include <QTabWidget>
 
 namespace {
-
-QStringList Items(std::initializer_list<const char *> items)
-{
-    QStringList out;
-    for (const char *item : items)
-        out << QString::fromLatin1(item);
-    return out;
-}
 
 // A drop-down list that takes only its own items, with its label above.
 QComboBox *List(QWidget *parent, const char *name, const QStringList &items, const QRect &rect,
@@ -53,10 +47,10 @@ QPushButton *Button(QWidget *parent, const char *name, const QString &caption, c
     return button;
 }
 
-RadioGroup *Options(QWidget *parent, const char *name, const QString &caption, Cube::Table items,
+RadioGroup *Options(QWidget *parent, const char *name, const QString &caption, Cube::Option option,
                     const QRect &rect)
 {
-    auto *group = new RadioGroup(caption, Cube::Labels(items), parent);
+    auto *group = new RadioGroup(caption, Cube::Labels(Cube::OptionItems(option)), parent);
     group->setObjectName(QString::fromLatin1(name));
     group->setGeometry(rect);
     return group;
@@ -81,35 +75,25 @@ SpinButton *Spin(QWidget *parent, const char *name, const QString &accessible, c
     return spin;
 }
 
-// Plain decimal back into the edit; anything that is no number, and a
-// negative one (no cube, row or column has one), becomes "0". Written only
-// when it differs, so the change it causes ends here.
-void Normalise(QLineEdit *edit)
-{
-    const Converted<qint32> number = StrToInt(edit->text());
-    const QString text
-        = number.ok() && number.value > 0 ? QString::number(number.value) : QStringLiteral("0");
-    if (text != edit->text())
-        edit->setText(text);
-}
-
 void NormaliseOnChange(QLineEdit *edit)
 {
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { Normalise(edit); });
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {
+        // Written only when it differs, so the change it causes ends here.
+        if (const QString text = Cube::Normalised(edit->text()); text != edit->text())
+            edit->setText(text);
+    });
 }
 
-// Up to `top` at most, down to 0 at least; each arrow looks at its own
-// edit only.
-void StepOnSpin(SpinButton *spin, QLineEdit *edit, int top)
+// Each arrow looks at its own edit only.
+void StepOnSpin(SpinButton *spin, QLineEdit *edit, Cube::Number number)
 {
-    QObject::connect(spin, &SpinButton::steppedUp, edit, [edit, top] {
-        const qint64 next = qint64(StrToInt(edit->text()).value) + 1;
-        edit->setText(next > top ? QString::number(top) : QString::number(next));
-    });
-    QObject::connect(spin, &SpinButton::steppedDown, edit, [edit] {
-        const qint64 next = qint64(StrToInt(edit->text()).value) - 1;
-        edit->setText(next < 0 ? QStringLiteral("0") : QString::number(next));
-    });
+    for (const auto &[signal, adjustment] :
+         {std::pair{&SpinButton::steppedUp, Cube::Adjustment::Up},
+          std::pair{&SpinButton::steppedDown, Cube::Adjustment::Down}}) {
+        QObject::connect(spin, signal, edit, [edit, number, adjustment = adjustment] {
+            edit->setText(Cube::Stepped(number, edit->text(), adjustment));
+        });
+    }
 }
 
 } // namespace
@@ -117,7 +101,7 @@ void StepOnSpin(SpinButton *spin, QLineEdit *edit, int top)
 CubeController::CubeController(Link &link, LineOwner &line, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_link(link), m_line(line)
+      m_link(link), m_line(line), m_commands(link, line)
 {
     setObjectName(QStringLiteral("Tpioneer"));
     setWindowTitle(QStringLiteral("Pioneer Cube controller"));
@@ -153,10 +137,11 @@ void CubeController::sendOnChoice(QComboBox *list, ChoiceCommand command)
             [this, list, command] { send(command(address(), list->currentIndex())); });
 }
 
-void CubeController::sendOnChoice(RadioGroup *group, ChoiceCommand command)
+void CubeController::sendOnChoice(RadioGroup *group, Cube::Option option)
 {
-    connect(group, &RadioGroup::itemIndexChanged, this,
-            [this, group, command] { send(command(address(), group->itemIndex())); });
+    connect(group, &RadioGroup::itemIndexChanged, this, [this, group, option] {
+        send(Cube::OptionCommand(option, address(), group->itemIndex()));
+    });
 }
 
 void CubeController::adjustOnClick(QPushButton *up, QPushButton *down, QComboBox *parameter,
@@ -174,10 +159,10 @@ void CubeController::adjustOnClick(QPushButton *up, QPushButton *down, QComboBox
 
 void CubeController::buildInitialization(QWidget *page)
 {
-    const QStringList ports = Items({"COM1", "COM2", "COM3", "COM4"});
-    m_port = List(page, "Seriale", ports, {8, 22, 80, 22}, QStringLiteral("Serial Port"));
-    m_rate = List(page, "Baud_Rate", Items({"1200", "2400", "4800", "9600", "19200"}),
-                  {96, 22, 80, 22}, QStringLiteral("Baud Rate"));
+    m_port
+        = List(page, "Seriale", Cube::PortItems(), {8, 22, 80, 22}, QStringLiteral("Serial Port"));
+    m_rate
+        = List(page, "Baud_Rate", Cube::RateItems(), {96, 22, 80, 22}, QStringLiteral("Baud Rate"));
     m_input = List(page, "Input", Cube::Labels(Cube::Inputs()), {184, 22, 80, 22},
                    QStringLiteral("Input"));
     m_standard = List(page, "Standard", Cube::Labels(Cube::Standards()), {272, 22, 80, 22},
@@ -190,17 +175,18 @@ void CubeController::buildInitialization(QWidget *page)
     sendOnChoice(m_standard, &Cube::VideoStandard);
     sendOnChoice(m_userMemory, &Cube::UserMemory);
 
-    m_mode = Options(page, "Modalita", QStringLiteral("Mode"), Cube::Modes(), {8, 54, 122, 62});
+    m_mode
+        = Options(page, "Modalita", QStringLiteral("Mode"), Cube::Option::Mode, {8, 54, 122, 62});
     m_lightCorrection = Options(page, "Corrluce", QStringLiteral("Light Correction"),
-                                Cube::LightCorrections(), {138, 54, 122, 62});
+                                Cube::Option::LightCorrection, {138, 54, 122, 62});
     m_combination = Options(page, "Combination", QStringLiteral("Combination"),
-                            Cube::Combinations(), {268, 54, 122, 62});
-    m_colorMode = Options(page, "Colormode", QStringLiteral("Color Mode"), Cube::ColorModes(),
+                            Cube::Option::Combination, {268, 54, 122, 62});
+    m_colorMode = Options(page, "Colormode", QStringLiteral("Color Mode"), Cube::Option::ColorMode,
                           {398, 54, 122, 62});
-    sendOnChoice(m_mode, &Cube::Mode);
-    sendOnChoice(m_lightCorrection, &Cube::LightCorrection);
-    sendOnChoice(m_combination, &Cube::Combination);
-    sendOnChoice(m_colorMode, &Cube::ColorMode);
+    sendOnChoice(m_mode, Cube::Option::Mode);
+    sendOnChoice(m_lightCorrection, Cube::Option::LightCorrection);
+    sendOnChoice(m_combination, Cube::Option::Combination);
+    sendOnChoice(m_colorMode, Cube::Option::ColorMode);
 
     auto *abl = new QGroupBox(QStringLiteral("ABL"), page);
     abl->setObjectName(QStringLiteral("ABLGroup"));
@@ -231,8 +217,8 @@ void CubeController::buildInitialization(QWidget *page)
     auto *columnSpin = Spin(address, "SpinButton3", columnLabel->text(), {106, 48, 16, 22});
     NormaliseOnChange(m_rows);
     NormaliseOnChange(m_columns);
-    StepOnSpin(rowSpin, m_rows, 9);
-    StepOnSpin(columnSpin, m_columns, 9);
+    StepOnSpin(rowSpin, m_rows, Cube::Number::Rows);
+    StepOnSpin(columnSpin, m_columns, Cube::Number::Columns);
     connect(Button(address, "Button1", QStringLiteral("Set Cube"), {8, 80, 114, 30}),
             &QPushButton::clicked, this, &CubeController::assignAddresses);
 }
@@ -259,14 +245,14 @@ void CubeController::buildMain(QWidget *page)
                 [this, command = command] { send(command(address())); });
     }
 
-    m_color = Options(page, "Colorpow", QStringLiteral("Color"), Cube::ColorSwitches(),
+    m_color = Options(page, "Colorpow", QStringLiteral("Color"), Cube::Option::Color,
                       {8, 124, 122, 62});
-    m_videoMute = Options(page, "Videomute", QStringLiteral("Videomute"), Cube::VideoMutes(),
+    m_videoMute = Options(page, "Videomute", QStringLiteral("Videomute"), Cube::Option::VideoMute,
                           {138, 124, 122, 62});
-    m_osd = Options(page, "OSD", QStringLiteral("OSD"), Cube::OsdDisplays(), {268, 124, 122, 62});
-    sendOnChoice(m_color, &Cube::ColorOnOff);
-    sendOnChoice(m_videoMute, &Cube::VideoMute);
-    sendOnChoice(m_osd, &Cube::OsdDisplay);
+    m_osd = Options(page, "OSD", QStringLiteral("OSD"), Cube::Option::Osd, {268, 124, 122, 62});
+    sendOnChoice(m_color, Cube::Option::Color);
+    sendOnChoice(m_videoMute, Cube::Option::VideoMute);
+    sendOnChoice(m_osd, Cube::Option::Osd);
 }
 
 void CubeController::buildGeometries(QWidget *page)
@@ -355,52 +341,51 @@ void CubeController::buildCubeNumber()
     m_cubeNumberSpin = Spin(group, "incdecproiett", QStringLiteral("Cube No."), {66, 44, 16, 22});
     connect(m_allCubes, &QCheckBox::toggled, this, &CubeController::enableCubeNumber);
     NormaliseOnChange(m_cubeNumber);
-    StepOnSpin(m_cubeNumberSpin, m_cubeNumber, 99);
+    StepOnSpin(m_cubeNumberSpin, m_cubeNumber, Cube::Number::Cube);
     group->raise();
 }
 
 void CubeController::setInitialChoices()
 {
     m_cubeNumber->setText(QStringLiteral("0"));
-    m_port->setCurrentIndex(1);
-    m_rate->setCurrentIndex(2);
+    m_port->setCurrentIndex(Cube::FirstPortItem);
+    m_rate->setCurrentIndex(Cube::FirstRateItem);
     for (QComboBox *list :
          {m_input, m_standard, m_userMemory, m_ablParameter, m_ablStep, m_mainParameter, m_mainStep,
           m_horizontalParameter, m_horizontalStep, m_verticalParameter, m_verticalStep,
           m_rgbParameter, m_rgbStep, m_point})
         list->setCurrentIndex(0);
     m_quiet = true;
-    for (const FirstChoice &choice : firstChoices())
-        (this->*choice.group)->setItemIndex(choice.index);
+    for (const Cube::FirstChoice &choice : Cube::FirstChoices())
+        optionGroup(choice.option)->setItemIndex(choice.index);
     m_quiet = false;
     m_pages->setCurrentIndex(2);
 }
 
-const std::array<CubeController::FirstChoice, 7> &CubeController::firstChoices()
+RadioGroup *CubeController::optionGroup(Cube::Option option) const
 {
-    // In the order the cubes are told of them.
-    static const std::array<FirstChoice, 7> choices{{
-        {&CubeController::m_mode, &Cube::Mode, 0},
-        {&CubeController::m_lightCorrection, &Cube::LightCorrection, 1},
-        {&CubeController::m_combination, &Cube::Combination, 1},
-        {&CubeController::m_colorMode, &Cube::ColorMode, 0},
-        {&CubeController::m_color, &Cube::ColorOnOff, 0},
-        {&CubeController::m_videoMute, &Cube::VideoMute, 1},
-        {&CubeController::m_osd, &Cube::OsdDisplay, 0},
-    }};
-    return choices;
+    switch (option) {
+    case Cube::Option::Mode:
+        return m_mode;
+    case Cube::Option::LightCorrection:
+        return m_lightCorrection;
+    case Cube::Option::Combination:
+        return m_combination;
+    case Cube::Option::ColorMode:
+        return m_colorMode;
+    case Cube::Option::Color:
+        return m_color;
+    case Cube::Option::VideoMute:
+        return m_videoMute;
+    case Cube::Option::Osd:
+        return m_osd;
+    }
+    return nullptr;
 }
 
 QByteArrayList CubeController::startUpCommands()
 {
-    // The window's first address: one cube, number 0.
-    const QString address = Cube::Address(false, QStringLiteral("0"));
-    QByteArrayList commands;
-    for (const FirstChoice &choice : firstChoices()) {
-        if (const QByteArray command = choice.command(address, choice.index); !command.isEmpty())
-            commands << command;
-    }
-    return commands;
+    return Cube::StartUpCommands();
 }
 
 QString CubeController::address() const
@@ -410,14 +395,13 @@ QString CubeController::address() const
 
 void CubeController::send(const QByteArray &command)
 {
-    if (!command.isEmpty() && !m_quiet)
-        m_link.SendText(command);
+    send(QByteArrayList{command});
 }
 
 void CubeController::send(const QByteArrayList &commands)
 {
-    for (const QByteArray &command : commands)
-        send(command);
+    if (!m_quiet)
+        m_commands.sendCubeCommands(commands);
 }
 
 Cube::Colours CubeController::colours() const
@@ -446,8 +430,7 @@ void CubeController::showEvent(QShowEvent *event)
 
 void CubeController::showOpenPort()
 {
-    const int port = m_link.CurrentPort;
-    m_port->setCurrentIndex(port >= 1 && port <= m_port->count() ? port - 1 : -1);
+    m_port->setCurrentIndex(Cube::PortItem(m_link.CurrentPort));
 }
 
 void CubeController::takeLine()
@@ -458,9 +441,11 @@ void CubeController::takeLine()
 
 void CubeController::reopenLine()
 {
-    if (m_rate->currentIndex() < 0)
+    const std::optional<Cube::LineChoice> chosen
+        = Cube::ChosenLine(m_port->currentIndex(), m_rate->currentIndex());
+    if (!chosen)
         return;
-    m_line.takeForCubes(m_port->currentIndex() + 1, m_rate->currentText().toInt());
+    m_line.takeForCubes(chosen->port, chosen->rate);
     showOpenPort();
 }
 
@@ -494,7 +479,7 @@ void CubeController::switchChannel(Cube::Colour colour, const QCheckBox *box)
 
 void CubeController::assignAddresses()
 {
-    send(Cube::AssignAddresses(StrToInt(m_rows->text()).value, StrToInt(m_columns->text()).value));
+    send(Cube::AssignAddresses(m_rows->text(), m_columns->text()));
 }
 
 void CubeController::enableCubeNumber()

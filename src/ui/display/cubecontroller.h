@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/display/commands/displaycommands.h"
+#include "core/display/cubeoptions.h"
 #include "core/display/cubeprotocol.h"
 
 #include <QDialog>
-
-#include <array>
 
 class LineOwner;
 class Link;
@@ -51,18 +51,11 @@ private:
     void buildRgb(QWidget *page);
     void buildCubeNumber();
     void setInitialChoices();
-    // The option groups that start with a choice the cubes are told of.
-    struct FirstChoice
-    {
-        RadioGroup *CubeController::*group;
-        QByteArray (*command)(const QString &address, int index);
-        int index;
-    };
-    static const std::array<FirstChoice, 7> &firstChoices();
+    RadioGroup *optionGroup(Cube::Option option) const;
 
     // Choosing an item of the list or group sends its command.
     void sendOnChoice(QComboBox *list, ChoiceCommand command);
-    void sendOnChoice(RadioGroup *group, ChoiceCommand command);
+    void sendOnChoice(RadioGroup *group, Cube::Option option);
     // The "UP" and "DOWN" buttons send the adjustment of the parameter and
     // step the two lists show.
     void adjustOnClick(QPushButton *up, QPushButton *down, QComboBox *parameter, QComboBox *step,
@@ -90,6 +83,7 @@ private:
 
     Link &m_link;
     LineOwner &m_line;
+    DisplayCommands m_commands;
     // While the first choices are made: they were sent at start already.
     bool m_quiet = false;
 

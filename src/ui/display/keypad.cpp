@@ -1,6 +1,5 @@
 #include "ui/display/keypad.h"
 
-#include "core/line/link.h"
 #include "ui/toolkit/classicfont.h"
 
 #include <QGuiApplication>
@@ -10,44 +9,46 @@
 
 namespace {
 
-// What a button writes: its tag alone, or ESC "[" "1" tag "~".
-enum class Sends { Tag, EscapeSequence };
+using KeypadCodes::Key;
 
-struct Key
+// Where a key sits on the window.
+struct Place
 {
-    const char *name;
-    const char *caption;
-    int tag;
-    Sends sends;
+    Key key;
     int row;
     int column;
     int span;
 };
 
 // Laid out like the remote control: five columns, the last one wider.
-constexpr Key Keys[] = {
-    {"but7", "7", 55, Sends::Tag, 0, 0, 1},
-    {"but8", "8", 56, Sends::Tag, 0, 1, 1},
-    {"but9", "9", 57, Sends::Tag, 0, 2, 1},
-    {"Button8", "+", 42, Sends::Tag, 0, 3, 1},
-    {"return", "Return", 47, Sends::Tag, 0, 4, 1},
-    {"but4", "4", 52, Sends::Tag, 1, 0, 1},
-    {"but5", "5", 53, Sends::Tag, 1, 1, 1},
-    {"but6", "6", 54, Sends::Tag, 1, 2, 1},
-    {"menu", "Menu", 53, Sends::EscapeSequence, 1, 4, 1},
-    {"but1", "1", 49, Sends::Tag, 2, 0, 1},
-    {"but2", "2", 50, Sends::Tag, 2, 1, 1},
-    {"but3", "3", 51, Sends::Tag, 2, 2, 1},
-    {"Button12", "-", 45, Sends::Tag, 2, 3, 1},
-    {"enter", "Enter", 13, Sends::Tag, 2, 4, 1},
-    // The monitors take a space for the digit 0.
-    {"but0", "0", 32, Sends::Tag, 3, 1, 1},
-    {"Button15", "Text Off", 8, Sends::Tag, 3, 2, 2},
-    {"Button20", "Pattern Select", 52, Sends::EscapeSequence, 4, 0, 2},
-    {"Button25", "Pattern On/Off", 57, Sends::EscapeSequence, 4, 3, 2},
-    {"Button22", "R", 54, Sends::EscapeSequence, 5, 0, 1},
-    {"Button23", "G", 55, Sends::EscapeSequence, 5, 2, 1},
-    {"Button24", "B", 56, Sends::EscapeSequence, 5, 4, 1},
+constexpr Place Places[] = {
+    // 7 8 9 + Return
+    {Key::Seven, 0, 0, 1},
+    {Key::Eight, 0, 1, 1},
+    {Key::Nine, 0, 2, 1},
+    {Key::Plus, 0, 3, 1},
+    {Key::Return, 0, 4, 1},
+    // 4 5 6 . Menu
+    {Key::Four, 1, 0, 1},
+    {Key::Five, 1, 1, 1},
+    {Key::Six, 1, 2, 1},
+    {Key::Menu, 1, 4, 1},
+    // 1 2 3 - Enter
+    {Key::One, 2, 0, 1},
+    {Key::Two, 2, 1, 1},
+    {Key::Three, 2, 2, 1},
+    {Key::Minus, 2, 3, 1},
+    {Key::Enter, 2, 4, 1},
+    // . 0 Text Off
+    {Key::Zero, 3, 1, 1},
+    {Key::TextOff, 3, 2, 2},
+    // Pattern Select, Pattern On/Off
+    {Key::PatternSelect, 4, 0, 2},
+    {Key::PatternOnOff, 4, 3, 2},
+    // R G B
+    {Key::Red, 5, 0, 1},
+    {Key::Green, 5, 2, 1},
+    {Key::Blue, 5, 4, 1},
 };
 
 constexpr int Margin = 8;
@@ -56,7 +57,7 @@ constexpr int LastWidth = 76;
 constexpr int Height = 30;
 constexpr int Gap = 4;
 
-QRect Place(const Key &key)
+QRect Geometry(const Place &key)
 {
     const int x = Margin + key.column * (Width + Gap);
     int w = key.span * Width + (key.span - 1) * Gap;
@@ -70,7 +71,7 @@ QRect Place(const Key &key)
 Keypad::Keypad(Link &link, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_link(link)
+      m_commands(link)
 {
     setObjectName(QStringLiteral("Tmonctrls"));
     setWindowTitle(QStringLiteral("Controllo remoto"));
@@ -79,65 +80,26 @@ Keypad::Keypad(Link &link, QWidget *parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    for (const Key &key : Keys) {
+    for (const Place &place : Places) {
+        const KeypadCodes::Button &key = KeypadCodes::ButtonOf(place.key);
         auto *b = new QPushButton(QString::fromLatin1(key.caption), this);
         b->setObjectName(QString::fromLatin1(key.name));
         b->setAccessibleName(b->text());
-        b->setProperty("Tag", key.tag);
+        b->setProperty("Tag", int(key.code));
         b->setAutoDefault(false);
-        b->setGeometry(Place(key));
+        b->setGeometry(Geometry(place));
         b->installEventFilter(this);
-        if (key.sends == Sends::EscapeSequence)
-            connect(b, &QPushButton::clicked, this, [this, b] { sendEscapeSequence(b); });
-        else
-            connect(b, &QPushButton::clicked, this, [this, b] { sendTag(b); });
+        connect(b, &QPushButton::clicked, this, [this, k = place.key] { m_commands.sendKey(k); });
     }
     installEventFilter(this);
 }
 
-QPushButton *Keypad::button(const char *name) const
-{
-    return findChild<QPushButton *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
-}
-
-void Keypad::write(qsizetype count)
-{
-    m_link.SendText(QByteArray(m_buffer.data(), count), Link::Content::KeypadCode);
-}
-
-void Keypad::sendTag(const QPushButton *key)
-{
-    m_buffer[0] = char(key->property("Tag").toInt() & 0xFF);
-    write(1);
-}
-
-void Keypad::sendEscapeSequence(const QPushButton *key)
-{
-    m_buffer = {'\x1B', '[', '1', char(key->property("Tag").toInt() & 0xFF), '~'};
-    write(5);
-}
-
 void Keypad::pressMappedButton(QKeyEvent *event)
 {
-    const char *name = nullptr;
-    const int key = event->key();
-    if (key == Qt::Key_Space)
-        name = "menu";
-    else if (key == Qt::Key_Home)
-        name = "enter";
-    else if (key == Qt::Key_Backspace)
-        name = "return";
-    else if (key == Qt::Key_Up)
-        name = "but8";
-    else if (key == Qt::Key_Down)
-        name = "but2";
-    else if (key >= Qt::Key_0 && key <= Qt::Key_9 && !(event->modifiers() & Qt::KeypadModifier)) {
-        static constexpr const char *digits[]
-            = {"but0", "but1", "but2", "but3", "but4", "but5", "but6", "but7", "but8", "but9"};
-        name = digits[key - Qt::Key_0];
-    }
-    if (name) {
-        if (QPushButton *b = button(name))
+    if (const std::optional<KeypadCodes::Key> key
+        = KeypadCodes::ForKeyboard(event->key(), event->modifiers().testFlag(Qt::KeypadModifier))) {
+        const QString name = QString::fromLatin1(KeypadCodes::ButtonOf(*key).name);
+        if (auto *b = findChild<QPushButton *>(name, Qt::FindDirectChildrenOnly))
             b->click();
     }
     event->accept();
