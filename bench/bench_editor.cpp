@@ -71,13 +71,14 @@ int main(int argc, char **argv)
     QApplication qapp(argc, argv);
     NullBackend backend;
     SilentBoxes boxes;
-    Application app(boxes, backend);
+    ProgramObjects objects(boxes, backend);
+    Application app(objects);
     app.createWindows();
-    app.link.OpenSplitterPort(1);
+    objects.link.OpenSplitterPort(1);
     app.mainWindow()->notebook()->setCurrentIndex(0);
     EditWallPage *page = app.mainWindow()->editWallPage();
     WorkspaceView *workspace = page->workspace();
-    WallModel &model = app.model;
+    WallModel &model = objects.model;
 
     // 64 devices, 16 screens each, tiled over the workspace.
     while (model.count() < 64)

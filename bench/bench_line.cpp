@@ -111,7 +111,8 @@ struct Bench
     QtSerialBackend serial;
     SwitchableBackend backend{serial};
     SilentBoxes boxes;
-    Application app{boxes, backend};
+    ProgramObjects objects{boxes, backend};
+    Application app{objects};
     std::unique_ptr<PacedReader> reader;
     bool ok = false;
 
@@ -119,25 +120,25 @@ struct Bench
     {
         qputenv("PANOMURA_COM1", QFile::encodeName(pty.slavePath()));
         app.createWindows();
-        app.link.OpenSplitterPort(1);
-        while (app.model.count() < devices)
-            app.model.createWall();
-        for (int d = 0; d < app.model.count(); ++d) {
-            TWall &wall = app.model.wall(d);
+        objects.link.OpenSplitterPort(1);
+        while (objects.model.count() < devices)
+            objects.model.createWall();
+        for (int d = 0; d < objects.model.count(); ++d) {
+            TWall &wall = objects.model.wall(d);
             for (int n = 0; n < 4; ++n) {
-                app.model.showOutput(wall, n);
-                app.model.moveOutput(wall, n, {(d % 12) * 64 + (n % 2) * 32, (d / 12) * 48 + (n / 2) * 24});
+                objects.model.showOutput(wall, n);
+                objects.model.moveOutput(wall, n, {(d % 12) * 64 + (n % 2) * 32, (d / 12) * 48 + (n / 2) * 24});
             }
         }
         settle();
         pty.readAvailable(50);
         reader = std::make_unique<PacedReader>(pty.masterFd(), BytesPerSecond);
-        ok = pty.ok() && app.link.isOpen();
+        ok = pty.ok() && objects.link.isOpen();
     }
 
     void settle()
     {
-        WaitFor([this] { return app.link.isIdle() && serial.bytesPending() == 0; }, 300000);
+        WaitFor([this] { return objects.link.isIdle() && serial.bytesPending() == 0; }, 300000);
         if (reader)
             reader->waitQuiet(1000, 300000);
     }
@@ -182,7 +183,7 @@ int main(int argc, char *argv[])
     }
     MainWindow *window = bench.app.mainWindow();
     EditWallPage *editWall = window->editWallPage();
-    const QByteArray refresh = RefreshBytes(bench.app.model.devices());
+    const QByteArray refresh = RefreshBytes(bench.objects.model.devices());
     const PresetEntry &m1 = PresetTable[8];
     std::printf("%d devices, a full refresh is %lld bytes (%.2f s of line); far end %d bytes/s\n",
                 devices, static_cast<long long>(refresh.size()), LineSeconds(refresh.size()),
@@ -194,7 +195,7 @@ int main(int argc, char *argv[])
         // A screen of the first device dragged 40 pixels to the right.
         window->notebook()->setCurrentWidget(editWall);
         WorkspaceView *workspace = editWall->workspace();
-        const TMonitor &screen = bench.app.model.wall(0).output(0);
+        const TMonitor &screen = bench.objects.model.wall(0).output(0);
         const QPoint from(screen.Left + 8, screen.Top + 8);
         // Every frame of a drop is needed: none replaces another.
         bench.measure("drag and drop of one screen", -1, [&] {

@@ -50,9 +50,10 @@ int main(int argc, char **argv)
     qputenv("PANOMURA_COM1", pty.slavePath().toLocal8Bit());
     QtSerialBackend backend;
     CountingBoxes boxes;
-    Application app(boxes, backend);
+    ProgramObjects objects(boxes, backend);
+    Application app(objects);
     app.createWindows();
-    app.link.OpenSplitterPort(1);
+    objects.link.OpenSplitterPort(1);
 
     // Three preset items of 2, 5 and 3 seconds: 3, 6 and 4 ticks each.
     SequencePage *page = app.mainWindow()->sequencePage();

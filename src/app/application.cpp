@@ -1,9 +1,13 @@
 #include "app/application.h"
 
+#include "app/ondemanddialogs.h"
 #include "app/remotemodule.h"
 #include "core/effects/effectfiles.h"
 #include "core/sequence/sequencerunner.h"
+#include "core/settings/setupfile.h"
 #include "core/simulator/simulation.h"
+#include "core/startup/portchoice.h"
+#include "core/startup/startup.h"
 #include "remote/remotecontrol.h"
 #include "ui/adjust/groupdialog.h"
 #include "ui/adjust/monitordialog.h"
@@ -27,9 +31,8 @@
 
 #include <cstdio>
 
-Application::Application(MessageBoxes &shownBoxes, PortBackend &backend, ColorChooser *colors)
-    : boxes(shownBoxes), link(backend, boxes), lineOwner(link), splitter(link), sequence(boxes),
-      sequencePlayer(sequence, splitter, document, boxes), m_boxes(boxes),
+Application::Application(ProgramObjects &objects, ColorChooser *colors)
+    : m_objects(objects), m_boxes(objects.boxes),
       m_ownColors(colors ? nullptr : std::make_unique<QtColorChooser>()),
       m_colors(colors ? colors : m_ownColors.get()), m_makeRemoteListener(RemoteModule())
 {}
@@ -44,86 +47,97 @@ Application::~Application() = default;
 void Application::createWindows()
 {
     // The default file's directory starts as the current one.
-    preferences.setDefaultDirectory(QDir::currentPath());
+    m_objects.preferences.setDefaultDirectory(QDir::currentPath());
     m_places = std::make_unique<WindowPlaces>(m_placesFile);
-    m_mainWindow = std::make_unique<MainWindow>(model, sequence, sequencePlayer, link, splitter,
-                                                document, preferences, m_boxes);
+    m_mainWindow = std::make_unique<MainWindow>(
+        m_objects.model, m_objects.sequence, m_objects.sequencePlayer, m_objects.link,
+        m_objects.splitter, m_objects.document, m_objects.preferences, m_boxes);
     m_mainWindow->setWindowPlaces(m_places.get());
+    m_dialogs = std::make_unique<OnDemandDialogs>(m_objects, *m_mainWindow, *m_places, m_hints);
     // Every change of the workspace is a step, from the first load on.
-    m_mainWindow->setHistory(&history);
-    monitorAdjuster.setHistory(&history);
-    groupAdjuster.setHistory(&history);
+    m_mainWindow->setHistory(&m_objects.history);
+    m_objects.monitorAdjuster.setHistory(&m_objects.history);
+    m_objects.groupAdjuster.setHistory(&m_objects.history);
     // The open dialog shows the values a step put back.
-    QObject::connect(&history, &WorkspaceHistory::restored, &monitorAdjuster, [this] {
-        if (monitorAdjuster.monitor())
-            monitorAdjuster.setMonitor(monitorAdjuster.monitor());
-    });
+    QObject::connect(
+        &m_objects.history, &WorkspaceHistory::restored, &m_objects.monitorAdjuster, [this] {
+            if (m_objects.monitorAdjuster.monitor())
+                m_objects.monitorAdjuster.setMonitor(m_objects.monitorAdjuster.monitor());
+        });
     connectPreferences();
     m_mainWindow->editWallPage()->setColorChooser(m_colors);
     // Before the creation steps, which may load the default effect.
     EditWallPage *editWall = m_mainWindow->editWallPage();
-    m_effectFiles = std::make_unique<EffectFiles>(model, splitter, document, m_boxes);
-    m_effectFiles->setHistory(&history);
+    m_effectFiles = std::make_unique<EffectFiles>(m_objects.model, m_objects.splitter,
+                                                  m_objects.document, m_boxes);
+    m_effectFiles->setHistory(&m_objects.history);
     m_mainWindow->setEffectFiles(m_effectFiles.get());
-    sequencePlayer.setEffectFiles(m_effectFiles.get());
+    m_objects.sequencePlayer.setEffectFiles(m_effectFiles.get());
     QObject::connect(m_effectFiles.get(), &EffectFiles::titleChanged, m_mainWindow.get(),
                      &MainWindow::updateTitle);
     QObject::connect(editWall, &EditWallPage::saveRequested, m_effectFiles.get(),
                      &EffectFiles::save);
     // Before the window first shows, in its creation steps.
     m_mainWindow->setWindowState(m_startWindowState);
-    m_readingSettings = true;
     m_mainWindow->startUp();
-    m_readingSettings = false;
+    // The preferences, the port and the default effect or sequence; with no
+    // port open the operator starts on the page that opens one.
+    m_startUp = std::make_unique<StartUp>(m_objects.preferences, m_objects.link, *m_portChoice,
+                                          m_objects.sequence, m_objects.sequencePlayer.runner(),
+                                          *m_effectFiles, m_boxes);
+    QObject::connect(m_startUp.get(), &StartUp::setUpPageWanted, m_mainWindow.get(),
+                     &MainWindow::showSetUpPage);
+    QObject::connect(m_startUp.get(), &StartUp::sequencePageWanted, m_mainWindow.get(),
+                     &MainWindow::showSequencePage);
+    m_startUp->run(SetupFile::PathToRead(QStringLiteral("setup")));
     // What start-up built or loaded is where undo stops, and is no work to lose.
-    history.reset();
-    // A default sequence started while the wanted port is away waits for it.
-    if (link.state() == Link::State::Offline)
-        sequencePlayer.runner().hold();
+    m_objects.history.reset();
 
     WallEditor *editor = &editWall->editor();
-    QObject::connect(editor, &WallEditor::groupHandedOver, &groupAdjuster,
-                     [this](const MonitorGroup &group) { makeGroupDialog()->takeGroup(group); });
-    QObject::connect(editor, &WallEditor::groupApplyRequested, &groupAdjuster,
+    QObject::connect(editor, &WallEditor::groupHandedOver, &m_objects.groupAdjuster,
+                     [this](const MonitorGroup &group) { m_dialogs->group()->takeGroup(group); });
+    QObject::connect(editor, &WallEditor::groupApplyRequested, &m_objects.groupAdjuster,
                      &GroupAdjuster::apply);
 
-    editWall->setWallSizeDialog([this] { return makeWallSizeDialog(); });
+    editWall->setWallSizeDialog([this] { return m_dialogs->wallSize(); });
 
-    m_mainWindow->setPatchDialog([this] { return makePatchDialog(); });
+    m_mainWindow->setPatchDialog([this] { return m_dialogs->patchSave(); });
 
-    QObject::connect(editor, &WallEditor::monitorPropertiesRequested, &monitorAdjuster,
-                     [this](TMonitor *m) { makeMonitorDialog()->showMonitor(*m); });
-    QObject::connect(editor, &WallEditor::monitorPropertiesHideRequested, &monitorAdjuster, [this] {
-        if (m_monitorDialog)
-            m_monitorDialog->hide();
-    });
-    QObject::connect(&model, &WallModel::wallAboutToBeRemoved, &monitorAdjuster,
-                     [this](const TWall &wall) { monitorAdjuster.forgetWall(&wall); });
+    QObject::connect(editor, &WallEditor::monitorPropertiesRequested, &m_objects.monitorAdjuster,
+                     [this](TMonitor *m) { m_dialogs->monitor()->showMonitor(*m); });
+    QObject::connect(editor, &WallEditor::monitorPropertiesHideRequested,
+                     &m_objects.monitorAdjuster, [this] {
+                         if (MonitorDialog *dialog = m_dialogs->madeMonitor())
+                             dialog->hide();
+                     });
+    QObject::connect(&m_objects.model, &WallModel::wallAboutToBeRemoved, &m_objects.monitorAdjuster,
+                     [this](const TWall &wall) { m_objects.monitorAdjuster.forgetWall(&wall); });
     // A monitor of device 001 outlives "Clear Workspace" and a load: the
     // dialog must not go on showing what it held before.
-    QObject::connect(&model, &WallModel::monitorInUseChanged, &monitorAdjuster,
+    QObject::connect(&m_objects.model, &WallModel::monitorInUseChanged, &m_objects.monitorAdjuster,
                      [this](const TMonitor *m) {
-                         if (m == monitorAdjuster.monitor())
-                             monitorAdjuster.recheckMonitor();
+                         if (m == m_objects.monitorAdjuster.monitor())
+                             m_objects.monitorAdjuster.recheckMonitor();
                      });
-    QObject::connect(&model, &WallModel::devicesChanged, &monitorAdjuster,
-                     [this] { monitorAdjuster.recheckMonitor(); });
+    QObject::connect(&m_objects.model, &WallModel::devicesChanged, &m_objects.monitorAdjuster,
+                     [this] { m_objects.monitorAdjuster.recheckMonitor(); });
 
     // The cube controller's first choices reach the cubes now, as if its
     // window were made here.
     for (const QByteArray &command : CubeController::startUpCommands())
-        link.SendText(command);
-    m_mainWindow->setDisplayWindows([this] { return makeKeypad(); },
-                                    [this] { return makeCubeController(); }, &lineOwner);
+        m_objects.link.SendText(command);
+    m_mainWindow->setDisplayWindows([this] { return m_dialogs->keypad(); },
+                                    [this] { return m_dialogs->cubeController(); },
+                                    &m_objects.lineOwner);
     QObject::connect(m_mainWindow.get(), &MainWindow::lineTrafficRequested, m_mainWindow.get(),
                      [this] { showLineTraffic(); });
 
     if (m_simulation) {
         // The splitters' input is of the standard the presets are set for.
-        m_simulation->wall.setVerticalLines(preferences.verticalLines());
+        m_simulation->wall.setVerticalLines(m_objects.preferences.verticalLines());
         QObject::connect(
-            &preferences, &Preferences::lineStandardChanged, &m_simulation->wall,
-            [this] { m_simulation->wall.setVerticalLines(preferences.verticalLines()); });
+            &m_objects.preferences, &Preferences::lineStandardChanged, &m_simulation->wall,
+            [this] { m_simulation->wall.setVerticalLines(m_objects.preferences.verticalLines()); });
         auto *show = new QAction(QStringLiteral("Simulated Wall"), m_mainWindow.get());
         show->setObjectName(QStringLiteral("showSimulatedWall"));
         show->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
@@ -165,22 +179,25 @@ void Application::showSimulatedWall()
 void Application::startRemote()
 {
     m_remoteControl = std::make_unique<RemoteControl>(
-        RemoteTargets{model, link, lineOwner, splitter, document, history, *m_effectFiles, sequence,
-                      sequencePlayer.runner(), preferences, boxes, remoteSettings});
+        RemoteTargets{m_objects.model, m_objects.link, m_objects.lineOwner, m_objects.splitter,
+                      m_objects.document, m_objects.history, *m_effectFiles, m_objects.sequence,
+                      m_objects.sequencePlayer.runner(), m_objects.preferences, m_objects.boxes,
+                      m_objects.remoteSettings});
     // The SetUp page is made when first shown.
     if (SetUpPage *page = m_mainWindow->madeSetUpPage())
-        page->setRemoteSettings(&remoteSettings);
-    QObject::connect(m_mainWindow.get(), &MainWindow::setUpPageMade, &remoteSettings,
-                     [this](SetUpPage *page) { page->setRemoteSettings(&remoteSettings); });
+        page->setRemoteSettings(&m_objects.remoteSettings);
+    QObject::connect(
+        m_mainWindow.get(), &MainWindow::setUpPageMade, &m_objects.remoteSettings,
+        [this](SetUpPage *page) { page->setRemoteSettings(&m_objects.remoteSettings); });
     // The server is made when the remote control is first switched on: an
     // HTTP server sets up the system's TLS library when it is made, which
     // costs a start whose remote control stays off a quarter of its time.
-    QObject::connect(&remoteSettings, &RemoteSettings::enabledChanged, &remoteSettings,
-                     [this](bool on) {
+    QObject::connect(&m_objects.remoteSettings, &RemoteSettings::enabledChanged,
+                     &m_objects.remoteSettings, [this](bool on) {
                          if (on && !m_remoteServer)
                              makeRemoteServer();
                      });
-    if (remoteSettings.enabled())
+    if (m_objects.remoteSettings.enabled())
         makeRemoteServer();
 }
 
@@ -188,41 +205,28 @@ void Application::makeRemoteServer()
 {
     QString error;
     m_remoteServer = m_makeRemoteListener
-                         ? m_makeRemoteListener(*m_remoteControl, remoteSettings, &error)
+                         ? m_makeRemoteListener(*m_remoteControl, m_objects.remoteSettings, &error)
                          : nullptr;
     if (!m_remoteServer) {
         // An installation that lacks its module: said where a show's
         // installer looks, and tried again when switched on again.
-        remoteSettings.setStatus(QStringLiteral("Not listening: ") + error);
+        m_objects.remoteSettings.setStatus(QStringLiteral("Not listening: ") + error);
         std::fprintf(stderr, "panomura: the remote control is not listening: %s\n",
                      qPrintable(error));
         return;
     }
     RemoteListener *server = m_remoteServer.get();
     server->onListeningChanged([this, server] {
-        remoteSettings.setStatus(
+        m_objects.remoteSettings.setStatus(
             server->isListening()
                 ? QStringLiteral("Listening on %1")
-                      .arg(ListenAddress{remoteSettings.listenAddress().address, server->port()}
+                      .arg(ListenAddress{m_objects.remoteSettings.listenAddress().address,
+                                         server->port()}
                                .text())
             : server->error().isEmpty() ? QStringLiteral("Off")
                                         : QStringLiteral("Not listening: ") + server->error());
     });
     server->apply();
-}
-
-GroupDialog *Application::groupDialog() const
-{
-    return m_mainWindow ? self()->makeGroupDialog() : nullptr;
-}
-
-GroupDialog *Application::makeGroupDialog()
-{
-    if (!m_groupDialog) {
-        m_groupDialog = std::make_unique<GroupDialog>(groupAdjuster, m_boxes, m_mainWindow.get());
-        m_places->follow(m_groupDialog.get());
-    }
-    return m_groupDialog.get();
 }
 
 WallSizeDialog *Application::wallSizeDialog() const
@@ -231,78 +235,35 @@ WallSizeDialog *Application::wallSizeDialog() const
     return m_mainWindow ? m_mainWindow->editWallPage()->wallSizeDialog() : nullptr;
 }
 
-WallSizeDialog *Application::makeWallSizeDialog()
-{
-    if (!m_wallSize) {
-        m_wallSize = std::make_unique<WallSizeDialog>(m_mainWindow.get());
-        m_places->follow(m_wallSize.get());
-        m_hints.setHints(m_wallSize.get(), preferences.showHelp());
-    }
-    return m_wallSize.get();
-}
-
 PatchSaveDialog *Application::patchDialog() const
 {
-    return m_mainWindow ? self()->makePatchDialog() : nullptr;
-}
-
-PatchSaveDialog *Application::makePatchDialog()
-{
-    if (!m_patchDialog) {
-        m_patchDialog = std::make_unique<PatchSaveDialog>(splitter, m_mainWindow.get());
-        m_places->follow(m_patchDialog.get());
-        m_hints.setHints(m_patchDialog.get(), preferences.showHelp());
-    }
-    return m_patchDialog.get();
-}
-
-MonitorDialog *Application::monitorDialog() const
-{
-    return m_mainWindow ? self()->makeMonitorDialog() : nullptr;
-}
-
-MonitorDialog *Application::makeMonitorDialog()
-{
-    if (!m_monitorDialog) {
-        m_monitorDialog
-            = std::make_unique<MonitorDialog>(monitorAdjuster, m_boxes, m_mainWindow.get());
-        m_places->follow(m_monitorDialog.get());
-    }
-    return m_monitorDialog.get();
+    return m_dialogs ? m_dialogs->patchSave() : nullptr;
 }
 
 Keypad *Application::keypad() const
 {
-    return m_mainWindow ? self()->makeKeypad() : nullptr;
-}
-
-Keypad *Application::makeKeypad()
-{
-    if (!m_keypad) {
-        m_keypad = std::make_unique<Keypad>(link, m_mainWindow.get());
-        m_places->follow(m_keypad.get());
-    }
-    return m_keypad.get();
+    return m_dialogs ? m_dialogs->keypad() : nullptr;
 }
 
 CubeController *Application::cubeController() const
 {
-    return m_mainWindow ? self()->makeCubeController() : nullptr;
+    return m_dialogs ? m_dialogs->cubeController() : nullptr;
 }
 
-CubeController *Application::makeCubeController()
+GroupDialog *Application::groupDialog() const
 {
-    if (!m_cubeController) {
-        m_cubeController = std::make_unique<CubeController>(link, lineOwner, m_mainWindow.get());
-        m_places->follow(m_cubeController.get());
-    }
-    return m_cubeController.get();
+    return m_dialogs ? m_dialogs->group() : nullptr;
+}
+
+MonitorDialog *Application::monitorDialog() const
+{
+    return m_dialogs ? m_dialogs->monitor() : nullptr;
 }
 
 void Application::showLineTraffic()
 {
     if (!m_lineTraffic) {
-        m_lineTraffic = std::make_unique<LineTrafficWindow>(traffic, m_boxes);
+        m_lineTraffic = std::make_unique<LineTrafficWindow>(m_objects.traffic, m_boxes);
         if (m_places)
             m_places->follow(m_lineTraffic.get());
     }
@@ -316,72 +277,51 @@ void Application::showLineTraffic()
 // before it acts, and before its creation steps read the settings.
 void Application::connectPreferences()
 {
-    QObject::connect(&preferences, &Preferences::splitterPortChanged, &link,
-                     [this] { openChosenPort(); });
-    QObject::connect(m_mainWindow.get(), &MainWindow::reopenPortRequested, &link,
-                     [this] { openChosenPort(); });
-    // The open may wait behind what is queued; when it fails, the choice
-    // goes back to the port CurrentPort still names, which opens that one.
-    QObject::connect(&link, &Link::openFailed, &preferences, [this](int n, Link::Use use) {
-        if (use != Link::Use::Splitters || n != m_choosingPort)
-            return;
-        m_choosingPort = 0;
-        // The port the settings name at start stays wanted: its adapter may
-        // be plugged in later, and a boot without it must not lose it.
-        if (m_readingSettings) {
-            link.keepTrying(n);
-            return;
-        }
-        preferences.setSplitterPort(link.CurrentPort);
-    });
-    QObject::connect(&link, &Link::portOpened, &preferences, [this](int n) {
-        if (n == m_choosingPort)
-            m_choosingPort = 0;
-    });
+    m_portChoice = std::make_unique<PortChoice>(m_objects.preferences, m_objects.link);
+    QObject::connect(m_mainWindow.get(), &MainWindow::reopenPortRequested, m_portChoice.get(),
+                     &PortChoice::openChosen);
     // The splitters may have lost power with the adapter: one full refresh
     // when a lost port is back.
-    QObject::connect(&link, &Link::portRestored, &link, [this] {
-        if (link.use() == Link::Use::Splitters)
-            splitter.FullRefresh(model.devices());
+    QObject::connect(&m_objects.link, &Link::portRestored, &m_objects.link, [this] {
+        if (m_objects.link.use() == Link::Use::Splitters)
+            m_objects.splitter.FullRefresh(m_objects.model.devices());
     });
     // A show holds while nothing reaches the wall, and goes on with the
     // item it held at once after the refresh.
-    SequenceRunner &runner = sequencePlayer.runner();
-    QObject::connect(&link, &Link::portLost, &link, [&runner] { runner.hold(); });
-    QObject::connect(&link, &Link::portRestored, &link, [&runner] { runner.release(); });
-    QObject::connect(&preferences, &Preferences::serialPortEnabledChanged, &link,
-                     [this] { link.SerialEnabled = preferences.serialPortEnabled(); });
-    QObject::connect(&preferences, &Preferences::lineStandardChanged, &preferences,
-                     [this] { model.VerticalLines = preferences.verticalLines(); });
+    SequenceRunner &runner = m_objects.sequencePlayer.runner();
+    QObject::connect(&m_objects.link, &Link::portLost, &m_objects.link,
+                     [&runner] { runner.hold(); });
+    QObject::connect(&m_objects.link, &Link::portRestored, &m_objects.link,
+                     [&runner] { runner.release(); });
+    QObject::connect(
+        &m_objects.preferences, &Preferences::serialPortEnabledChanged, &m_objects.link,
+        [this] { m_objects.link.SerialEnabled = m_objects.preferences.serialPortEnabled(); });
+    QObject::connect(
+        &m_objects.preferences, &Preferences::lineStandardChanged, &m_objects.preferences,
+        [this] { m_objects.model.VerticalLines = m_objects.preferences.verticalLines(); });
     // "Show Help" reaches the main window and the two dialogs that share its
     // setting; a dialog made after the settings were read takes it at birth.
-    QObject::connect(&preferences, &Preferences::showHelpChanged, m_mainWindow.get(),
+    QObject::connect(&m_objects.preferences, &Preferences::showHelpChanged, m_mainWindow.get(),
                      [this](bool on) {
                          m_hints.setHints(m_mainWindow.get(), on);
-                         m_hints.setHints(m_wallSize.get(), on);
-                         m_hints.setHints(m_patchDialog.get(), on);
+                         m_hints.setHints(m_dialogs->madeWallSize(), on);
+                         m_hints.setHints(m_dialogs->madePatchSave(), on);
                      });
-}
-
-void Application::openChosenPort()
-{
-    m_choosingPort = preferences.splitterPort();
-    link.OpenSplitterPort(m_choosingPort);
 }
 
 void Application::sendLastChanges()
 {
-    if (link.isOpen() && !link.isIdle()) {
-        LastChangesWindow window(finalDrain);
-        finalDrain.start();
-        if (finalDrain.isRunning())
+    if (m_objects.link.isOpen() && !m_objects.link.isIdle()) {
+        LastChangesWindow window(m_objects.finalDrain);
+        m_objects.finalDrain.start();
+        if (m_objects.finalDrain.isRunning())
             window.show();
         // Not an event loop's exec(): a signal during start-up asked the
         // application to quit already, which would end one at once.
-        while (finalDrain.isRunning())
+        while (m_objects.finalDrain.isRunning())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    const qint64 unsent = link.Close();
+    const qint64 unsent = m_objects.link.Close();
     if (unsent > 0) {
         std::fprintf(stderr, "panomura: %lld bytes were not sent to the wall.\n",
                      static_cast<long long>(unsent));

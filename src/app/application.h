@@ -1,22 +1,7 @@
 #pragma once
 
-#include "core/adjust/groupadjuster.h"
-#include "core/adjust/monitoradjuster.h"
-#include "core/common/divertibleboxes.h"
-#include "core/effects/document.h"
-#include "core/line/finaldrain.h"
-#include "core/line/linelog.h"
-#include "core/line/lineowner.h"
-#include "core/line/linetraffic.h"
-#include "core/line/link.h"
-#include "core/line/splitter.h"
-#include "core/sequence/sequence.h"
-#include "core/sequence/sequenceplayer.h"
-#include "core/settings/preferences.h"
-#include "core/settings/remotesettings.h"
+#include "core/startup/programobjects.h"
 #include "remote/remotelistener.h"
-#include "core/wall/wallmodel.h"
-#include "core/wall/workspacehistory.h"
 #include "ui/toolkit/hintswitch.h"
 #include "ui/toolkit/windowplaces.h"
 
@@ -24,8 +9,8 @@
 
 class ColorChooser;
 class EffectFiles;
-class MessageBoxes;
-class PortBackend;
+class PortChoice;
+class StartUp;
 class MainWindow;
 class MonitorDialog;
 class WallSizeDialog;
@@ -38,15 +23,17 @@ class Simulation;
 class SimulatedWallWindow;
 class RemoteControl;
 class LineTrafficWindow;
+class OnDemandDialogs;
 
-// The program's state objects and its windows: the objects and the main
-// window created once in a fixed order, the dialogs when first wanted, and
-// all kept until the end.
+// The program's windows over its state objects, which are made before it
+// and handed to it: the main window created once, after it the start-up,
+// the dialogs when first wanted, and all kept until the end. It only
+// constructs and connects.
 class Application
 {
 public:
     // Without a colour chooser the standard colour dialog is used.
-    Application(MessageBoxes &shownBoxes, PortBackend &backend, ColorChooser *colors = nullptr);
+    explicit Application(ProgramObjects &objects, ColorChooser *colors = nullptr);
     ~Application();
 
     // The main window and its creation steps; the dialogs are made later,
@@ -55,35 +42,9 @@ public:
     // How the main window shows at start: normal, full screen or minimized.
     void setStartWindowState(Qt::WindowState state) { m_startWindowState = state; }
 
-    // Every box of the objects below goes through here, so that a remote
-    // call answers with it instead of showing it.
-    DivertibleBoxes boxes;
-    WallModel model;
-    Document document;
-    Link link;
-    LineOwner lineOwner;
-    Splitter splitter;
-    // Undo and redo of the workspace, and whether it differs from its file.
-    WorkspaceHistory history{model, splitter};
-    FinalDrain finalDrain{link};
-    // What the two monitor dialogs show and adjust.
-    MonitorAdjuster monitorAdjuster{splitter};
-    GroupAdjuster groupAdjuster{model, splitter};
-    Preferences preferences;
-    Sequence sequence;
-    // The HTTP and WebSocket remote control: its settings, and the server,
-    // made with the windows (it needs the sequence runner).
-    RemoteSettings remoteSettings;
-    // Plays the sequence: recalls, loads and sends, the countdown in the title.
-    SequencePlayer sequencePlayer;
-    // Every write of the line since the start, for the "Line Traffic" window.
-    LineTraffic traffic{link};
-    // Started by --log FILE.
-    LineLog lineLog{link};
-
     // At the end, after the settings are written: what is still queued for
     // the wall goes out before the port closes, in sight, for at most its
-    // line time and two seconds, or until finalDrain is stopped (a second
+    // line time and two seconds, or until the final drain is stopped (a second
     // close or signal). What did not go is told on stderr.
     void sendLastChanges();
 
@@ -109,7 +70,8 @@ public:
     EffectFiles *effectFiles() const { return m_effectFiles.get(); }
     // The dialogs and side windows are made the first time they are
     // wanted, by the operator or by one of these, and then kept: each keeps
-    // its state from one showing to the next. Made after createWindows only.
+    // its state from one showing to the next. Made after createWindows
+    // only; before it they answer null.
     WallSizeDialog *wallSizeDialog() const;
     PatchSaveDialog *patchDialog() const;
     Keypad *keypad() const;
@@ -129,30 +91,13 @@ private:
     // What each preference does when it changes, by the operator's hand or
     // the settings file's.
     void connectPreferences();
-    // Opens the chosen port; when that fails, the choice goes back to the
-    // port still named open, which opens that one again.
-    void openChosenPort();
     // The remote control's server, listening when its settings say so.
     void startRemote();
     void makeRemoteServer();
-    // What the Edit Wall page calls when it first wants the wall size dialog.
-    WallSizeDialog *makeWallSizeDialog();
-    // The dialogs as they are made: each back in its place, with its hints.
-    PatchSaveDialog *makePatchDialog();
-    Keypad *makeKeypad();
-    CubeController *makeCubeController();
-    GroupDialog *makeGroupDialog();
-    MonitorDialog *makeMonitorDialog();
-    // Made on first use, also by the const accessors: no Application is
-    // ever const itself.
-    Application *self() const { return const_cast<Application *>(this); }
 
+    ProgramObjects &m_objects;
     MessageBoxes &m_boxes;
     Qt::WindowState m_startWindowState = Qt::WindowNoState;
-    // The port the operator chose last, until its open succeeded or failed.
-    int m_choosingPort = 0;
-    // While the start-up steps read the settings.
-    bool m_readingSettings = false;
     HintSwitch m_hints;
     QString m_placesFile = WindowPlaces::defaultFileName();
     // Follows the windows below: destroyed after them.
@@ -160,15 +105,14 @@ private:
     std::unique_ptr<ColorChooser> m_ownColors;
     ColorChooser *m_colors;
     std::unique_ptr<MainWindow> m_mainWindow;
-    std::unique_ptr<WallSizeDialog> m_wallSize;
+    // The port chosen and what follows when its open fails.
+    std::unique_ptr<PortChoice> m_portChoice;
+    // Reads the settings and starts the default file, once.
+    std::unique_ptr<StartUp> m_startUp;
     // Works through the main window's editor: destroyed before it.
     std::unique_ptr<EffectFiles> m_effectFiles;
-    std::unique_ptr<PatchSaveDialog> m_patchDialog;
-    std::unique_ptr<Keypad> m_keypad;
-    std::unique_ptr<CubeController> m_cubeController;
-    // The monitor dialogs point into the model: destroyed before it.
-    std::unique_ptr<GroupDialog> m_groupDialog;
-    std::unique_ptr<MonitorDialog> m_monitorDialog;
+    // The dialogs, children of the main window: destroyed before it.
+    std::unique_ptr<OnDemandDialogs> m_dialogs;
     std::unique_ptr<LineTrafficWindow> m_lineTraffic;
     Simulation *m_simulation = nullptr;
     PortRouter *m_router = nullptr;

@@ -14,7 +14,8 @@
 
 #include <cstdio>
 
-QString OpenFromCommandLine(Application &app, MessageBoxes &boxes, const QString &path)
+QString OpenFromCommandLine(ProgramObjects &objects, Application &app, MessageBoxes &boxes,
+                            const QString &path)
 {
     MainWindow *window = app.mainWindow();
     const QString suffix = QFileInfo(path).suffix().toUpper();
@@ -37,7 +38,7 @@ QString OpenFromCommandLine(Application &app, MessageBoxes &boxes, const QString
         return QStringLiteral("%1: %2").arg(ShownName(path), NotAFileText(kind));
     }
     // The file asked for replaces whatever the default started.
-    app.sequencePlayer.runner().stop();
+    objects.sequencePlayer.runner().stop();
     if (suffix == QLatin1String("MUR")) {
         const bool loaded = app.effectFiles()->load(existing);
         window->notebook()->setCurrentWidget(window->editWallPage());
@@ -47,14 +48,15 @@ QString OpenFromCommandLine(Application &app, MessageBoxes &boxes, const QString
         app.effectFiles()->sendWorkspace();
         return {};
     }
-    if (app.sequence.load(existing, Sequence::Messages::Silent) != Sequence::LoadOutcome::Loaded) {
+    if (objects.sequence.load(existing, Sequence::Messages::Silent)
+        != Sequence::LoadOutcome::Loaded) {
         const QString reason = QStringLiteral("%1: cannot be read with its companion .SE1 file")
                                    .arg(ShownName(path));
         boxes.error(QStringLiteral("Cannot load the sequence."), reason);
         return reason;
     }
     window->notebook()->setCurrentWidget(window->sequencePage());
-    app.sequencePlayer.runner().start();
+    objects.sequencePlayer.runner().start();
     return {};
 }
 
@@ -75,7 +77,8 @@ QString CommandLineFile(const QString &decoded, int argc, char **argv)
     return QDir::cleanPath(JoinPath(CurrentDirectory(), name));
 }
 
-void OpenFromLaterStart(Application &app, MessageBoxes &boxes, const QString &path)
+void OpenFromLaterStart(ProgramObjects &objects, Application &app, MessageBoxes &boxes,
+                        const QString &path)
 {
     MainWindow *window = app.mainWindow();
     window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
@@ -84,7 +87,7 @@ void OpenFromLaterStart(Application &app, MessageBoxes &boxes, const QString &pa
     window->activateWindow();
     if (path.isEmpty())
         return;
-    const QString failed = OpenFromCommandLine(app, boxes, path);
+    const QString failed = OpenFromCommandLine(objects, app, boxes, path);
     if (!failed.isEmpty())
         std::fprintf(stderr, "panomura: %s\n", NativeName(failed).constData());
 }

@@ -4,6 +4,7 @@
 
 class Application;
 class MessageBoxes;
+struct ProgramObjects;
 
 // Opens the file named on the command line once the windows exist: an
 // effect (*.mur) is loaded and sent as the Effects page's "Edit" does, a
@@ -11,7 +12,8 @@ class MessageBoxes;
 // settings' default file is left as it is. `path` is absolute (made so
 // before the settings move the current directory). Returns an empty
 // string when opened, otherwise the reason, already shown in a box.
-QString OpenFromCommandLine(Application &app, MessageBoxes &boxes, const QString &path);
+QString OpenFromCommandLine(ProgramObjects &objects, Application &app, MessageBoxes &boxes,
+                            const QString &path);
 
 // The file argument as the program holds it (see core/files/nativenames.h),
 // made absolute: `decoded` is the positional argument as Qt read it, found
@@ -22,4 +24,5 @@ QString CommandLineFile(const QString &decoded, int argc, char **argv);
 // What a later start handed over (see SingleInstance): the main window comes
 // to the front, and `path` (absolute; empty for none) is opened as
 // OpenFromCommandLine does, a failure also said on stderr.
-void OpenFromLaterStart(Application &app, MessageBoxes &boxes, const QString &path);
+void OpenFromLaterStart(ProgramObjects &objects, Application &app, MessageBoxes &boxes,
+                        const QString &path);

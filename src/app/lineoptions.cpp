@@ -1,9 +1,9 @@
 #include "app/lineoptions.h"
 
-#include "app/application.h"
 #include "core/common/messageboxes.h"
 #include "core/files/nativenames.h"
 #include "core/line/decoder.h"
+#include "core/line/linelog.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -104,18 +104,17 @@ QString LogFileOption(const QCommandLineParser &parser)
     return QFileInfo(parser.value(LogName)).absoluteFilePath();
 }
 
-QString StartLog(Application &app, const QString &path)
+QString StartLog(LineLog &log, const QString &path)
 {
     if (path.isEmpty())
         return {};
     QString error;
-    if (app.lineLog.open(path, &error)) {
+    if (log.open(path, &error)) {
         // A show goes on when its log fills the disk; stderr says so, once.
-        QObject::connect(&app.lineLog, &LineLog::writeFailed, &app.lineLog,
-                         [path](const QString &reason) {
-                             std::fprintf(stderr, "panomura: --log: %s: %s\n",
-                                          NativeName(path).constData(), qPrintable(reason));
-                         });
+        QObject::connect(&log, &LineLog::writeFailed, &log, [path](const QString &reason) {
+            std::fprintf(stderr, "panomura: --log: %s: %s\n", NativeName(path).constData(),
+                         qPrintable(reason));
+        });
         return {};
     }
     const QString reason

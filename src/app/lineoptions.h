@@ -2,10 +2,10 @@
 
 #include <QString>
 
-#include <optional>
 #include <cstdio>
+#include <optional>
 
-class Application;
+class LineLog;
 class MessageBoxes;
 class QCommandLineParser;
 class QIODevice;
@@ -29,6 +29,6 @@ bool DecodeStream(QIODevice &in, std::FILE *out);
 QString LogFileOption(const QCommandLineParser &parser);
 // Starts the application's line log on `path` (nothing for an empty one);
 // the reason when it cannot be opened, which is told on stderr at once.
-QString StartLog(Application &app, const QString &path);
+QString StartLog(LineLog &log, const QString &path);
 // After the windows exist: the box of a log that did not open.
 void ReportLogFailure(MessageBoxes &boxes, const QString &reason);

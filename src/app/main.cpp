@@ -168,11 +168,12 @@ int main(int argc, char *argv[])
     // Every port opens the device or the simulated wall, as mapped.
     Simulation simulation;
     PortRouter backend(serial, simulation.line);
-    Application app(boxes, backend);
+    ProgramObjects objects(boxes, backend);
+    Application app(objects);
     app.setSimulation(&simulation, &backend);
-    ApplyRunOptions(run, app, boxes);
+    ApplyRunOptions(run, objects, app, boxes);
     // Before the windows, whose start-up opens the port and sends.
-    const QString logFailure = StartLog(app, logFile);
+    const QString logFailure = StartLog(objects.lineLog, logFile);
     // One handler for the whole run. During start-up a signal ends the box
     // that is up (and makes any later one return at once), and the program
     // closes as soon as start-up is through: start-up still changes the
@@ -188,13 +189,13 @@ int main(int argc, char *argv[])
                          QCoreApplication::exit(0);
                      });
     // A second signal, while the last changes go out, ends the wait.
-    QObject::connect(&terminations, &SignalWatcher::terminationRequested, &app.finalDrain,
+    QObject::connect(&terminations, &SignalWatcher::terminationRequested, &objects.finalDrain,
                      &FinalDrain::stop);
     app.createWindows();
     ReportLogFailure(boxes, logFailure);
     MainWindow *window = app.mainWindow();
     if (!terminating && !file.isEmpty()) {
-        const QString failed = OpenFromCommandLine(app, boxes, file);
+        const QString failed = OpenFromCommandLine(objects, app, boxes, file);
         if (!failed.isEmpty())
             // The system's bytes of a name, as the terminal shows them.
             std::fprintf(stderr, "panomura: %s\n", NativeName(failed).constData());
@@ -214,7 +215,9 @@ int main(int argc, char *argv[])
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, window,
                      [window] { window->closeProgram(MainWindow::Closing::Unattended); });
     QApplication::setQuitOnLastWindowClosed(false);
-    instance.serve([&app, &boxes](const QString &handed) { OpenFromLaterStart(app, boxes, handed); });
+    instance.serve([&objects, &app, &boxes](const QString &handed) {
+        OpenFromLaterStart(objects, app, boxes, handed);
+    });
     const int status = QApplication::exec();
     app.sendLastChanges();
     return status;

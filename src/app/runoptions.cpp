@@ -111,7 +111,8 @@ std::chrono::milliseconds UnattendedBoxTimeout()
     return std::chrono::milliseconds(ok && ms >= 0 ? ms : 30000);
 }
 
-void ApplyRunOptions(const RunOptions &options, Application &app, QtMessageBoxes &boxes)
+void ApplyRunOptions(const RunOptions &options, ProgramObjects &objects, Application &app,
+                     QtMessageBoxes &boxes)
 {
     if (options.unattended || UnattendedSetting())
         boxes.setUnattended(UnattendedBoxTimeout());
@@ -121,13 +122,13 @@ void ApplyRunOptions(const RunOptions &options, Application &app, QtMessageBoxes
     if (options.simulate && app.portRouter()) {
         const int port = options.port != 0 ? options.port : 1;
         app.portRouter()->simulateForRun(port);
-        app.preferences.setRunPort(port);
+        objects.preferences.setRunPort(port);
         app.showSimulatedWallAtStart();
     } else if (options.port != 0) {
-        app.preferences.setRunPort(options.port);
+        objects.preferences.setRunPort(options.port);
     }
     if (options.remote)
-        app.remoteSettings.setRunListen(*options.remote);
+        objects.remoteSettings.setRunListen(*options.remote);
     if (options.fullScreen)
         app.setStartWindowState(Qt::WindowFullScreen);
     else if (options.minimized)

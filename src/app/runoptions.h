@@ -9,6 +9,7 @@
 #include <optional>
 
 class Application;
+struct ProgramObjects;
 class QCommandLineParser;
 class QtMessageBoxes;
 
@@ -54,4 +55,5 @@ std::chrono::milliseconds UnattendedBoxTimeout();
 
 // Before the windows are created: the boxes, the port for this run and the
 // main window's state.
-void ApplyRunOptions(const RunOptions &options, Application &app, QtMessageBoxes &boxes);
+void ApplyRunOptions(const RunOptions &options, ProgramObjects &objects, Application &app,
+                     QtMessageBoxes &boxes);

@@ -315,7 +315,7 @@ void TestCommandLine::namesThatAreNoFiles()
     QString failed;
     {
         const PipeGuard guard(path);
-        failed = OpenFromCommandLine(program.app, program.boxes, settings.dir.filePath(name));
+        failed = OpenFromCommandLine(program.objects, program.app, program.boxes, settings.dir.filePath(name));
     }
     // The reason printed on stderr, and the box.
     QCOMPARE(failed, settings.dir.filePath(name) + QStringLiteral(": ") + text);
@@ -325,7 +325,7 @@ void TestCommandLine::namesThatAreNoFiles()
     // Nothing was loaded or sent, and the page in front stayed.
     QCOMPARE(program.window()->notebook()->currentWidget(), before);
     QVERIFY(program.recording.writes.isEmpty());
-    QCOMPARE(program.app.model.count(), 1);
+    QCOMPARE(program.objects.model.count(), 1);
     if (kind == QLatin1String("fifo")) {
         // Nobody holds the pipe open for reading.
         QCOMPARE(::open(path.constData(), O_WRONLY | O_NONBLOCK), -1);

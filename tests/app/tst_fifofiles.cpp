@@ -171,7 +171,7 @@ void TestFifoFiles::reportedInProcess()
     QVERIFY(fifo.ok());
     s.start();
     if (argument)
-        QVERIFY(!OpenFromCommandLine(s.app, s.boxes, s.path(QStringLiteral("LOOP.SEQ"))).isEmpty());
+        QVERIFY(!OpenFromCommandLine(s.objects, s.app, s.boxes, s.path(QStringLiteral("LOOP.SEQ"))).isEmpty());
     QVERIFY2(!fifo.readerWasFreed(), "the pipe was opened");
     QCOMPARE(s.boxes.texts(), message.isEmpty() ? QStringList() : QStringList{message});
     SequencePage *page = s.app.mainWindow()->sequencePage();

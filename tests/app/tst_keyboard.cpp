@@ -44,9 +44,9 @@ struct Program : SettingsDirectory, ProgramFixture
     // Output `n` of device `index` in use at `at`.
     TMonitor &place(int index, int n, QPoint at)
     {
-        TWall &wall = app.model.wall(index);
-        app.model.showOutput(wall, n);
-        app.model.moveOutput(wall, n, at);
+        TWall &wall = objects.model.wall(index);
+        objects.model.showOutput(wall, n);
+        objects.model.moveOutput(wall, n, at);
         return wall.output(n);
     }
 
@@ -59,7 +59,7 @@ struct Program : SettingsDirectory, ProgramFixture
         Link link(backend, quiet);
         Splitter splitter(link);
         link.OpenSplitterPort(1);
-        splitter.FullRefresh(app.model.devices());
+        splitter.FullRefresh(objects.model.devices());
         return backend.all().toHex(' ');
     }
 };
@@ -139,7 +139,7 @@ void TestKeyboard::workspaceScreensAreItems()
     QVERIFY(view);
     QCOMPARE(view->childCount(), 0);
 
-    p.app.model.createWall();
+    p.objects.model.createWall();
     p.place(0, 4, {128, 96});
     p.place(1, 0, {64, 48});
     p.place(0, 15, {300, 200});
@@ -154,16 +154,16 @@ void TestKeyboard::workspaceScreensAreItems()
     QCOMPARE(screen->rect(), QRect(p.workspace()->mapToGlobal(QPoint(64, 48)), QSize(32, 24)));
     QCOMPARE(view->childAt(screen->rect().center().x(), screen->rect().center().y()), screen);
     QVERIFY(!screen->state().selected);
-    p.app.model.selectMonitor(p.app.model.wall(1).output(0));
+    p.objects.model.selectMonitor(p.objects.model.wall(1).output(0));
     QVERIFY(screen->state().selected);
 
     // Moved and taken out of use, the tree follows.
-    p.app.model.moveOutput(p.app.model.wall(1), 0, {96, 72});
+    p.objects.model.moveOutput(p.objects.model.wall(1), 0, {96, 72});
     QCOMPARE(screen->text(QAccessible::Name), QStringLiteral("Device 002, output 1, at 96,72"));
-    p.app.model.hideOutput(p.app.model.wall(0), 4);
+    p.objects.model.hideOutput(p.objects.model.wall(0), 4);
     QCOMPARE(ChildNames(view),
              QStringList({"Device 001, output 16, at 300,200", "Device 002, output 1, at 96,72"}));
-    p.app.model.removeWall(p.app.model.wall(1));
+    p.objects.model.removeWall(p.objects.model.wall(1));
     QVERIFY(!screen->isValid());
     QCOMPARE(ChildNames(view), QStringList{"Device 001, output 16, at 300,200"});
 
@@ -197,8 +197,8 @@ void TestKeyboard::arrowKeysMoveTheSelectedScreens()
     TMonitor &first = p.place(0, 0, {128, 96});
     TMonitor &second = p.place(0, 1, {160, 96});
     TMonitor &left = p.place(0, 2, {200, 200});
-    p.app.model.selectMonitor(first);
-    p.app.model.selectMonitor(second);
+    p.objects.model.selectMonitor(first);
+    p.objects.model.selectMonitor(second);
     p.recording.writes.clear();
 
     p.workspace()->setFocus();
@@ -220,7 +220,7 @@ void TestKeyboard::arrowKeysMoveTheSelectedScreens()
     QCOMPARE(p.hex(), p.fullRefresh());
 
     // Nothing selected: nothing moves, nothing is sent.
-    p.app.model.deselectAllOutputs(p.app.model.wall(0));
+    p.objects.model.deselectAllOutputs(p.objects.model.wall(0));
     p.recording.writes.clear();
     QTest::keyClick(p.workspace(), Qt::Key(key));
     QCOMPARE(QPoint(first.Left, first.Top), QPoint(128, 96) + 2 * by);
@@ -233,8 +233,8 @@ void TestKeyboard::arrowKeysStopAtTheWorkspaceEdge()
     p.showPage(p.editWall());
     TMonitor &corner = p.place(0, 0, {768, 0});
     TMonitor &other = p.place(0, 1, {400, 300});
-    p.app.model.selectMonitor(corner);
-    p.app.model.selectMonitor(other);
+    p.objects.model.selectMonitor(corner);
+    p.objects.model.selectMonitor(other);
     p.recording.writes.clear();
     p.workspace()->setFocus();
     for (Qt::Key key : {Qt::Key_Right, Qt::Key_Up}) {
@@ -252,11 +252,11 @@ void TestKeyboard::screensAreChosenWithoutAMouse()
 {
     Program p;
     p.showPage(p.editWall());
-    p.app.model.createWall();
+    p.objects.model.createWall();
     TMonitor &a = p.place(0, 3, {0, 0});
     TMonitor &b = p.place(0, 7, {64, 0});
     TMonitor &c = p.place(1, 2, {128, 0});
-    p.app.model.setCurrentWall(p.app.model.wall(0));
+    p.objects.model.setCurrentWall(p.objects.model.wall(0));
     p.recording.writes.clear();
     p.workspace()->setFocus();
 
@@ -268,7 +268,7 @@ void TestKeyboard::screensAreChosenWithoutAMouse()
     QVERIFY(p.recording.writes.isEmpty());
     QTest::keyClick(p.workspace(), Qt::Key_PageDown);
     QVERIFY(c.Selected && !b.Selected);
-    QCOMPARE(p.app.model.currentWall(), &p.app.model.wall(1));
+    QCOMPARE(p.objects.model.currentWall(), &p.objects.model.wall(1));
     // The new current device is selected on the line, as a click selects it.
     QCOMPARE(p.hex(), QByteArray("87 01 47"));
     // Round again; Page Up goes back.
@@ -292,7 +292,7 @@ void TestKeyboard::screensAreChosenWithoutAMouse()
         QAccessibleActionInterface::pressAction()));
     item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QVERIFY(b.Selected && !c.Selected);
-    QCOMPARE(p.app.model.currentWall(), &p.app.model.wall(0));
+    QCOMPARE(p.objects.model.currentWall(), &p.objects.model.wall(0));
 }
 
 void TestKeyboard::f5Refreshes()

@@ -60,16 +60,16 @@ struct WallOnALine : Terminal, ProgramFixture
         qputenv("PANOMURA_COM1", QFile::encodeName(com1.isEmpty() ? pty.slavePath() : com1));
         start();
         window()->setUpPage()->portChoice()->setItemIndex(0);
-        while (app.model.count() < devices)
-            app.model.createWall();
-        WaitFor([this] { return app.link.isOpen() && app.link.isIdle(); }, 5000);
+        while (objects.model.count() < devices)
+            objects.model.createWall();
+        WaitFor([this] { return objects.link.isOpen() && objects.link.isIdle(); }, 5000);
         pty.readAvailable(50);
         reader = std::make_unique<PacedReader>(pty.masterFd(), LineBytesPerSecond);
     }
     ~WallOnALine() { reader.reset(); }
 
     void showPage(QWidget *page) const { window()->notebook()->setCurrentWidget(page); }
-    bool ready() const { return pty.ok() && app.link.isOpen() && boxes.asked.isEmpty(); }
+    bool ready() const { return pty.ok() && objects.link.isOpen() && boxes.asked.isEmpty(); }
 };
 
 const PresetEntry *Preset(const char *caption)
@@ -104,7 +104,7 @@ void TestLineEngine::presetAfterFiveRefreshesDoesNotWait()
 {
     WallOnALine p(32);
     QVERIFY(p.ready());
-    const QByteArray refresh = RefreshBytes(p.app.model.devices());
+    const QByteArray refresh = RefreshBytes(p.objects.model.devices());
     const PresetEntry *m1 = Preset("M1");
     QVERIFY(m1);
     const QByteArray preset
@@ -121,7 +121,7 @@ void TestLineEngine::presetAfterFiveRefreshesDoesNotWait()
 
     // 5.7 s of line for the one refresh that has to go.
     QVERIFY(p.reader->waitFor(refresh.size() + preset.size(), 20000));
-    QVERIFY(WaitFor([&] { return p.app.link.isIdle(); }, 5000));
+    QVERIFY(WaitFor([&] { return p.objects.link.isIdle(); }, 5000));
     p.reader->waitQuiet(300, 2000);
     const QByteArray out = p.reader->bytes();
     QVERIFY(out.endsWith(refresh + preset));
@@ -138,7 +138,7 @@ void TestLineEngine::cubeWindowWaitsForAStoppedLine()
 {
     WallOnALine p(128);
     QVERIFY(p.ready());
-    const QByteArray refresh = RefreshBytes(p.app.model.devices());
+    const QByteArray refresh = RefreshBytes(p.objects.model.devices());
     QCOMPARE(refresh.size(), 21892);
 
     // Nobody reads for longer than the terminal holds what the program
@@ -153,7 +153,7 @@ void TestLineEngine::cubeWindowWaitsForAStoppedLine()
     p.click("BitBtn11");
     CubeController *cubes = p.app.cubeController();
     QVERIFY(cubes->isVisible());
-    QVERIFY(WaitFor([&] { return p.app.link.isReopening(Link::Use::Cubes); }, 3000));
+    QVERIFY(WaitFor([&] { return p.objects.link.isReopening(Link::Use::Cubes); }, 3000));
     // The splitters' bytes still wait: the port is not reopened under them.
     QTest::qWait(500);
     QCOMPARE(Speed(p.pty), speed_t(B9600));
@@ -187,13 +187,13 @@ void TestLineEngine::lostPortBehindALinkComesBack()
     // The adapter is pulled: its terminal goes away.
     p.reader.reset();
     first.reset();
-    QVERIFY(WaitFor([&] { return p.app.link.state() == Link::State::Offline; }, 3000));
+    QVERIFY(WaitFor([&] { return p.objects.link.state() == Link::State::Offline; }, 3000));
     QVERIFY(p.boxes.asked.isEmpty());
     QCOMPARE(LineStatusText(p), QStringLiteral("COM1 offline, trying again every second"));
     // A click meanwhile goes nowhere, and nothing waits for another port.
     p.showPage(p.window()->editWallPage());
     p.click("Refresh");
-    QCOMPARE(p.app.link.backlogBytes(), qint64(0));
+    QCOMPARE(p.objects.link.backlogBytes(), qint64(0));
 
     // Plugged in again: the same name leads to a new terminal.
     Pty second;
@@ -202,12 +202,12 @@ void TestLineEngine::lostPortBehindALinkComesBack()
     QVERIFY(::symlink(QFile::encodeName(second.slavePath()).constData(),
                       QFile::encodeName(path).constData())
             == 0);
-    QVERIFY(WaitFor([&] { return p.app.link.state() == Link::State::Open; }, 3000));
-    QCOMPARE(p.app.link.CurrentPort, quint8(1));
+    QVERIFY(WaitFor([&] { return p.objects.link.state() == Link::State::Open; }, 3000));
+    QCOMPARE(p.objects.link.CurrentPort, quint8(1));
     QCOMPARE(Speed(second), speed_t(B9600));
 
     // One full refresh: the splitters may have lost power with it.
-    const QByteArray refresh = RefreshBytes(p.app.model.devices());
+    const QByteArray refresh = RefreshBytes(p.objects.model.devices());
     PacedReader reader(second.masterFd(), LineBytesPerSecond);
     QVERIFY(reader.waitFor(refresh.size(), 5000));
     reader.waitQuiet(500, 2000);

@@ -55,14 +55,14 @@ void TestMainWindow::startsWithTitlePagesAndFirstDevice()
     // No port was opened, so the page that opens one is in front.
     QCOMPARE(notebook->tabText(notebook->currentIndex()), QStringLiteral("SetUp"));
 
-    QCOMPARE(p.app.model.count(), 1);
-    TWall &first = p.app.model.wall(0);
-    QCOMPARE(p.app.model.currentWall(), &first);
+    QCOMPARE(p.objects.model.count(), 1);
+    TWall &first = p.objects.model.wall(0);
+    QCOMPARE(p.objects.model.currentWall(), &first);
     QCOMPARE(first.Address, qint16(0));
     QCOMPARE(first.picture, Picture::Selected);
     for (int n = 0; n < 16; ++n)
         QVERIFY(!first.output(n).Visible);
-    QCOMPARE(p.app.model.VerticalLines, qint16(558));
+    QCOMPARE(p.objects.model.VerticalLines, qint16(558));
 
     auto *label = p.find<QLabel>("DeviceLabel001");
     QVERIFY(label);
@@ -135,7 +135,7 @@ void TestMainWindow::controlsAreNamedAndReachable()
 void TestMainWindow::refreshSendsTheWholeWorkspace()
 {
     Program p;
-    p.app.link.OpenSplitterPort(1);
+    p.objects.link.OpenSplitterPort(1);
     p.find<QTabWidget>("TabbedNotebook1")->setCurrentIndex(0);
     QTest::mouseClick(p.find<QPushButton>("Refresh"), Qt::LeftButton);
     const QByteArray bytes = p.recording.all();
@@ -147,7 +147,7 @@ void TestMainWindow::refreshSendsTheWholeWorkspace()
 void TestMainWindow::fixedLayoutButton()
 {
     Program p;
-    p.app.link.OpenSplitterPort(1);
+    p.objects.link.OpenSplitterPort(1);
     p.find<QTabWidget>("TabbedNotebook1")->setCurrentIndex(2);
     QTest::mouseClick(p.find<QPushButton>("Button14"), Qt::LeftButton);
     QCOMPARE(p.recording.all().toHex(' '),
@@ -155,23 +155,23 @@ void TestMainWindow::fixedLayoutButton()
                                  "86468141")
                  .toHex(' '));
     // The workspace is left as it was.
-    QCOMPARE(p.app.model.count(), 1);
+    QCOMPARE(p.objects.model.count(), 1);
 }
 
 void TestMainWindow::enableSerialPortMutesSplitterFrames()
 {
     Program p;
-    p.app.link.OpenSplitterPort(1);
+    p.objects.link.OpenSplitterPort(1);
     auto *update = p.find<QCheckBox>("Update");
     QVERIFY(update->isChecked());
     QTest::mouseClick(update, Qt::LeftButton);
-    QVERIFY(!p.app.link.SerialEnabled);
+    QVERIFY(!p.objects.link.SerialEnabled);
     p.find<QPushButton>("Refresh")->click();
     p.find<QPushButton>("Button13")->click();
     p.find<QPushButton>("Button15")->click();
     QVERIFY(p.recording.writes.isEmpty());
     QTest::mouseClick(update, Qt::LeftButton);
-    QVERIFY(p.app.link.SerialEnabled);
+    QVERIFY(p.objects.link.SerialEnabled);
     p.find<QPushButton>("Refresh")->click();
     QCOMPARE(p.recording.all().size(), 175);
 }
@@ -181,7 +181,7 @@ void TestMainWindow::closingClosesThePort()
     Program p;
     p.find<RadioGroup>("serial")->setItemIndex(1);
     QCOMPARE(p.recording.openPort, 2);
-    QCOMPARE(p.app.link.CurrentPort, quint8(2));
+    QCOMPARE(p.objects.link.CurrentPort, quint8(2));
     p.window()->close();
     // Open for the last changes, which go out before the port closes.
     QVERIFY(p.recording.isOpen());
@@ -221,14 +221,14 @@ void TestMainWindow::clickOnTheLostPortOpensItAgain()
     QVERIFY(status->isVisible());
     QCOMPARE(status->text(), QStringLiteral("COM1 offline, trying again every second"));
     QCOMPARE(status->toolTip(), QStringLiteral("/dev/test1: gone"));
-    QVERIFY(!p.app.link.isOpen());
+    QVERIFY(!p.objects.link.isOpen());
     p.recording.failing.clear();
     QCOMPARE(serial->itemIndex(), 0);
     clickCom1();
     QCOMPARE(p.recording.opens, 2);
     QCOMPARE(p.recording.openPort, 1);
     QVERIFY(serial->item(0)->isChecked());
-    QCOMPARE(p.app.preferences.splitterPort(), 1);
+    QCOMPARE(p.objects.preferences.splitterPort(), 1);
     QVERIFY(p.boxes.asked.isEmpty());
     QVERIFY(!status->isVisible());
 }

@@ -80,7 +80,7 @@ void TestOpenFile::effectIsLoadedAndSent()
         QVERIFY(WriteEffect(f, model.devices()));
     }
     s.start();
-    QCOMPARE(OpenFromCommandLine(s.app, s.boxes, s.dir.filePath(asked)), QString());
+    QCOMPARE(OpenFromCommandLine(s.objects, s.app, s.boxes, s.dir.filePath(asked)), QString());
 
     RecordingBackend reference;
     ScriptedBoxes boxes;
@@ -92,7 +92,7 @@ void TestOpenFile::effectIsLoadedAndSent()
     splitter.FullRefresh(model.devices());
     QCOMPARE(s.recording.all().toHex(' '), reference.all().toHex(' '));
     QCOMPARE(s.front(), s.app.mainWindow()->editWallPage());
-    QCOMPARE(s.app.model.devices().size(), model.devices().size());
+    QCOMPARE(s.objects.model.devices().size(), model.devices().size());
     // A missing default is skipped without a word; the argument asks nothing.
     QVERIFY(s.boxes.asked.isEmpty());
 
@@ -110,7 +110,7 @@ void TestOpenFile::sequenceRuns()
     s.write(QStringLiteral("LOOP.SEQ"), "00:02 -  PR0- 1x1\r\n00:02 -  PRa- M1\r\n");
     s.write(QStringLiteral("LOOP.SE1"), "x/ PR0- 1x1\r\nx/ PRa- M1\r\n");
     s.start();
-    QCOMPARE(OpenFromCommandLine(s.app, s.boxes, s.dir.filePath(QStringLiteral("LOOP.SEQ"))),
+    QCOMPARE(OpenFromCommandLine(s.objects, s.app, s.boxes, s.dir.filePath(QStringLiteral("LOOP.SEQ"))),
              QString());
     SequencePage *sequence = s.app.mainWindow()->sequencePage();
     QCOMPARE(s.front(), sequence);
@@ -148,7 +148,7 @@ void TestOpenFile::unusableFiles()
     s.start();
     QWidget *before = s.front();
     s.boxes.asked.clear();
-    QVERIFY(!OpenFromCommandLine(s.app, s.boxes, s.dir.filePath(name)).isEmpty());
+    QVERIFY(!OpenFromCommandLine(s.objects, s.app, s.boxes, s.dir.filePath(name)).isEmpty());
     QCOMPARE(s.boxes.texts(), QStringList({box}));
     QCOMPARE(s.boxes.asked.value(0).detail.contains(name), true);
     QCOMPARE(s.front(), before);

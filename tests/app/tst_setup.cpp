@@ -108,9 +108,9 @@ void TestSetup::flags()
     QVERIFY(!s.window()->madeSequencePage() && !s.window()->madeEffectsPage());
     QCOMPARE(s.window()->editWallPage()->moveWall(), moveWall);
     QCOMPARE(s.setUp()->showHelpBox()->isChecked(), help);
-    QCOMPARE(s.app.link.SerialEnabled, serial);
+    QCOMPARE(s.objects.link.SerialEnabled, serial);
     QCOMPARE(s.setUp()->globalPropertiesBox()->isChecked(), global);
-    QCOMPARE(s.app.preferences.globalDeviceProperties(), global);
+    QCOMPARE(s.objects.preferences.globalDeviceProperties(), global);
     // The hint choice reaches the main window and the two dialogs made after it.
     QCOMPARE(s.app.hints().hintsShown(s.window()), help);
     QCOMPARE(s.app.hints().hintsShown(s.app.wallSizeDialog()), help);
@@ -131,7 +131,7 @@ void TestSetup::lineStandard()
     s.start();
     // Line 4 is never looked at.
     QVERIFY(s.boxes.asked.isEmpty());
-    QCOMPARE(s.app.model.VerticalLines, qint16(470));
+    QCOMPARE(s.objects.model.VerticalLines, qint16(470));
     QCOMPARE(s.setUp()->lineStandardChoice()->itemIndex(), 1);
     QCOMPARE(s.page(), QStringLiteral("SetUp"));
     s.window()->close();
@@ -155,7 +155,7 @@ void TestSetup::lineStandardCheckedFromOutside()
     s.start();
     RadioGroup *standard = s.setUp()->lineStandardChoice();
     QCOMPARE(standard->itemIndex(), 0);
-    QCOMPARE(s.app.model.VerticalLines, qint16(558));
+    QCOMPARE(s.objects.model.VerticalLines, qint16(558));
 
     QRadioButton *ntsc = standard->item(1);
     if (accessible) {
@@ -168,8 +168,8 @@ void TestSetup::lineStandardCheckedFromOutside()
     QVERIFY(ntsc->isChecked());
     QVERIFY(!standard->item(0)->isChecked());
     QCOMPARE(standard->itemIndex(), 1);
-    QCOMPARE(s.app.preferences.lineStandard(), Preferences::LineStandard::Ntsc);
-    QCOMPARE(s.app.model.VerticalLines, qint16(470));
+    QCOMPARE(s.objects.preferences.lineStandard(), Preferences::LineStandard::Ntsc);
+    QCOMPARE(s.objects.model.VerticalLines, qint16(470));
     s.window()->close();
     QCOMPARE(s.written().value(2), QStringLiteral("1"));
 }
@@ -223,8 +223,8 @@ void TestSetup::defaultEffect()
                  + s.dir.path().toLocal8Bit() + "\r\n");
     s.start();
     QVERIFY(s.boxes.asked.isEmpty());
-    QCOMPARE(s.app.model.count(), 2);
-    QCOMPARE(s.app.document.CurrentFileName.toUpper(),
+    QCOMPARE(s.objects.model.count(), 2);
+    QCOMPARE(s.objects.document.CurrentFileName.toUpper(),
              QDir(s.dir.path()).filePath(stored).toUpper());
     QCOMPARE(s.page(), port ? QStringLiteral("Edit Wall") : QStringLiteral("SetUp"));
     if (port) {
@@ -246,7 +246,7 @@ void TestSetup::maskStartsNothing()
     s.writeSetup("14\r\n0\r\n0\r\n0\r\n*.mur;*.seq\r\n" + s.dir.path().toLocal8Bit() + "\r\n");
     s.start();
     QVERIFY(s.boxes.asked.isEmpty());
-    QCOMPARE(s.app.model.count(), 1);
+    QCOMPARE(s.objects.model.count(), 1);
     QVERIFY(!s.window()->sequencePage()->runner().running());
     QCOMPARE(s.recording.all(), CubeStartBytes());
     QVERIFY(!s.recording.all().contains(char(0x87)));
@@ -292,7 +292,7 @@ void TestSetup::stopsAtTheFirstBadLine()
     // Nothing after the bad line: no default effect. With no port open
     // the operator starts where one is opened, not on a page whose drags
     // would send nothing.
-    QCOMPARE(s.app.model.count(), 1);
+    QCOMPARE(s.objects.model.count(), 1);
     QCOMPARE(s.page(), portOpened ? QStringLiteral("Edit Wall") : QStringLiteral("SetUp"));
     s.window()->close();
     QCOMPARE(s.written().value(2), standardWritten);
@@ -333,13 +333,13 @@ void TestSetup::pageChangesActAtOnceAndReachTheFileAtClose()
     QVERIFY(!s.app.hints().hintsShown(s.app.wallSizeDialog()));
     QVERIFY(!s.app.hints().hintsShown(s.app.patchDialog()));
     QTest::mouseClick(page->globalPropertiesBox(), Qt::LeftButton);
-    QVERIFY(!s.app.preferences.globalDeviceProperties());
+    QVERIFY(!s.objects.preferences.globalDeviceProperties());
     QTest::mouseClick(page->enableSerialPortBox(), Qt::LeftButton);
-    QVERIFY(!s.app.link.SerialEnabled);
+    QVERIFY(!s.objects.link.SerialEnabled);
     QTest::mouseClick(page->enableSerialPortBox(), Qt::LeftButton);
-    QVERIFY(s.app.link.SerialEnabled);
+    QVERIFY(s.objects.link.SerialEnabled);
     page->lineStandardChoice()->item(1)->click();
-    QCOMPARE(s.app.model.VerticalLines, qint16(470));
+    QCOMPARE(s.objects.model.VerticalLines, qint16(470));
     auto *moveWall = s.window()->findChild<QCheckBox *>(QStringLiteral("manual"));
     QVERIFY(moveWall);
     QTest::mouseClick(moveWall, Qt::LeftButton);
@@ -374,8 +374,8 @@ void TestSetup::relativeDirectoryNamesTheDefaultFile()
     // The directory is taken from where the program started, once.
     QVERIFY(s.boxes.asked.isEmpty());
     QCOMPARE(now, s.dir.filePath(QStringLiteral("shows")));
-    QCOMPARE(s.app.model.count(), 2);
-    QCOMPARE(s.app.document.CurrentFileName, s.dir.filePath(QStringLiteral("shows/SHOW.MUR")));
+    QCOMPARE(s.objects.model.count(), 2);
+    QCOMPARE(s.objects.document.CurrentFileName, s.dir.filePath(QStringLiteral("shows/SHOW.MUR")));
     s.window()->close();
     QCOMPARE(s.written().value(5), s.dir.filePath(QStringLiteral("shows")));
 }
@@ -414,8 +414,8 @@ void TestSetup::lfLineEnds()
     s.start();
     QVERIFY(s.boxes.asked.isEmpty());
     QCOMPARE(s.recording.openPort, 1);
-    QCOMPARE(s.app.model.VerticalLines, qint16(470));
-    QCOMPARE(s.app.model.count(), 2);
+    QCOMPARE(s.objects.model.VerticalLines, qint16(470));
+    QCOMPARE(s.objects.model.count(), 2);
     QCOMPARE(s.page(), QStringLiteral("Edit Wall"));
     s.window()->close();
     QCOMPARE(s.written(), QStringList({"6", "0", "1", "1", "SHOW.MUR", s.dir.path()}));

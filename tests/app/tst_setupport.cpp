@@ -113,8 +113,8 @@ void TestSetUpPort::failedChoiceFallsBackToOpenPort()
     p.click(0);
     QVERIFY2(p.boxes.asked.isEmpty(), qPrintable(p.boxes.texts().join(u'|')));
     QCOMPARE(p.serial->itemIndex(), 0);
-    QVERIFY(p.app.link.isOpen());
-    QCOMPARE(p.app.link.CurrentPort, quint8(1));
+    QVERIFY(p.objects.link.isOpen());
+    QCOMPARE(p.objects.link.CurrentPort, quint8(1));
     QCOMPARE(OutputSpeed(p.pty), speed_t(B9600));
 
     p.click(2);
@@ -123,12 +123,12 @@ void TestSetUpPort::failedChoiceFallsBackToOpenPort()
     QCOMPARE(p.serial->itemIndex(), 0);
     QVERIFY(p.serial->item(0)->isChecked());
     QVERIFY(!p.serial->item(2)->isChecked());
-    QCOMPARE(p.app.link.CurrentPort, quint8(1));
-    QVERIFY(p.app.link.isOpen());
+    QCOMPARE(p.objects.link.CurrentPort, quint8(1));
+    QVERIFY(p.objects.link.isOpen());
     QCOMPARE(p.backend.devicePath(), p.pty.slavePath());
     QCOMPARE(OutputSpeed(p.pty), speed_t(B9600));
 
-    p.app.link.SendText(QByteArray::fromHex("86468141"));
+    p.objects.link.SendText(QByteArray::fromHex("86468141"));
     QCOMPARE(p.receive(4).toHex(' '), QByteArray("86 46 81 41"));
     QCOMPARE(p.boxes.asked.size(), 1);
 }
@@ -137,15 +137,15 @@ void TestSetUpPort::failedFirstChoiceLeavesNoneChosen()
 {
     Program p;
     QVERIFY(p.serial);
-    QCOMPARE(p.app.link.CurrentPort, quint8(0));
+    QCOMPARE(p.objects.link.CurrentPort, quint8(0));
 
     p.click(2);
     QCOMPARE(p.boxes.texts(), QStringList{QStringLiteral("Error Opening COM3")});
     QCOMPARE(p.serial->itemIndex(), -1);
     for (int i = 0; i < p.serial->count(); ++i)
         QVERIFY(!p.serial->item(i)->isChecked());
-    QCOMPARE(p.app.link.CurrentPort, quint8(0));
-    QVERIFY(!p.app.link.isOpen());
+    QCOMPARE(p.objects.link.CurrentPort, quint8(0));
+    QVERIFY(!p.objects.link.isOpen());
 }
 
 void TestSetUpPort::screenReaderChoiceOpensThePort_data()
@@ -160,7 +160,7 @@ void TestSetUpPort::screenReaderChoiceOpensThePort()
     QFETCH(QString, action);
     ProgramWithSettings p;
     QVERIFY(p.ready);
-    QCOMPARE(p.app.link.CurrentPort, quint8(0));
+    QCOMPARE(p.objects.link.CurrentPort, quint8(0));
     QCOMPARE(OutputSpeed(p.pty), speed_t(B38400));
 
     QAccessibleInterface *com1 = QAccessible::queryAccessibleInterface(p.serial->item(0));
@@ -170,8 +170,8 @@ void TestSetUpPort::screenReaderChoiceOpensThePort()
     QVERIFY(com1->actionInterface());
     QVERIFY(!com1->state().checked);
     com1->actionInterface()->doAction(action);
-    QVERIFY(WaitFor([&] { return p.app.link.isOpen(); }, 5000));
-    QCOMPARE(p.app.link.CurrentPort, quint8(1));
+    QVERIFY(WaitFor([&] { return p.objects.link.isOpen(); }, 5000));
+    QCOMPARE(p.objects.link.CurrentPort, quint8(1));
     QCOMPARE(p.serial->itemIndex(), 0);
     QVERIFY(com1->state().checked);
     QCOMPARE(OutputSpeed(p.pty), speed_t(B9600));

@@ -328,7 +328,7 @@ void TestSingleInstance::handedOverStartBringsTheWindowToTheFront()
         window->showMinimized();
     QVERIFY(!window->isActiveWindow());
 
-    OpenFromLaterStart(program.app, program.boxes, QString());
+    OpenFromLaterStart(program.objects, program.app, program.boxes, QString());
     QVERIFY(QTest::qWaitForWindowActive(window));
     QVERIFY(window->isVisible());
     QVERIFY(!window->isMinimized());

@@ -17,11 +17,11 @@ struct Program : ProgramFixture
     Program()
     {
         start(true);
-        app.document.CurrentFileName = dir.filePath(QStringLiteral("work.mur"));
+        objects.document.CurrentFileName = dir.filePath(QStringLiteral("work.mur"));
         window()->updateTitle();
         QVERIFY(QTest::qWaitForWindowExposed(window()));
     }
-    QString file() const { return app.document.CurrentFileName; }
+    QString file() const { return objects.document.CurrentFileName; }
     // A 4x4 block from GetWall dropped on the workspace.
     void work()
     {
@@ -29,7 +29,7 @@ struct Program : ProgramFixture
         editor.pressGetWall(Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, {4, 4});
         editor.moveDrag({40, 30});
         editor.endDrag(DropTarget::Workspace);
-        QVERIFY(app.history.isModified());
+        QVERIFY(objects.history.isModified());
     }
 };
 
@@ -76,7 +76,7 @@ void TestUnsavedWork::closingAsks()
 
     Program p;
     if (badName)
-        p.app.document.CurrentFileName = p.dir.filePath(QStringLiteral("gone/work.mur"));
+        p.objects.document.CurrentFileName = p.dir.filePath(QStringLiteral("gone/work.mur"));
     p.work();
     QVERIFY(p.window()->windowTitle().endsWith(QStringLiteral(" *")));
     QSignalSpy closed(p.window(), &MainWindow::closed);
@@ -89,9 +89,9 @@ void TestUnsavedWork::closingAsks()
     QCOMPARE(p.boxes.asked.front().buttons, MessageBoxes::Buttons::SaveDiscardCancel);
     QCOMPARE(closed.count(), closes ? 1 : 0);
     QCOMPARE(p.window()->isVisible(), !closes);
-    const QByteArray record = EncodeEffectRecord(RecordOf(p.app.model.wall(0)));
+    const QByteArray record = EncodeEffectRecord(RecordOf(p.objects.model.wall(0)));
     QCOMPARE(fileBytes(p.file()), saved ? record : QByteArray());
-    QCOMPARE(p.app.history.isModified(), !saved);
+    QCOMPARE(p.objects.history.isModified(), !saved);
     if (closes)
         return;
     // Still there, the work still unsaved: the next close asks again.
@@ -106,7 +106,7 @@ void TestUnsavedWork::closingWithoutWorkDoesNotAsk()
     Program p;
     p.work();
     // Back to what the file holds, by undo.
-    QVERIFY(p.app.history.undo());
+    QVERIFY(p.objects.history.undo());
     QVERIFY(!p.window()->windowTitle().endsWith(QStringLiteral(" *")));
     p.boxes.asked.clear();
     QVERIFY(p.window()->close());

@@ -94,14 +94,14 @@ struct RemoteProgram
         program = std::make_unique<ProgramFixture>(backend);
         program->app.setRemoteListeners(LinkedRemoteServer());
         program->start();
-        app().link.OpenSplitterPort(1);
-        WaitFor([this] { return app().link.isOpen() && app().link.isIdle(); }, 5000);
+        objects().link.OpenSplitterPort(1);
+        WaitFor([this] { return objects().link.isOpen() && objects().link.isIdle(); }, 5000);
         reader = std::make_unique<PacedReader>(pty.masterFd(), 960);
         // Whatever start-up sent (the cubes' start commands) is not the test's.
         reader->waitQuiet(200, 3000);
         mark = reader->size();
-        app().remoteSettings.setListen(QStringLiteral("127.0.0.1:0"));
-        app().remoteSettings.setEnabled(true);
+        objects().remoteSettings.setListen(QStringLiteral("127.0.0.1:0"));
+        objects().remoteSettings.setEnabled(true);
     }
     ~RemoteProgram()
     {
@@ -110,9 +110,10 @@ struct RemoteProgram
     }
 
     Application &app() const { return program->app; }
+    ProgramObjects &objects() const { return program->objects; }
     quint16 port() const { return app().remoteServer()->port(); }
     QByteArray host() const { return "127.0.0.1:" + QByteArray::number(port()); }
-    bool ready() const { return pty.ok() && app().link.isOpen() && port() != 0; }
+    bool ready() const { return pty.ok() && objects().link.isOpen() && port() != 0; }
 
     // The bytes that reached the line since the last look: at least
     // `expected` of them, then whatever follows within a quiet spell.

@@ -153,7 +153,7 @@ void TestRemoteApi::anActionSendsWhatItsButtonSends()
     QFETCH(QByteArray, bytes);
     RemoteProgram remote;
     QVERIFY(remote.ready());
-    remote.app().model.createWall(); // two devices for the refresh
+    remote.objects().model.createWall(); // two devices for the refresh
 
     const HttpReply reply = remote.post(path);
     QCOMPARE(reply.status, 200);
@@ -272,7 +272,7 @@ void TestRemoteApi::stateTellsTheLineAndTheWall()
 {
     RemoteProgram remote;
     QVERIFY(remote.ready());
-    remote.app().model.createWall();
+    remote.objects().model.createWall();
     const HttpReply reply = remote.call("GET", "/api/v1/state");
     QCOMPARE(reply.status, 200);
     QCOMPARE(reply.header("content-type"), QByteArray("application/json"));
@@ -315,7 +315,7 @@ void TestRemoteApi::effectIsLoadedAndSent()
     QCOMPARE(reply.status, 200);
     const QByteArray expected = FreshEffectLoadBytes(2);
     QCOMPARE(Hex(remote.sent(expected.size())), Hex(expected));
-    QCOMPARE(remote.app().model.count(), 2);
+    QCOMPARE(remote.objects().model.count(), 2);
     const QJsonObject state = Json(remote.call("GET", "/api/v1/state").body);
     QCOMPARE(state.value(QStringLiteral("effect")).toObject().value(QStringLiteral("name")),
              QStringLiteral("show.mur"));
@@ -391,25 +391,25 @@ void TestRemoteApi::cubeCommandBorrowsTheLine()
     QFETCH(QByteArray, bytes);
     RemoteProgram remote;
     QVERIFY(remote.ready());
-    QSignalSpy rates(&remote.app().lineOwner, &LineOwner::rateChanged);
+    QSignalSpy rates(&remote.objects().lineOwner, &LineOwner::rateChanged);
     const HttpReply reply = remote.post("/api/v1/cube", body);
     QCOMPARE(reply.status, 200);
     QCOMPARE(remote.sent(bytes.size()), bytes);
     // Lent to the cubes at their rate, and back to the splitters after.
-    WaitFor([&] { return rates.size() >= 2 && remote.app().link.isIdle(); }, 3000);
+    WaitFor([&] { return rates.size() >= 2 && remote.objects().link.isIdle(); }, 3000);
     QCOMPARE(rates.size(), 2);
     QCOMPARE(rates[0][0].toInt(), 4800);
     QCOMPARE(rates[1][0].toInt(), 9600);
     const termios t = remote.pty.slaveAttributes();
     QCOMPARE(::cfgetospeed(&t), speed_t(B9600));
-    QCOMPARE(remote.app().lineOwner.holder(), LineOwner::Holder::Splitters);
+    QCOMPARE(remote.objects().lineOwner.holder(), LineOwner::Holder::Splitters);
 }
 
 void TestRemoteApi::cubeCommandNeedsTheCubesDisplayType()
 {
     RemoteProgram remote;
     QVERIFY(remote.ready());
-    remote.app().preferences.setDisplayType(Preferences::DisplayType::KeypadMonitors);
+    remote.objects().preferences.setDisplayType(Preferences::DisplayType::KeypadMonitors);
     const HttpReply reply = remote.post("/api/v1/cube", R"({"command": "power-on", "all": true})");
     QCOMPARE(reply.status, 409);
     QVERIFY(Json(reply.body)
@@ -447,7 +447,7 @@ void TestRemoteApi::eventsFollowTheMouse()
     const QString seq = shows.filePath(QStringLiteral("loop.seq"));
     QVERIFY(WriteFile(seq, "00:03 -  PR0- 1x1\r\n"));
     QVERIFY(WriteFile(shows.filePath(QStringLiteral("loop.se1")), " PR0- 1x1\r\n"));
-    QCOMPARE(remote.app().sequence.load(seq), Sequence::LoadOutcome::Loaded);
+    QCOMPARE(remote.objects().sequence.load(seq), Sequence::LoadOutcome::Loaded);
     remote.program->click("Button11");
     QVERIFY(events.waitFor([](const QJsonObject &s) {
         const QJsonObject sequence = s.value(QStringLiteral("sequence")).toObject();
@@ -486,7 +486,7 @@ void TestRemoteApi::boxTheButtonWouldShowIsTheAnswer()
     QVERIFY(remote.program->boxes.asked.isEmpty());
     QVERIFY(remote.sent().isEmpty());
     // A box later, from the window, is shown again.
-    remote.app().boxes.warning(QStringLiteral("after"));
+    remote.objects().boxes.warning(QStringLiteral("after"));
     QCOMPARE(remote.program->boxes.texts(), QStringList{QStringLiteral("after")});
 }
 
@@ -617,7 +617,7 @@ void TestRemoteApi::namesStayInTheirDirectory()
     QCOMPARE(reply.status, status);
     QVERIFY(!Json(reply.body).value(QStringLiteral("error")).toString().isEmpty());
     QVERIFY(remote.sent().isEmpty());
-    QCOMPARE(remote.app().model.count(), 1);
+    QCOMPARE(remote.objects().model.count(), 1);
     QVERIFY(!remote.app().mainWindow()->sequencePage()->runner().running());
 }
 
@@ -638,7 +638,7 @@ void TestRemoteApi::tokenIsWantedWhereSet()
 {
     RemoteProgram remote({{QStringLiteral("tokenAlways"), true}});
     QVERIFY(remote.ready());
-    const QByteArray token = remote.app().remoteSettings.token().toLatin1();
+    const QByteArray token = remote.objects().remoteSettings.token().toLatin1();
     QCOMPARE(token.size(), 32);
 
     for (const QByteArray &given : {QByteArray(), QByteArray("Authorization: Bearer wrong\r\n"),
@@ -672,7 +672,7 @@ void TestRemoteApi::newTokenEndsTheOldOne()
 {
     RemoteProgram remote({{QStringLiteral("tokenAlways"), true}});
     QVERIFY(remote.ready());
-    const QByteArray old = remote.app().remoteSettings.token().toLatin1();
+    const QByteArray old = remote.objects().remoteSettings.token().toLatin1();
     EventClient events;
     QVERIFY(events.open(remote.port(), {QStringLiteral("panomura"),
                                         QStringLiteral("bearer.") + QString::fromLatin1(old)}));
@@ -681,7 +681,7 @@ void TestRemoteApi::newTokenEndsTheOldOne()
     MainWindow *window = remote.app().mainWindow();
     window->notebook()->setCurrentWidget(window->setUpPage());
     remote.program->click("RemoteNewToken");
-    const QByteArray fresh = remote.app().remoteSettings.token().toLatin1();
+    const QByteArray fresh = remote.objects().remoteSettings.token().toLatin1();
     QVERIFY(fresh != old);
     QVERIFY(WaitFor([&] { return remote.port() != 0; }, 3000));
     QVERIFY(
@@ -696,7 +696,7 @@ void TestRemoteApi::newTokenEndsTheOldOne()
     auto *field = window->findChild<QLineEdit *>(QStringLiteral("RemoteToken"));
     QVERIFY(field);
     QCOMPARE(field->text().toLatin1(), fresh);
-    QFile file(remote.app().remoteSettings.tokenFile());
+    QFile file(remote.objects().remoteSettings.tokenFile());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll().trimmed(), fresh);
     QCOMPARE(file.permissions()
@@ -709,11 +709,11 @@ void TestRemoteApi::everyNetworkWantsTheToken()
     RemoteProgram remote;
     QVERIFY(remote.ready());
     // Listening beyond this computer, a call from it needs the token too.
-    QVERIFY(remote.app().remoteSettings.setListen(QStringLiteral("0.0.0.0:0")));
+    QVERIFY(remote.objects().remoteSettings.setListen(QStringLiteral("0.0.0.0:0")));
     QVERIFY(remote.app().remoteServer()->isListening());
     QCOMPARE(remote.post("/api/v1/preset/2").status, 401);
     QVERIFY(remote.sent().isEmpty());
-    const QByteArray token = remote.app().remoteSettings.token().toLatin1();
+    const QByteArray token = remote.objects().remoteSettings.token().toLatin1();
     QCOMPARE(
         remote.post("/api/v1/preset/2", "{}", "Authorization: Bearer " + token + "\r\n").status,
         200);

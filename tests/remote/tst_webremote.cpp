@@ -220,7 +220,7 @@ void TestWebRemote::pageFollowsTheProgram()
     // The token in the address's fragment, which never leaves the browser.
     QVERIFY(browser.open(
         QStringLiteral("http://%1/#token=%2")
-            .arg(QString::fromLatin1(remote.host()), remote.app().remoteSettings.token())));
+            .arg(QString::fromLatin1(remote.host()), remote.objects().remoteSettings.token())));
     QVERIFY(browser.waitUntil(QStringLiteral("document.body.dataset.live === 'true'")));
     QVERIFY(browser.press(QStringLiteral("effect:show.mur")));
     const QByteArray expected = FreshEffectLoadBytes(2);
@@ -229,9 +229,9 @@ void TestWebRemote::pageFollowsTheProgram()
         QStringLiteral("document.getElementById('effect').textContent === 'show.mur'")));
 
     // A device added in the window marks the effect modified on the page.
-    remote.app().history.begin();
-    remote.app().model.createWall();
-    remote.app().history.end();
+    remote.objects().history.begin();
+    remote.objects().model.createWall();
+    remote.objects().history.end();
     QVERIFY(browser.waitUntil(
         QStringLiteral("document.getElementById('effect').textContent === 'show.mur *'")));
 }

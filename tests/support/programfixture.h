@@ -12,10 +12,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// The whole program in process: the application and its windows, created
-// in their start-up order, over a line that records every write (or over
-// the backend a test gives, such as the real serial one on a
-// pseudo-terminal), with message boxes answered from a script. Each keeps
+// The whole program in process: its state objects, then the application
+// and its windows, created in their start-up order, over a line that
+// records every write (or over the backend a test gives, such as the real
+// serial one on a pseudo-terminal), with message boxes answered from a
+// script. Each keeps
 // the places of its windows in a file of its own, so that no window opens
 // where another test left it; a test that wants them back names one file
 // for two programs.
@@ -25,10 +26,14 @@ public:
     RecordingBackend recording;
     ScriptedBoxes boxes;
     QTemporaryDir placesDir;
+    ProgramObjects objects;
     Application app;
 
-    ProgramFixture() : app(boxes, recording) { keepPlacesApart(); }
-    explicit ProgramFixture(PortBackend &backend) : app(boxes, backend) { keepPlacesApart(); }
+    ProgramFixture() : objects(boxes, recording), app(objects) { keepPlacesApart(); }
+    explicit ProgramFixture(PortBackend &backend) : objects(boxes, backend), app(objects)
+    {
+        keepPlacesApart();
+    }
 
     // Creates the windows; with `openCom1`, opens COM1 for the splitters and
     // forgets what start-up wrote, so a test sees only its own bytes.
@@ -36,7 +41,7 @@ public:
     {
         app.createWindows();
         if (openCom1) {
-            app.link.OpenSplitterPort(1);
+            objects.link.OpenSplitterPort(1);
             recording.writes.clear();
         }
     }

@@ -72,19 +72,20 @@ int main(int argc, char *argv[])
     PacedReader reader(pty.masterFd(), 960);
     ScriptedBoxes boxes;
     QtSerialBackend backend;
-    Application app(boxes, backend);
+    ProgramObjects objects(boxes, backend);
+    Application app(objects);
     app.setWindowPlacesFile(dir.filePath(QStringLiteral("places.ini")));
     app.createWindows();
     MainWindow *window = app.mainWindow();
     window->show();
-    OpenFromCommandLine(app, boxes, dir.filePath(QStringLiteral("SHOW.MUR")));
+    OpenFromCommandLine(objects, app, boxes, dir.filePath(QStringLiteral("SHOW.MUR")));
     QTimer::singleShot(120, [&] {
         // "Refresh": what the load's refresh has not sent yet need not go.
         if (auto *refresh = window->findChild<QPushButton *>(QStringLiteral("Refresh")))
             refresh->click();
-        app.splitter.SendRecallAll(18);
-        app.link.SendText(QByteArray("\x02" "07BRTUP5" "\x03"));
-        app.link.SendText(QByteArray::fromHex("1b5b31357e"), Link::Content::KeypadCode);
+        objects.splitter.SendRecallAll(18);
+        objects.link.SendText(QByteArray("\x02" "07BRTUP5" "\x03"));
+        objects.link.SendText(QByteArray::fromHex("1b5b31357e"), Link::Content::KeypadCode);
         QKeyEvent press(QEvent::KeyPress, Qt::Key_T, Qt::ControlModifier);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_T, Qt::ControlModifier);
         QApplication::sendEvent(window, &press);
@@ -116,6 +117,6 @@ int main(int argc, char *argv[])
         QApplication::exit(status);
     });
     QApplication::exec();
-    app.link.Close();
+    objects.link.Close();
     return status;
 }

@@ -8,6 +8,10 @@
 class Document
 {
 public:
+    // What every title of the main window begins with, the name of a file
+    // or of a running sequence's item after it.
+    static inline const QString TitlePrefix = QStringLiteral("Korvan Panomura - ");
+
     // A bare name until the first save; a full path once loaded or saved,
     // so that the next save writes that file wherever the current
     // directory has moved since.
@@ -15,8 +19,5 @@ public:
 
     // A name the system holds in bytes that are not UTF-8 is shown with
     // U+FFFD where those bytes stand.
-    QString title() const
-    {
-        return QStringLiteral("Korvan Panomura - ") + ShownName(CurrentFileName);
-    }
+    QString title() const { return TitlePrefix + ShownName(CurrentFileName); }
 };

@@ -1,6 +1,7 @@
 #include "core/sequence/sequencerunner.h"
 
 #include "core/common/messageboxes.h"
+#include "core/effects/document.h"
 #include "core/sequence/sequence.h"
 #include "core/sequence/sequenceclock.h"
 #include "core/sequence/sequenceitem.h"
@@ -9,7 +10,7 @@
 
 namespace {
 constexpr qint64 TickMs = 1000;
-const QString TitlePrefix = QStringLiteral("Korvan Panomura - ");
+const QString &TitlePrefix = Document::TitlePrefix;
 } // namespace
 
 SequenceRunner::SequenceRunner(Sequence &sequence, SequenceHost &host, SequenceClock &clock,

@@ -125,8 +125,7 @@ MainWindow::MainWindow(WallModel &model, Sequence &sequence, SequencePlayer &pla
     editor.setMoveWall(m_preferences.moveWall());
     connect(&m_preferences, &Preferences::moveWallChanged, &editor, &WallEditor::setMoveWall);
     connect(&editor, &WallEditor::moveWallChanged, &m_preferences, &Preferences::setMoveWall);
-    m_setupKeeper = std::make_unique<SetupKeeper>(m_preferences, *this, sequence, m_player.runner(),
-                                                  m_link, boxes);
+    m_setupKeeper = std::make_unique<SetupKeeper>(m_preferences, boxes);
 
     AddShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_S),
                 m_editWall->findChild<QPushButton *>(QStringLiteral("imgbtn12")));
@@ -256,16 +255,11 @@ void MainWindow::startUp()
     updateTitle();
 
     m_preferences.setDisplayType(Preferences::DisplayType::Cubes);
-
-    // The preferences, the port and the default effect or sequence; with no
-    // port open the operator starts on the page that opens one.
-    m_setupKeeper->readAtStart();
 }
 
 void MainWindow::setEffectFiles(EffectFiles *files)
 {
     m_effectFiles = files;
-    m_setupKeeper->setEffectFiles(files);
     if (m_effects)
         m_effects->setEffectFiles(files);
 }
@@ -324,6 +318,16 @@ void MainWindow::lendLineToDisplayWindow()
     connect(window, &QDialog::finished, m_lineOwner, &LineOwner::giveBackToSplitters,
             Qt::SingleShotConnection);
     window->open();
+}
+
+void MainWindow::showSetUpPage()
+{
+    m_notebook->setCurrentWidget(setUpPage());
+}
+
+void MainWindow::showSequencePage()
+{
+    m_notebook->setCurrentWidget(sequencePage());
 }
 
 void MainWindow::updateTitle()

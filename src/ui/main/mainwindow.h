@@ -49,8 +49,9 @@ public:
     // at start-up, and the places of those open are kept at the end.
     void setWindowPlaces(WindowPlaces *places) { m_places = places; }
 
-    // The creation steps: show the window, build the first device and the
-    // output markers, reset the editor state, then the start-up choices.
+    // The first creation steps: show the window, build the first device and
+    // the output markers, reset the editor state. The start-up choices come
+    // after them, from the settings.
     void startUp();
     // Who may be there when the program ends: the operator who closed the
     // window, or nobody (a termination signal, the end of the session).
@@ -59,8 +60,7 @@ public:
     // the end arrives (the port is closed after the last changes went). A failed write is shown in a
     // box when closed from the window, and goes to stderr when unattended.
     void closeProgram(Closing closing = Closing::FromWindow);
-    // Loading the default effect at start goes through the effect files,
-    // and so does saving the work when the window closes.
+    // Saving the work when the window closes goes through the effect files.
     void setEffectFiles(EffectFiles *files);
     // Undo and redo of the workspace; the title marks it while it differs
     // from its file, and closing the window then asks to save it.
@@ -77,6 +77,9 @@ public:
     SequencePage *madeSequencePage() const { return m_sequence; }
     EffectsPage *madeEffectsPage() const { return m_effects; }
     SetUpPage *madeSetUpPage() const { return m_setUp; }
+    // Bring a page to the front, making it first if need be.
+    void showSetUpPage();
+    void showSequencePage();
 
     // The document's title, and " *" after it while the workspace differs
     // from its file.

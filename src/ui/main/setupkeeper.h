@@ -1,27 +1,14 @@
 #pragma once
 
-#include <QString>
-
-class EffectFiles;
-class Link;
-class MainWindow;
 class MessageBoxes;
 class Preferences;
-class Sequence;
-class SequenceRunner;
 
-// Reads the settings file into the preferences at the end of the main
-// window's creation, which also starts the default effect or sequence, and
-// writes them back at close.
+// Writes the preferences back to the settings file when the main window
+// closes; they were read at start by the start-up.
 class SetupKeeper
 {
 public:
-    SetupKeeper(Preferences &preferences, MainWindow &window, Sequence &sequence,
-                SequenceRunner &runner, Link &link, MessageBoxes &boxes);
-
-    void setEffectFiles(EffectFiles *files) { m_effects = files; }
-
-    void readAtStart();
+    SetupKeeper(Preferences &preferences, MessageBoxes &boxes);
 
     // Where a failure to write the settings is told: in a box that waits for
     // the operator, or on stderr when nobody may be there to answer one.
@@ -30,15 +17,6 @@ public:
     bool writeAtClose(FailureReport report = FailureReport::InBox);
 
 private:
-    void startDefault(const QString &path);
-    // Brings the "SetUp" page to the front unless a port is open.
-    void showSetUpWithoutPort();
-
     Preferences &m_preferences;
-    MainWindow &m_window;
-    Sequence &m_sequence;
-    SequenceRunner &m_runner;
-    Link &m_link;
     MessageBoxes &m_boxes;
-    EffectFiles *m_effects = nullptr;
 };

@@ -438,13 +438,13 @@ struct Program : ProgramFixture
         start(true);
         window()->notebook()->setCurrentIndex(0);
         QVERIFY(QTest::qWaitForWindowExposed(window()));
-        placeBlock(app.model, {64, 48});
+        placeBlock(objects.model, {64, 48});
         find<QCheckBox>("manual")->setChecked(true);
         recording.writes.clear();
     }
     EditWallPage *page() const { return window()->editWallPage(); }
     QWidget *workspace() const { return page()->workspace(); }
-    TWall &wall() { return app.model.wall(0); }
+    TWall &wall() { return objects.model.wall(0); }
 };
 
 } // namespace

@@ -490,11 +490,11 @@ struct Program : ProgramFixture
     // A device with output n in use at workspace (x, y).
     TWall &device(int index, int n, int x, int y)
     {
-        while (app.model.count() <= index)
-            app.model.createWall();
-        TWall &wall = app.model.wall(index);
-        app.model.showOutput(wall, n);
-        app.model.moveOutput(wall, n, {x, y});
+        while (objects.model.count() <= index)
+            objects.model.createWall();
+        TWall &wall = objects.model.wall(index);
+        objects.model.showOutput(wall, n);
+        objects.model.moveOutput(wall, n, {x, y});
         return wall;
     }
     // Right click on the workspace at `ws`, then a monitor popup item.
@@ -581,7 +581,7 @@ void TestMonitorDialog::removedDeviceIsLetGo()
     QTRY_VERIFY(menu->isVisible());
     menu->findChild<QAction *>(QStringLiteral("RemoveDevice1"))->trigger();
     menu->hide();
-    QCOMPARE(p.app.model.count(), 1);
+    QCOMPARE(p.objects.model.count(), 1);
     QVERIFY(!d->isVisible());
     QVERIFY(!d->adjuster().monitor());
     QVERIFY(!d->controls().Timer1->isActive());

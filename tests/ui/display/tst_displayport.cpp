@@ -165,7 +165,7 @@ void TestDisplayPort::startUpWritesTheSevenCommands()
     QtSerialBackend backend;
     ProgramFixture program(backend);
     program.start();
-    QVERIFY(program.app.link.isOpen());
+    QVERIFY(program.objects.link.isOpen());
     const QByteArray expected = Stx("00AJN") + Stx("00MLN") + Stx("00CBN") + Stx("00CM1")
                                 + Stx("00CON") + Stx("00VMN") + Stx("00DIY");
     QCOMPARE(Receive(pty, expected.size()), expected);
@@ -231,14 +231,14 @@ void TestDisplayPort::monitorSettingsLeavesTheCubesRate()
     QCOMPARE(p.cubeControl<QComboBox>("Baud_Rate")->currentText(), QStringLiteral("9600"));
 
     // Cube commands are not muted by "Enable Serial Port".
-    p.app.link.SerialEnabled = false;
+    p.objects.link.SerialEnabled = false;
     p.cubeControl<QPushButton>("powon")->click();
     QCOMPARE(Receive(p.com1, 7), Stx("00PON"));
 
     p.cubes()->close();
     QTest::qWait(50);
     QCOMPARE(Speed(p.com1), speed_t(B4800));
-    QCOMPARE(p.app.link.CurrentPort, quint8(1));
+    QCOMPARE(p.objects.link.CurrentPort, quint8(1));
     QVERIFY(p.boxes.asked.isEmpty());
 }
 
@@ -252,15 +252,15 @@ void TestDisplayPort::bitBtn11GivesTheLineBack()
 
     // The cube window moves to COM2; the splitters get COM1 back.
     p.choose("Seriale", 1);
-    QCOMPARE(p.app.link.CurrentPort, quint8(2));
+    QCOMPARE(p.objects.link.CurrentPort, quint8(2));
     QCOMPARE(Speed(p.com2), speed_t(B4800));
     QCOMPARE(p.backend.devicePath(), p.com2.slavePath());
 
     p.cubes()->close();
     QVERIFY(WaitFor([&] { return p.backend.devicePath() == p.com1.slavePath(); }, 3000));
-    QCOMPARE(p.app.link.CurrentPort, quint8(1));
+    QCOMPARE(p.objects.link.CurrentPort, quint8(1));
     QCOMPARE(Speed(p.com1), speed_t(B9600));
-    QCOMPARE(p.app.link.baud(), 9600);
+    QCOMPARE(p.objects.link.baud(), 9600);
     QVERIFY(p.boxes.asked.isEmpty());
 
     // Closed once, given back once: a second showing gives back again.
@@ -286,7 +286,7 @@ void TestDisplayPort::keypadWritesAtTheLinesRate()
     p.monitorSettings();
     QVERIFY(p.keypad()->isVisible());
     QVERIFY(!p.cubes()->isVisible());
-    p.app.link.SerialEnabled = false;
+    p.objects.link.SerialEnabled = false;
     QTest::mouseClick(p.keypad()->findChild<QPushButton *>(QStringLiteral("but0")), Qt::LeftButton);
     QCOMPARE(Receive(p.com1, 1), QByteArray(" "));
     p.keypad()->close();
@@ -340,7 +340,7 @@ void TestDisplayPort::portErrorBoxNeitherHidesNorLoops()
     QVERIFY(tookActivation);
     QCOMPARE(p.boxes.texts(), QStringList{QStringLiteral("Error Opening COM3")});
     QCOMPARE(p.cubeControl<QComboBox>("Seriale")->currentText(), QStringLiteral("COM2"));
-    QVERIFY(!p.app.link.isOpen());
+    QVERIFY(!p.objects.link.isOpen());
     // The activation coming back from the box takes no port and asks nothing.
     QTest::qWait(200);
     QVERIFY(p.cubes()->isVisible());
@@ -348,8 +348,8 @@ void TestDisplayPort::portErrorBoxNeitherHidesNorLoops()
 
     // The operator picks a rate, which opens the port shown, and goes on.
     p.choose("Baud_Rate", 3);
-    QVERIFY(p.app.link.isOpen());
-    QCOMPARE(p.app.link.CurrentPort, quint8(2));
+    QVERIFY(p.objects.link.isOpen());
+    QCOMPARE(p.objects.link.CurrentPort, quint8(2));
     QCOMPARE(Speed(p.com2), speed_t(B9600));
     QCOMPARE(p.boxes.asked.size(), 1);
 }

@@ -185,7 +185,7 @@ void TestEffectsPage::saveAs()
     const QByteArray old("the old effect");
     if (!existing.isEmpty())
         QVERIFY(writeFile(p.dir.filePath(existing), old));
-    p.app.model.showOutput(p.app.model.wall(0), 3);
+    p.objects.model.showOutput(p.objects.model.wall(0), 3);
     p.showEffects();
     p.type("Filename", typed);
     if (!answerOk)
@@ -286,9 +286,9 @@ void TestEffectsPage::runAndEdit()
         p.click(button.toLatin1().constData());
     }
     QCOMPARE(p.currentPage(), page);
-    QCOMPARE(p.app.model.count(), 2);
-    QCOMPARE(p.app.model.wall(1).Properties, quint16(1));
-    QCOMPARE(p.app.document.CurrentFileName, p.path("two.mur"));
+    QCOMPARE(p.objects.model.count(), 2);
+    QCOMPARE(p.objects.model.wall(1).Properties, quint16(1));
+    QCOMPARE(p.objects.document.CurrentFileName, p.path("two.mur"));
     QCOMPARE(p.app.mainWindow()->windowTitle(),
              QStringLiteral("Korvan Panomura - ") + p.path("two.mur"));
     // The two select frames of the load, then the full refresh: 171 bytes
@@ -334,8 +334,8 @@ void TestEffectsPage::failedLoadLeavesTheWall()
     Program p;
     const QString path = p.dir.filePath(name);
     QVERIFY(writeFile(path, records(2)));
-    p.app.model.showOutput(p.app.model.wall(0), 4);
-    p.app.model.setCurrentWall(*p.app.model.createWall());
+    p.objects.model.showOutput(p.objects.model.wall(0), 4);
+    p.objects.model.setCurrentWall(*p.objects.model.createWall());
     p.showEffects();
     p.select(name);
     // Changed behind the list's back.
@@ -348,9 +348,9 @@ void TestEffectsPage::failedLoadLeavesTheWall()
     p.click(button.toLatin1().constData());
     QCOMPARE(p.boxes.texts(), QStringList{message});
     QCOMPARE(p.currentPage(), page);
-    QCOMPARE(p.app.document.CurrentFileName, QStringLiteral("untitled.mur"));
-    QCOMPARE(p.app.model.count(), 2);
-    QVERIFY(p.app.model.wall(0).output(4).Visible);
+    QCOMPARE(p.objects.document.CurrentFileName, QStringLiteral("untitled.mur"));
+    QCOMPARE(p.objects.model.count(), 2);
+    QVERIFY(p.objects.model.wall(0).output(4).Visible);
     QCOMPARE(p.recording.all().toHex(' '), QByteArray());
 }
 
@@ -366,11 +366,11 @@ void TestEffectsPage::diskButtonSavesTheFileSavedAs()
     p.type("Filename", QStringLiteral("SHOW"));
     p.click("saveas");
     QCOMPARE(fileBytes(top.filePath("shows/SHOW.mur")).size(), 168);
-    QCOMPARE(p.app.document.CurrentFileName, top.filePath("shows/SHOW.mur"));
+    QCOMPARE(p.objects.document.CurrentFileName, top.filePath("shows/SHOW.mur"));
 
     // Another list browsed, then a second device and the disk button.
     QVERIFY(p.find<DirectoryListBox>("DirectoryListBox2")->setDirectory(top.filePath("other")));
-    p.app.model.createWall();
+    p.objects.model.createWall();
     p.window()->notebook()->setCurrentWidget(p.window()->editWallPage());
     p.click("imgbtn12");
     QVERIFY(p.boxes.asked.isEmpty());
@@ -423,9 +423,9 @@ void TestEffectsPage::imgbtn12SavesUnderTheCurrentName()
 
     // A monitor at (400, 300), saved while the view shows another part.
     p.app.mainWindow()->notebook()->setCurrentWidget(p.app.mainWindow()->editWallPage());
-    TWall &wall = p.app.model.wall(0);
-    p.app.model.showOutput(wall, 9);
-    p.app.model.moveOutput(wall, 9, {400, 300});
+    TWall &wall = p.objects.model.wall(0);
+    p.objects.model.showOutput(wall, 9);
+    p.objects.model.moveOutput(wall, 9, {400, 300});
     QScrollArea *view = p.find<QScrollArea>("ScrollBox1");
     view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
@@ -437,10 +437,10 @@ void TestEffectsPage::imgbtn12SavesUnderTheCurrentName()
     QCOMPARE(bytes.mid(64 + 2 * 9, 2).toHex(), QByteArray("9001")); // 400
     QCOMPARE(bytes.mid(96 + 2 * 9, 2).toHex(), QByteArray("2c01")); // 300
 
-    p.app.model.moveOutput(wall, 9, {0, 0});
+    p.objects.model.moveOutput(wall, 9, {0, 0});
     QVERIFY(p.app.effectFiles()->load(QStringLiteral("untitled.mur")));
-    QCOMPARE(p.app.model.wall(0).output(9).Left, 400);
-    QCOMPARE(p.app.model.wall(0).output(9).Top, 300);
+    QCOMPARE(p.objects.model.wall(0).output(9).Left, 400);
+    QCOMPARE(p.objects.model.wall(0).output(9).Top, 300);
     QVERIFY(p.boxes.asked.isEmpty());
 }
 
@@ -488,9 +488,9 @@ void TestEffectsPage::latin1NamedEffectIsEdited()
 
     QCOMPARE(p.boxes.texts(), QStringList());
     QCOMPARE(p.currentPage(), QStringLiteral("Edit Wall"));
-    QCOMPARE(p.app.model.count(), 3);
-    QCOMPARE(p.app.model.wall(2).Properties, quint16(2));
-    QCOMPARE(NativeName(p.app.document.CurrentFileName), where + "/caf\xe9.mur");
+    QCOMPARE(p.objects.model.count(), 3);
+    QCOMPARE(p.objects.model.wall(2).Properties, quint16(2));
+    QCOMPARE(NativeName(p.objects.document.CurrentFileName), where + "/caf\xe9.mur");
     // The three select frames of the load, then the full refresh.
     const QByteArray line = p.recording.all();
     QCOMPARE(line.left(9).toHex(' '), QByteArray("87 00 47 87 01 47 87 02 47"));
@@ -516,8 +516,8 @@ void TestEffectsPage::pipeInTheListIsNotOpened()
     const int writer = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
     QCOMPARE(writer, -1);
     QCOMPARE(errno, ENXIO);
-    QCOMPARE(p.app.document.CurrentFileName, QStringLiteral("untitled.mur"));
-    QCOMPARE(p.app.model.count(), 1);
+    QCOMPARE(p.objects.document.CurrentFileName, QStringLiteral("untitled.mur"));
+    QCOMPARE(p.objects.model.count(), 1);
 }
 
 QTEST_MAIN(TestEffectsPage)

@@ -19,12 +19,12 @@ struct Program : ProgramFixture
     Program()
     {
         start();
-        app.link.OpenSplitterPort(1);
+        objects.link.OpenSplitterPort(1);
     }
     void addDevices(int total)
     {
-        while (app.model.count() < total)
-            app.model.createWall();
+        while (objects.model.count() < total)
+            objects.model.createWall();
     }
 };
 
@@ -67,7 +67,7 @@ void TestPresets::recallButtons()
     QTest::mouseClick(b, Qt::LeftButton);
     QCOMPARE(p.hex(), QByteArray::fromHex(expected).toHex(' '));
     // A recall leaves the workspace and the title alone.
-    QCOMPARE(p.app.model.count(), 1);
+    QCOMPARE(p.objects.model.count(), 1);
     QCOMPARE(p.app.mainWindow()->windowTitle(), QStringLiteral("Korvan Panomura - untitled.mur"));
 }
 
@@ -129,7 +129,7 @@ void TestPresets::rangeFollowsTheDevices()
     QCOMPARE(dialog->device()->maximum(), 3);
     dialog->device()->setValue(3);
     // Devices removed: the position moves into the new range.
-    p.app.model.clear();
+    p.objects.model.clear();
     p.app.mainWindow()->showPatchSave();
     QCOMPARE(dialog->device()->minimum(), 1);
     QCOMPARE(dialog->device()->maximum(), 1);

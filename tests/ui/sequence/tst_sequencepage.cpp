@@ -305,13 +305,13 @@ void TestSequencePage::vanishedEffectLeavesTheWall()
     p.pickSource(QStringLiteral("A.MUR"));
     p.click("adde");
     QVERIFY(QFile::remove(p.dir.filePath(QStringLiteral("A.MUR"))));
-    p.app.model.showOutput(p.app.model.wall(0), 2);
-    p.app.model.setCurrentWall(*p.app.model.createWall());
+    p.objects.model.showOutput(p.objects.model.wall(0), 2);
+    p.objects.model.setCurrentWall(*p.objects.model.createWall());
     p.recording.writes.clear();
     p.click("Button11");
     QCOMPARE(p.boxes.texts(), QStringList{QStringLiteral("file does not exist.")});
-    QCOMPARE(p.app.model.count(), 2);
-    QVERIFY(p.app.model.wall(0).output(2).Visible);
+    QCOMPARE(p.objects.model.count(), 2);
+    QVERIFY(p.objects.model.wall(0).output(2).Visible);
     QCOMPARE(p.hex(), QByteArray());
 }
 

@@ -35,7 +35,7 @@ struct SimulatedProgram : SimulatedLineParts, EditWallFixture
 {
     SimulatedProgram()
         : EditWallFixture(router, [this](Application &a) {
-              a.link.setClock([this] { return now; });
+              objects.link.setClock([this] { return now; });
               simulation.line.setClock([this] { return now; });
               router.simulateForRun(1);
               a.setSimulation(&simulation, &router);
@@ -49,10 +49,10 @@ struct SimulatedProgram : SimulatedLineParts, EditWallFixture
     void drain()
     {
         const qint64 end = now + 600'000'000'000LL;
-        while (!(app.link.isIdle() && simulation.line.bytesPending() == 0) && now < end) {
+        while (!(objects.link.isIdle() && simulation.line.bytesPending() == 0) && now < end) {
             now += 1'000'000;
             simulation.line.deliverDue();
-            app.link.sendDue();
+            objects.link.sendDue();
         }
         QVERIFY2(now < end, "the line did not drain");
     }

@@ -47,9 +47,9 @@ QString Differences(const SimulatedProgram &p)
         if (workspace != wall)
             out << QStringLiteral("%1: workspace %2, wall %3").arg(what).arg(workspace).arg(wall);
     };
-    const int count = p.app.model.count();
+    const int count = p.objects.model.count();
     for (int a = 0; a < count; ++a) {
-        const TWall &w = p.app.model.wall(a);
+        const TWall &w = p.objects.model.wall(a);
         const SplitterState *s = p.wall().splitter(w.Address);
         const QString name = SplitterName(w.Address);
         if (!s) {
@@ -183,7 +183,7 @@ void TestEndToEnd::workspaceReachesTheWall_data()
         << Action([](SimulatedProgram &p) {
                PlaceBlock(p, 2, 2, {4, 4});
                MonitorDialog *dialog = p.app.monitorDialog();
-               dialog->showMonitor(p.app.model.wall(0).output(5));
+               dialog->showMonitor(p.objects.model.wall(0).output(5));
                for (const auto &[field, value] :
                     {std::pair{"HP", "300"}, std::pair{"VP", "101"}, std::pair{"HZ", "3"}}) {
                    auto *edit = dialog->findChild<QLineEdit *>(QString::fromLatin1(field));
@@ -194,8 +194,8 @@ void TestEndToEnd::workspaceReachesTheWall_data()
                }
                QTest::mouseClick(dialog->findChild<QCheckBox *>(QStringLiteral("Color")),
                                  Qt::LeftButton, {}, {4, 4});
-               QCOMPARE(p.app.model.wall(0).output(5).HPos, quint16(300));
-               QVERIFY(p.app.model.wall(0).output(5).ColorFlag);
+               QCOMPARE(p.objects.model.wall(0).output(5).HPos, quint16(300));
+               QVERIFY(p.objects.model.wall(0).output(5).ColorFlag);
            })
         << 1;
     QTest::newRow("a second device undone")
@@ -205,7 +205,7 @@ void TestEndToEnd::workspaceReachesTheWall_data()
                PlaceBlock(p, 1, 1, {300, 300});
                p.drain();
                QTest::keyClick(p.window()->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
-               QCOMPARE(p.app.model.count(), 1);
+               QCOMPARE(p.objects.model.count(), 1);
            })
         // Splitter 002 is still on the line, showing what it was sent.
         << 2;
@@ -219,7 +219,7 @@ void TestEndToEnd::workspaceReachesTheWall_data()
         files->reread();
         QVERIFY(files->selectFile(QStringLiteral("three.mur")));
         p.click("Load");
-        QCOMPARE(p.app.model.count(), 3);
+        QCOMPARE(p.objects.model.count(), 3);
     }) << 3;
 }
 
@@ -338,10 +338,10 @@ void TestEndToEnd::globalVideoBitsSendTheCurrentWord()
     p.window()->setUpPage()->globalPropertiesBox()->setChecked(true);
     QTest::mouseClick(p.find<QPushButton>(property), Qt::LeftButton);
     p.drain();
-    QCOMPARE(p.app.model.wall(0).Properties & 3, 1);
+    QCOMPARE(p.objects.model.wall(0).Properties & 3, 1);
     QCOMPARE(p.wall().splitter(0)->shown.columns(), 3);
     QCOMPARE(p.wall().splitter(0)->shown.properties,
-             quint16(p.app.model.wall(1).Properties | 0x40));
+             quint16(p.objects.model.wall(1).Properties | 0x40));
     QVERIFY(Differences(p).startsWith(QStringLiteral("Splitter 001 properties")));
     p.click("Refresh");
     p.drain();

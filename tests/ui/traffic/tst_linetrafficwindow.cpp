@@ -33,7 +33,7 @@ struct Program : SettingsDirectory, ProgramFixture
     {
         start(true);
         // What start-up sent is not this test's.
-        app.traffic.clear();
+        objects.traffic.clear();
         boxes.asked.clear();
         window()->show();
         window()->activateWindow();
@@ -158,9 +158,9 @@ void TestLineTrafficWindow::showsWhatWentBeforeItOpened()
 void TestLineTrafficWindow::filterByKind()
 {
     Program p;
-    p.app.splitter.SendSelectDevice(2);
-    p.app.link.SendText(QByteArray("\x02" "07BRTUP5" "\x03"));
-    p.app.link.SendText(QByteArray::fromHex("1b5b31357e"), Link::Content::KeypadCode);
+    p.objects.splitter.SendSelectDevice(2);
+    p.objects.link.SendText(QByteArray("\x02" "07BRTUP5" "\x03"));
+    p.objects.link.SendText(QByteArray::fromHex("1b5b31357e"), Link::Content::KeypadCode);
     QVERIFY(p.open());
     QCOMPARE(p.column(TrafficModel::Meaning),
              (QStringList{"select device 003", "07 BRTUP5 (Brightness up 5)", "keypad Menu"}));
@@ -179,7 +179,7 @@ void TestLineTrafficWindow::filterByKind()
     QTest::mouseClick(p.control<QCheckBox>("ShowCubes"), Qt::LeftButton);
     QCOMPARE(p.column(TrafficModel::Meaning), QStringList());
     // What comes while hidden by the filter shows when the filter lets it.
-    p.app.splitter.SendExecute();
+    p.objects.splitter.SendExecute();
     p.traffic()->model()->update();
     QCOMPARE(p.column(TrafficModel::Meaning), QStringList());
     QTest::mouseClick(p.control<QCheckBox>("ShowSplitters"), Qt::LeftButton);
@@ -189,7 +189,7 @@ void TestLineTrafficWindow::filterByKind()
 void TestLineTrafficWindow::pauseAndClear()
 {
     Program p;
-    p.app.splitter.SendSelectDevice(0);
+    p.objects.splitter.SendSelectDevice(0);
     QVERIFY(p.open());
     QCOMPARE(p.column(TrafficModel::Meaning), (QStringList{"select device 001"}));
 
@@ -199,7 +199,7 @@ void TestLineTrafficWindow::pauseAndClear()
     QVERIFY(pause->state().checkable);
     pause->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     QVERIFY(p.traffic()->model()->isPaused());
-    p.app.splitter.SendSelectDevice(1);
+    p.objects.splitter.SendSelectDevice(1);
     // What the batch timer would do: nothing comes in while paused.
     p.traffic()->model()->update();
     QCOMPARE(p.column(TrafficModel::Meaning), (QStringList{"select device 001"}));
@@ -212,7 +212,7 @@ void TestLineTrafficWindow::pauseAndClear()
     QTest::mouseClick(p.control<QPushButton>("Clear"), Qt::LeftButton);
     QCOMPARE(p.column(TrafficModel::Meaning), QStringList());
     QCOMPARE(p.control<QLabel>("FrameCount")->text(), QStringLiteral("0 frames"));
-    p.app.splitter.SendExecute();
+    p.objects.splitter.SendExecute();
     QTRY_COMPARE(p.column(TrafficModel::Meaning), (QStringList{"execute"}));
     QCOMPARE(p.control<QLabel>("FrameCount")->text(), QStringLiteral("1 frames"));
 }
@@ -224,11 +224,11 @@ void TestLineTrafficWindow::supersededFramesAreShown()
     Program p;
     qint64 now = 1'000'000'000;
     p.recording.paced = true;
-    p.app.link.setClock([&now] { return now; });
+    p.objects.link.setClock([&now] { return now; });
     // Opened again on the test's clock, so that the line is free from now.
-    p.app.link.OpenSplitterPort(1);
+    p.objects.link.OpenSplitterPort(1);
     for (int i = 0; i < 3; ++i)
-        p.app.model.createWall();
+        p.objects.model.createWall();
     p.refresh();
     p.refresh();
     QVERIFY(p.open());
@@ -246,11 +246,11 @@ void TestLineTrafficWindow::supersededFramesAreShown()
     QVERIFY(states.contains(QStringLiteral("dropped: superseded")));
     QVERIFY(states.contains(QStringLiteral("queued")));
     // The line goes on: what waited goes, and the table follows.
-    for (int i = 0; i < 10'000 && !p.app.link.isIdle(); ++i) {
+    for (int i = 0; i < 10'000 && !p.objects.link.isIdle(); ++i) {
         now += 10'000'000;
-        p.app.link.sendDue();
+        p.objects.link.sendDue();
     }
-    QVERIFY(p.app.link.isIdle());
+    QVERIFY(p.objects.link.isIdle());
     QTRY_VERIFY(!p.column(TrafficModel::State).contains(QStringLiteral("queued")));
     sent.clear();
     const QStringList after = p.column(TrafficModel::State);
@@ -265,7 +265,7 @@ void TestLineTrafficWindow::savesWhatItShows()
 {
     Program p;
     p.refresh();
-    p.app.link.SendText(QByteArray("\x02" "**PON" "\x03"));
+    p.objects.link.SendText(QByteArray("\x02" "**PON" "\x03"));
     QVERIFY(p.open());
     QTest::mouseClick(p.control<QCheckBox>("ShowCubes"), Qt::LeftButton);
 
@@ -305,7 +305,7 @@ void TestLineTrafficWindow::savesWhatItShows()
 void TestLineTrafficWindow::saveAsksBeforeReplacing()
 {
     Program p;
-    p.app.splitter.SendExecute();
+    p.objects.splitter.SendExecute();
     QVERIFY(p.open());
     const QString path = p.workDir.filePath(QStringLiteral("traffic.txt"));
     {
@@ -341,7 +341,7 @@ void TestLineTrafficWindow::keepsTheNewestHundredThousand()
     QVERIFY(p.open());
     const int extra = 25;
     for (int i = 0; i < LineTraffic::Capacity + extra; ++i)
-        p.app.splitter.SendSelectDevice(qint16(i & 0xFF));
+        p.objects.splitter.SendSelectDevice(qint16(i & 0xFF));
     p.traffic()->model()->update();
     TrafficModel *model = p.traffic()->model();
     QCOMPARE(model->rowCount(), int(LineTraffic::Capacity));
@@ -353,7 +353,7 @@ void TestLineTrafficWindow::keepsTheNewestHundredThousand()
                  Frames::SelectDevice(qint16((LineTraffic::Capacity + extra - 1) & 0xFF)).toHex(' ')));
     // More still: rows go from the top as they come at the bottom.
     for (int i = 0; i < extra; ++i)
-        p.app.splitter.SendExecute();
+        p.objects.splitter.SendExecute();
     model->update();
     QCOMPARE(model->rowCount(), int(LineTraffic::Capacity));
     QCOMPARE(model->data(model->index(model->rowCount() - 1, TrafficModel::Meaning)).toString(),

@@ -58,8 +58,8 @@ void TestEditWallPage::getWallDragOntoWorkspace()
     // snap 1 the block's corner lands on (64, 48).
     p.drag(getWall, {4, 4}, {68, 52});
 
-    QCOMPARE(p.app.model.count(), 1);
-    const TWall &wall = p.app.model.wall(0);
+    QCOMPARE(p.objects.model.count(), 1);
+    const TWall &wall = p.objects.model.wall(0);
     QCOMPARE(wall.Properties, quint16(2));
     const int hpos[] = {0, 170, 341};
     for (int i = 0; i < 2; ++i) {
@@ -82,7 +82,7 @@ void TestEditWallPage::getWallDragOntoWorkspace()
     QCOMPARE(bytes.left(3).toHex(' '), QByteArray("87 00 47"));
     QCOMPARE(bytes.right(4).toHex(' '), QByteArray("86 46 81 41"));
     QCOMPARE(p.find<QPushButton>(QStringLiteral("devcols"))->text(), QStringLiteral("Columns: 3"));
-    QCOMPARE(p.workspace()->monitorAt({70, 50}), &p.app.model.wall(0).output(0));
+    QCOMPARE(p.workspace()->monitorAt({70, 50}), &p.objects.model.wall(0).output(0));
 }
 
 void TestEditWallPage::secondBlockCreatesDevice002()
@@ -95,7 +95,7 @@ void TestEditWallPage::secondBlockCreatesDevice002()
     QTest::mousePress(getWall, Qt::LeftButton, {}, {4, 4});
     // The new device is announced at the press.
     QCOMPARE(p.hex(), QByteArray("87 01 47"));
-    QCOMPARE(p.app.model.count(), 2);
+    QCOMPARE(p.objects.model.count(), 2);
     QCOMPARE(p.find<QLabel>(QStringLiteral("DeviceLabel002"))->pos(), QPoint(104, 16));
     QTest::mouseMove(getWall, p.onWorkspace(getWall, {200, 100}));
     // The 4x4 block follows the mouse as outlines; the drop clears them.
@@ -103,8 +103,8 @@ void TestEditWallPage::secondBlockCreatesDevice002()
     QTest::mouseRelease(getWall, Qt::LeftButton, {}, p.onWorkspace(getWall, {200, 100}));
     QCOMPARE(p.workspace()->xorShapeCount(), 0);
     QCOMPARE(p.recording.all().size(), 3 + 2 * 171 + 4);
-    QCOMPARE(p.app.model.currentWall(), &p.app.model.wall(1));
-    QVERIFY(p.app.model.wall(1).output(15).Visible);
+    QCOMPARE(p.objects.model.currentWall(), &p.objects.model.wall(1));
+    QVERIFY(p.objects.model.wall(1).output(15).Visible);
 }
 
 void TestEditWallPage::markerDragReleasedOutside()
@@ -112,14 +112,14 @@ void TestEditWallPage::markerDragReleasedOutside()
     Program p;
     QLabel *marker = p.find<QLabel>(QStringLiteral("OutputMarker5"));
     QTest::mousePress(marker, Qt::LeftButton, {}, {3, 3});
-    QVERIFY(p.app.model.wall(0).output(5).Visible);
+    QVERIFY(p.objects.model.wall(0).output(5).Visible);
     QVERIFY(p.recording.writes.isEmpty());
     // Released over the Refresh button: not the workspace.
     auto *refresh = p.find<QPushButton>(QStringLiteral("Refresh"));
     const QPoint over = marker->mapFromGlobal(refresh->mapToGlobal(QPoint(10, 10)));
     QTest::mouseMove(marker, over);
     QTest::mouseRelease(marker, Qt::LeftButton, {}, over);
-    QVERIFY(!p.app.model.wall(0).output(5).Visible);
+    QVERIFY(!p.objects.model.wall(0).output(5).Visible);
     QCOMPARE(p.recording.all().size(), 175);
 }
 
@@ -135,7 +135,7 @@ void TestEditWallPage::monitorDragWhileScrolled()
     // snapped to (288, 192) whatever the scroll position.
     auto *getMonitor = p.find<QPushButton>(QStringLiteral("GetMonitor"));
     p.drag(getMonitor, {0, 0}, {300, 200});
-    const TMonitor &m = p.app.model.wall(0).output(0);
+    const TMonitor &m = p.objects.model.wall(0).output(0);
     QVERIFY(m.Visible);
     QCOMPARE(QPoint(m.Left, m.Top), QPoint(288, 192));
 
@@ -155,7 +155,7 @@ void TestEditWallPage::rightClickOnDeviceOpensDevpopup()
     p.drag(getWall, {4, 4}, {4, 4});
     p.drag(getWall, {4, 4}, {200, 4}); // device 002, now current
     p.drag(getWall, {4, 4}, {400, 4}); // device 003
-    QCOMPARE(p.app.model.count(), 3);
+    QCOMPARE(p.objects.model.count(), 3);
     p.recording.writes.clear();
 
     QLabel *panel = p.find<QLabel>(QStringLiteral("Device002"));
@@ -163,16 +163,16 @@ void TestEditWallPage::rightClickOnDeviceOpensDevpopup()
     QTest::mouseClick(panel, Qt::RightButton, {}, {10, 8});
     QMenu *menu = p.page()->devpopup();
     QTRY_VERIFY(menu->isVisible());
-    QCOMPARE(p.app.model.currentWall(), &p.app.model.wall(1));
+    QCOMPARE(p.objects.model.currentWall(), &p.objects.model.wall(1));
     QCOMPARE(p.hex(), QByteArray("87 01 47"));
 
     // Remove it: the former 003 becomes 002 at address 1.
     p.recording.writes.clear();
     menu->findChild<QAction *>(QStringLiteral("RemoveDevice1"))->trigger();
     menu->hide();
-    QCOMPARE(p.app.model.count(), 2);
-    QCOMPARE(p.app.model.wall(1).Address, qint16(1));
-    QCOMPARE(p.app.model.wall(1).CaptionText, QStringLiteral("002"));
+    QCOMPARE(p.objects.model.count(), 2);
+    QCOMPARE(p.objects.model.wall(1).Address, qint16(1));
+    QCOMPARE(p.objects.model.wall(1).CaptionText, QStringLiteral("002"));
     QCOMPARE(p.hex(), QByteArray("87 00 47"));
     QVERIFY(p.find<QLabel>(QStringLiteral("DeviceLabel002")));
     QVERIFY(!p.find<QLabel>(QStringLiteral("DeviceLabel003")));
@@ -196,7 +196,7 @@ void TestEditWallPage::colourDialogSetsWash()
     QWidget *shape = p.find<QWidget>(QStringLiteral("Color"));
     QVERIFY(shape->isVisible());
     QTest::mousePress(shape, Qt::LeftButton);
-    QCOMPARE(p.app.model.wall(0).WashColor, quint16(0xFFFF));
+    QCOMPARE(p.objects.model.wall(0).WashColor, quint16(0xFFFF));
     // Global box ticked: every device gets it, each with its own select.
     QCOMPARE(p.hex(), QByteArray("87 00 47 80 40 00 ff ff ff ff 40 86 46 81 41"));
     // A press with Shift held opens nothing.
@@ -238,7 +238,7 @@ void TestEditWallPage::panelFollowsTheCurrentDevice()
     p.app.wallSizeDialog()->rowsBar()->setValue(1);
     p.app.wallSizeDialog()->colsBar()->setValue(1);
     p.drag(getWall, {4, 4}, {300, 200});
-    QCOMPARE(p.app.model.count(), 2);
+    QCOMPARE(p.objects.model.count(), 2);
     QCOMPARE(columns->text(), QStringLiteral("Columns: 1"));
     QVERIFY(shows(p.find<QLabel>(QStringLiteral("OutputMarker0")), pics.smonitor));
     QVERIFY(shows(p.find<QLabel>(QStringLiteral("OutputMarker1")), pics.stmonitor));
@@ -263,7 +263,7 @@ void TestEditWallPage::deleteTakesTheMarkerOut()
     p.drag(getMonitor, {0, 0}, {100, 100});
     QLabel *marker = p.find<QLabel>(QStringLiteral("OutputMarker0"));
     QVERIFY(shows(marker, pics.smonitor));
-    const TMonitor *m = &p.app.model.wall(0).output(0);
+    const TMonitor *m = &p.objects.model.wall(0).output(0);
     const QPoint on(m->Left + 5, m->Top + 5);
     QCOMPARE(p.workspace()->monitorAt(on), m);
 
@@ -303,7 +303,7 @@ void TestEditWallPage::geomModeDrawsFromAMonitor()
     auto *getMonitor = p.find<QPushButton>(QStringLiteral("GetMonitor"));
     // Pressed one pixel into the button (a null point would be its centre).
     p.drag(getMonitor, {1, 1}, {65, 49});
-    const TMonitor &m = p.app.model.wall(0).output(0);
+    const TMonitor &m = p.objects.model.wall(0).output(0);
     QCOMPARE(QPoint(m.Left, m.Top), QPoint(64, 48));
     p.find<RadioGroup>(QStringLiteral("modesel"))->setItemIndex(1);
     p.recording.writes.clear();
@@ -316,7 +316,7 @@ void TestEditWallPage::geomModeDrawsFromAMonitor()
     // With snap 1 the corner is one monitor beyond the grid step under the
     // mouse: (160, 96), three monitors across and two down.
     QCOMPARE(m.HZoom, quint16(0x2AAA));
-    QCOMPARE(p.app.model.wall(0).Rows[0].VZoom, quint16(0x4000));
+    QCOMPARE(p.objects.model.wall(0).Rows[0].VZoom, quint16(0x4000));
     QCOMPARE(p.recording.all().size(), 175);
 }
 
@@ -326,7 +326,7 @@ void TestEditWallPage::rightClickOnGetWallShowsTheWallSize()
     QVERIFY(!p.app.wallSizeDialog()->isVisible());
     QTest::mousePress(p.find<QPushButton>(QStringLiteral("GetWall")), Qt::RightButton, {}, {4, 4});
     QVERIFY(p.app.wallSizeDialog()->isVisible());
-    QCOMPARE(p.app.model.count(), 1);
+    QCOMPARE(p.objects.model.count(), 1);
     QVERIFY(p.recording.writes.isEmpty());
 }
 

@@ -37,16 +37,16 @@ struct Program : InTemporaryDirectory, EditWallFixture
     // One screen of device 001 placed from GetMonitor with its corner at `at`.
     TMonitor &placeScreen(QPoint at)
     {
-        const int output = FirstFreeOutput(app.model.wall(0));
+        const int output = FirstFreeOutput(objects.model.wall(0));
         drag(find<QPushButton>("GetMonitor"), {1, 1}, at + QPoint(1, 1));
-        return app.model.wall(0).output(output);
+        return objects.model.wall(0).output(output);
     }
     void placeDevices(int count)
     {
         auto *getWall = find<QPushButton>("GetWall");
         for (int i = 0; i < count; ++i)
             drag(getWall, {4, 4}, {4 + 150 * i, 4});
-        QCOMPARE(app.model.count(), count);
+        QCOMPARE(objects.model.count(), count);
     }
     bool anyPopupUp() const
     {
@@ -139,7 +139,7 @@ void TestEditWallSlips::otherButtonDuringAGesture()
     QTest::mouseMove(p.workspace(), end);
     QTest::mouseRelease(p.workspace(), Qt::LeftButton, {}, end);
     QVERIFY(!p.anyPopupUp());
-    QCOMPARE(p.app.model.count(), 1);
+    QCOMPARE(p.objects.model.count(), 1);
     // The gesture ended once, with the layout.
     QCOMPARE(p.recording.all().size(), 175);
     QVERIFY(!p.page()->editor().dragging());
@@ -198,7 +198,7 @@ void TestEditWallSlips::dropsStayOnTheWorkspace()
     QScrollArea *box = p.page()->scrollBox();
     box->horizontalScrollBar()->setValue(box->horizontalScrollBar()->maximum());
     box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
-    const TWall &wall = p.app.model.wall(0);
+    const TWall &wall = p.objects.model.wall(0);
     if (source == QLatin1String("monitor")) {
         p.placeScreen({544, 432});
         p.recording.writes.clear();
@@ -211,7 +211,7 @@ void TestEditWallSlips::dropsStayOnTheWorkspace()
         p.drag(button, {1, 1}, to);
     }
     QCOMPARE(QPoint(wall.output(0).Left, wall.output(0).Top), corner);
-    QVERIFY(allInside(p.app.model));
+    QVERIFY(allInside(p.objects.model));
     QCOMPARE(p.workspace()->monitorAt(corner + QPoint(2, 2)), &wall.output(0));
     // The layout sent is the one shown.
     QCOMPARE(p.recording.all().right(4).toHex(' '), QByteArray("86 46 81 41"));
@@ -227,12 +227,12 @@ void TestEditWallSlips::washColourOfOneDeviceIsSelectedFirst()
     p.recording.writes.clear();
     p.colors.answers = {qRgb(255, 255, 255)};
     QTest::mousePress(p.find<QWidget>("Color"), Qt::LeftButton);
-    QCOMPARE(p.app.model.wall(1).WashColor, quint16(0xFFFF));
-    QCOMPARE(p.app.model.wall(0).WashColor, quint16(0xF800));
+    QCOMPARE(p.objects.model.wall(1).WashColor, quint16(0xFFFF));
+    QCOMPARE(p.objects.model.wall(0).WashColor, quint16(0xF800));
     // Select 002, its properties, execute.
     QCOMPARE(p.recording.writes.size(), 3);
     QCOMPARE(p.recording.writes.first(), QByteArray::fromHex("870147"));
-    const TWall &second = p.app.model.wall(1);
+    const TWall &second = p.objects.model.wall(1);
     QCOMPARE(p.recording.writes[1],
              Frames::DeviceProperties(second.Properties, 0xFFFF, Frames::OutputMask(second)));
     QCOMPARE(p.recording.writes.last(), QByteArray::fromHex("8141"));

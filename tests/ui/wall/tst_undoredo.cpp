@@ -23,7 +23,7 @@ struct Program : EditWallFixture
     }
     // A 4x4 block from GetWall dropped at workspace (68, 52).
     void dropBlock() { drag(find<QPushButton>("GetWall"), {4, 4}, {68, 52}); }
-    WorkspaceState state() const { return WorkspaceState::of(app.model); }
+    WorkspaceState state() const { return WorkspaceState::of(objects.model); }
     QByteArray takeHex()
     {
         const QByteArray out = hex();
@@ -70,16 +70,16 @@ void TestUndoRedo::keys()
 
     Program p;
     const WorkspaceState before = p.state();
-    const QByteArray beforeRefresh = refreshHex(p.app.model);
+    const QByteArray beforeRefresh = refreshHex(p.objects.model);
     p.dropBlock();
     const WorkspaceState after = p.state();
-    const QByteArray afterRefresh = refreshHex(p.app.model);
-    QVERIFY(p.app.model.wall(0).output(15).Visible);
+    const QByteArray afterRefresh = refreshHex(p.objects.model);
+    QVERIFY(p.objects.model.wall(0).output(15).Visible);
     p.takeHex();
 
     QTest::keyClick(p.window()->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(p.state() == before);
-    QVERIFY(!p.app.model.wall(0).output(15).Visible);
+    QVERIFY(!p.objects.model.wall(0).output(15).Visible);
     QCOMPARE(p.takeHex(), beforeRefresh);
     // The workspace shows what the model holds again.
     QCOMPARE(p.workspace()->monitorAt({70, 55}), nullptr);
@@ -87,7 +87,7 @@ void TestUndoRedo::keys()
     QTest::keyClick(p.window()->windowHandle(), redoKey.key(), redoKey.keyboardModifiers());
     QVERIFY(p.state() == after);
     QCOMPARE(p.takeHex(), afterRefresh);
-    QCOMPARE(p.workspace()->monitorAt({70, 55}), &p.app.model.wall(0).output(0));
+    QCOMPARE(p.workspace()->monitorAt({70, 55}), &p.objects.model.wall(0).output(0));
 }
 
 void TestUndoRedo::popupItems()
@@ -117,7 +117,7 @@ void TestUndoRedo::popupItems()
     p.takeHex();
     undo->trigger();
     QVERIFY(p.state() == before);
-    QCOMPARE(p.takeHex(), refreshHex(p.app.model));
+    QCOMPARE(p.takeHex(), refreshHex(p.objects.model));
     QVERIFY(!undo->isEnabled());
     QVERIFY(redo->isEnabled());
 }
@@ -129,9 +129,9 @@ void TestUndoRedo::titleMarksUnsavedWork()
     QCOMPARE(p.window()->windowTitle(), title);
     p.dropBlock();
     QCOMPARE(p.window()->windowTitle(), title + QStringLiteral(" *"));
-    p.app.history.undo();
+    p.objects.history.undo();
     QCOMPARE(p.window()->windowTitle(), title);
-    p.app.history.redo();
+    p.objects.history.redo();
     QCOMPARE(p.window()->windowTitle(), title + QStringLiteral(" *"));
 }
 
@@ -156,9 +156,9 @@ void TestUndoRedo::clearWorkspaceAsks()
     p.boxes.answers = {answer};
     p.page()->paintpopup()->findChild<QAction *>(QStringLiteral("ClearWorkspace1"))->trigger();
     QCOMPARE(p.boxes.texts(), QStringList{QStringLiteral("Clear the workspace?")});
-    QCOMPARE(p.app.model.wall(0).output(0).Visible, !cleared);
+    QCOMPARE(p.objects.model.wall(0).output(0).Visible, !cleared);
     QCOMPARE(p.takeHex().isEmpty(), !cleared);
-    QCOMPARE(p.app.history.undoSteps(), cleared ? 2 : 1);
+    QCOMPARE(p.objects.history.undoSteps(), cleared ? 2 : 1);
 }
 
 QTEST_MAIN(TestUndoRedo)

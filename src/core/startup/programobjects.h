@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/adjust/groupadjuster.h"
+#include "core/adjust/monitoradjuster.h"
+#include "core/common/divertibleboxes.h"
+#include "core/effects/document.h"
+#include "core/line/finaldrain.h"
+#include "core/line/linelog.h"
+#include "core/line/lineowner.h"
+#include "core/line/linetraffic.h"
+#include "core/line/link.h"
+#include "core/line/splitter.h"
+#include "core/sequence/sequence.h"
+#include "core/sequence/sequenceplayer.h"
+#include "core/settings/preferences.h"
+#include "core/settings/remotesettings.h"
+#include "core/wall/wallmodel.h"
+#include "core/wall/workspacehistory.h"
+
+class MessageBoxes;
+class PortBackend;
+
+// The program's state objects, made once in this order before any window
+// and handed by reference to whoever needs them: the application, its
+// windows, the remote control, and a test that builds its own set.
+struct ProgramObjects
+{
+    ProgramObjects(MessageBoxes &shownBoxes, PortBackend &backend);
+    ProgramObjects(const ProgramObjects &) = delete;
+    ProgramObjects &operator=(const ProgramObjects &) = delete;
+
+    // Every box of the objects below goes through here, so that a remote
+    // call answers with it instead of showing it.
+    DivertibleBoxes boxes;
+    WallModel model;
+    Document document;
+    Link link;
+    LineOwner lineOwner;
+    Splitter splitter;
+    // Undo and redo of the workspace, and whether it differs from its file.
+    WorkspaceHistory history{model, splitter};
+    FinalDrain finalDrain{link};
+    // What the two monitor dialogs show and adjust.
+    MonitorAdjuster monitorAdjuster{splitter};
+    GroupAdjuster groupAdjuster{model, splitter};
+    Preferences preferences;
+    Sequence sequence;
+    // The HTTP and WebSocket remote control's settings; its server is made
+    // with the windows (it needs the sequence runner).
+    RemoteSettings remoteSettings;
+    // Plays the sequence: recalls, loads and sends, the countdown in the title.
+    SequencePlayer sequencePlayer;
+    // Every write of the line since the start, for the "Line Traffic" window.
+    LineTraffic traffic{link};
+    // Started by --log FILE.
+    LineLog lineLog{link};
+};
