@@ -13,7 +13,8 @@
 // layout, into its parts, and the text itself is kept, so that an item read
 // from a hand-edited file (a time that is not a number, a short line, a code
 // no preset has, bytes that are not UTF-8) is shown and written back exactly
-// as it came. Characters are counted in UTF-16 units, as the list shows them.
+// as it came. Characters are the text's UTF-16 units: a byte that is not
+// UTF-8 is one of them, and so is each letter that UTF-8 writes in two.
 class SequenceItem
 {
 public:
