@@ -136,6 +136,9 @@ QJsonObject RemoteControl::state() const
     const int selected = m_t.sequence.selected();
     sequence[QStringLiteral("item")]
         = selected >= 0 ? QJsonValue(m_t.sequence.item(selected)) : QJsonValue();
+    // What the item plays, so that no client takes the item apart itself.
+    sequence[QStringLiteral("entry")]
+        = selected >= 0 ? QJsonValue(m_t.sequence.sequenceItem(selected).entry()) : QJsonValue();
     sequence[QStringLiteral("index")] = selected;
     sequence[QStringLiteral("items")] = m_t.sequence.count();
     // The ticks before the next item, as the title counts them.

@@ -99,7 +99,7 @@ function show(state) {
   $('queued').textContent = line.queuedSeconds > 0.05 ? line.queuedSeconds.toFixed(1) + ' s queued' : '';
   $('effect').textContent = state.effect.name + (state.effect.modified ? ' *' : '');
   const s = state.sequence;
-  $('sequence').textContent = s.running ? ('Running' + (s.item ? ': ' + s.item.slice(8).trim() : '') +
+  $('sequence').textContent = s.running ? ('Running' + (s.item ? ': ' + s.entry.trim() : '') +
     (s.secondsLeft !== null ? ' (' + s.secondsLeft + ' s)' : '') + (s.held ? ', held' : '')) : 'Sequence stopped';
   document.body.dataset.running = s.running;
 }

@@ -340,6 +340,7 @@ void TestRemoteApi::sequenceRunsAndStops()
                                .toObject();
     QCOMPARE(sequence.value(QStringLiteral("running")), true);
     QCOMPARE(sequence.value(QStringLiteral("item")), QStringLiteral("00:05 -  PRc- M3"));
+    QCOMPARE(sequence.value(QStringLiteral("entry")), QStringLiteral(" PRc- M3"));
     QCOMPARE(sequence.value(QStringLiteral("index")), 0);
     const int left = sequence.value(QStringLiteral("secondsLeft")).toInt();
     // Six ticks for 00:05: the title counts 00:05 down to 00:00.

@@ -5,6 +5,7 @@
 #include "remotefixture.h"
 #include "support/settingsfixture.h"
 #include "ui/main/mainwindow.h"
+#include "ui/sequence/sequencepage.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -234,6 +235,13 @@ void TestWebRemote::pageFollowsTheProgram()
     remote.objects().history.end();
     QVERIFY(browser.waitUntil(
         QStringLiteral("document.getElementById('effect').textContent === 'show.mur *'")));
+
+    // A running sequence shows what its item plays.
+    QVERIFY(remote.app().sequence.insertItem(
+        0, {QStringLiteral("00:30 -  PRc- M3  "), QStringLiteral("x")}));
+    remote.app().mainWindow()->sequencePage()->runner().start();
+    QVERIFY(browser.waitUntil(QStringLiteral("document.getElementById('sequence').textContent"
+                                             ".startsWith('Running: PRc- M3 (')")));
 }
 
 QTEST_MAIN(TestWebRemote)

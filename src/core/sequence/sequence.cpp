@@ -5,7 +5,6 @@
 #include "core/files/nativenames.h"
 #include "core/files/savefile.h"
 #include "core/sequence/linefile.h"
-#include "core/sequence/sequenceitem.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -43,9 +42,14 @@ SavePart LinesPart(const QString &path, const QStringList &lines)
 
 Sequence::Sequence(MessageBoxes &boxes, QObject *parent) : QObject(parent), m_boxes(boxes) {}
 
+SequenceItem Sequence::sequenceItem(int index) const
+{
+    return index >= 0 && index < count() ? m_items[index].item : SequenceItem();
+}
+
 QString Sequence::item(int index) const
 {
-    return index >= 0 && index < count() ? m_items[index].text : QString();
+    return sequenceItem(index).text();
 }
 
 QString Sequence::companion(int index) const
@@ -58,7 +62,7 @@ QStringList Sequence::items() const
     QStringList out;
     out.reserve(m_items.size());
     for (const Item &i : m_items)
-        out << i.text;
+        out << i.item.text();
     return out;
 }
 
@@ -92,9 +96,9 @@ bool Sequence::showTimeOf(int index)
 {
     if (index < 0)
         return false;
-    const QString &text = m_items[index].text;
-    const QString minutes = text.mid(0, 2);
-    const QString seconds = text.mid(3, 2);
+    const SequenceItem &item = m_items[index].item;
+    const QString &minutes = item.minutes();
+    const QString &seconds = item.seconds();
     const bool changes = minutes != m_minutes || seconds != m_seconds;
     m_minutes = minutes;
     m_seconds = seconds;
@@ -110,7 +114,8 @@ void Sequence::setMinutes(const QString &typed)
     }
     if (text.toInt() == 0 && SequenceItem::TwoDigits(m_seconds).toInt() < 2)
         setSeconds(QStringLiteral("03"));
-    rewriteSelected(0, text);
+    if (m_selected >= 0)
+        rewriteSelected(m_items[m_selected].item.withMinutes(text));
 }
 
 void Sequence::setSeconds(const QString &typed)
@@ -124,18 +129,17 @@ void Sequence::setSeconds(const QString &typed)
         m_seconds = text;
         emit timeChanged();
     }
-    rewriteSelected(3, text);
+    if (m_selected >= 0)
+        rewriteSelected(m_items[m_selected].item.withSeconds(text));
 }
 
-void Sequence::rewriteSelected(int from, const QString &two)
+void Sequence::rewriteSelected(const SequenceItem &rewritten)
 {
-    if (m_selected < 0)
+    SequenceItem &item = m_items[m_selected].item;
+    if (rewritten == item)
         return;
-    QString &text = m_items[m_selected].text;
-    const QString before = text;
-    text.replace(from, 2, two);
-    if (text != before)
-        emit itemChanged(m_selected);
+    item = rewritten;
+    emit itemChanged(m_selected);
 }
 
 Sequence::Item Sequence::entryItem(const QString &entry, const QString &directory) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/sequence/sequenceitem.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -25,7 +27,7 @@ class Sequence : public QObject
 public:
     struct Item
     {
-        QString text;      // "mm:ss - entry"
+        SequenceItem item; // "mm:ss - entry"
         QString companion; // the entry's full path
     };
 
@@ -51,6 +53,8 @@ public:
 
     int count() const { return int(m_items.size()); }
     // Empty outside the sequence.
+    SequenceItem sequenceItem(int index) const;
+    // The item's text, as the list shows it.
     QString item(int index) const;
     QString companion(int index) const;
     QStringList items() const;
@@ -133,8 +137,8 @@ signals:
 
 private:
     Item entryItem(const QString &entry, const QString &directory) const;
-    // The selected item with its two characters from `from` replaced.
-    void rewriteSelected(int from, const QString &two);
+    // The selected item given another time; says so when that changed it.
+    void rewriteSelected(const SequenceItem &rewritten);
     // Selects `index` (or none) and shows its time, even when the index is
     // the one selected before, since its item may have changed.
     void selectAndShow(int index);

@@ -4,9 +4,60 @@
 
 #include <QDir>
 
-namespace SequenceItem {
+namespace {
 
-const QStringList &PresetEntries()
+// Where the parts of "mm:ss - entry" stand, counted from 0.
+constexpr qsizetype MinutesAt = 0;
+constexpr qsizetype SecondsAt = 3;
+constexpr qsizetype EntryAt = 8;
+constexpr qsizetype CodeAt = EntryAt + 3;
+
+std::optional<int> Wait(const QString &minutes, const QString &seconds)
+{
+    const Converted<qint32> m = StrToInt(minutes);
+    const Converted<qint32> s = StrToInt(seconds);
+    if (!m.ok() || !s.ok() || m.value < 0 || s.value < 0)
+        return std::nullopt;
+    return m.value * 60 + s.value;
+}
+
+std::optional<quint8> Recall(QChar code)
+{
+    const char16_t c = code.unicode();
+    if (c >= u'0' && c <= u'7')
+        return quint8(c - u'0');
+    if (c >= u'a' && c <= u'h')
+        return quint8(c - u'a' + 16);
+    return std::nullopt;
+}
+
+// `text` with the two characters from `at` replaced, as the list box's
+// text is edited: past the end nothing changes, at the end `two` is added.
+QString Replaced(const QString &text, qsizetype at, const QString &two)
+{
+    if (at > text.size())
+        return text;
+    QString out = text;
+    out.replace(at, 2, two);
+    return out;
+}
+
+} // namespace
+
+SequenceItem::SequenceItem(const QString &text)
+    : m_text(text), m_minutes(text.mid(MinutesAt, 2)), m_seconds(text.mid(SecondsAt, 2)),
+      m_entry(text.mid(EntryAt)), m_wait(Wait(m_minutes, m_seconds))
+{
+    if (m_entry.startsWith(QLatin1String(" PR"))) {
+        m_kind = Kind::Preset;
+        if (text.size() > CodeAt) {
+            m_code = text.at(CodeAt);
+            m_recall = Recall(m_code);
+        }
+    }
+}
+
+const QStringList &SequenceItem::PresetEntries()
 {
     static const QStringList entries{
         QStringLiteral(" PR0- 1x1"),        QStringLiteral(" PR1- 2x2 Hi res"),
@@ -21,12 +72,13 @@ const QStringList &PresetEntries()
     return entries;
 }
 
-QString Build(const QString &minutes, const QString &seconds, const QString &entry)
+SequenceItem SequenceItem::Build(const QString &minutes, const QString &seconds,
+                                 const QString &entry)
 {
-    return minutes + QLatin1Char(':') + seconds + QStringLiteral(" - ") + entry;
+    return SequenceItem(minutes + QLatin1Char(':') + seconds + QStringLiteral(" - ") + entry);
 }
 
-QString CompanionLine(const QString &directory, const QString &entry)
+QString SequenceItem::CompanionLine(const QString &directory, const QString &entry)
 {
     // The system's own separator, so that the path opens here.
     const QChar separator = QDir::separator();
@@ -35,41 +87,18 @@ QString CompanionLine(const QString &directory, const QString &entry)
     return directory + separator + entry;
 }
 
-std::optional<int> WaitSeconds(const QString &item)
-{
-    const Converted<qint32> minutes = StrToInt(item.mid(0, 2));
-    const Converted<qint32> seconds = StrToInt(item.mid(3, 2));
-    if (!minutes.ok() || !seconds.ok() || minutes.value < 0 || seconds.value < 0)
-        return std::nullopt;
-    return minutes.value * 60 + seconds.value;
-}
-
-bool IsPreset(const QString &item)
-{
-    return item.mid(8, 3) == QLatin1String(" PR");
-}
-
-std::optional<quint8> PresetRecall(const QString &item)
-{
-    if (!IsPreset(item) || item.size() < 12)
-        return std::nullopt;
-    const char16_t c = item.at(11).unicode();
-    if (c >= u'0' && c <= u'7')
-        return quint8(c - u'0');
-    if (c >= u'a' && c <= u'h')
-        return quint8(c - u'a' + 16);
-    return std::nullopt;
-}
-
-QString TitleName(const QString &item)
-{
-    return item.mid(8, 15);
-}
-
-QString TwoDigits(const QString &text)
+QString SequenceItem::TwoDigits(const QString &text)
 {
     const Converted<qint32> value = StrToInt(text);
     return QStringLiteral("%1").arg(value.ok() ? value.value : 0, 2, 10, QLatin1Char('0'));
 }
 
-} // namespace SequenceItem
+SequenceItem SequenceItem::withMinutes(const QString &two) const
+{
+    return SequenceItem(Replaced(m_text, MinutesAt, two));
+}
+
+SequenceItem SequenceItem::withSeconds(const QString &two) const
+{
+    return SequenceItem(Replaced(m_text, SecondsAt, two));
+}

@@ -62,8 +62,8 @@ void SequenceRunner::hold()
         return;
     m_held = true;
     m_clock.cancel();
-    const QString item = m_sequence.item(std::max(0, m_sequence.selected()));
-    m_host.setTitle(TitlePrefix + SequenceItem::TitleName(item) + QStringLiteral(" - offline"));
+    const SequenceItem item = m_sequence.sequenceItem(std::max(0, m_sequence.selected()));
+    m_host.setTitle(TitlePrefix + item.titleName() + QStringLiteral(" - offline"));
     emit changed();
 }
 
@@ -91,21 +91,21 @@ bool SequenceRunner::carryOutSelected()
     bool done = false;
     for (int tried = 0; tried < count && !done; ++tried) {
         const int index = m_sequence.selected();
-        const QString text = m_sequence.item(index);
-        const std::optional<int> wait = SequenceItem::WaitSeconds(text);
+        const SequenceItem item = m_sequence.sequenceItem(index);
+        const std::optional<int> wait = item.waitSeconds();
         if (!wait) {
-            if (!m_reported.contains(text)) {
-                m_reported.insert(text);
+            if (!m_reported.contains(item.text())) {
+                m_reported.insert(item.text());
                 m_boxes.warning(QStringLiteral("The sequence item \"%1\" has no valid waiting"
                                                " time; it is skipped.")
-                                    .arg(text));
+                                    .arg(item.text()));
             }
             m_sequence.select((index + 1) % count);
             continue;
         }
-        if (SequenceItem::IsPreset(text)) {
+        if (item.isPreset()) {
             // Codes outside "0".."7" and "a".."h" send nothing.
-            if (const std::optional<quint8> recall = SequenceItem::PresetRecall(text))
+            if (const std::optional<quint8> recall = item.recall())
                 m_host.recallPreset(*recall);
         } else {
             m_host.runEffect(m_sequence.companion(index));
@@ -128,8 +128,8 @@ void SequenceRunner::tick()
     }
     --m_countdown;
     const int shown = std::max(0, m_countdown);
-    const QString item = m_sequence.item(std::max(0, m_sequence.selected()));
-    m_host.setTitle(TitlePrefix + SequenceItem::TitleName(item) + QStringLiteral(" - ")
+    const SequenceItem item = m_sequence.sequenceItem(std::max(0, m_sequence.selected()));
+    m_host.setTitle(TitlePrefix + item.titleName() + QStringLiteral(" - ")
                     + QStringLiteral("%1:%2")
                           .arg(shown / 60, 2, 10, QLatin1Char('0'))
                           .arg(shown % 60, 2, 10, QLatin1Char('0')));

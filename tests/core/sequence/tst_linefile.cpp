@@ -108,9 +108,9 @@ void TestLineFile::items()
     QFETCH(QString, item);
     QFETCH(int, wait);
     QFETCH(int, recall);
-    const std::optional<int> w = SequenceItem::WaitSeconds(item);
+    const std::optional<int> w = SequenceItem(item).waitSeconds();
     QCOMPARE(w ? *w : -1, wait);
-    const std::optional<quint8> r = SequenceItem::PresetRecall(item);
+    const std::optional<quint8> r = SequenceItem(item).recall();
     QCOMPARE(r ? int(*r) : -1, recall);
 }
 

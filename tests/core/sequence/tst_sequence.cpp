@@ -68,8 +68,8 @@ struct Fixture
     void add(const QStringList &items)
     {
         for (const QString &item : items)
-            QVERIFY(
-                sequence.insertItem(sequence.count(), {item, QStringLiteral("/w/") + item.mid(8)}));
+            QVERIFY(sequence.insertItem(
+                sequence.count(), {item, QStringLiteral("/w/") + SequenceItem(item).entry()}));
     }
 };
 
@@ -111,6 +111,7 @@ private slots:
     void saveReplacesBothFilesOrNeither_data();
     void saveReplacesBothFilesOrNeither();
     void namesThatAreNotUtf8KeepTheirBytes();
+    void oddItemsKeepTheirBytes();
 };
 
 void TestSequence::entryItemAndCompanion_data()
@@ -339,7 +340,8 @@ void TestSequence::removeMovesTheSelection()
     QCOMPARE(f.sequence.minutes() + ":" + f.sequence.seconds(), shows);
     QStringList expected{QStringLiteral("removed %1").arg(removed),
                          QStringLiteral("selected %1").arg(selected)};
-    if (selected >= 0 && shows != items[removed].left(5))
+    const SequenceItem gone(items[removed]);
+    if (selected >= 0 && shows != gone.minutes() + ":" + gone.seconds())
         expected << QStringLiteral("time");
     QCOMPARE(changes.take(), expected);
 }
@@ -820,6 +822,50 @@ void TestSequence::namesThatAreNotUtf8KeepTheirBytes()
     QCOMPARE(f.boxes.texts(),
              QStringList{QStringLiteral("are you sure you want to delete the sequence?")});
     QCOMPARE(rawNamesIn(folder), QList<QByteArray>{});
+}
+
+// Hand-edited items are loaded, shown, played over and saved again without
+// a byte of them changing, unless the operator gives one a new time.
+void TestSequence::oddItemsKeepTheirBytes()
+{
+    Fixture f;
+    const QByteArray seq("ab:cd - SHOW.MUR\r\n"
+                         "00:05 - caf\xE9 cr\xC3\xA8me.mur   \r\n"
+                         "00:0\r\n"
+                         "\r\n"
+                         "00:05 -  PRz- M9\r\n"
+                         "00:05 -  PR\r\n"
+                         "1:2 - \tA.MUR\r\n");
+    const QByteArray se1("/w/SHOW.MUR\r\n"
+                         "/w/caf\xE9 cr\xC3\xA8me.mur   \r\n"
+                         "\r\n"
+                         "\r\n"
+                         "/w/ PRz- M9\r\n"
+                         "/w/ PR\r\n"
+                         "/w/\tA.MUR\r\n");
+    f.write(QStringLiteral("ODD.SEQ"), seq);
+    f.write(QStringLiteral("ODD.SE1"), se1);
+    QCOMPARE(f.sequence.load(f.path(QStringLiteral("ODD.SEQ"))), Sequence::LoadOutcome::Loaded);
+    QCOMPARE(f.sequence.count(), 7);
+    // Selecting shows an item's time and leaves the item as it is.
+    for (int i = 0; i < f.sequence.count(); ++i)
+        f.sequence.select(i);
+    QCOMPARE(f.sequence.save(f.path(QStringLiteral("COPY.seq"))), Sequence::SaveOutcome::Saved);
+    QCOMPARE(f.read(QStringLiteral("COPY.seq")), seq);
+    QCOMPARE(f.read(QStringLiteral("COPY.se1")), se1);
+
+    // A new time changes those two characters only.
+    f.sequence.select(1);
+    f.sequence.setMinutes(QStringLiteral("02"));
+    QCOMPARE(f.sequence.sequenceItem(1).waitSeconds(), std::optional<int>(125));
+    f.sequence.select(0);
+    f.sequence.setSeconds(QStringLiteral("09"));
+    QCOMPARE(f.sequence.save(f.path(QStringLiteral("NEW.seq"))), Sequence::SaveOutcome::Saved);
+    QByteArray expected = seq;
+    expected.replace("ab:cd", "ab:09").replace("00:05 - caf", "02:05 - caf");
+    QCOMPARE(f.read(QStringLiteral("NEW.seq")), expected);
+    QCOMPARE(f.read(QStringLiteral("NEW.se1")), se1);
+    QVERIFY(f.boxes.asked.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSequence)
