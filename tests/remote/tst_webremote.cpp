@@ -237,7 +237,7 @@ void TestWebRemote::pageFollowsTheProgram()
         QStringLiteral("document.getElementById('effect').textContent === 'show.mur *'")));
 
     // A running sequence shows what its item plays.
-    QVERIFY(remote.app().sequence.insertItem(
+    QVERIFY(remote.objects().sequence.insertItem(
         0, {QStringLiteral("00:30 -  PRc- M3  "), QStringLiteral("x")}));
     remote.app().mainWindow()->sequencePage()->runner().start();
     QVERIFY(browser.waitUntil(QStringLiteral("document.getElementById('sequence').textContent"
