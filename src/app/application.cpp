@@ -29,7 +29,7 @@
 
 Application::Application(MessageBoxes &shownBoxes, PortBackend &backend, ColorChooser *colors)
     : boxes(shownBoxes), link(backend, boxes), lineOwner(link), splitter(link), sequence(boxes),
-      sequencePlayer(sequence, splitter, document, boxes), m_boxes(boxes),
+      sequencePlayer(sequence, commands, document, boxes), m_boxes(boxes),
       m_ownColors(colors ? nullptr : std::make_unique<QtColorChooser>()),
       m_colors(colors ? colors : m_ownColors.get()), m_makeRemoteListener(RemoteModule())
 {}
@@ -46,7 +46,7 @@ void Application::createWindows()
     // The default file's directory starts as the current one.
     preferences.setDefaultDirectory(QDir::currentPath());
     m_places = std::make_unique<WindowPlaces>(m_placesFile);
-    m_mainWindow = std::make_unique<MainWindow>(model, sequence, sequencePlayer, link, splitter,
+    m_mainWindow = std::make_unique<MainWindow>(model, sequence, sequencePlayer, link, commands,
                                                 document, preferences, m_boxes);
     m_mainWindow->setWindowPlaces(m_places.get());
     // Every change of the workspace is a step, from the first load on.
@@ -66,6 +66,7 @@ void Application::createWindows()
     m_effectFiles->setHistory(&history);
     m_mainWindow->setEffectFiles(m_effectFiles.get());
     sequencePlayer.setEffectFiles(m_effectFiles.get());
+    commands.setEffectFiles(m_effectFiles.get());
     QObject::connect(m_effectFiles.get(), &EffectFiles::titleChanged, m_mainWindow.get(),
                      &MainWindow::updateTitle);
     QObject::connect(editWall, &EditWallPage::saveRequested, m_effectFiles.get(),
@@ -165,7 +166,7 @@ void Application::showSimulatedWall()
 void Application::startRemote()
 {
     m_remoteControl = std::make_unique<RemoteControl>(
-        RemoteTargets{model, link, lineOwner, splitter, document, history, *m_effectFiles, sequence,
+        RemoteTargets{model, link, lineOwner, commands, document, history, *m_effectFiles, sequence,
                       sequencePlayer.runner(), preferences, boxes, remoteSettings});
     // The SetUp page is made when first shown.
     if (SetUpPage *page = m_mainWindow->madeSetUpPage())
@@ -249,7 +250,7 @@ PatchSaveDialog *Application::patchDialog() const
 PatchSaveDialog *Application::makePatchDialog()
 {
     if (!m_patchDialog) {
-        m_patchDialog = std::make_unique<PatchSaveDialog>(splitter, m_mainWindow.get());
+        m_patchDialog = std::make_unique<PatchSaveDialog>(commands, m_mainWindow.get());
         m_places->follow(m_patchDialog.get());
         m_hints.setHints(m_patchDialog.get(), preferences.showHelp());
     }
