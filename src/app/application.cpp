@@ -51,7 +51,7 @@ void Application::createWindows()
     m_places = std::make_unique<WindowPlaces>(m_placesFile);
     m_mainWindow = std::make_unique<MainWindow>(
         m_objects.model, m_objects.sequence, m_objects.sequencePlayer, m_objects.link,
-        m_objects.splitter, m_objects.document, m_objects.preferences, m_boxes);
+        m_objects.commands, m_objects.document, m_objects.preferences, m_boxes);
     m_mainWindow->setWindowPlaces(m_places.get());
     m_dialogs = std::make_unique<OnDemandDialogs>(m_objects, *m_mainWindow, *m_places, m_hints);
     // Every change of the workspace is a step, from the first load on.
@@ -73,6 +73,7 @@ void Application::createWindows()
     m_effectFiles->setHistory(&m_objects.history);
     m_mainWindow->setEffectFiles(m_effectFiles.get());
     m_objects.sequencePlayer.setEffectFiles(m_effectFiles.get());
+    m_objects.commands.setEffectFiles(m_effectFiles.get());
     QObject::connect(m_effectFiles.get(), &EffectFiles::titleChanged, m_mainWindow.get(),
                      &MainWindow::updateTitle);
     QObject::connect(editWall, &EditWallPage::saveRequested, m_effectFiles.get(),
@@ -179,7 +180,7 @@ void Application::showSimulatedWall()
 void Application::startRemote()
 {
     m_remoteControl = std::make_unique<RemoteControl>(
-        RemoteTargets{m_objects.model, m_objects.link, m_objects.lineOwner, m_objects.splitter,
+        RemoteTargets{m_objects.model, m_objects.link, m_objects.lineOwner, m_objects.commands,
                       m_objects.document, m_objects.history, *m_effectFiles, m_objects.sequence,
                       m_objects.sequencePlayer.runner(), m_objects.preferences, m_objects.boxes,
                       m_objects.remoteSettings});

@@ -31,7 +31,7 @@ WallSizeDialog *OnDemandDialogs::wallSize()
 PatchSaveDialog *OnDemandDialogs::patchSave()
 {
     if (!m_patchSave) {
-        m_patchSave = std::make_unique<PatchSaveDialog>(m_objects.splitter, &m_window);
+        m_patchSave = std::make_unique<PatchSaveDialog>(m_objects.commands, &m_window);
         m_places.follow(m_patchSave.get());
         m_hints.setHints(m_patchSave.get(), m_objects.preferences.showHelp());
     }

@@ -1,7 +1,7 @@
 #include "remote/apirequest.h"
 
 #include "core/display/cubeprotocol.h"
-#include "core/line/splitter.h"
+#include "core/presets/presettable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,7 +47,7 @@ bool Route::action() const
 QStringList LayoutNames()
 {
     QStringList names;
-    for (const FixedLayouts::Named &layout : FixedLayouts::ByCaption)
+    for (const Presets::FixedLayout &layout : Presets::FixedLayouts)
         names << QString::fromLatin1(layout.caption);
     return names;
 }

@@ -1,12 +1,12 @@
 #include "remote/remotecontrol.h"
 
+#include "core/commands/wallcommands.h"
 #include "core/common/divertibleboxes.h"
 #include "core/effects/document.h"
 #include "core/effects/effectfiles.h"
 #include "core/files/nativenames.h"
 #include "core/line/lineowner.h"
 #include "core/line/link.h"
-#include "core/line/splitter.h"
 #include "core/presets/presettable.h"
 #include "core/sequence/sequence.h"
 #include "core/sequence/sequencerunner.h"
@@ -180,14 +180,10 @@ QJsonArray RemoteControl::sequences() const
 QJsonArray RemoteControl::presets()
 {
     QJsonArray out;
-    for (int n = 1; n <= 8; ++n) {
-        for (const PresetEntry &entry : PresetTable) {
-            if (entry.recall == n - 1)
-                out.append(QJsonObject{
-                    {QStringLiteral("number"), n},
-                    {QStringLiteral("name"), QString::fromLatin1(entry.sequenceEntry).mid(6)}});
-        }
-    }
+    for (int n = 1; n <= Presets::Count; ++n)
+        out.append(
+            QJsonObject{{QStringLiteral("number"), n},
+                        {QStringLiteral("name"), Presets::PresetName(Presets::PresetRecall(n))}});
     return out;
 }
 
@@ -227,28 +223,24 @@ Reply RemoteControl::act(const Remote::Route &route, const QJsonObject &body)
                                  {QStringLiteral("layouts"),
                                   QJsonArray::fromStringList(Remote::LayoutNames())}}};
     case Endpoint::Preset:
-        // The picture button of built-in preset n - 1.
-        m_t.splitter.SendRecallAll(quint8(route.number - 1));
+        m_t.commands.recallBuiltInPreset(route.number);
         return Done();
     case Endpoint::Memory:
         // "M1".."M8".
-        m_t.splitter.SendRecallAll(quint8(15 + route.number));
+        m_t.commands.recallMemory(route.number);
         return Done();
     case Endpoint::Layout:
-        for (const FixedLayouts::Named &layout : FixedLayouts::ByCaption) {
-            if (route.name == QLatin1String(layout.caption))
-                m_t.splitter.SendFixedLayout(layout.recalls);
-        }
+        m_t.commands.sendFixedLayout(route.name);
         return Done();
     case Endpoint::Refresh:
-        m_t.splitter.FullRefresh(m_t.model.devices());
+        m_t.commands.refresh();
         return Done();
     case Endpoint::Effect:
         return runEffect(body);
     case Endpoint::SequenceRun:
         return runSequence(body);
     case Endpoint::SequenceStop:
-        m_t.runner.stop();
+        m_t.commands.stopSequence();
         return Done();
     case Endpoint::Cube:
         return sendToCubes(body);
@@ -301,13 +293,14 @@ Reply RemoteControl::runEffect(const QJsonObject &body)
     if (!path)
         return refusal;
     // The Effects page's "Run".
-    if (!m_t.effects.run(*path))
+    if (!m_t.commands.runEffect(*path))
         return Error(422, QStringLiteral("The effect could not be loaded."));
     return Done();
 }
 
 Reply RemoteControl::runSequence(const QJsonObject &body)
 {
+    QString file;
     if (body.contains(QStringLiteral("name"))) {
         Reply refusal;
         const std::optional<QString> path
@@ -315,16 +308,17 @@ Reply RemoteControl::runSequence(const QJsonObject &body)
                      QStringLiteral(".seq"), &refusal);
         if (!path)
             return refusal;
-        // "Stop", "Load", then "Run", as the operator does it: a running
-        // sequence cannot be loaded over.
-        m_t.runner.stop();
-        if (m_t.sequence.load(*path) != Sequence::LoadOutcome::Loaded)
-            return Error(422, QStringLiteral("The sequence could not be loaded."));
+        file = *path;
     }
-    // "Run".
-    m_t.runner.start();
-    if (!m_t.runner.running())
+    // "Stop", "Load", then "Run", as the operator does it.
+    switch (m_t.commands.runSequence(file)) {
+    case WallCommands::SequenceStart::Running:
+        break;
+    case WallCommands::SequenceStart::NotLoaded:
+        return Error(422, QStringLiteral("The sequence could not be loaded."));
+    case WallCommands::SequenceStart::Empty:
         return Error(409, QStringLiteral("The sequence has no item to run."));
+    }
     return Done();
 }
 

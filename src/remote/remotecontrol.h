@@ -15,18 +15,18 @@ class Preferences;
 class RemoteSettings;
 class Sequence;
 class SequenceRunner;
-class Splitter;
+class WallCommands;
 class WallModel;
 class WorkspaceHistory;
 
 // The program's objects the remote calls act on: the same the windows'
-// buttons act on.
+// buttons act on. Every command for the splitters goes through `commands`.
 struct RemoteTargets
 {
     WallModel &model;
     Link &link;
     LineOwner &lineOwner;
-    Splitter &splitter;
+    WallCommands &commands;
     Document &document;
     WorkspaceHistory &history;
     EffectFiles &effects;

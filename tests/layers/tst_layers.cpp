@@ -1,8 +1,10 @@
 // The source tree keeps its layers: the core uses QtCore alone and includes
 // nothing of the serial port, the windows, the remote control or the
 // application; the serial layer nothing of the windows; no two folders
-// include each other, directly or round a circle; and each core folder
-// includes only those below it in the order docs/ARCHITECTURE.md gives.
+// include each other, directly or round a circle; each core folder
+// includes only those below it in the order docs/ARCHITECTURE.md gives;
+// and the windows, the remote control and the sequence build no splitter
+// frames of their own.
 
 #include <QDirIterator>
 #include <QFile>
@@ -41,6 +43,24 @@ const QMap<QString, LayerRule> &rules()
           {"QtCore", "QtGui", "QtWidgets", "QtSerialPort"}}},
     };
     return table;
+}
+
+// The headers that build splitter frames (the encoders and the splitter
+// routines), and the folders that leave that to the command service, so
+// that a command is the same bytes whoever asks for it. Reading frames
+// back (the decoder) is no building.
+const QStringList &frameBuilders()
+{
+    static const QStringList headers{"core/line/frames.h", "core/line/splitter.h"};
+    return headers;
+}
+bool sendsThroughCommands(const QString &relative)
+{
+    for (const char *prefix : {"ui/", "remote/", "core/sequence/"}) {
+        if (relative.startsWith(QLatin1String(prefix)))
+            return true;
+    }
+    return false;
 }
 
 // The Qt module that ships a header such as <QWidget> or <QtGui/QColor>;
@@ -101,6 +121,8 @@ QStringList layerProblems(const QString &src, const QString &qtHeaders)
                 const QString target = header.section(QLatin1Char('/'), 0, 0);
                 if (!rule->layers.contains(target))
                     problems << QStringLiteral("%1: includes %2").arg(relative, header);
+                if (frameBuilders().contains(header) && sendsThroughCommands(relative))
+                    problems << QStringLiteral("%1: builds frames with %2").arg(relative, header);
                 const QString targetFolder = QFileInfo(header).path();
                 if (targetFolder != folder)
                     uses[folder].insert(targetFolder);
@@ -297,6 +319,23 @@ void TestLayers::plantedFaultsAreFound_data()
                              "core/wall/state.cpp", "#include \"remote/server.h\"\n"}
         << QStringList{"circle: core/wall -> remote -> core/wall",
                        "core/wall/state.cpp: includes remote/server.h"};
+    const QStringList line
+        = clean + QStringList{"core/line/splitter.h",       "#include \"core/line/frames.h\"\n",
+                              "core/line/decoder.h",        "#include \"core/line/frames.h\"\n",
+                              "core/commands/commands.cpp", "#include \"core/line/splitter.h\"\n"};
+    QTest::newRow("the command service calls the splitter routines") << line << QStringList{};
+    QTest::newRow("a window encodes a frame")
+        << line + QStringList{"ui/presets/panel.cpp", "#include \"core/line/frames.h\"\n"}
+        << QStringList{"ui/presets/panel.cpp: builds frames with core/line/frames.h"};
+    QTest::newRow("the remote control calls the splitter routines")
+        << line + QStringList{"remote/control.cpp", "#include \"core/line/splitter.h\"\n"}
+        << QStringList{"remote/control.cpp: builds frames with core/line/splitter.h"};
+    QTest::newRow("the sequence player calls the splitter routines")
+        << line + QStringList{"core/sequence/player.h", "#include \"core/line/splitter.h\"\n"}
+        << QStringList{"core/sequence/player.h: builds frames with core/line/splitter.h"};
+    QTest::newRow("the traffic window reads frames back")
+        << line + QStringList{"ui/traffic/model.cpp", "#include \"core/line/decoder.h\"\n"}
+        << QStringList{};
     QTest::newRow("a circle of three ui folders")
         << clean + QStringList{"ui/a/a.h", "#include \"ui/b/b.h\"\n",
                                "ui/b/b.h", "#include \"ui/c/c.h\"\n",

@@ -46,22 +46,3 @@ private:
     // The device the frames of a full refresh address while one is made.
     std::optional<int> m_refreshAddress;
 };
-
-// Recall numbers of the fixed-layout buttons.
-namespace FixedLayouts {
-constexpr std::array<quint8, 4> HiRes3x3{46, 62, 46, 62};  // "3x3 HiRes"
-constexpr std::array<quint8, 4> Plus3x3_1x1{46, 62, 0, 0}; // "3x3+1x1"
-constexpr std::array<quint8, 4> Plus1x1_3x3{0, 0, 46, 62}; // "1x1+3x3"
-
-// The buttons' captions with their recalls, in the order of the page.
-struct Named
-{
-    const char *caption;
-    std::array<quint8, 4> recalls;
-};
-constexpr std::array<Named, 3> ByCaption{{
-    {"3x3+1x1", Plus3x3_1x1},
-    {"3x3 HiRes", HiRes3x3},
-    {"1x1+3x3", Plus1x1_3x3},
-}};
-} // namespace FixedLayouts

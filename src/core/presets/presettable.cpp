@@ -18,3 +18,58 @@ const std::array<PresetEntry, 16> PresetTable{{
     {"Button8", "M7", 22, " PRg- M7"},
     {"Button9", "M8", 23, " PRh- M8"},
 }};
+
+namespace Presets {
+
+const std::array<FixedLayout, 3> FixedLayouts{{
+    {"Button14", "3x3+1x1", {46, 62, 0, 0}},
+    {"Button13", "3x3 HiRes", {46, 62, 46, 62}},
+    {"Button15", "1x1+3x3", {0, 0, 46, 62}},
+}};
+
+QString BankCaption(int bank)
+{
+    return QStringLiteral("M%1").arg(bank);
+}
+
+QString BankStoreName(int bank)
+{
+    return QStringLiteral("Memory %1").arg(bank);
+}
+
+const PresetEntry *EntryOf(quint8 recall)
+{
+    for (const PresetEntry &entry : PresetTable) {
+        if (entry.recall == recall)
+            return &entry;
+    }
+    return nullptr;
+}
+
+QString PresetName(quint8 recall)
+{
+    const PresetEntry *entry = recall < Count ? EntryOf(recall) : nullptr;
+    // " PR7- 2x2 Center": what follows the code, the dash and the space.
+    return entry ? QString::fromLatin1(entry->sequenceEntry).mid(6) : QString();
+}
+
+std::optional<quint8> RecallOfCode(QChar code)
+{
+    const char16_t c = code.unicode();
+    if (c >= u'0' && c <= u'7')
+        return quint8(c - u'0');
+    if (c >= u'a' && c <= u'h')
+        return BankRecall(c - u'a' + 1);
+    return std::nullopt;
+}
+
+const FixedLayout *FixedLayoutOf(const QString &caption)
+{
+    for (const FixedLayout &layout : FixedLayouts) {
+        if (caption == QLatin1String(layout.caption))
+            return &layout;
+    }
+    return nullptr;
+}
+
+} // namespace Presets

@@ -2,17 +2,17 @@
 
 #include "core/effects/document.h"
 #include "core/effects/effectfiles.h"
-#include "core/line/splitter.h"
+#include "core/presets/presetrecaller.h"
 
-SequencePlayer::SequencePlayer(Sequence &sequence, Splitter &splitter, Document &document,
+SequencePlayer::SequencePlayer(Sequence &sequence, PresetRecaller &recalls, Document &document,
                                MessageBoxes &boxes, SequenceClock *clock)
-    : m_splitter(splitter), m_document(document),
+    : m_recalls(recalls), m_document(document),
       m_runner(sequence, *this, clock ? *clock : static_cast<SequenceClock &>(m_steady), boxes)
 {}
 
 void SequencePlayer::recallPreset(quint8 recall)
 {
-    m_splitter.SendRecallAll(recall);
+    m_recalls.recallPreset(recall);
 }
 
 void SequencePlayer::runEffect(const QString &path)

@@ -8,8 +8,8 @@
 class Document;
 class EffectFiles;
 class MessageBoxes;
+class PresetRecaller;
 class Sequence;
-class Splitter;
 
 // What a running sequence does to the rest of the program: it recalls
 // presets on every splitter, loads and sends effects, and shows its
@@ -20,9 +20,10 @@ class SequencePlayer : public QObject, public SequenceHost
 {
     Q_OBJECT
 public:
-    // Without a clock the player keeps time with a steady timer.
-    SequencePlayer(Sequence &sequence, Splitter &splitter, Document &document, MessageBoxes &boxes,
-                   SequenceClock *clock = nullptr);
+    // Preset items go to `recalls`, the command service. Without a clock
+    // the player keeps time with a steady timer.
+    SequencePlayer(Sequence &sequence, PresetRecaller &recalls, Document &document,
+                   MessageBoxes &boxes, SequenceClock *clock = nullptr);
 
     // Effects are loaded and sent through these; until they are set an
     // effect item does nothing.
@@ -40,7 +41,7 @@ signals:
     void titleRequested(const QString &title);
 
 private:
-    Splitter &m_splitter;
+    PresetRecaller &m_recalls;
     Document &m_document;
     EffectFiles *m_effects = nullptr;
     SteadyClock m_steady;

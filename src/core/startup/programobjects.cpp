@@ -2,5 +2,5 @@
 
 ProgramObjects::ProgramObjects(MessageBoxes &shownBoxes, PortBackend &backend)
     : boxes(shownBoxes), link(backend, boxes), lineOwner(link), splitter(link), sequence(boxes),
-      sequencePlayer(sequence, splitter, document, boxes)
+      sequencePlayer(sequence, commands, document, boxes)
 {}

@@ -2,6 +2,7 @@
 
 #include "core/adjust/groupadjuster.h"
 #include "core/adjust/monitoradjuster.h"
+#include "core/commands/wallcommands.h"
 #include "core/common/divertibleboxes.h"
 #include "core/effects/document.h"
 #include "core/line/finaldrain.h"
@@ -48,6 +49,10 @@ struct ProgramObjects
     // The HTTP and WebSocket remote control's settings; its server is made
     // with the windows (it needs the sequence runner).
     RemoteSettings remoteSettings;
+    // Every command for the splitters, from the windows, the remote control
+    // and the sequence; made before the player it runs, which recalls
+    // through it.
+    WallCommands commands{splitter, model, sequence, sequencePlayer};
     // Plays the sequence: recalls, loads and sends, the countdown in the title.
     SequencePlayer sequencePlayer;
     // Every write of the line since the start, for the "Line Traffic" window.

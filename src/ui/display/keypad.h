@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/display/commands/displaycommands.h"
+#include "core/commands/displaycommands.h"
 
 #include <QDialog>
 

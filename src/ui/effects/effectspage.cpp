@@ -1,11 +1,11 @@
 #include "ui/effects/effectspage.h"
 
+#include "core/commands/wallcommands.h"
 #include "core/common/messageboxes.h"
 #include "core/effects/document.h"
 #include "core/effects/effectfiles.h"
 #include "core/files/nativenames.h"
 #include "core/files/savefile.h"
-#include "core/line/splitter.h"
 #include "ui/toolkit/directorylistbox.h"
 #include "ui/toolkit/drivecombobox.h"
 #include "ui/toolkit/filelistbox.h"
@@ -20,45 +20,22 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-EffectsPage::EffectsPage(Splitter &splitter, QWidget *parent)
-    : QWidget(parent), m_splitter(splitter)
+EffectsPage::EffectsPage(WallCommands &commands, QWidget *parent)
+    : QWidget(parent), m_commands(commands)
 {
     setObjectName(QStringLiteral("EffectsPage"));
-    struct Fixed
-    {
-        const char *name;
-        const char *caption;
-        int y;
-        void (EffectsPage::*handler)();
-    };
-    const Fixed buttons[] = {
-        {"Button14", "3x3+1x1", 300, &EffectsPage::recallPlus3x3_1x1},
-        {"Button13", "3x3 HiRes", 332, &EffectsPage::recallHiRes3x3},
-        {"Button15", "1x1+3x3", 364, &EffectsPage::recallPlus1x1_3x3},
-    };
-    for (const Fixed &b : buttons) {
-        auto *button = new QPushButton(QString::fromLatin1(b.caption), this);
-        button->setObjectName(QString::fromLatin1(b.name));
+    // The fixed-layout buttons, one under the other.
+    int y = 300;
+    for (const Presets::FixedLayout &layout : Presets::FixedLayouts) {
+        auto *button = new QPushButton(QString::fromLatin1(layout.caption), this);
+        button->setObjectName(QString::fromLatin1(layout.control));
         button->setAccessibleName(button->text());
-        button->setGeometry(528, b.y, 89, 25);
-        connect(button, &QPushButton::clicked, this, b.handler);
+        button->setGeometry(528, y, 89, 25);
+        connect(button, &QPushButton::clicked, this,
+                [this, &layout] { m_commands.sendFixedLayout(layout); });
+        y += 32;
     }
     buildFileOperations();
-}
-
-void EffectsPage::recallHiRes3x3()
-{
-    m_splitter.SendFixedLayout(FixedLayouts::HiRes3x3);
-}
-
-void EffectsPage::recallPlus3x3_1x1()
-{
-    m_splitter.SendFixedLayout(FixedLayouts::Plus3x3_1x1);
-}
-
-void EffectsPage::recallPlus1x1_3x3()
-{
-    m_splitter.SendFixedLayout(FixedLayouts::Plus1x1_3x3);
 }
 
 // --- File Operations ---------------------------------------------------------
@@ -208,7 +185,7 @@ void EffectsPage::loadSelected(bool showEditor)
     if (!m_files || path.isEmpty())
         return;
     if (!showEditor) {
-        m_files->run(path);
+        m_commands.runEffect(path);
         return;
     }
     // A failed load still switches the page, to the workspace it left as it
@@ -216,7 +193,7 @@ void EffectsPage::loadSelected(bool showEditor)
     const bool loaded = m_files->load(path);
     emit editWallRequested();
     if (loaded)
-        m_files->sendWorkspace();
+        m_commands.refresh();
 }
 
 void EffectsPage::editSelected()

@@ -10,22 +10,18 @@ class FilterComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class Splitter;
+class WallCommands;
 
 // The "Effects" page.
 class EffectsPage : public QWidget
 {
     Q_OBJECT
 public:
-    EffectsPage(Splitter &splitter, QWidget *parent = nullptr);
+    EffectsPage(WallCommands &commands, QWidget *parent = nullptr);
 
     // The loader and saver the file operations work through; until it is
     // set, they do nothing.
     void setEffectFiles(EffectFiles *files);
-
-    void recallHiRes3x3();    // "3x3 HiRes"
-    void recallPlus3x3_1x1(); // "3x3+1x1"
-    void recallPlus1x1_3x3(); // "1x1+3x3"
 
     // "File Operations"
     // The path field shows the directory list's directory.
@@ -56,7 +52,7 @@ private:
     void buildFileOperations();
     void loadSelected(bool showEditor);
 
-    Splitter &m_splitter;
+    WallCommands &m_commands;
     EffectFiles *m_files = nullptr;
     QGroupBox *m_group = nullptr;
     QLineEdit *m_path = nullptr;

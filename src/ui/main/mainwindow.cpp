@@ -61,12 +61,12 @@ void AddShortcut(QWidget *window, const QKeySequence &keys, QAbstractButton *but
 } // namespace
 
 MainWindow::MainWindow(WallModel &model, Sequence &sequence, SequencePlayer &player, Link &link,
-                       Splitter &splitter, Document &document, Preferences &preferences,
+                       WallCommands &commands, Document &document, Preferences &preferences,
                        MessageBoxes &boxes, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      m_model(model), m_sequenceDocument(sequence), m_player(player), m_splitter(splitter),
+      m_model(model), m_sequenceDocument(sequence), m_player(player), m_commands(commands),
       m_boxes(boxes), m_link(link), m_document(document), m_preferences(preferences)
 {
     setObjectName(QStringLiteral("TForm2"));
@@ -91,7 +91,7 @@ MainWindow::MainWindow(WallModel &model, Sequence &sequence, SequencePlayer &pla
 
     // Made inside the notebook, so that their controls take the window's
     // font as they are made, not all over again when a tab takes them.
-    m_editWall = new EditWallPage(m_model, splitter, m_notebook);
+    m_editWall = new EditWallPage(m_model, commands, m_notebook);
     m_notebook->addTab(m_editWall, QStringLiteral("Edit Wall"));
     // The other pages wait until they are first shown or asked for.
     m_startDirectory = CurrentDirectory();
@@ -160,8 +160,8 @@ SequencePage *MainWindow::makeSequencePage()
 EffectsPage *MainWindow::makeEffectsPage()
 {
     m_effects = madeAtStartDirectory([this] {
-        auto *page = new EffectsPage(m_splitter, m_notebook);
-        m_presets = new PresetsPanel(m_splitter, page);
+        auto *page = new EffectsPage(m_commands, m_notebook);
+        m_presets = new PresetsPanel(m_commands, page);
         m_presets->move(344, 8);
         return page;
     });

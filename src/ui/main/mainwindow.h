@@ -19,7 +19,7 @@ class Sequence;
 class SequencePage;
 class SequencePlayer;
 class SetUpPage;
-class Splitter;
+class WallCommands;
 class PatchSaveDialog;
 class Preferences;
 class Keypad;
@@ -38,7 +38,7 @@ class MainWindow : public QWidget
     Q_OBJECT
 public:
     MainWindow(WallModel &model, Sequence &sequence, SequencePlayer &player, Link &link,
-               Splitter &splitter, Document &document, Preferences &preferences,
+               WallCommands &commands, Document &document, Preferences &preferences,
                MessageBoxes &boxes, QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -144,7 +144,7 @@ private:
     WallModel &m_model;
     Sequence &m_sequenceDocument;
     SequencePlayer &m_player;
-    Splitter &m_splitter;
+    WallCommands &m_commands;
     MessageBoxes &m_boxes;
     EffectFiles *m_effectFiles = nullptr;
     WorkspaceHistory *m_history = nullptr;

@@ -1,6 +1,6 @@
 #include "ui/presets/patchsavedialog.h"
 
-#include "core/line/splitter.h"
+#include "core/commands/wallcommands.h"
 #include "ui/toolkit/classicfont.h"
 #include "ui/toolkit/radiogroup.h"
 
@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-PatchSaveDialog::PatchSaveDialog(Splitter &splitter, QWidget *parent)
+PatchSaveDialog::PatchSaveDialog(WallCommands &commands, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint),
-      m_splitter(splitter)
+      m_commands(commands)
 {
     setObjectName(QStringLiteral("Tpdialog"));
     setWindowTitle(QStringLiteral("Patch Save"));
@@ -20,8 +20,8 @@ PatchSaveDialog::PatchSaveDialog(Splitter &splitter, QWidget *parent)
     setFixedSize(414, 214);
 
     QStringList banks;
-    for (int k = 1; k <= 8; ++k)
-        banks << QStringLiteral("Memory %1").arg(k);
+    for (int bank = 1; bank <= Presets::Count; ++bank)
+        banks << Presets::BankStoreName(bank);
     m_patch = new RadioGroup(QStringLiteral("Patch Number"), banks, this, 2);
     m_patch->setObjectName(QStringLiteral("Patch"));
     m_patch->setGeometry(12, 12, 200, 140);
@@ -84,21 +84,20 @@ void PatchSaveDialog::showDevice()
     m_label2->setText(QString::number(m_scrollBar1->value()));
 }
 
-quint8 PatchSaveDialog::chosenBank() const
+int PatchSaveDialog::chosenBank() const
 {
-    return quint8(std::max(0, m_patch->itemIndex()));
+    return std::max(0, m_patch->itemIndex()) + 1;
 }
 
 void PatchSaveDialog::storeOnDevice()
 {
-    m_splitter.SendSelectDevice(qint16(m_scrollBar1->value() - 1));
-    m_splitter.SendStoreMemory(chosenBank());
+    // The device's number is its address + 1.
+    m_commands.storeMemory(chosenBank(), qint16(m_scrollBar1->value() - 1));
 }
 
 void PatchSaveDialog::storeOnAllDevices()
 {
-    m_splitter.SendSelectAllDevices();
-    m_splitter.SendStoreMemory(chosenBank());
+    m_commands.storeMemory(chosenBank());
 }
 
 void PatchSaveDialog::finish()

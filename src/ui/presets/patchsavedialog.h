@@ -5,7 +5,7 @@
 class QLabel;
 class QScrollBar;
 class RadioGroup;
-class Splitter;
+class WallCommands;
 
 // "Patch Save": tells one splitter, or all of them, to store the effect it
 // shows now into one of its memory banks. Not modal; it keeps its bank and
@@ -14,7 +14,7 @@ class PatchSaveDialog : public QDialog
 {
     Q_OBJECT
 public:
-    PatchSaveDialog(Splitter &splitter, QWidget *parent = nullptr);
+    PatchSaveDialog(WallCommands &commands, QWidget *parent = nullptr);
 
     // Opening from the main window: the device range follows the workspace.
     void openFor(int deviceCount);
@@ -29,9 +29,10 @@ public:
     QLabel *deviceLabel() const { return m_label2; }
 
 private:
-    quint8 chosenBank() const;
+    // 1..8
+    int chosenBank() const;
 
-    Splitter &m_splitter;
+    WallCommands &m_commands;
     RadioGroup *m_patch;
     QScrollBar *m_scrollBar1;
     QLabel *m_label2;

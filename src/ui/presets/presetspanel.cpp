@@ -1,6 +1,6 @@
 #include "ui/presets/presetspanel.h"
 
-#include "core/line/splitter.h"
+#include "core/commands/wallcommands.h"
 #include "core/presets/presettable.h"
 #include "ui/presets/presetpictures.h"
 #include "ui/wall/pictures.h"
@@ -8,8 +8,8 @@
 #include <QGroupBox>
 #include <QPushButton>
 
-PresetsPanel::PresetsPanel(Splitter &splitter, QWidget *parent)
-    : QWidget(parent), m_splitter(splitter)
+PresetsPanel::PresetsPanel(WallCommands &commands, QWidget *parent)
+    : QWidget(parent), m_commands(commands)
 {
     setObjectName(QStringLiteral("PresetsPanel"));
     resize(200, 220);
@@ -30,8 +30,8 @@ PresetsPanel::PresetsPanel(Splitter &splitter, QWidget *parent)
             button->setIconSize({34, 29});
             button->setToolTip(QStringLiteral("Click to send the preset"));
             // The sequence list names the preset the same way.
-            button->setAccessibleName(QStringLiteral("Preset")
-                                      + QString::fromLatin1(entry.sequenceEntry).mid(5));
+            button->setAccessibleName(QStringLiteral("Preset ")
+                                      + Presets::PresetName(entry.recall));
             button->setGeometry(8 + column * 46, 20 + row * 42, 42, 37);
         } else {
             button->setText(QString::fromLatin1(entry.caption));
@@ -55,5 +55,5 @@ PresetsPanel::PresetsPanel(Splitter &splitter, QWidget *parent)
 
 void PresetsPanel::recallOnAll(quint8 recall)
 {
-    m_splitter.SendRecallAll(recall);
+    m_commands.recallPreset(recall);
 }

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class QPushButton;
-class Splitter;
+class WallCommands;
 
 // The right half of the "Effects" page: the "Presets Run" group, whose
 // sixteen buttons make every splitter recall a built-in preset or one of
@@ -12,7 +12,7 @@ class PresetsPanel : public QWidget
 {
     Q_OBJECT
 public:
-    PresetsPanel(Splitter &splitter, QWidget *parent = nullptr);
+    PresetsPanel(WallCommands &commands, QWidget *parent = nullptr);
 
     // All sixteen buttons: every splitter recalls the button's value.
     void recallOnAll(quint8 recall);
@@ -22,5 +22,5 @@ signals:
     void patchSaveRequested();
 
 private:
-    Splitter &m_splitter;
+    WallCommands &m_commands;
 };

@@ -1,6 +1,6 @@
 #include "ui/wall/editwallpage.h"
 
-#include "core/line/splitter.h"
+#include "core/commands/wallcommands.h"
 #include "core/wall/wallmodel.h"
 #include "ui/toolkit/radiogroup.h"
 #include "ui/wall/devicelistview.h"
@@ -43,9 +43,9 @@ QPixmap diskIcon()
 
 } // namespace
 
-EditWallPage::EditWallPage(WallModel &model, Splitter &splitter, QWidget *parent)
-    : QWidget(parent), m_model(model), m_splitter(splitter),
-      m_editor(std::make_unique<WallEditor>(model, splitter, *this))
+EditWallPage::EditWallPage(WallModel &model, WallCommands &commands, QWidget *parent)
+    : QWidget(parent), m_model(model), m_commands(commands),
+      m_editor(std::make_unique<WallEditor>(model, commands.editorLine(), *this))
 {
     setObjectName(QStringLiteral("EditWallPage"));
     connect(&m_model, &WallModel::wallAboutToBeRemoved, this, [this](const TWall &wall) {
@@ -427,7 +427,7 @@ void EditWallPage::devicePanelMenu(int index, QPoint globalPos)
 
 void EditWallPage::refresh()
 {
-    m_splitter.FullRefresh(m_model.devices());
+    m_commands.refresh();
 }
 
 void EditWallPage::showGridSize()

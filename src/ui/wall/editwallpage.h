@@ -20,7 +20,7 @@ class QPushButton;
 class QScrollArea;
 class QScrollBar;
 class RadioGroup;
-class Splitter;
+class WallCommands;
 class WallSizeDialog;
 class WallModel;
 class WorkspaceView;
@@ -33,7 +33,7 @@ class EditWallPage : public QWidget, public EditorHost
 {
     Q_OBJECT
 public:
-    EditWallPage(WallModel &model, Splitter &splitter, QWidget *parent = nullptr);
+    EditWallPage(WallModel &model, WallCommands &commands, QWidget *parent = nullptr);
     ~EditWallPage() override;
 
     // Start-up: the sixteen output markers of the Device Properties group.
@@ -104,7 +104,7 @@ private:
     void rememberPlaces();
 
     WallModel &m_model;
-    Splitter &m_splitter;
+    WallCommands &m_commands;
     std::unique_ptr<WallEditor> m_editor;
     std::function<WallSizeDialog *()> m_makeWallSize;
     WallSizeDialog *m_wallSize = nullptr;

@@ -1,4 +1,4 @@
-#include "core/display/commands/displaycommands.h"
+#include "core/commands/displaycommands.h"
 #include "core/line/lineowner.h"
 #include "core/line/link.h"
 #include "support/recordingbackend.h"

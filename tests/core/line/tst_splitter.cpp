@@ -1,6 +1,7 @@
 #include "core/line/frames.h"
 #include "core/line/link.h"
 #include "core/line/splitter.h"
+#include "core/presets/presettable.h"
 #include "core/wall/wallmodel.h"
 #include "support/recordedline.h"
 #include "support/recordingbackend.h"
@@ -10,6 +11,17 @@
 
 using Recalls = std::array<quint8, 4>;
 Q_DECLARE_METATYPE(Recalls)
+
+namespace {
+
+// The recalls of the fixed layout with that caption.
+Recalls LayoutRecalls(const char *caption)
+{
+    const Presets::FixedLayout *layout = Presets::FixedLayoutOf(QString::fromLatin1(caption));
+    return layout ? layout->recalls : Recalls{};
+}
+
+} // namespace
 
 // A link on a recording line with COM1 open.
 struct Line : RecordedLine
@@ -147,13 +159,13 @@ void TestSplitter::fixedLayouts_data()
 {
     QTest::addColumn<Recalls>("recalls");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("3x3+1x1") << FixedLayouts::Plus3x3_1x1
+    QTest::newRow("3x3+1x1") << LayoutRecalls("3x3+1x1")
                              << QByteArray::fromHex("870047 832e43 870147 833e43 870247 830043"
                                                     " 870347 830043 8646 8141");
-    QTest::newRow("3x3 HiRes") << FixedLayouts::HiRes3x3
+    QTest::newRow("3x3 HiRes") << LayoutRecalls("3x3 HiRes")
                                << QByteArray::fromHex("870047 832e43 870147 833e43 870247 832e43"
                                                       " 870347 833e43 8646 8141");
-    QTest::newRow("1x1+3x3") << FixedLayouts::Plus1x1_3x3
+    QTest::newRow("1x1+3x3") << LayoutRecalls("1x1+3x3")
                              << QByteArray::fromHex("870047 830043 870147 830043 870247 832e43"
                                                     " 870347 833e43 8646 8141");
 }
@@ -174,7 +186,7 @@ void TestSplitter::mutedWritesNothing()
     TWall &wall = *model.createWall();
     line.link.SerialEnabled = false;
     line.splitter.FullRefresh(model.devices());
-    line.splitter.SendFixedLayout(FixedLayouts::HiRes3x3);
+    line.splitter.SendFixedLayout(LayoutRecalls("3x3 HiRes"));
     line.splitter.SendDeviceProperties(wall);
     line.splitter.SendMonitorParameter(wall.output(0), MonitorValue::HPos);
     line.splitter.SendRecallMemory(1);

@@ -1,4 +1,4 @@
-#include "core/display/commands/displaycommands.h"
+#include "core/commands/displaycommands.h"
 
 #include "core/display/cubeprotocol.h"
 #include "core/line/lineowner.h"

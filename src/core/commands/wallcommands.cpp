@@ -1,0 +1,86 @@
+#include "core/commands/wallcommands.h"
+
+#include "core/effects/effectfiles.h"
+#include "core/line/splitter.h"
+#include "core/sequence/sequence.h"
+#include "core/sequence/sequenceplayer.h"
+#include "core/wall/wallmodel.h"
+
+WallCommands::WallCommands(Splitter &splitter, WallModel &model, Sequence &sequence,
+                           SequencePlayer &player)
+    : m_splitter(splitter), m_model(model), m_sequence(sequence), m_player(player)
+{}
+
+FrameSink &WallCommands::editorLine()
+{
+    return m_splitter;
+}
+
+void WallCommands::recallPreset(quint8 recall)
+{
+    m_splitter.SendRecallAll(recall);
+}
+
+void WallCommands::recallBuiltInPreset(int number)
+{
+    recallPreset(Presets::PresetRecall(number));
+}
+
+void WallCommands::recallMemory(int bank)
+{
+    recallPreset(Presets::BankRecall(bank));
+}
+
+void WallCommands::storeMemory(int bank)
+{
+    m_splitter.SendSelectAllDevices();
+    m_splitter.SendStoreMemory(Presets::BankStoreIndex(bank));
+}
+
+void WallCommands::storeMemory(int bank, qint16 address)
+{
+    m_splitter.SendSelectDevice(address);
+    m_splitter.SendStoreMemory(Presets::BankStoreIndex(bank));
+}
+
+void WallCommands::sendFixedLayout(const Presets::FixedLayout &layout)
+{
+    m_splitter.SendFixedLayout(layout.recalls);
+}
+
+bool WallCommands::sendFixedLayout(const QString &caption)
+{
+    const Presets::FixedLayout *layout = Presets::FixedLayoutOf(caption);
+    if (!layout)
+        return false;
+    sendFixedLayout(*layout);
+    return true;
+}
+
+void WallCommands::refresh()
+{
+    m_splitter.FullRefresh(m_model.devices());
+}
+
+bool WallCommands::runEffect(const QString &path)
+{
+    return m_effects && m_effects->run(path);
+}
+
+WallCommands::SequenceStart WallCommands::runSequence(const QString &file)
+{
+    SequenceRunner &runner = m_player.runner();
+    if (!file.isEmpty()) {
+        // A running sequence cannot be loaded over.
+        runner.stop();
+        if (m_sequence.load(file) != Sequence::LoadOutcome::Loaded)
+            return SequenceStart::NotLoaded;
+    }
+    runner.start();
+    return runner.running() ? SequenceStart::Running : SequenceStart::Empty;
+}
+
+void WallCommands::stopSequence()
+{
+    m_player.runner().stop();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/presets/presetrecaller.h"
+#include "core/presets/presettable.h"
+
+#include <QString>
+
+class EffectFiles;
+class FrameSink;
+class Sequence;
+class SequencePlayer;
+class Splitter;
+class WallModel;
+
+// Every command an operator gives the splitters, whoever asks for it: the
+// windows' buttons, the remote control and the sequence's items call these,
+// so that one command is the same bytes on the line from each of them.
+// Each one writes nothing while "Enable Serial Port" is cleared.
+class WallCommands : public PresetRecaller
+{
+public:
+    // The player may be one still being made: it is used only by the calls.
+    WallCommands(Splitter &splitter, WallModel &model, Sequence &sequence, SequencePlayer &player);
+
+    // Effects are loaded through these; until they are set, runEffect does
+    // nothing.
+    void setEffectFiles(EffectFiles *files) { m_effects = files; }
+
+    // The frames the workspace editor sends as the operator edits.
+    FrameSink &editorLine();
+
+    // Every splitter recalls `recall` (a preset button, "M1".."M8", a
+    // sequence's preset item): select all, recall, execute.
+    void recallPreset(quint8 recall) override;
+    // Built-in preset 1..8.
+    void recallBuiltInPreset(int number);
+    // Memory bank 1..8.
+    void recallMemory(int bank);
+    // Every splitter stores what it shows into bank 1..8: select all, store.
+    void storeMemory(int bank);
+    // The splitter at `address` alone: select it, store. No execute follows.
+    void storeMemory(int bank, qint16 address);
+    // Devices 0..3 each recall the layout's number, then select all, execute.
+    void sendFixedLayout(const Presets::FixedLayout &layout);
+    // The same by the layout's caption; false when there is none of it.
+    bool sendFixedLayout(const QString &caption);
+    // "Refresh": every device's layout and properties, select all, execute.
+    void refresh();
+    // The Effects page's "Run": the file's effect becomes the workspace and
+    // is sent whole. False when it did not load; then nothing is sent.
+    bool runEffect(const QString &path);
+
+    enum class SequenceStart {
+        Running,
+        NotLoaded, // the file named could not be loaded
+        Empty,     // no item to run
+    };
+    // "Run" of the Sequence page, from the first item. With a file, the
+    // sequence is first stopped and the file loaded, as the operator does it.
+    SequenceStart runSequence(const QString &file = {});
+    // "Stop".
+    void stopSequence();
+
+private:
+    Splitter &m_splitter;
+    WallModel &m_model;
+    Sequence &m_sequence;
+    SequencePlayer &m_player;
+    EffectFiles *m_effects = nullptr;
+};
