@@ -2,6 +2,7 @@
 
 #include "app/remotemodule.h"
 #include "core/effects/effectfiles.h"
+#include "core/files/nativenames.h"
 #include "core/sequence/sequencerunner.h"
 #include "core/simulator/simulation.h"
 #include "remote/remotecontrol.h"
@@ -28,7 +29,8 @@
 #include <cstdio>
 
 Application::Application(MessageBoxes &shownBoxes, PortBackend &backend, ColorChooser *colors)
-    : boxes(shownBoxes), link(backend, boxes), lineOwner(link), splitter(link), sequence(boxes),
+    : boxes(shownBoxes), link(backend, boxes), lineOwner(link), splitter(link),
+      sequence(boxes, sourceDirectory),
       sequencePlayer(sequence, splitter, document, boxes), m_boxes(boxes),
       m_ownColors(colors ? nullptr : std::make_unique<QtColorChooser>()),
       m_colors(colors ? colors : m_ownColors.get()), m_makeRemoteListener(RemoteModule())
@@ -43,11 +45,14 @@ Application::~Application() = default;
 // each goes back to where it was last, if that is still on a screen.
 void Application::createWindows()
 {
-    // The default file's directory starts as the current one.
-    preferences.setDefaultDirectory(QDir::currentPath());
+    // The one look at the process's current directory: bare names are
+    // taken from where the program started, and so is the default file's
+    // directory, until the lists move.
+    sourceDirectory.setPath(CurrentDirectory());
+    preferences.setDefaultDirectory(sourceDirectory.path());
     m_places = std::make_unique<WindowPlaces>(m_placesFile);
     m_mainWindow = std::make_unique<MainWindow>(model, sequence, sequencePlayer, link, splitter,
-                                                document, preferences, m_boxes);
+                                                document, preferences, sourceDirectory, m_boxes);
     m_mainWindow->setWindowPlaces(m_places.get());
     // Every change of the workspace is a step, from the first load on.
     m_mainWindow->setHistory(&history);
@@ -62,7 +67,8 @@ void Application::createWindows()
     m_mainWindow->editWallPage()->setColorChooser(m_colors);
     // Before the creation steps, which may load the default effect.
     EditWallPage *editWall = m_mainWindow->editWallPage();
-    m_effectFiles = std::make_unique<EffectFiles>(model, splitter, document, m_boxes);
+    m_effectFiles
+        = std::make_unique<EffectFiles>(model, splitter, document, m_boxes, sourceDirectory);
     m_effectFiles->setHistory(&history);
     m_mainWindow->setEffectFiles(m_effectFiles.get());
     sequencePlayer.setEffectFiles(m_effectFiles.get());

@@ -369,7 +369,7 @@ void TestSetup::relativeDirectoryNamesTheDefaultFile()
     s.writeSetup("14\r\n0\r\n0\r\n0\r\nSHOW.MUR\r\nshows\r\n");
     QVERIFY(QDir::setCurrent(s.dir.path()));
     s.start();
-    const QString now = QDir::currentPath();
+    const QString now = s.app.sourceDirectory.path();
     QDir::setCurrent(home);
     // The directory is taken from where the program started, once.
     QVERIFY(s.boxes.asked.isEmpty());

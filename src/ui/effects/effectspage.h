@@ -10,6 +10,7 @@ class FilterComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class SourceDirectory;
 class Splitter;
 
 // The "Effects" page.
@@ -17,7 +18,8 @@ class EffectsPage : public QWidget
 {
     Q_OBJECT
 public:
-    EffectsPage(Splitter &splitter, QWidget *parent = nullptr);
+    // The page's lists move `directory`.
+    EffectsPage(Splitter &splitter, SourceDirectory &directory, QWidget *parent = nullptr);
 
     // The loader and saver the file operations work through; until it is
     // set, they do nothing.
@@ -57,6 +59,7 @@ private:
     void loadSelected(bool showEditor);
 
     Splitter &m_splitter;
+    SourceDirectory &m_directory;
     EffectFiles *m_files = nullptr;
     QGroupBox *m_group = nullptr;
     QLineEdit *m_path = nullptr;
