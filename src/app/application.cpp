@@ -309,6 +309,7 @@ void Application::showLineTraffic()
 {
     if (!m_lineTraffic) {
         m_lineTraffic = std::make_unique<LineTrafficWindow>(traffic, m_boxes);
+        m_lineTraffic->setStartDirectory(&sourceDirectory);
         if (m_places)
             m_places->follow(m_lineTraffic.get());
     }
