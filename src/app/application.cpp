@@ -30,9 +30,8 @@
 
 Application::Application(MessageBoxes &shownBoxes, PortBackend &backend, ColorChooser *colors)
     : boxes(shownBoxes), link(backend, boxes), lineOwner(link), splitter(link),
-      sequence(boxes, sourceDirectory),
-      sequencePlayer(sequence, splitter, document, boxes), m_boxes(boxes),
-      m_ownColors(colors ? nullptr : std::make_unique<QtColorChooser>()),
+      sequence(boxes, sourceDirectory), sequencePlayer(sequence, splitter, document, boxes),
+      m_boxes(boxes), m_ownColors(colors ? nullptr : std::make_unique<QtColorChooser>()),
       m_colors(colors ? colors : m_ownColors.get()), m_makeRemoteListener(RemoteModule())
 {}
 

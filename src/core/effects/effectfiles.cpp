@@ -144,8 +144,8 @@ bool EffectFiles::save()
 {
     // A bare name ("untitled.mur" at start) goes into the source directory
     // once, and the document keeps the file it was written to.
-    m_document.CurrentFileName = ExistingEffectName(
-        WithEffectExtension(m_directory.resolve(m_document.CurrentFileName)));
+    m_document.CurrentFileName
+        = ExistingEffectName(WithEffectExtension(m_directory.resolve(m_document.CurrentFileName)));
     if (!acceptableName(m_document.CurrentFileName)) {
         m_boxes.warning(QStringLiteral("Invalid File Name"));
         return false;

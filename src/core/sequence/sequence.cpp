@@ -3,8 +3,8 @@
 #include "core/common/messageboxes.h"
 #include "core/effects/effectfiles.h"
 #include "core/files/nativenames.h"
-#include "core/files/sourcedirectory.h"
 #include "core/files/savefile.h"
+#include "core/files/sourcedirectory.h"
 #include "core/sequence/linefile.h"
 #include "core/sequence/sequenceitem.h"
 
