@@ -55,6 +55,7 @@ private slots:
     void aNewMaskChangesTheList();
     void directoryListDrivesTheFileList();
     void openingAnEntryMovesThere();
+    void listsMoveOnlyTheirOwnSourceDirectory();
     void filterSetsTheMask();
     void drivesFromMountTable_data();
     void drivesFromMountTable();
@@ -247,6 +248,43 @@ void TestFileLists::openingAnEntryMovesThere()
     QTest::mouseClick(dirs.viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(dirs.viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(clean(dirs.directory()), clean(dir.filePath(QStringLiteral("shows"))));
+}
+
+void TestFileLists::listsMoveOnlyTheirOwnSourceDirectory()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("left/inner")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("right/deeper")));
+    touch(dir.filePath(QStringLiteral("right/deeper/show.mur")));
+    const QString process = QDir::currentPath();
+    const auto at
+        = [&dir](const char *name) { return clean(dir.filePath(QString::fromLatin1(name))); };
+    SourceDirectory one{clean(dir.path())};
+    SourceDirectory two{clean(dir.path())};
+    DirectoryListBox dirsOne(one);
+    FileListBox filesOne(one);
+    dirsOne.setFileList(&filesOne);
+    DirectoryListBox dirsTwo(two);
+    FileListBox filesTwo(two);
+    dirsTwo.setFileList(&filesTwo);
+
+    // Each relative name is taken from its own list's directory.
+    QVERIFY(dirsOne.setDirectory(QStringLiteral("left")));
+    QVERIFY(dirsTwo.setDirectory(QStringLiteral("right")));
+    QVERIFY(dirsOne.setDirectory(QStringLiteral("inner")));
+    QCOMPARE(one.path(), at("left/inner"));
+    QCOMPARE(two.path(), at("right"));
+    QVERIFY(dirsTwo.setDirectory(QStringLiteral("deeper")));
+    QCOMPARE(two.path(), at("right/deeper"));
+    QCOMPARE(one.path(), at("left/inner"));
+    QCOMPARE(filesTwo.fileNames(), QStringList{QStringLiteral("show.mur")});
+    QVERIFY(filesOne.fileNames().isEmpty());
+    // A re-read makes its list's directory the source directory again.
+    QVERIFY(one.setPath(dir.path()));
+    filesOne.reread();
+    QCOMPARE(one.path(), at("left/inner"));
+    QCOMPARE(two.path(), at("right/deeper"));
+    QCOMPARE(QDir::currentPath(), process);
 }
 
 void TestFileLists::filterSetsTheMask()
