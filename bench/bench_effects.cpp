@@ -6,6 +6,7 @@
 #include "core/common/messageboxes.h"
 #include "core/effects/document.h"
 #include "core/effects/effectfiles.h"
+#include "core/files/sourcedirectory.h"
 #include "core/line/link.h"
 #include "core/line/portbackend.h"
 #include "core/line/splitter.h"
@@ -73,7 +74,8 @@ int main(int argc, char **argv)
     link.OpenSplitterPort(1);
     WallModel model;
     Document document;
-    EffectFiles files(model, splitter, document, boxes);
+    const SourceDirectory here(dir.path());
+    EffectFiles files(model, splitter, document, boxes, here);
 
     model.setCurrentWall(*model.createWall());
     while (model.count() < 256)

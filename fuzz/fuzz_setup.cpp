@@ -3,6 +3,7 @@
 // them must end in one of the three readings.
 
 #include "core/common/messageboxes.h"
+#include "core/files/sourcedirectory.h"
 #include "core/settings/preferences.h"
 #include "core/settings/preferencesfile.h"
 #include "core/settings/setupfile.h"
@@ -48,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     const QString current = QDir::currentPath();
     SilentBoxes boxes;
-    Preferences preferences;
+    const SourceDirectory here(QDir::currentPath());
+    Preferences preferences(here);
     const PreferencesFile::Reading reading = PreferencesFile::Read(preferences, boxes, path);
     QDir::setCurrent(current);
     if (reading == PreferencesFile::Reading::Missing)

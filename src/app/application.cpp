@@ -3,6 +3,7 @@
 #include "app/ondemanddialogs.h"
 #include "app/remotemodule.h"
 #include "core/effects/effectfiles.h"
+#include "core/files/nativenames.h"
 #include "core/sequence/sequencerunner.h"
 #include "core/settings/setupfile.h"
 #include "core/simulator/simulation.h"
@@ -46,12 +47,16 @@ Application::~Application() = default;
 // each goes back to where it was last, if that is still on a screen.
 void Application::createWindows()
 {
-    // The default file's directory starts as the current one.
-    m_objects.preferences.setDefaultDirectory(QDir::currentPath());
+    // The one look at the process's current directory: bare names are
+    // taken from where the program started, and so is the default file's
+    // directory, until the lists move.
+    m_objects.sourceDirectory.setPath(CurrentDirectory());
+    m_objects.preferences.setDefaultDirectory(m_objects.sourceDirectory.path());
     m_places = std::make_unique<WindowPlaces>(m_placesFile);
     m_mainWindow = std::make_unique<MainWindow>(
         m_objects.model, m_objects.sequence, m_objects.sequencePlayer, m_objects.link,
-        m_objects.commands, m_objects.document, m_objects.preferences, m_boxes);
+        m_objects.commands, m_objects.document, m_objects.preferences, m_objects.sourceDirectory,
+        m_boxes);
     m_mainWindow->setWindowPlaces(m_places.get());
     m_dialogs = std::make_unique<OnDemandDialogs>(m_objects, *m_mainWindow, *m_places, m_hints);
     // Every change of the workspace is a step, from the first load on.
@@ -69,7 +74,8 @@ void Application::createWindows()
     // Before the creation steps, which may load the default effect.
     EditWallPage *editWall = m_mainWindow->editWallPage();
     m_effectFiles = std::make_unique<EffectFiles>(m_objects.model, m_objects.splitter,
-                                                  m_objects.document, m_boxes);
+                                                  m_objects.document, m_boxes,
+                                                  m_objects.sourceDirectory);
     m_effectFiles->setHistory(&m_objects.history);
     m_mainWindow->setEffectFiles(m_effectFiles.get());
     m_objects.sequencePlayer.setEffectFiles(m_effectFiles.get());
@@ -265,6 +271,7 @@ void Application::showLineTraffic()
 {
     if (!m_lineTraffic) {
         m_lineTraffic = std::make_unique<LineTrafficWindow>(m_objects.traffic, m_boxes);
+        m_lineTraffic->setStartDirectory(&m_objects.sourceDirectory);
         if (m_places)
             m_places->follow(m_lineTraffic.get());
     }

@@ -56,6 +56,7 @@ private slots:
     void failedWriteStillClosesThePort();
     void pageChangesActAtOnceAndReachTheFileAtClose();
     void relativeDirectoryNamesTheDefaultFile();
+    void relativeSettingsDirectoryIsWhereTheProgramStarted();
     void readingRules();
     void lfLineEnds();
 };
@@ -360,6 +361,27 @@ void TestSetup::pageChangesActAtOnceAndReachTheFileAtClose()
     QVERIFY(s.boxes.asked.isEmpty());
 }
 
+// However far the lists moved, the settings are written where they were
+// read from.
+void TestSetup::relativeSettingsDirectoryIsWhereTheProgramStarted()
+{
+    Start s;
+    const QString home = QDir::currentPath();
+    QVERIFY(QDir(s.dir.path()).mkpath(QStringLiteral("conf")));
+    QVERIFY(QDir(s.dir.path()).mkpath(QStringLiteral("shows/conf")));
+    qputenv("PANOMURA_SETUP_DIR", "conf");
+    QVERIFY(QDir::setCurrent(s.dir.path()));
+    s.start();
+    const QString shows = s.dir.filePath(QStringLiteral("shows"));
+    QVERIFY(s.setUp()->defaultDirectoryList()->setDirectory(shows));
+    s.window()->close();
+    const QStringList lines = ReadSetupLines(s.dir.filePath(QStringLiteral("conf")));
+    const bool strayed = QFile::exists(s.dir.filePath(QStringLiteral("shows/conf/setup")));
+    QDir::setCurrent(home);
+    QCOMPARE(lines.value(5), shows);
+    QVERIFY(!strayed);
+}
+
 void TestSetup::relativeDirectoryNamesTheDefaultFile()
 {
     Start s;
@@ -369,7 +391,7 @@ void TestSetup::relativeDirectoryNamesTheDefaultFile()
     s.writeSetup("14\r\n0\r\n0\r\n0\r\nSHOW.MUR\r\nshows\r\n");
     QVERIFY(QDir::setCurrent(s.dir.path()));
     s.start();
-    const QString now = QDir::currentPath();
+    const QString now = s.objects.sourceDirectory.path();
     QDir::setCurrent(home);
     // The directory is taken from where the program started, once.
     QVERIFY(s.boxes.asked.isEmpty());

@@ -5,6 +5,7 @@
 #include "core/effects/effectfile.h"
 #include "core/files/nativenames.h"
 #include "core/files/savefile.h"
+#include "core/files/sourcedirectory.h"
 #include "core/line/splitter.h"
 #include "core/wall/wallmodel.h"
 #include "core/wall/workspacehistory.h"
@@ -64,8 +65,9 @@ QString NotAFileText(FileKind kind)
 }
 
 EffectFiles::EffectFiles(WallModel &model, Splitter &splitter, Document &document,
-                         MessageBoxes &boxes, QObject *parent)
-    : QObject(parent), m_model(model), m_splitter(splitter), m_document(document), m_boxes(boxes)
+                         MessageBoxes &boxes, const SourceDirectory &directory, QObject *parent)
+    : QObject(parent), m_model(model), m_splitter(splitter), m_document(document), m_boxes(boxes),
+      m_directory(directory)
 {}
 
 bool EffectFiles::load(const QString &name, const EffectSource &source)
@@ -74,7 +76,9 @@ bool EffectFiles::load(const QString &name, const EffectSource &source)
     // vanished, a pipe or a file that cannot be read leaves the workspace,
     // and the live wall, as they were. What a load does can be undone.
     const HistoryStep step(m_history);
-    const FileKind kind = KindOfFile(name);
+    // The boxes name the file as it was given.
+    const QString path = m_directory.resolve(name);
+    const FileKind kind = KindOfFile(path);
     if (kind == FileKind::Missing) {
         m_boxes.error(QStringLiteral("file does not exist."));
         return false;
@@ -84,7 +88,7 @@ bool EffectFiles::load(const QString &name, const EffectSource &source)
     // opening them.
     std::unique_ptr<QIODevice> file;
     if (kind == FileKind::Regular)
-        file = source ? source(name) : OpenRegularFile(name);
+        file = source ? source(name) : OpenRegularFile(path);
     if (!file || (!file->isOpen() && !file->open(QIODevice::ReadOnly))) {
         m_boxes.warning(QStringLiteral("Invalid File Name"),
                         QStringLiteral("%1 %2").arg(ShownName(name), NotAFileText(kind)));
@@ -115,9 +119,9 @@ bool EffectFiles::load(const QString &name, const EffectSource &source)
     for (const auto &wall : m_model.devices())
         m_splitter.SendSelectDevice(wall->Address);
 
-    // Kept with its directory: browsing moves the current directory, and
+    // Kept with its directory: browsing moves the source directory, and
     // the next save is to write this file, not one of the same name there.
-    m_document.CurrentFileName = JoinPath(CurrentDirectory(), name);
+    m_document.CurrentFileName = path;
     if (m_history)
         m_history->markClean();
     emit titleChanged();
@@ -138,10 +142,10 @@ bool acceptableName(const QString &path)
 
 bool EffectFiles::save()
 {
-    // A bare name ("untitled.mur" at start) goes into the current directory
+    // A bare name ("untitled.mur" at start) goes into the source directory
     // once, and the document keeps the file it was written to.
-    m_document.CurrentFileName = ExistingEffectName(
-        WithEffectExtension(JoinPath(CurrentDirectory(), m_document.CurrentFileName)));
+    m_document.CurrentFileName
+        = ExistingEffectName(WithEffectExtension(m_directory.resolve(m_document.CurrentFileName)));
     if (!acceptableName(m_document.CurrentFileName)) {
         m_boxes.warning(QStringLiteral("Invalid File Name"));
         return false;

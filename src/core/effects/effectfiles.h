@@ -9,6 +9,7 @@
 class Document;
 class MessageBoxes;
 class QIODevice;
+class SourceDirectory;
 class Splitter;
 class WallModel;
 class WorkspaceHistory;
@@ -38,20 +39,22 @@ class EffectFiles : public QObject
 {
     Q_OBJECT
 public:
+    // Bare names are taken in `directory`.
     EffectFiles(WallModel &model, Splitter &splitter, Document &document, MessageBoxes &boxes,
-                QObject *parent = nullptr);
+                const SourceDirectory &directory, QObject *parent = nullptr);
 
     // Replaces the workspace with the file's effect (a full path, or a
-    // name relative to the current directory; see nativenames.h for names
+    // name relative to the source directory; see nativenames.h for names
     // that are not valid UTF-8), and makes its full path CurrentFileName.
     // Sends one select frame per device and nothing else; the caller sends
     // the full refresh. True when the whole file was loaded. The file is
     // read whole first: on false the workspace, the name and the line are
     // as they were, and the caller sends nothing. The file is read through
-    // the device `source` makes for it; without one, the file itself.
+    // the device `source` makes for the name as given; without one, the
+    // file itself.
     bool load(const QString &name, const EffectSource &source = {});
     // Writes the workspace to CurrentFileName, its extension forced to
-    // ".mur"; a bare name is taken in the current directory and kept with
+    // ".mur"; a bare name is taken in the source directory and kept with
     // it. True when saved.
     bool save();
 
@@ -79,5 +82,6 @@ private:
     Splitter &m_splitter;
     Document &m_document;
     MessageBoxes &m_boxes;
+    const SourceDirectory &m_directory;
     WorkspaceHistory *m_history = nullptr;
 };

@@ -231,11 +231,6 @@ QString CurrentDirectory()
     return out;
 }
 
-bool SetCurrentDirectory(const QString &dir)
-{
-    return !dir.isEmpty() && ::chdir(NativeName(dir).constData()) == 0;
-}
-
 QString JoinPath(const QString &dir, const QString &name)
 {
     if (name.startsWith(QLatin1Char('/')) || dir.isEmpty())

@@ -46,10 +46,10 @@ enum class EntryKind {
 // The names in `dir`, sorted by name without regard to letter case.
 QStringList DirectoryEntries(const QString &dir, EntryKind kind);
 
-// The process's current directory, and moving it; false when `dir` cannot
-// be entered.
+// The process's current directory: read once at start, for the directory
+// the program started in. The program never moves it; where bare names are
+// taken is a SourceDirectory (core/files/sourcedirectory.h).
 QString CurrentDirectory();
-bool SetCurrentDirectory(const QString &dir);
 // `dir` and `name` with one separator between them; `name` alone when it is
 // absolute.
 QString JoinPath(const QString &dir, const QString &name);

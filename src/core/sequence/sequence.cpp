@@ -4,6 +4,7 @@
 #include "core/effects/effectfiles.h"
 #include "core/files/nativenames.h"
 #include "core/files/savefile.h"
+#include "core/files/sourcedirectory.h"
 #include "core/sequence/linefile.h"
 
 #include <QFile>
@@ -40,7 +41,9 @@ SavePart LinesPart(const QString &path, const QStringList &lines)
 
 } // namespace
 
-Sequence::Sequence(MessageBoxes &boxes, QObject *parent) : QObject(parent), m_boxes(boxes) {}
+Sequence::Sequence(MessageBoxes &boxes, const SourceDirectory &directory, QObject *parent)
+    : QObject(parent), m_boxes(boxes), m_directory(directory)
+{}
 
 SequenceItem Sequence::sequenceItem(int index) const
 {
@@ -232,7 +235,7 @@ Sequence::LoadOutcome Sequence::load(const QString &seqPath, Messages messages)
     if (m_locked)
         return LoadOutcome::Locked;
     const bool shown = messages == Messages::Shown;
-    const QString seq = ExistingEffectName(seqPath);
+    const QString seq = ExistingEffectName(m_directory.resolve(seqPath));
     const QString se1 = ExistingEffectName(WithExtension(seq, QStringLiteral(".se1")));
     QStringList lines;
     QStringList paths;
@@ -263,7 +266,7 @@ Sequence::SaveOutcome Sequence::save(const QString &seqPath)
 {
     if (m_locked)
         return SaveOutcome::Locked;
-    const QString seq = ExistingEffectName(seqPath);
+    const QString seq = ExistingEffectName(m_directory.resolve(seqPath));
     const QString se1 = ExistingEffectName(WithExtension(seq, QStringLiteral(".se1")));
     if (KindOfFile(seq) != FileKind::Missing
         && !m_boxes.warningOkCancel(OverwriteQuestion(seq)))
@@ -285,8 +288,9 @@ bool Sequence::deleteFiles(const QString &path)
 {
     if (path.isEmpty())
         return false;
-    const QString seq = ExistingEffectName(WithExtension(path, QStringLiteral(".SEQ")));
-    const QString se1 = ExistingEffectName(WithExtension(path, QStringLiteral(".SE1")));
+    const QString full = m_directory.resolve(path);
+    const QString seq = ExistingEffectName(WithExtension(full, QStringLiteral(".SEQ")));
+    const QString se1 = ExistingEffectName(WithExtension(full, QStringLiteral(".SE1")));
     if (KindOfFile(seq) == FileKind::Missing || KindOfFile(se1) == FileKind::Missing
         || !m_boxes.confirm(QStringLiteral("are you sure you want to delete the sequence?")))
         return false;

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class MessageBoxes;
+class SourceDirectory;
 
 // The sequence being edited and played: its items, each the line the
 // operator sees ("mm:ss - " and an entry) with its companion line (the
@@ -49,7 +50,8 @@ public:
         CompanionFailed, // the .se1 file could not be written; neither file replaced
     };
 
-    explicit Sequence(MessageBoxes &boxes, QObject *parent = nullptr);
+    // The files are named by full paths or by names in `directory`.
+    Sequence(MessageBoxes &boxes, const SourceDirectory &directory, QObject *parent = nullptr);
 
     int count() const { return int(m_items.size()); }
     // Empty outside the sequence.
@@ -146,6 +148,7 @@ private:
     bool showTimeOf(int index);
 
     MessageBoxes &m_boxes;
+    const SourceDirectory &m_directory;
     QList<Item> m_items;
     int m_selected = -1;
     QString m_minutes = QStringLiteral("00");

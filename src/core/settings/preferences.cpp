@@ -1,5 +1,7 @@
 #include "core/settings/preferences.h"
 
+#include "core/files/sourcedirectory.h"
+
 #include <QDir>
 
 namespace {
@@ -16,9 +18,9 @@ bool Assign(T &member, const T &value)
 
 } // namespace
 
-Preferences::Preferences(QObject *parent)
-    : QObject(parent), m_defaultFileName(QStringLiteral("*.mur;*.seq")),
-      m_defaultDirectory(QDir::currentPath())
+Preferences::Preferences(const SourceDirectory &directory, QObject *parent)
+    : QObject(parent), m_sourceDirectory(directory),
+      m_defaultFileName(QStringLiteral("*.mur;*.seq")), m_defaultDirectory(directory.path())
 {}
 
 namespace {

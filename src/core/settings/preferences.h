@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class SourceDirectory;
+
 // The operator's preferences: what the settings file keeps from one run to
 // the next, and the display type, which lasts for one run. The "SetUp" page
 // (and the Edit Wall page's "Move Wall" box) show them and write into them;
@@ -26,8 +28,12 @@ public:
     static constexpr int PortCount = 4;
 
     // The start values: no port, every box checked but "Move Wall", PAL,
-    // the cubes, and the mask as default file name in the current directory.
-    explicit Preferences(QObject *parent = nullptr);
+    // the cubes, and the mask as default file name in `directory`'s
+    // directory. A relative default directory is taken from `directory`.
+    explicit Preferences(const SourceDirectory &directory, QObject *parent = nullptr);
+
+    // Where bare names and relative directories are taken from.
+    const SourceDirectory &sourceDirectory() const { return m_sourceDirectory; }
 
     // The splitters' serial port, 1..4 for COM1..COM4, 0 for none. Any
     // other number means none.
@@ -92,6 +98,7 @@ signals:
     void defaultDirectoryChanged(const QString &directory);
 
 private:
+    const SourceDirectory &m_sourceDirectory;
     int m_splitterPort = 0;
     int m_runPort = 0;
     // The settings file's port while the run's own is used.

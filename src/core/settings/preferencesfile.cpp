@@ -3,6 +3,7 @@
 #include "core/common/conversions.h"
 #include "core/common/messageboxes.h"
 #include "core/files/savefile.h"
+#include "core/files/sourcedirectory.h"
 #include "core/settings/preferences.h"
 #include "core/settings/setupfile.h"
 
@@ -97,7 +98,7 @@ Reading Read(Preferences &preferences, MessageBoxes &boxes, const QString &path)
     if (tooLong(5))
         return Reading::Stopped;
     const QString directory = line(5);
-    const QFileInfo found(QDir::current(), directory);
+    const QFileInfo found(preferences.sourceDirectory().resolve(directory));
     if (directory.isEmpty() || !found.isDir()) {
         boxes.error(QStringLiteral("Cannot find the directory \"%1\"").arg(directory));
         return Reading::Stopped;

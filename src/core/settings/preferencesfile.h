@@ -18,10 +18,11 @@ enum class Reading {
 // Applies the lines in their order, each as the operator's choice would be
 // made, so that whoever listens acts at once (restoring the port opens it).
 // Line 3 is 0 (PAL) or 1 (NTSC); another number stops the reading as a
-// malformed line does. Line 4 repeats line 3 and is not looked at. A relative directory is taken
-// from the current directory and kept absolute. What is not a regular file
-// (a pipe, a device, a directory) counts as missing and is never opened; a
-// line longer than MaxLineBytes stops the reading as a malformed one does.
+// malformed line does. Line 4 repeats line 3 and is not looked at. A
+// relative directory is taken from the preferences' source directory and
+// kept absolute. What is not a regular file (a pipe, a device, a directory)
+// counts as missing and is never opened; a line longer than MaxLineBytes
+// stops the reading as a malformed one does.
 Reading Read(Preferences &preferences, MessageBoxes &boxes, const QString &path);
 
 // The six lines, replacing the file whole or not at all. False when the

@@ -1,6 +1,6 @@
 #include "core/startup/programobjects.h"
 
 ProgramObjects::ProgramObjects(MessageBoxes &shownBoxes, PortBackend &backend)
-    : boxes(shownBoxes), link(backend, boxes), lineOwner(link), splitter(link), sequence(boxes),
+    : boxes(shownBoxes), link(backend, boxes), lineOwner(link), splitter(link), sequence(boxes, sourceDirectory),
       sequencePlayer(sequence, commands, document, boxes)
 {}

@@ -5,6 +5,7 @@
 #include "core/commands/wallcommands.h"
 #include "core/common/divertibleboxes.h"
 #include "core/effects/document.h"
+#include "core/files/sourcedirectory.h"
 #include "core/line/finaldrain.h"
 #include "core/line/linelog.h"
 #include "core/line/lineowner.h"
@@ -44,7 +45,10 @@ struct ProgramObjects
     // What the two monitor dialogs show and adjust.
     MonitorAdjuster monitorAdjuster{splitter};
     GroupAdjuster groupAdjuster{model, splitter};
-    Preferences preferences;
+    // Where bare file names are taken: the directory the program started
+    // in, from the start-up on, then wherever the main window's lists move.
+    SourceDirectory sourceDirectory;
+    Preferences preferences{sourceDirectory};
     Sequence sequence;
     // The HTTP and WebSocket remote control's settings; its server is made
     // with the windows (it needs the sequence runner).

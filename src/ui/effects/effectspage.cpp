@@ -6,6 +6,7 @@
 #include "core/effects/effectfiles.h"
 #include "core/files/nativenames.h"
 #include "core/files/savefile.h"
+#include "core/files/sourcedirectory.h"
 #include "ui/toolkit/directorylistbox.h"
 #include "ui/toolkit/drivecombobox.h"
 #include "ui/toolkit/filelistbox.h"
@@ -20,8 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-EffectsPage::EffectsPage(WallCommands &commands, QWidget *parent)
-    : QWidget(parent), m_commands(commands)
+EffectsPage::EffectsPage(WallCommands &commands, SourceDirectory &directory, QWidget *parent)
+    : QWidget(parent), m_commands(commands), m_directory(directory)
 {
     setObjectName(QStringLiteral("EffectsPage"));
     // The fixed-layout buttons, one under the other.
@@ -86,7 +87,7 @@ void EffectsPage::buildFileOperations()
     m_filename->setGeometry(8, 62, 145, 21);
     nameLabel->setBuddy(m_filename);
 
-    m_fileList = new FileListBox(m_group);
+    m_fileList = new FileListBox(m_directory, m_group);
     m_fileList->setObjectName(QStringLiteral("FileListBox1"));
     m_fileList->setAccessibleName(QStringLiteral("Files"));
     m_fileList->setToolTip(QStringLiteral("Click to select a file"));
@@ -96,7 +97,7 @@ void EffectsPage::buildFileOperations()
     connect(m_fileList, &FileListBox::editTextChanged, m_filename, &QLineEdit::setText);
     connect(m_fileList, &FileListBox::fileActivated, this, &EffectsPage::editSelected);
 
-    m_dirList = new DirectoryListBox(m_group);
+    m_dirList = new DirectoryListBox(m_directory, m_group);
     m_dirList->setObjectName(QStringLiteral("DirectoryListBox1"));
     m_dirList->setAccessibleName(QStringLiteral("Directories"));
     m_dirList->setGeometry(160, 46, 153, 237);
@@ -211,9 +212,9 @@ void EffectsPage::saveAs()
     if (!m_files)
         return;
     // A bare name goes into the directory this page shows, whichever list
-    // moved the current directory last, and the document keeps that
+    // moved the source directory last, and the document keeps that
     // directory for the saves that follow.
-    SetCurrentDirectory(m_dirList->directory());
+    m_directory.setPath(m_dirList->directory());
     const QString text = JoinPath(m_dirList->directory(), m_filename->text());
     const QString target = ExistingEffectName(WithEffectExtension(text));
     if (QFileInfo::exists(target)

@@ -10,6 +10,7 @@ class FilterComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class SourceDirectory;
 class WallCommands;
 
 // The "Effects" page.
@@ -17,7 +18,8 @@ class EffectsPage : public QWidget
 {
     Q_OBJECT
 public:
-    EffectsPage(WallCommands &commands, QWidget *parent = nullptr);
+    // The page's lists move `directory`.
+    EffectsPage(WallCommands &commands, SourceDirectory &directory, QWidget *parent = nullptr);
 
     // The loader and saver the file operations work through; until it is
     // set, they do nothing.
@@ -53,6 +55,7 @@ private:
     void loadSelected(bool showEditor);
 
     WallCommands &m_commands;
+    SourceDirectory &m_directory;
     EffectFiles *m_files = nullptr;
     QGroupBox *m_group = nullptr;
     QLineEdit *m_path = nullptr;

@@ -4,6 +4,7 @@
 #include "core/effects/document.h"
 #include "core/effects/effectfiles.h"
 #include "core/files/nativenames.h"
+#include "core/files/sourcedirectory.h"
 #include "core/line/lineowner.h"
 #include "core/line/link.h"
 #include "core/sequence/sequenceplayer.h"
@@ -62,12 +63,13 @@ void AddShortcut(QWidget *window, const QKeySequence &keys, QAbstractButton *but
 
 MainWindow::MainWindow(WallModel &model, Sequence &sequence, SequencePlayer &player, Link &link,
                        WallCommands &commands, Document &document, Preferences &preferences,
-                       MessageBoxes &boxes, QWidget *parent)
+                       SourceDirectory &directory, MessageBoxes &boxes, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       m_model(model), m_sequenceDocument(sequence), m_player(player), m_commands(commands),
-      m_boxes(boxes), m_link(link), m_document(document), m_preferences(preferences)
+      m_boxes(boxes), m_link(link), m_document(document), m_preferences(preferences),
+      m_directory(directory)
 {
     setObjectName(QStringLiteral("TForm2"));
     static const bool accessible = [] {
@@ -94,7 +96,7 @@ MainWindow::MainWindow(WallModel &model, Sequence &sequence, SequencePlayer &pla
     m_editWall = new EditWallPage(m_model, commands, m_notebook);
     m_notebook->addTab(m_editWall, QStringLiteral("Edit Wall"));
     // The other pages wait until they are first shown or asked for.
-    m_startDirectory = CurrentDirectory();
+    m_startDirectory = m_directory.path();
     m_defaultDirectory = m_startDirectory;
     m_lazyPages = new LazyTabs(*m_notebook);
     m_sequenceTab
@@ -141,17 +143,18 @@ MainWindow::MainWindow(WallModel &model, Sequence &sequence, SequencePlayer &pla
 template <typename Make>
 auto MainWindow::madeAtStartDirectory(Make make)
 {
-    const QString here = CurrentDirectory();
-    SetCurrentDirectory(m_startDirectory);
+    const QString here = m_directory.path();
+    m_directory.setPath(m_startDirectory);
     auto *page = make();
-    SetCurrentDirectory(here);
+    m_directory.setPath(here);
     return page;
 }
 
 SequencePage *MainWindow::makeSequencePage()
 {
     m_sequence = madeAtStartDirectory([this] {
-        return new SequencePage(m_sequenceDocument, m_player.runner(), m_boxes, m_notebook);
+        return new SequencePage(m_sequenceDocument, m_player.runner(), m_boxes, m_directory,
+                                m_notebook);
     });
     emit sequencePageMade(m_sequence);
     return m_sequence;
@@ -160,7 +163,7 @@ SequencePage *MainWindow::makeSequencePage()
 EffectsPage *MainWindow::makeEffectsPage()
 {
     m_effects = madeAtStartDirectory([this] {
-        auto *page = new EffectsPage(m_commands, m_notebook);
+        auto *page = new EffectsPage(m_commands, m_directory, m_notebook);
         m_presets = new PresetsPanel(m_commands, page);
         m_presets->move(344, 8);
         return page;
@@ -177,8 +180,8 @@ SetUpPage *MainWindow::makeSetUpPage()
 {
     // From now on the page's own list follows the default directory.
     m_followingDefault = false;
-    m_setUp
-        = madeAtStartDirectory([this] { return new SetUpPage(m_preferences, m_link, m_notebook); });
+    m_setUp = madeAtStartDirectory(
+        [this] { return new SetUpPage(m_preferences, m_link, m_directory, m_notebook); });
     connect(m_setUp, &SetUpPage::reopenPortRequested, this, &MainWindow::reopenPortRequested);
     connect(m_setUp, &SetUpPage::lineTrafficRequested, this, &MainWindow::lineTrafficRequested);
     connect(m_setUp, &SetUpPage::simulatedWallRequested, this,
@@ -206,18 +209,18 @@ void MainWindow::followDefaultDirectory()
 {
     // What the SetUp page's directory list does whenever the default file
     // changes: move to the directory when it is elsewhere and exists, make
-    // it current, and hand back the clean path when that is new.
+    // it the source directory, and hand back the clean path when that is new.
     if (!m_followingDefault)
         return;
     const QString wanted = m_preferences.defaultDirectory();
     if (wanted.isEmpty() || wanted == m_defaultDirectory)
         return;
-    const QString path = QDir::cleanPath(JoinPath(CurrentDirectory(), wanted));
+    const QString path = QDir::cleanPath(m_directory.resolve(wanted));
     if (KindOfFile(path) != FileKind::Directory)
         return;
     const bool changed = path != m_defaultDirectory;
     m_defaultDirectory = path;
-    SetCurrentDirectory(path);
+    m_directory.setPath(path);
     if (changed)
         m_preferences.setDefaultDirectory(path);
 }

@@ -19,6 +19,7 @@ class Sequence;
 class SequencePage;
 class SequencePlayer;
 class SetUpPage;
+class SourceDirectory;
 class WallCommands;
 class PatchSaveDialog;
 class Preferences;
@@ -37,9 +38,11 @@ class MainWindow : public QWidget
 {
     Q_OBJECT
 public:
+    // Every directory and file list of the pages moves `directory`, where
+    // the names typed or picked in the window are taken.
     MainWindow(WallModel &model, Sequence &sequence, SequencePlayer &player, Link &link,
                WallCommands &commands, Document &document, Preferences &preferences,
-               MessageBoxes &boxes, QWidget *parent = nullptr);
+               SourceDirectory &directory, MessageBoxes &boxes, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The size it opens at, and the least it can be made.
@@ -131,13 +134,13 @@ private:
     // Closing from the window with work not saved: save, discard or stay.
     bool mayClose();
     // Made in the directory the program started in, as if made with the
-    // window, and leaving the current directory where it was.
+    // window, and leaving the source directory where it was.
     SequencePage *makeSequencePage();
     EffectsPage *makeEffectsPage();
     SetUpPage *makeSetUpPage();
     template <typename Make>
     auto madeAtStartDirectory(Make make);
-    // Until the SetUp page is made, the current directory follows the
+    // Until the SetUp page is made, the source directory follows the
     // default directory as that page's list would.
     void followDefaultDirectory();
 
@@ -152,6 +155,7 @@ private:
     Link &m_link;
     Document &m_document;
     Preferences &m_preferences;
+    SourceDirectory &m_directory;
     QTabWidget *m_notebook;
     LazyTabs *m_lazyPages;
     int m_sequenceTab = -1;

@@ -49,7 +49,8 @@ Preferences::DisplayType DisplayTypeAt(int index)
 
 } // namespace
 
-SetUpPage::SetUpPage(Preferences &preferences, Link &link, QWidget *parent)
+SetUpPage::SetUpPage(Preferences &preferences, Link &link, SourceDirectory &directory,
+                     QWidget *parent)
     : QWidget(parent), m_preferences(preferences), m_link(link)
 {
     setObjectName(QStringLiteral("SetUpPage"));
@@ -124,11 +125,11 @@ SetUpPage::SetUpPage(Preferences &preferences, Link &link, QWidget *parent)
     defaultGroup->setObjectName(QStringLiteral("GroupBox7"));
     defaultGroup->setAccessibleName(defaultGroup->title());
     defaultGroup->setGeometry(8, 120, 305, 264);
-    m_defaultDirectory = new DirectoryListBox(defaultGroup);
+    m_defaultDirectory = new DirectoryListBox(directory, defaultGroup);
     m_defaultDirectory->setObjectName(QStringLiteral("DirectoryListBox4"));
     m_defaultDirectory->setAccessibleName(QStringLiteral("Default file directory"));
     m_defaultDirectory->setGeometry(8, 20, 140, 204);
-    m_defaultFiles = new FileListBox(defaultGroup);
+    m_defaultFiles = new FileListBox(directory, defaultGroup);
     m_defaultFiles->setObjectName(QStringLiteral("FileListBox4"));
     m_defaultFiles->setAccessibleName(QStringLiteral("Default file"));
     m_defaultFiles->setToolTip(
@@ -233,8 +234,8 @@ void SetUpPage::showDisplayType()
 
 void SetUpPage::showDefaultFile()
 {
-    // Moving the list makes its directory the current one, so only when it
-    // is elsewhere.
+    // Moving the list makes its directory the source directory, so only
+    // when it is elsewhere.
     if (m_defaultDirectory->directory() != m_preferences.defaultDirectory())
         m_defaultDirectory->setDirectory(m_preferences.defaultDirectory());
     if (m_defaultName->text() != m_preferences.defaultFileName())

@@ -13,6 +13,7 @@ class QPushButton;
 class RadioGroup;
 class RemotePanel;
 class RemoteSettings;
+class SourceDirectory;
 
 // The "SetUp" page: a view of the preferences. Its controls show them and
 // write the operator's choices into them; what a change does is up to
@@ -21,7 +22,9 @@ class SetUpPage : public QWidget
 {
     Q_OBJECT
 public:
-    SetUpPage(Preferences &preferences, Link &link, QWidget *parent = nullptr);
+    // The default file's lists move `directory`.
+    SetUpPage(Preferences &preferences, Link &link, SourceDirectory &directory,
+              QWidget *parent = nullptr);
 
     // "Serial Port": COM1..COM4.
     RadioGroup *portChoice() const { return m_portChoice; }

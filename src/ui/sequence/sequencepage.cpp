@@ -2,6 +2,7 @@
 
 #include "core/common/messageboxes.h"
 #include "core/files/nativenames.h"
+#include "core/files/sourcedirectory.h"
 #include "core/sequence/sequenceitem.h"
 #include "ui/toolkit/directorylistbox.h"
 #include "ui/toolkit/drivecombobox.h"
@@ -48,7 +49,7 @@ QLineEdit *TwoDigitEdit(QWidget *parent, const char *name, const QString &text, 
 } // namespace
 
 SequencePage::SequencePage(Sequence &sequence, SequenceRunner &runner, MessageBoxes &boxes,
-                           QWidget *parent)
+                           SourceDirectory &directory, QWidget *parent)
     : QWidget(parent), m_boxes(boxes), m_sequence(sequence), m_runner(runner)
 {
     setObjectName(QStringLiteral("SequencePage"));
@@ -60,11 +61,11 @@ SequencePage::SequencePage(Sequence &sequence, SequenceRunner &runner, MessageBo
     m_drive2->setObjectName(QStringLiteral("DriveComboBox2"));
     m_drive2->setAccessibleName(QStringLiteral("Source Effects drive"));
     m_drive2->setGeometry(8, 20, 150, 22);
-    m_dir2 = new DirectoryListBox(this);
+    m_dir2 = new DirectoryListBox(directory, this);
     m_dir2->setObjectName(QStringLiteral("DirectoryListBox2"));
     m_dir2->setAccessibleName(QStringLiteral("Source Effects directory"));
     m_dir2->setGeometry(8, 46, 150, 110);
-    m_files2 = new FileListBox(this);
+    m_files2 = new FileListBox(directory, this);
     m_files2->setObjectName(QStringLiteral("FileListBox2"));
     m_files2->setAccessibleName(label6->text());
     m_files2->setGeometry(8, 160, 150, 170);
@@ -153,11 +154,11 @@ SequencePage::SequencePage(Sequence &sequence, SequenceRunner &runner, MessageBo
     m_drive3->setObjectName(QStringLiteral("DriveComboBox3"));
     m_drive3->setAccessibleName(QStringLiteral("Sequences drive"));
     m_drive3->setGeometry(8, 20, 182, 22);
-    m_dir3 = new DirectoryListBox(group);
+    m_dir3 = new DirectoryListBox(directory, group);
     m_dir3->setObjectName(QStringLiteral("DirectoryListBox3"));
     m_dir3->setAccessibleName(QStringLiteral("Sequences directory"));
     m_dir3->setGeometry(8, 46, 182, 100);
-    m_files3 = new FileListBox(group);
+    m_files3 = new FileListBox(directory, group);
     m_files3->setObjectName(QStringLiteral("FileListBox3"));
     m_files3->setAccessibleName(QStringLiteral("Sequence files"));
     m_files3->setGeometry(8, 150, 182, 100);
@@ -189,8 +190,8 @@ SequencePage::SequencePage(Sequence &sequence, SequenceRunner &runner, MessageBo
     del->setStyleSheet(QStringLiteral("QPushButton { color: red; font-weight: bold; }"));
     connect(del, &QPushButton::clicked, this, &SequencePage::deleteSequence);
 
-    m_dir2->setDirectory(CurrentDirectory());
-    m_dir3->setDirectory(CurrentDirectory());
+    m_dir2->setDirectory(directory.path());
+    m_dir3->setDirectory(directory.path());
     addPresetEntries();
     // The sequence may have been loaded, or be running, before the page was
     // first shown.
@@ -350,7 +351,7 @@ void SequencePage::showSelection()
 QString SequencePage::typedSequencePath() const
 {
     // A bare name is in the directory the Sequences group lists, wherever
-    // another list moved the current directory since.
+    // another list moved the source directory since.
     return JoinPath(m_dir3->directory(), Sequence::fileName(m_seqname->text()));
 }
 

@@ -14,6 +14,7 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class SourceDirectory;
 
 // The "Sequence" page: a source list of effect files and presets, the
 // sequence with each item's waiting time, the sequence files, and Run, Go
@@ -25,8 +26,9 @@ class SequencePage : public QWidget
 {
     Q_OBJECT
 public:
+    // The page's lists start in `directory` and move it.
     SequencePage(Sequence &sequence, SequenceRunner &runner, MessageBoxes &boxes,
-                 QWidget *parent = nullptr);
+                 SourceDirectory &directory, QWidget *parent = nullptr);
     ~SequencePage() override;
 
     Sequence &sequence() { return m_sequence; }

@@ -1,18 +1,19 @@
 #include "ui/toolkit/directorylistbox.h"
 
 #include "core/files/nativenames.h"
+#include "core/files/sourcedirectory.h"
 #include "ui/toolkit/filelistbox.h"
 #include "ui/toolkit/standardicon.h"
 
 #include <QDir>
 #include <QKeyEvent>
 
-DirectoryListBox::DirectoryListBox(QWidget *parent)
-    : QListWidget(parent), m_openIcon(LazyStandardIcon(QStyle::SP_DirOpenIcon)),
+DirectoryListBox::DirectoryListBox(SourceDirectory &source, QWidget *parent)
+    : QListWidget(parent), m_source(source), m_directory(source.path()),
+      m_openIcon(LazyStandardIcon(QStyle::SP_DirOpenIcon)),
       m_closedIcon(LazyStandardIcon(QStyle::SP_DirClosedIcon))
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
-    m_directory = CurrentDirectory();
     connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
         if (item)
             setDirectory(item->data(Qt::UserRole).toString());
@@ -24,7 +25,7 @@ bool DirectoryListBox::setDirectory(const QString &dir)
 {
     if (dir.isEmpty())
         return false;
-    const QString path = QDir::cleanPath(JoinPath(CurrentDirectory(), dir));
+    const QString path = QDir::cleanPath(m_source.resolve(dir));
     if (KindOfFile(path) != FileKind::Directory)
         return false;
     const bool changed = path != m_directory;
@@ -37,7 +38,7 @@ bool DirectoryListBox::setDirectory(const QString &dir)
 
 void DirectoryListBox::reread()
 {
-    SetCurrentDirectory(m_directory);
+    m_source.setPath(m_directory);
     rebuild();
     if (m_fileList)
         m_fileList->setDirectory(m_directory);

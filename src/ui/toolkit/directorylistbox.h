@@ -3,19 +3,21 @@
 #include <QListWidget>
 
 class FileListBox;
+class SourceDirectory;
 
-// The chain of folders from the root down to the current directory, then
-// that directory's subfolders. Opening an entry (double click or Enter)
-// moves there. Every change of directory makes it the process's current
-// directory and re-reads the linked file list.
+// The chain of folders from the root down to its directory, then that
+// directory's subfolders. Opening an entry (double click or Enter) moves
+// there. Every change of directory makes it the source directory it was
+// given and re-reads the linked file list.
 class DirectoryListBox : public QListWidget
 {
     Q_OBJECT
 public:
-    explicit DirectoryListBox(QWidget *parent = nullptr);
+    // Starts in the source directory.
+    explicit DirectoryListBox(SourceDirectory &source, QWidget *parent = nullptr);
 
     QString directory() const { return m_directory; }
-    // Relative paths are taken from the current directory. False, and
+    // Relative paths are taken from the source directory. False, and
     // nothing changes, when `dir` is not an existing directory.
     bool setDirectory(const QString &dir);
     // Reads the subfolders again.
@@ -32,6 +34,7 @@ protected:
 private:
     void rebuild();
 
+    SourceDirectory &m_source;
     QString m_directory;
     FileListBox *m_fileList = nullptr;
     QIcon m_openIcon;

@@ -56,7 +56,7 @@ void DriveComboBox::setDrives(const QStringList &roots)
 
 void DriveComboBox::showDriveOf(const QString &path)
 {
-    const QString clean = QDir::cleanPath(JoinPath(CurrentDirectory(), path));
+    const QString clean = QDir::cleanPath(path);
     int best = -1;
     qsizetype bestLength = -1;
     for (int i = 0; i < count(); ++i) {

@@ -20,8 +20,9 @@ public:
     // Offers these drives, keeping the one shown when it is still there.
     void setDrives(const QStringList &roots);
     QString drive() const { return currentText(); }
-    // Shows the volume that holds `path` (the one with the longest root
-    // that is a prefix of it), without moving the directory list.
+    // Shows the volume that holds the absolute `path` (the one with the
+    // longest root that is a prefix of it), without moving the directory
+    // list.
     void showDriveOf(const QString &path);
     void setDirectoryList(DirectoryListBox *list);
     // Where a drive that cannot be entered is reported; none by default.

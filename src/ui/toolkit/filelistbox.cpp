@@ -1,6 +1,7 @@
 #include "ui/toolkit/filelistbox.h"
 
 #include "core/files/nativenames.h"
+#include "core/files/sourcedirectory.h"
 #include "ui/toolkit/standardicon.h"
 
 #include <QDir>
@@ -37,12 +38,12 @@ private:
     FileListBox &m_list;
 };
 
-FileListBox::FileListBox(QWidget *parent)
-    : QListWidget(parent), m_icon(LazyStandardIcon(QStyle::SP_FileIcon))
+FileListBox::FileListBox(SourceDirectory &source, QWidget *parent)
+    : QListWidget(parent), m_source(source), m_directory(source.path()),
+      m_icon(LazyStandardIcon(QStyle::SP_FileIcon))
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new FileRowDelegate(*this));
-    m_directory = CurrentDirectory();
     connect(this, &QListWidget::itemSelectionChanged, this, &FileListBox::emitEditText);
     connect(this, &QListWidget::itemClicked, this, &FileListBox::emitEditText);
     connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
@@ -53,7 +54,7 @@ FileListBox::FileListBox(QWidget *parent)
 
 void FileListBox::setDirectory(const QString &dir)
 {
-    m_directory = QDir::cleanPath(JoinPath(CurrentDirectory(), dir));
+    m_directory = QDir::cleanPath(m_source.resolve(dir));
     reread();
 }
 
@@ -85,7 +86,7 @@ void FileListBox::reread()
         return;
     }
     const QString selected = fileName();
-    SetCurrentDirectory(m_directory);
+    m_source.setPath(m_directory);
     const QStringList entries = DirectoryEntries(m_directory, EntryKind::Files);
     QSignalBlocker quiet(this);
     clear();

@@ -5,10 +5,12 @@
 #include <QListWidget>
 #include <QPointer>
 
+class SourceDirectory;
+
 // A list of the files of one directory whose names match a mask such as
 // "*.mur;*.seq", matched without regard to letter case ("*.*" takes every
 // file, with or without a dot). Re-reading the directory makes it the
-// process's current directory, against which bare names are resolved.
+// source directory it was given, against which bare names are resolved.
 // Names and paths are held as core/files/nativenames.h keeps them, so a
 // name that is not valid UTF-8 still reaches its file; an item's text is
 // the name as shown, and where the name as held differs, that is its
@@ -17,13 +19,14 @@ class FileListBox : public QListWidget
 {
     Q_OBJECT
 public:
-    // Empty, in the current directory, until its directory or mask is set
+    // Empty, in the source directory, until its directory or mask is set
     // or it is re-read: whoever makes it sets those at once, and a
     // directory of thousands of files is read once.
-    explicit FileListBox(QWidget *parent = nullptr);
+    explicit FileListBox(SourceDirectory &source, QWidget *parent = nullptr);
 
     QString directory() const { return m_directory; }
-    // Re-reads the list from `dir`.
+    // Re-reads the list from `dir`, a relative one taken from the source
+    // directory.
     void setDirectory(const QString &dir);
     QString mask() const { return m_mask.text(); }
     // Re-reads the list, even when the mask did not change.
@@ -73,6 +76,7 @@ protected:
 private:
     void emitEditText();
 
+    SourceDirectory &m_source;
     QString m_directory;
     FileMask m_mask{QStringLiteral("*.*")};
     // The file rows are the last ones; their icon is drawn by the list's

@@ -2,6 +2,7 @@
 
 #include "core/common/messageboxes.h"
 #include "core/files/savefile.h"
+#include "core/files/sourcedirectory.h"
 #include "core/line/linetraffic.h"
 #include "ui/traffic/trafficmodel.h"
 
@@ -135,6 +136,8 @@ void LineTrafficWindow::chooseFile()
     if (!m_fileDialog) {
         m_fileDialog = new QFileDialog(this, QStringLiteral("Save as Text"));
         m_fileDialog->setObjectName(QStringLiteral("SaveTrafficDialog"));
+        if (m_startDirectory)
+            m_fileDialog->setDirectory(m_startDirectory->path());
         m_fileDialog->setAcceptMode(QFileDialog::AcceptSave);
         m_fileDialog->setFileMode(QFileDialog::AnyFile);
         // The question goes through the program's boxes, like every other.

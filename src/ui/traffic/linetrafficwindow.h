@@ -9,6 +9,7 @@ class QFileDialog;
 class QLabel;
 class QPushButton;
 class QTableView;
+class SourceDirectory;
 class TrafficModel;
 
 // The "Line Traffic" window: every write of the line with its time, port
@@ -25,6 +26,10 @@ public:
 
     TrafficModel *model() const { return m_model; }
     QTableView *table() const { return m_table; }
+
+    // The save dialog, when first made, opens where `directory` is then:
+    // where the main window's lists last were.
+    void setStartDirectory(const SourceDirectory *directory) { m_startDirectory = directory; }
 
     // Writes the rows shown to `path`, asking first when it exists; false
     // when it was not written (refused or failed, said in a box).
@@ -46,6 +51,7 @@ private:
     QCheckBox *m_keypad;
     QLabel *m_count;
     QFileDialog *m_fileDialog = nullptr;
+    const SourceDirectory *m_startDirectory = nullptr;
     // The table showed its last row before new ones came.
     bool m_atEnd = true;
 };

@@ -2,6 +2,7 @@
 #include "core/effects/document.h"
 #include "core/effects/effectfile.h"
 #include "core/effects/effectfiles.h"
+#include "core/files/sourcedirectory.h"
 #include "core/line/frames.h"
 #include "core/sequence/sequence.h"
 #include "core/sequence/sequenceplayer.h"
@@ -26,9 +27,10 @@ struct Fixture : RecordedLine
     QTemporaryDir dir;
     WallModel model;
     Document document;
-    Sequence sequence{boxes};
+    SourceDirectory directory;
+    Sequence sequence{boxes, directory};
     ManualClock clock;
-    EffectFiles effects{model, splitter, document, boxes};
+    EffectFiles effects{model, splitter, document, boxes, directory};
     // Made before the player, which recalls through it.
     WallCommands commands{splitter, model, sequence, player};
     SequencePlayer player{sequence, commands, document, boxes, &clock};

@@ -2,6 +2,7 @@
 #include "core/effects/effectfile.h"
 #include "core/effects/effectfiles.h"
 #include "core/files/nativenames.h"
+#include "core/files/sourcedirectory.h"
 #include "core/line/link.h"
 #include "core/line/splitter.h"
 #include "core/wall/wallmodel.h"
@@ -25,17 +26,17 @@
 namespace {
 
 // The program's state around one EffectFiles, on a recording line, with
-// the current directory in a temporary directory of its own.
+// the source directory in a temporary directory of its own.
 struct Fixture : RecordedLine
 {
     QTemporaryDir dir;
+    SourceDirectory here{dir.path()};
     WallModel model;
     Document document;
-    EffectFiles files{model, splitter, document, boxes};
+    EffectFiles files{model, splitter, document, boxes, here};
 
     Fixture()
     {
-        QDir::setCurrent(dir.path());
         link.OpenSplitterPort(1);
         model.setCurrentWall(*model.createWall());
     }
@@ -491,7 +492,7 @@ void TestEffectFiles::nameKeepsItsDirectory()
     }
     QCOMPARE(f.document.CurrentFileName, f.path("show.mur"));
 
-    QVERIFY(QDir::setCurrent(f.path("elsewhere")));
+    QVERIFY(f.here.setPath(f.path("elsewhere")));
     f.devices(3);
     QVERIFY(f.files.save());
     QCOMPARE(f.document.CurrentFileName, f.path("show.mur"));

@@ -2,6 +2,7 @@
 #include "core/effects/effectfiles.h"
 #include "core/files/nativenames.h"
 #include "core/files/savefile.h"
+#include "core/files/sourcedirectory.h"
 #include "core/line/portmap.h"
 #include "core/sequence/sequence.h"
 #include "core/settings/preferences.h"
@@ -522,6 +523,7 @@ void TestSaveFile::everyDocumentRefusesALinkToADevice()
 
     RecordedLine line;
     ScriptedBoxes &boxes = line.boxes;
+    const SourceDirectory here{dir.path()};
     bool saved = true;
     QString why;
     if (document == QLatin1String("effect")) {
@@ -529,10 +531,10 @@ void TestSaveFile::everyDocumentRefusesALinkToADevice()
         model.setCurrentWall(*model.createWall());
         Document current;
         current.CurrentFileName = link;
-        EffectFiles files{model, line.splitter, current, boxes};
+        EffectFiles files{model, line.splitter, current, boxes, here};
         saved = files.save();
     } else if (document == QLatin1String("settings")) {
-        Preferences preferences;
+        Preferences preferences{here};
         saved = PreferencesFile::Write(preferences, boxes, link);
     } else if (document == QLatin1String("ports")) {
         const QByteArray setupDir = qgetenv("PANOMURA_SETUP_DIR");
@@ -544,7 +546,7 @@ void TestSaveFile::everyDocumentRefusesALinkToADevice()
         saved = result.ok();
         why = result.error;
     } else {
-        Sequence sequence(boxes);
+        Sequence sequence(boxes, here);
         QVERIFY(
             sequence.insertItem(0, {QStringLiteral("00:05 - A.MUR"), QStringLiteral("/w/A.MUR")}));
         saved = sequence.save(link) == Sequence::SaveOutcome::Saved;

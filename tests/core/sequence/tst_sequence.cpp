@@ -1,5 +1,6 @@
 #include "core/common/textlines.h"
 #include "core/files/nativenames.h"
+#include "core/files/sourcedirectory.h"
 #include "core/sequence/sequence.h"
 #include "support/fifo.h"
 #include "support/loweredlimit.h"
@@ -50,7 +51,8 @@ struct Fixture
 {
     QTemporaryDir dir;
     ScriptedBoxes boxes;
-    Sequence sequence{boxes};
+    SourceDirectory here{dir.path()};
+    Sequence sequence{boxes, here};
 
     QString path(const QString &name) const { return dir.filePath(name); }
     void write(const QString &name, const QByteArray &bytes) const
@@ -431,7 +433,7 @@ void TestSequence::saveWritesBothFiles()
     QVERIFY(f.boxes.asked.isEmpty());
 
     // Loading gives back the same sequence.
-    Sequence again(f.boxes);
+    Sequence again(f.boxes, f.here);
     QCOMPARE(again.load(f.path(QStringLiteral("LOOP.seq"))), Sequence::LoadOutcome::Loaded);
     QCOMPARE(again.items(), f.sequence.items());
     QCOMPARE(again.companions(), f.sequence.companions());
@@ -802,7 +804,7 @@ void TestSequence::namesThatAreNotUtf8KeepTheirBytes()
     QCOMPARE(rawRead(folder + "/caf\xE9.se1"), QByteArray("/w/A.MUR\r\n/w/B.MUR\r\n"));
     QVERIFY(f.boxes.asked.isEmpty());
 
-    Sequence again(f.boxes);
+    Sequence again(f.boxes, f.here);
     QCOMPARE(again.load(seq), Sequence::LoadOutcome::Loaded);
     QCOMPARE(again.items(), f.sequence.items());
     QCOMPARE(again.companions(), f.sequence.companions());

@@ -1,3 +1,4 @@
+#include "core/files/sourcedirectory.h"
 #include "core/sequence/sequence.h"
 #include "core/sequence/sequencerunner.h"
 #include "support/manualclock.h"
@@ -44,7 +45,8 @@ struct Fixture
 {
     ManualClock clock;
     ScriptedBoxes boxes;
-    Sequence sequence{boxes};
+    SourceDirectory here;
+    Sequence sequence{boxes, here};
     FakeHost host;
     SequenceRunner runner{sequence, host, clock, boxes};
     Fixture() { host.clock = &clock; }

@@ -1,4 +1,5 @@
 #include "core/common/textlines.h"
+#include "core/files/sourcedirectory.h"
 #include "core/settings/preferences.h"
 #include "core/settings/preferencesfile.h"
 #include "core/settings/setupfile.h"
@@ -18,7 +19,8 @@ struct SetupIn
 {
     QTemporaryDir dir;
     ScriptedBoxes boxes;
-    Preferences preferences;
+    SourceDirectory here{QDir::currentPath()};
+    Preferences preferences{here};
 
     QString path() const { return dir.filePath(QStringLiteral("setup")); }
     void write(const QByteArray &bytes) const
@@ -83,7 +85,8 @@ void TestPreferences::startValuesAreWrittenAsAFirstStartWrites()
 
 void TestPreferences::settersSignalOnlyChanges()
 {
-    Preferences p;
+    const SourceDirectory here{QDir::currentPath()};
+    Preferences p{here};
     QSignalSpy help(&p, &Preferences::showHelpChanged);
     QSignalSpy serial(&p, &Preferences::serialPortEnabledChanged);
     QSignalSpy global(&p, &Preferences::globalDevicePropertiesChanged);
@@ -146,7 +149,8 @@ void TestPreferences::splitterPort()
 {
     QFETCH(int, asked);
     QFETCH(int, kept);
-    Preferences p;
+    const SourceDirectory here;
+    Preferences p{here};
     p.setSplitterPort(2);
     QSignalSpy changed(&p, &Preferences::splitterPortChanged);
     p.setSplitterPort(asked);
@@ -158,7 +162,8 @@ void TestPreferences::splitterPort()
 
 void TestPreferences::verticalLinesFollowTheStandard()
 {
-    Preferences p;
+    const SourceDirectory here;
+    Preferences p{here};
     QCOMPARE(p.verticalLines(), qint16(558));
     p.setLineStandard(Preferences::LineStandard::Ntsc);
     QCOMPARE(p.verticalLines(), qint16(470));
@@ -403,11 +408,9 @@ void TestPreferences::relativeDirectoryIsKeptAbsolute()
 {
     SetupIn s;
     QVERIFY(QDir(s.dir.path()).mkpath(QStringLiteral("walls/shows")));
-    const QString home = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(s.dir.filePath(QStringLiteral("walls"))));
+    QVERIFY(s.here.setPath(s.dir.filePath(QStringLiteral("walls"))));
     s.write("14\r\n-1\r\n0\r\n0\r\nLOOP.SEQ\r\nshows/../shows\r\n");
     const PreferencesFile::Reading reading = s.read();
-    QDir::setCurrent(home);
     QCOMPARE(reading, PreferencesFile::Reading::Complete);
     const QString shows = QDir(s.dir.path()).canonicalPath() + QStringLiteral("/walls/shows");
     QCOMPARE(QDir(s.preferences.defaultDirectory()).canonicalPath(), shows);

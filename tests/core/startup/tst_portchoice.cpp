@@ -1,3 +1,4 @@
+#include "core/files/sourcedirectory.h"
 #include "core/line/link.h"
 #include "core/settings/preferences.h"
 #include "core/startup/portchoice.h"
@@ -14,7 +15,8 @@ struct Choosing
     RecordingBackend backend;
     ScriptedBoxes boxes;
     Link link{backend, boxes};
-    Preferences preferences;
+    SourceDirectory directory;
+    Preferences preferences{directory};
     PortChoice choice{preferences, link};
 };
 

@@ -21,7 +21,8 @@ struct Starting
     RecordingBackend backend;
     ScriptedBoxes boxes;
     ProgramObjects objects{boxes, backend};
-    EffectFiles effects{objects.model, objects.splitter, objects.document, objects.boxes};
+    EffectFiles effects{objects.model, objects.splitter, objects.document, objects.boxes,
+                        objects.sourceDirectory};
     PortChoice ports{objects.preferences, objects.link};
     StartUp startUp{objects.preferences,
                     objects.link,

@@ -4,6 +4,7 @@
 #include "core/effects/document.h"
 #include "core/effects/effectfile.h"
 #include "core/effects/effectfiles.h"
+#include "core/files/sourcedirectory.h"
 #include "core/wall/workspacehistory.h"
 #include "editorfixture.h"
 
@@ -23,15 +24,15 @@ namespace {
 struct History : Editor
 {
     QTemporaryDir dir;
+    SourceDirectory here{dir.path()};
     Document document;
     WorkspaceHistory history{model, splitter};
-    EffectFiles files{model, splitter, document, boxes};
+    EffectFiles files{model, splitter, document, boxes, here};
     GroupAdjuster group{model, splitter};
     MonitorAdjuster monitor{splitter};
 
     History()
     {
-        QDir::setCurrent(dir.path());
         editor.setHistory(&history);
         files.setHistory(&history);
         group.setHistory(&history);

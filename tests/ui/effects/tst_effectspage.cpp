@@ -393,7 +393,7 @@ void TestEffectsPage::pathField()
     QCOMPARE(p.files()->fileNames(), QStringList{"night.MUR"});
     QCOMPARE(QDir(p.find<DirectoryListBox>("DirectoryListBox1")->directory()),
              QDir(p.path("shows")));
-    QCOMPARE(QDir(QDir::currentPath()), QDir(p.path("shows")));
+    QCOMPARE(QDir(p.objects.sourceDirectory.path()), QDir(p.path("shows")));
     QCOMPARE(path->text(), p.find<DirectoryListBox>("DirectoryListBox1")->directory());
 
     // Back up with a relative name.

@@ -1,6 +1,7 @@
 #include "core/files/drives.h"
 #include "core/files/filemask.h"
 #include "core/files/nativenames.h"
+#include "core/files/sourcedirectory.h"
 #include "ui/toolkit/directorylistbox.h"
 #include "ui/toolkit/drivecombobox.h"
 #include "ui/toolkit/filelistbox.h"
@@ -54,6 +55,7 @@ private slots:
     void aNewMaskChangesTheList();
     void directoryListDrivesTheFileList();
     void openingAnEntryMovesThere();
+    void listsMoveOnlyTheirOwnSourceDirectory();
     void filterSetsTheMask();
     void drivesFromMountTable_data();
     void drivesFromMountTable();
@@ -117,12 +119,13 @@ void TestFileLists::fileListShowsMatchingFiles()
     touch(dir.filePath(QStringLiteral("c.txt")));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.mur")));
 
-    FileListBox list;
+    SourceDirectory here{QDir::currentPath()};
+    FileListBox list(here);
     QSignalSpy edit(&list, &FileListBox::editTextChanged);
     list.setDirectory(dir.path());
     list.setMask(QStringLiteral("*.mur"));
     QCOMPARE(list.fileNames(), (QStringList{"A.MUR", "b.mur"}));
-    QCOMPARE(clean(QDir::currentPath()), clean(dir.path()));
+    QCOMPARE(clean(here.path()), clean(dir.path()));
     QVERIFY(!edit.isEmpty());
     QCOMPARE(edit.last().first().toString(), QStringLiteral("*.mur"));
     QCOMPARE(list.filePath(), QString());
@@ -168,7 +171,8 @@ void TestFileLists::namesInFoldedOrder()
     QTemporaryDir dir;
     for (qsizetype i = order.size() - 1; i >= 0; --i)
         touch(dir.filePath(order[i]));
-    FileListBox list;
+    SourceDirectory here{QDir::currentPath()};
+    FileListBox list(here);
     list.setDirectory(dir.path());
     QCOMPARE(list.fileNames(), order);
 }
@@ -180,7 +184,8 @@ void TestFileLists::aNewMaskChangesTheList()
     touch(dir.filePath(QStringLiteral("b.seq")));
     touch(dir.filePath(QStringLiteral("c.txt")));
 
-    FileListBox list;
+    SourceDirectory here{QDir::currentPath()};
+    FileListBox list(here);
     list.setDirectory(dir.path());
     list.setMask(QStringLiteral("*.mur"));
     QCOMPARE(list.fileNames(), QStringList{"a.mur"});
@@ -201,8 +206,9 @@ void TestFileLists::directoryListDrivesTheFileList()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("sub")));
     touch(dir.filePath(QStringLiteral("sub/x.mur")));
-    DirectoryListBox dirs;
-    FileListBox files;
+    SourceDirectory here{QDir::currentPath()};
+    DirectoryListBox dirs(here);
+    FileListBox files(here);
     files.setMask(QStringLiteral("*.mur"));
     dirs.setFileList(&files);
     QSignalSpy changed(&dirs, &DirectoryListBox::directoryChanged);
@@ -211,7 +217,7 @@ void TestFileLists::directoryListDrivesTheFileList()
     QCOMPARE(changed.count(), 1);
     QCOMPARE(clean(dirs.directory()), clean(dir.filePath(QStringLiteral("sub"))));
     QCOMPARE(clean(files.directory()), clean(dirs.directory()));
-    QCOMPARE(clean(QDir::currentPath()), clean(dirs.directory()));
+    QCOMPARE(clean(here.path()), clean(dirs.directory()));
     QCOMPARE(files.fileNames(), QStringList{"x.mur"});
 
     // Relative to the current directory; a name that is not a directory
@@ -228,7 +234,8 @@ void TestFileLists::openingAnEntryMovesThere()
 {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("shows")));
-    DirectoryListBox dirs;
+    SourceDirectory here{QDir::currentPath()};
+    DirectoryListBox dirs(here);
     QVERIFY(dirs.setDirectory(dir.path()));
     // The chain from the root down, then the subfolders.
     QCOMPARE(dirs.item(0)->text(), QStringLiteral("/"));
@@ -243,9 +250,47 @@ void TestFileLists::openingAnEntryMovesThere()
     QCOMPARE(clean(dirs.directory()), clean(dir.filePath(QStringLiteral("shows"))));
 }
 
+void TestFileLists::listsMoveOnlyTheirOwnSourceDirectory()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("left/inner")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("right/deeper")));
+    touch(dir.filePath(QStringLiteral("right/deeper/show.mur")));
+    const QString process = QDir::currentPath();
+    const auto at
+        = [&dir](const char *name) { return clean(dir.filePath(QString::fromLatin1(name))); };
+    SourceDirectory one{clean(dir.path())};
+    SourceDirectory two{clean(dir.path())};
+    DirectoryListBox dirsOne(one);
+    FileListBox filesOne(one);
+    dirsOne.setFileList(&filesOne);
+    DirectoryListBox dirsTwo(two);
+    FileListBox filesTwo(two);
+    dirsTwo.setFileList(&filesTwo);
+
+    // Each relative name is taken from its own list's directory.
+    QVERIFY(dirsOne.setDirectory(QStringLiteral("left")));
+    QVERIFY(dirsTwo.setDirectory(QStringLiteral("right")));
+    QVERIFY(dirsOne.setDirectory(QStringLiteral("inner")));
+    QCOMPARE(one.path(), at("left/inner"));
+    QCOMPARE(two.path(), at("right"));
+    QVERIFY(dirsTwo.setDirectory(QStringLiteral("deeper")));
+    QCOMPARE(two.path(), at("right/deeper"));
+    QCOMPARE(one.path(), at("left/inner"));
+    QCOMPARE(filesTwo.fileNames(), QStringList{QStringLiteral("show.mur")});
+    QVERIFY(filesOne.fileNames().isEmpty());
+    // A re-read makes its list's directory the source directory again.
+    QVERIFY(one.setPath(dir.path()));
+    filesOne.reread();
+    QCOMPARE(one.path(), at("left/inner"));
+    QCOMPARE(two.path(), at("right/deeper"));
+    QCOMPARE(QDir::currentPath(), process);
+}
+
 void TestFileLists::filterSetsTheMask()
 {
-    FileListBox files;
+    SourceDirectory here{QDir::currentPath()};
+    FileListBox files(here);
     FilterComboBox filter;
     QSignalSpy masks(&filter, &FilterComboBox::maskChanged);
     filter.setFilter(QStringLiteral("Wall Files (*.MUR)|*.mur|All files (*.*)|*.*"));
@@ -357,7 +402,8 @@ void TestFileLists::enteringADirectory()
 void TestFileLists::drivesOfferTheRoots()
 {
     QTemporaryDir dir;
-    DirectoryListBox dirs;
+    SourceDirectory here{QDir::currentPath()};
+    DirectoryListBox dirs(here);
     QVERIFY(dirs.setDirectory(dir.path()));
     DriveComboBox drives;
     drives.setDirectoryList(&dirs);
@@ -375,7 +421,8 @@ void TestFileLists::aDriveThatVanishedIsRefused()
 {
     QTemporaryDir first;
     QTemporaryDir second;
-    DirectoryListBox dirs;
+    SourceDirectory here{QDir::currentPath()};
+    DirectoryListBox dirs(here);
     QVERIFY(dirs.setDirectory(first.path()));
     DriveComboBox drives;
     ScriptedBoxes boxes;
@@ -427,7 +474,8 @@ void TestFileLists::itemsMapBackToTheirBytes()
     QTemporaryDir dir;
     const QByteArray nativeDir = QFile::encodeName(dir.path());
     QVERIFY(createNative(nativeDir + '/' + name, "effect bytes"));
-    FileListBox list;
+    SourceDirectory here{QDir::currentPath()};
+    FileListBox list(here);
     list.setMask(QStringLiteral("*.mur"));
     list.setDirectory(dir.path());
     QCOMPARE(list.count(), 1);
@@ -457,8 +505,9 @@ void TestFileLists::directoryNamedInLatin1IsEntered()
     const QByteArray sub = nativeDir + "/r\xe9pertoire";
     QVERIFY(::mkdir(sub.constData(), 0755) == 0);
     QVERIFY(createNative(sub + "/show.mur", "x"));
-    FileListBox files;
-    DirectoryListBox dirs;
+    SourceDirectory here{QDir::currentPath()};
+    FileListBox files(here);
+    DirectoryListBox dirs(here);
     dirs.setFileList(&files);
     QVERIFY(dirs.setDirectory(dir.path()));
     QListWidgetItem *entry = dirs.item(dirs.count() - 1);
@@ -470,15 +519,14 @@ void TestFileLists::directoryNamedInLatin1IsEntered()
     QTest::keyClick(&dirs, Qt::Key_Return);
     QCOMPARE(moved.size(), 1);
     QCOMPARE(NativeName(dirs.directory()), sub);
-    // The file list followed, and the process's current directory with it.
+    // The file list followed, and the source directory with it.
     QCOMPARE(files.fileNames(), QStringList{QStringLiteral("show.mur")});
     QVERIFY(files.selectFile(QStringLiteral("show.mur")));
     QCOMPARE(NativeName(files.filePath()), sub + "/show.mur");
-    QCOMPARE(NativeName(CurrentDirectory()), sub);
+    QCOMPARE(NativeName(here.path()), sub);
     // The chain above it shows the parent's name, which leads back.
     QVERIFY(dirs.setDirectory(QStringLiteral("..")));
     QCOMPARE(NativeName(dirs.directory()), nativeDir);
-    QVERIFY(QDir::setCurrent(QDir::tempPath()));
 }
 
 // A mount point whose name is not UTF-8 (the table writes its bytes as

@@ -103,6 +103,7 @@ private slots:
     void pauseAndClear();
     void supersededFramesAreShown();
     void savesWhatItShows();
+    void saveDialogStartsWhereTheListsAre();
     void saveAsksBeforeReplacing();
     void keepsTheNewestHundredThousand();
 };
@@ -259,6 +260,20 @@ void TestLineTrafficWindow::supersededFramesAreShown()
             sent << hex[i];
     }
     QCOMPARE(sent, p.writtenHex());
+}
+
+// As the dialog of a program that moves its current directory would.
+void TestLineTrafficWindow::saveDialogStartsWhereTheListsAre()
+{
+    Program p;
+    QVERIFY(QDir(p.workDir.path()).mkdir(QStringLiteral("logs")));
+    QVERIFY(p.open());
+    QVERIFY(p.objects.sourceDirectory.setPath(p.workDir.filePath(QStringLiteral("logs"))));
+    QTest::mouseClick(p.control<QPushButton>("SaveText"), Qt::LeftButton);
+    auto *dialog = p.traffic()->findChild<QFileDialog *>(QStringLiteral("SaveTrafficDialog"));
+    QVERIFY(dialog);
+    QCOMPARE(dialog->directory(), QDir(p.workDir.filePath(QStringLiteral("logs"))));
+    dialog->reject();
 }
 
 void TestLineTrafficWindow::savesWhatItShows()
