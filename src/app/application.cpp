@@ -131,8 +131,7 @@ void Application::createWindows()
 
     // The cube controller's first choices reach the cubes now, as if its
     // window were made here.
-    for (const QByteArray &command : CubeController::startUpCommands())
-        m_objects.link.SendText(command);
+    m_objects.displayCommands.sendCubeCommands(CubeController::startUpCommands());
     m_mainWindow->setDisplayWindows([this] { return m_dialogs->keypad(); },
                                     [this] { return m_dialogs->cubeController(); },
                                     &m_objects.lineOwner);
@@ -187,6 +186,7 @@ void Application::startRemote()
 {
     m_remoteControl = std::make_unique<RemoteControl>(
         RemoteTargets{m_objects.model, m_objects.link, m_objects.lineOwner, m_objects.commands,
+                      m_objects.displayCommands,
                       m_objects.document, m_objects.history, *m_effectFiles, m_objects.sequence,
                       m_objects.sequencePlayer.runner(), m_objects.preferences, m_objects.boxes,
                       m_objects.remoteSettings});

@@ -41,7 +41,7 @@ PatchSaveDialog *OnDemandDialogs::patchSave()
 Keypad *OnDemandDialogs::keypad()
 {
     if (!m_keypad) {
-        m_keypad = std::make_unique<Keypad>(m_objects.link, &m_window);
+        m_keypad = std::make_unique<Keypad>(m_objects.displayCommands, &m_window);
         m_places.follow(m_keypad.get());
     }
     return m_keypad.get();
@@ -51,7 +51,8 @@ CubeController *OnDemandDialogs::cubeController()
 {
     if (!m_cubeController) {
         m_cubeController
-            = std::make_unique<CubeController>(m_objects.link, m_objects.lineOwner, &m_window);
+            = std::make_unique<CubeController>(m_objects.displayCommands, m_objects.link,
+                                               m_objects.lineOwner, &m_window);
         m_places.follow(m_cubeController.get());
     }
     return m_cubeController.get();

@@ -1,5 +1,6 @@
 #include "remote/remotecontrol.h"
 
+#include "core/commands/displaycommands.h"
 #include "core/commands/wallcommands.h"
 #include "core/common/divertibleboxes.h"
 #include "core/effects/document.h"
@@ -335,11 +336,6 @@ Reply RemoteControl::sendToCubes(const QJsonObject &body)
     if (m_t.link.state() == Link::State::Offline)
         return Error(503, QStringLiteral("%1 is offline; nothing reaches the cubes.")
                               .arg(Link::deviceName(m_t.link.offlinePort())));
-    QByteArrayList nonEmpty;
-    for (const QByteArray &command : *commands) {
-        if (!command.isEmpty())
-            nonEmpty << command;
-    }
-    m_t.lineOwner.sendToCubes(nonEmpty);
+    m_t.display.sendToCubes(*commands);
     return Done();
 }

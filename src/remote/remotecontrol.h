@@ -15,18 +15,21 @@ class Preferences;
 class RemoteSettings;
 class Sequence;
 class SequenceRunner;
+class DisplayCommands;
 class WallCommands;
 class WallModel;
 class WorkspaceHistory;
 
 // The program's objects the remote calls act on: the same the windows'
-// buttons act on. Every command for the splitters goes through `commands`.
+// buttons act on. Every command for the splitters goes through `commands`,
+// every cube command through `display`.
 struct RemoteTargets
 {
     WallModel &model;
     Link &link;
     LineOwner &lineOwner;
     WallCommands &commands;
+    DisplayCommands &display;
     Document &document;
     WorkspaceHistory &history;
     EffectFiles &effects;

@@ -4,9 +4,7 @@
 #include "core/line/lineowner.h"
 #include "core/line/link.h"
 
-DisplayCommands::DisplayCommands(Link &link) : m_link(link) {}
-
-DisplayCommands::DisplayCommands(Link &link, LineOwner &owner) : m_link(link), m_owner(&owner) {}
+DisplayCommands::DisplayCommands(Link &link, LineOwner &owner) : m_link(link), m_owner(owner) {}
 
 void DisplayCommands::sendCubeCommand(const QString &address, const QByteArray &body)
 {
@@ -24,15 +22,12 @@ void DisplayCommands::sendCubeCommands(const QByteArrayList &commands)
 
 void DisplayCommands::sendToCubes(const QByteArrayList &commands)
 {
-    Q_ASSERT(m_owner);
-    if (!m_owner)
-        return;
     QByteArrayList nonEmpty;
     for (const QByteArray &command : commands) {
         if (!command.isEmpty())
             nonEmpty << command;
     }
-    m_owner->sendToCubes(nonEmpty);
+    m_owner.sendToCubes(nonEmpty);
 }
 
 void DisplayCommands::sendKey(KeypadCodes::Key key)

@@ -10,19 +10,16 @@ class Link;
 
 // The one way display commands reach the line: cube commands and keypad
 // keys, whoever asks for them (the cube window, the keypad, the remote
-// controls). It holds no state of its own, so every client may keep one
-// over the program's link and line owner.
+// controls). The program has one, made with the link and the line owner.
 //
-// It sits in a folder of its own above the line: the line describes cube
-// commands with the words of core/display, which may therefore not use
-// the line itself.
+// It stands above the line, beside the splitters' commands: the line
+// describes cube commands with the words of core/display, which may
+// therefore not use the line itself.
 class DisplayCommands
 {
 public:
-    // Keys and the cube window's own commands.
-    explicit DisplayCommands(Link &link);
-    // Also cube commands from outside the cube window, which the line owner
-    // lends the line to.
+    // The line owner lends the line to cube commands from outside the cube
+    // window.
     DisplayCommands(Link &link, LineOwner &owner);
 
     // On the line as it stands, whatever "Enable Serial Port" says: the
@@ -36,7 +33,7 @@ public:
 
     // Whole commands from a client beside the cube window: the cubes get
     // the line for them as the display button lends it, unless they hold
-    // it, and the splitters get it back afterwards. Needs the line owner.
+    // it, and the splitters get it back afterwards.
     void sendToCubes(const QByteArrayList &commands);
 
     // One press of a keypad key, in one write, at the rate the line has.
@@ -44,5 +41,5 @@ public:
 
 private:
     Link &m_link;
-    LineOwner *m_owner = nullptr;
+    LineOwner &m_owner;
 };

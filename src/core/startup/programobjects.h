@@ -2,6 +2,7 @@
 
 #include "core/adjust/groupadjuster.h"
 #include "core/adjust/monitoradjuster.h"
+#include "core/commands/displaycommands.h"
 #include "core/commands/wallcommands.h"
 #include "core/common/divertibleboxes.h"
 #include "core/effects/document.h"
@@ -38,6 +39,9 @@ struct ProgramObjects
     Document document;
     Link link;
     LineOwner lineOwner;
+    // Every cube command and keypad key, from the windows and the remote
+    // control.
+    DisplayCommands displayCommands{link, lineOwner};
     Splitter splitter;
     // Undo and redo of the workspace, and whether it differs from its file.
     WorkspaceHistory history{model, splitter};

@@ -98,10 +98,11 @@ void StepOnSpin(SpinButton *spin, QLineEdit *edit, Cube::Number number)
 
 } // namespace
 
-CubeController::CubeController(Link &link, LineOwner &line, QWidget *parent)
+CubeController::CubeController(DisplayCommands &commands, Link &link, LineOwner &line,
+                               QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_link(link), m_line(line), m_commands(link, line)
+      m_link(link), m_line(line), m_commands(commands)
 {
     setObjectName(QStringLiteral("Tpioneer"));
     setWindowTitle(QStringLiteral("Pioneer Cube controller"));

@@ -26,7 +26,8 @@ class CubeController : public QDialog
 public:
     // The window starts with its first choices made; their commands are
     // not sent again by it (see startUpCommands).
-    CubeController(Link &link, LineOwner &line, QWidget *parent = nullptr);
+    CubeController(DisplayCommands &commands, Link &link, LineOwner &line,
+                   QWidget *parent = nullptr);
 
     // What the window's first choices tell the cubes, to address "00", in
     // order: sent once at start, whether the window is ever made or not.
@@ -83,7 +84,7 @@ private:
 
     Link &m_link;
     LineOwner &m_line;
-    DisplayCommands m_commands;
+    DisplayCommands &m_commands;
     // While the first choices are made: they were sent at start already.
     bool m_quiet = false;
 

@@ -68,10 +68,10 @@ QRect Geometry(const Place &key)
 
 } // namespace
 
-Keypad::Keypad(Link &link, QWidget *parent)
+Keypad::Keypad(DisplayCommands &commands, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_commands(link)
+      m_commands(commands)
 {
     setObjectName(QStringLiteral("Tmonctrls"));
     setWindowTitle(QStringLiteral("Controllo remoto"));

@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-class Link;
 class QKeyEvent;
 
 // "Controllo remoto": a remote-control keypad for the monitors. Each button
@@ -14,7 +13,7 @@ class Keypad : public QDialog
 {
     Q_OBJECT
 public:
-    explicit Keypad(Link &link, QWidget *parent = nullptr);
+    explicit Keypad(DisplayCommands &commands, QWidget *parent = nullptr);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -25,5 +24,5 @@ private:
     // nothing and the arrows do not move the focus.
     void pressMappedButton(QKeyEvent *event);
 
-    DisplayCommands m_commands;
+    DisplayCommands &m_commands;
 };

@@ -32,12 +32,13 @@ struct Window
     ScriptedBoxes boxes;
     Link link{backend, boxes};
     LineOwner line{link};
+    DisplayCommands commands{link, line};
     std::unique_ptr<CubeController> w;
 
     Window()
     {
         link.OpenSplitterPort(1);
-        w = std::make_unique<CubeController>(link, line);
+        w = std::make_unique<CubeController>(commands, link, line);
     }
 
     template <typename T>

@@ -1,3 +1,4 @@
+#include "core/line/lineowner.h"
 #include "core/line/link.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
@@ -18,13 +19,15 @@ struct Pad
     RecordingBackend backend;
     ScriptedBoxes boxes;
     Link link{backend, boxes};
+    LineOwner owner{link};
+    DisplayCommands commands{link, owner};
     std::unique_ptr<Keypad> k;
 
     Pad()
     {
         link.OpenSplitterPort(1);
         link.SerialEnabled = false;
-        k = std::make_unique<Keypad>(link);
+        k = std::make_unique<Keypad>(commands);
         k->show();
     }
 
