@@ -22,12 +22,16 @@ Verdict GestureArbiter::verdict(GestureKind gesture, InputKind kind, const Point
         break;
     }
 
+    // A device panel takes no press of its own: its popup opens at a right
+    // release, once no gesture is under way.
+    if (input.control == InputControl::DevicePanel) {
+        return idle && input.button == Qt::RightButton ? Verdict{InputAction::Act, PopupMenu::Device}
+                                                       : Verdict{};
+    }
     // A popup opened with a button still held would take that button's
     // release as a choice of the item under the mouse.
     const bool popupAllowed
         = idle && input.button == Qt::RightButton && input.buttons == Qt::NoButton;
-    if (input.control == InputControl::DevicePanel)
-        return popupAllowed ? Verdict{InputAction::Act, PopupMenu::Device} : Verdict{};
     if (!m_held || input.button != m_held->button)
         return {};
     if (!popupAllowed || m_held->rejoined || m_held->control != InputControl::Workspace)

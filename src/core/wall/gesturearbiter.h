@@ -62,8 +62,8 @@ struct HeldPress
 // Decides which input acts when the mouse, the keyboard and the popups
 // meet: one gesture at a time, its own button's release ends it, the
 // presses and releases of other buttons meanwhile belong to it, keys and
-// screen readers wait for it, and a popup opens only at a release with no
-// button held and no gesture under way.
+// screen readers wait for it, and no popup opens during it; the
+// workspace's popups open only at a release with no button held.
 class GestureArbiter
 {
 public:
