@@ -81,7 +81,15 @@ using DragState = std::variant<Drag::None, Drag::Block, Drag::NewScreen, Drag::M
 
 // The gesture in progress, as the windows read it: one name per kind of
 // drag state, in the same order.
-enum class GestureKind { None, Block, NewScreen, Monitor, Group, WorkspaceRectangle, MonitorRectangle };
+enum class GestureKind {
+    None,
+    Block,
+    NewScreen,
+    Monitor,
+    Group,
+    WorkspaceRectangle,
+    MonitorRectangle
+};
 
 inline GestureKind GestureOf(const DragState &drag)
 {

@@ -1,6 +1,7 @@
 #include "core/wall/gesturearbiter.h"
 
-Verdict GestureArbiter::verdict(GestureKind gesture, InputKind kind, const PointerInput &input) const
+Verdict GestureArbiter::verdict(GestureKind gesture, InputKind kind,
+                                const PointerInput &input) const
 {
     const bool idle = gesture == GestureKind::None;
     switch (kind) {
@@ -25,8 +26,9 @@ Verdict GestureArbiter::verdict(GestureKind gesture, InputKind kind, const Point
     // A device panel takes no press of its own: its popup opens at a right
     // release, once no gesture is under way.
     if (input.control == InputControl::DevicePanel) {
-        return idle && input.button == Qt::RightButton ? Verdict{InputAction::Act, PopupMenu::Device}
-                                                       : Verdict{};
+        return idle && input.button == Qt::RightButton
+                   ? Verdict{InputAction::Act, PopupMenu::Device}
+                   : Verdict{};
     }
     // A popup opened with a button still held would take that button's
     // release as a choice of the item under the mouse.

@@ -20,9 +20,9 @@ struct PointerInput
     Qt::MouseButton button = Qt::NoButton;   // the button pressed or released
     Qt::MouseButtons buttons = Qt::NoButton; // the buttons held after it
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-    QPoint pos;       // the mouse in workspace coordinates
-    QPoint onControl; // the mouse on the pressed button or marker
-    int index = -1;   // the marker's output, or the device panel's device
+    QPoint pos;                                // the mouse in workspace coordinates
+    QPoint onControl;                          // the mouse on the pressed button or marker
+    int index = -1;                            // the marker's output, or the device panel's device
     DropTarget target = DropTarget::Elsewhere; // what lies under a release
 };
 
@@ -54,9 +54,9 @@ struct HeldPress
 {
     InputControl control = InputControl::Workspace;
     Qt::MouseButton button = Qt::NoButton;
-    bool overMonitor = false;     // a press on a monitor in use on the workspace
-    TMonitor *monitor = nullptr;  // that monitor; none once its wall went away
-    bool rejoined = false;        // the press rejoined a gesture that lost its release
+    bool overMonitor = false;    // a press on a monitor in use on the workspace
+    TMonitor *monitor = nullptr; // that monitor; none once its wall went away
+    bool rejoined = false;       // the press rejoined a gesture that lost its release
 };
 
 // Decides which input acts when the mouse, the keyboard and the popups

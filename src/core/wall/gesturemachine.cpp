@@ -55,8 +55,8 @@ void GestureMachine::forget(const TWall &wall)
 
 // --- Scene gestures ---------------------------------------------------------
 
-// Another button pressed in the middle of a gesture starts nothing: a
-// second start would leave the first one without its end.
+// A press in the middle of a gesture (!idle()) starts nothing: a second
+// start would leave the first one without its end.
 
 void GestureMachine::pressGetWall(Qt::MouseButton button, Qt::MouseButtons buttons,
                                   Qt::KeyboardModifiers modifiers, QPoint pos)
@@ -201,38 +201,38 @@ void GestureMachine::moveOutlines(std::vector<Outline> &outlines, bool &firstOut
 
 void GestureMachine::moveDrag(QPoint pos)
 {
-    std::visit(
-        Overloaded{
-            [](Drag::None &) {},
-            // Moves over the empty workspace come through moveOnWorkspace().
-            [](Drag::WorkspaceRectangle &) {},
-            [this, pos](Drag::MonitorRectangle &r) {
-                if (r.pressed)
-                    setCorner(r.corner, r.firstOutline, r.origin,
-                              m_grid.monitorCorner(pos, *r.pressed));
-            },
-            // The new screen's top-left corner follows the mouse where the
-            // button or marker was pressed.
-            [this, pos](Drag::NewScreen &n) {
-                m_grid.moveSelected(current(), m_grid.snappedOffset(pos, n.origin), true);
-            },
-            [this, pos](Drag::Block &b) {
-                moveOutlines(b.outlines, b.firstOutline,
-                             m_grid.snappedOffset(pos, b.origin) - m_host.viewOrigin());
-            },
-            [this, pos](Drag::Group &g) {
-                const QPoint pressedAt = g.pressed ? positionOf(*g.pressed) : m_host.viewOrigin();
-                moveOutlines(g.outlines, g.firstOutline,
-                             m_grid.snappedOffset(pos, g.origin) - pressedAt);
-            },
-            // The pressed monitor's corner follows the mouse at the pressed point.
-            [this, pos](Drag::Monitor &m) {
-                const QPoint pressedAt = m.pressed ? positionOf(*m.pressed) : QPoint();
-                m_grid.moveSelected(current(), m_grid.snappedOffset(pos, m.origin) - pressedAt,
-                                    false);
-            },
-        },
-        m_drag);
+    std::visit(Overloaded{
+                   [](Drag::None &) {},
+                   // Moves over the empty workspace come through moveOnWorkspace().
+                   [](Drag::WorkspaceRectangle &) {},
+                   [this, pos](Drag::MonitorRectangle &r) {
+                       if (r.pressed)
+                           setCorner(r.corner, r.firstOutline, r.origin,
+                                     m_grid.monitorCorner(pos, *r.pressed));
+                   },
+                   // The new screen's top-left corner follows the mouse where the
+                   // button or marker was pressed.
+                   [this, pos](Drag::NewScreen &n) {
+                       m_grid.moveSelected(current(), m_grid.snappedOffset(pos, n.origin), true);
+                   },
+                   [this, pos](Drag::Block &b) {
+                       moveOutlines(b.outlines, b.firstOutline,
+                                    m_grid.snappedOffset(pos, b.origin) - m_host.viewOrigin());
+                   },
+                   [this, pos](Drag::Group &g) {
+                       const QPoint pressedAt
+                           = g.pressed ? positionOf(*g.pressed) : m_host.viewOrigin();
+                       moveOutlines(g.outlines, g.firstOutline,
+                                    m_grid.snappedOffset(pos, g.origin) - pressedAt);
+                   },
+                   // The pressed monitor's corner follows the mouse at the pressed point.
+                   [this, pos](Drag::Monitor &m) {
+                       const QPoint pressedAt = m.pressed ? positionOf(*m.pressed) : QPoint();
+                       m_grid.moveSelected(current(),
+                                           m_grid.snappedOffset(pos, m.origin) - pressedAt, false);
+                   },
+               },
+               m_drag);
 }
 
 void GestureMachine::endDrag(DropTarget target)

@@ -370,8 +370,7 @@ void TestArbitration::lostReleaseIsRejoined()
     const WorkspaceState state = WorkspaceState::of(s.model);
     s.takeWrites();
 
-    QCOMPARE(s.editor.press(Scene::input(control, button, button, at)).action,
-             InputAction::Rejoin);
+    QCOMPARE(s.editor.press(Scene::input(control, button, button, at)).action, InputAction::Rejoin);
     QCOMPARE(s.editor.gesture(), lost);
     QVERIFY(WorkspaceState::of(s.model) == state);
     QCOMPARE(s.takeWrites().size(), 0);
@@ -386,8 +385,7 @@ void TestArbitration::lostReleaseIsRejoined()
     s.checkSent(Sent::Refresh);
 
     // And the next gesture is a gesture again.
-    QCOMPARE(s.editor.press(Scene::input(control, button, button, at)).action,
-             InputAction::Press);
+    QCOMPARE(s.editor.press(Scene::input(control, button, button, at)).action, InputAction::Press);
 }
 
 // A screen's popup acts on that screen: its device becomes current with
