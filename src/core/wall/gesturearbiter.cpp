@@ -11,6 +11,13 @@ Verdict GestureArbiter::verdict(GestureKind gesture, InputKind kind,
     case InputKind::Move:
         return {idle ? InputAction::Ignore : InputAction::Follow};
     case InputKind::Press:
+        // The colour chooser opens for the left button alone, without a
+        // key held, as for Space.
+        if (input.control == InputControl::ColourShape) {
+            return {idle && input.buttons == Qt::LeftButton && input.modifiers == Qt::NoModifier
+                        ? InputAction::Act
+                        : InputAction::Ignore};
+        }
         // The device panels answer at the release.
         if (input.control == InputControl::DevicePanel)
             return {};

@@ -7,7 +7,14 @@
 #include <optional>
 
 // The controls of the Edit Wall page the mouse meets.
-enum class InputControl { GetWall, GetMonitor, OutputMarker, Workspace, DevicePanel };
+enum class InputControl {
+    GetWall,
+    GetMonitor,
+    OutputMarker,
+    Workspace,
+    DevicePanel,
+    ColourShape, // the wash colour of the Device Properties panel
+};
 
 // What reached the editor: a mouse press, move or release, a key on the
 // workspace, or a screen chosen by a screen reader.

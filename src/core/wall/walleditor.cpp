@@ -106,6 +106,7 @@ void WallEditor::pressControl(const PointerInput &input, TMonitor *under)
             pressWorkspace(input.buttons, input.pos);
         break;
     case InputControl::DevicePanel:
+    case InputControl::ColourShape:
         break;
     }
 }

@@ -197,6 +197,12 @@ void TestArbitration::inputDuringGesture_data()
     QTest::newRow("idle: right release on a device panel opens its popup")
         << "idle" << K::Release << C::DevicePanel << right << none << QPoint() << W
         << A::Act << P::Device << G::None << nothing << home << true;
+    QTest::newRow("idle: a left click on the colour chooses it")
+        << "idle" << K::Press << C::ColourShape << left << left << QPoint() << W
+        << A::Act << P::None << G::None << nothing << home << true;
+    QTest::newRow("idle: a right click on the colour does not")
+        << "idle" << K::Press << C::ColourShape << right << right << QPoint() << W
+        << A::Ignore << P::None << G::None << nothing << home << true;
     QTest::newRow("idle: left press on GetMonitor takes a screen")
         << "idle" << K::Press << C::GetMonitor << left << left << QPoint() << W
         << A::Press << P::None << G::NewScreen << select << home << true;
@@ -234,6 +240,9 @@ void TestArbitration::inputDuringGesture_data()
         << A::Ignore << P::None << G::Monitor << nothing << home << true;
     QTest::newRow("screen drag: a device panel's popup waits")
         << "screen drag" << K::Release << C::DevicePanel << right << left << QPoint() << W
+        << A::Ignore << P::None << G::Monitor << nothing << home << true;
+    QTest::newRow("screen drag: the colour waits")
+        << "screen drag" << K::Press << C::ColourShape << left << left << QPoint() << W
         << A::Ignore << P::None << G::Monitor << nothing << home << true;
     QTest::newRow("screen drag: released over the workspace")
         << "screen drag" << K::Release << C::Workspace << left << none << OnA << W
