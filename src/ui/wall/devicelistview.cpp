@@ -62,12 +62,10 @@ void DeviceListView::mouseReleaseEvent(QMouseEvent *event)
 {
     // Presses on a panel's picture or label arrive here too: the labels
     // leave mouse events to their parent.
-    if (event->button() != Qt::RightButton)
-        return;
     const QPoint pos = event->position().toPoint();
     for (std::size_t i = 0; i < m_panels.size(); ++i) {
         if (m_panels[i]->geometry().contains(pos) || m_captions[i]->geometry().contains(pos)) {
-            emit panelMenuRequested(int(i), event->globalPosition().toPoint());
+            emit panelReleased(int(i), event);
             return;
         }
     }

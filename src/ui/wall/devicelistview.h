@@ -5,6 +5,7 @@
 #include <vector>
 
 class QLabel;
+class QMouseEvent;
 class TWall;
 class WallModel;
 
@@ -23,8 +24,8 @@ public:
     QLabel *caption(int index) const { return m_captions.at(std::size_t(index)); }
 
 signals:
-    // A right click on the panel of device `index`.
-    void panelMenuRequested(int index, QPoint globalPos);
+    // A mouse button released over the panel or label of device `index`.
+    void panelReleased(int index, QMouseEvent *event);
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -21,8 +21,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include <utility>
-
 namespace {
 
 // imgbtn12's picture: a floppy disk, drawn once.
@@ -48,10 +46,6 @@ EditWallPage::EditWallPage(WallModel &model, WallCommands &commands, QWidget *pa
       m_editor(std::make_unique<WallEditor>(model, commands.editorLine(), *this))
 {
     setObjectName(QStringLiteral("EditWallPage"));
-    connect(&m_model, &WallModel::wallAboutToBeRemoved, this, [this](const TWall &wall) {
-        if (m_rightClicked && m_rightClicked->Wall == &wall)
-            m_rightClicked = nullptr;
-    });
     const Pictures &pics = Pictures::instance();
 
     m_scrollBox1 = new QScrollArea(this);
@@ -79,8 +73,8 @@ EditWallPage::EditWallPage(WallModel &model, WallCommands &commands, QWidget *pa
     m_scrollBox2->setGeometry(4, 16, 145, 61);
     m_deviceList = new DeviceListView(m_model);
     m_scrollBox2->setWidget(m_deviceList);
-    connect(m_deviceList, &DeviceListView::panelMenuRequested, this,
-            &EditWallPage::devicePanelMenu);
+    connect(m_deviceList, &DeviceListView::panelReleased, this,
+            &EditWallPage::devicePanelReleased);
 
     m_panel = new DevicePropertiesPanel(m_model, this);
     m_panel->setGeometry(168, 312, 361, 81);
@@ -323,106 +317,86 @@ DropTarget EditWallPage::dropTarget(QPoint globalPos) const
                : DropTarget::Elsewhere;
 }
 
+PointerInput EditWallPage::pointerInput(InputControl control, const QMouseEvent *event) const
+{
+    PointerInput input;
+    input.control = control;
+    input.button = event->button();
+    input.buttons = event->buttons();
+    input.modifiers = event->modifiers();
+    const QPoint global = event->globalPosition().toPoint();
+    input.onControl = event->position().toPoint();
+    // The workspace's own coordinates are workspace coordinates.
+    input.pos = control == InputControl::Workspace ? input.onControl : toWorkspace(global);
+    if (event->type() == QEvent::MouseButtonRelease)
+        input.target = dropTarget(global);
+    return input;
+}
+
 bool EditWallPage::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove
         && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
         return QWidget::eventFilter(watched, event);
-    auto *mouse = static_cast<QMouseEvent *>(event);
-    const QPoint local = mouse->position().toPoint();
-    const QPoint global = mouse->globalPosition().toPoint();
-
-    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
-        // Another button while one is held belongs to the gesture under way.
-        if (mouse->buttons() != mouse->button())
-            return true;
-        if (watched == m_getWall) {
-            m_editor->pressGetWall(mouse->button(), mouse->buttons(), mouse->modifiers(), local);
-        } else if (watched == m_getMonitor) {
-            m_editor->pressGetMonitor(mouse->buttons(), mouse->modifiers(), local);
-        } else {
-            m_editor->pressOutputMarker(watched->property("Tag").toInt(), mouse->buttons(),
-                                        mouse->modifiers(), local);
-        }
-        // The buttons are only drag sources: keep their own press handling
-        // (which would emit clicked) out of the way.
-        return true;
-    }
-    if (type == QEvent::MouseMove) {
-        if (m_editor->dragging())
-            m_editor->moveDrag(toWorkspace(global));
-        return true;
-    }
-    // Release.
-    if (m_editor->dragging() && !(mouse->buttons() & Qt::LeftButton))
-        m_editor->endDrag(dropTarget(global));
+    const InputControl control = watched == m_getWall      ? InputControl::GetWall
+                                 : watched == m_getMonitor ? InputControl::GetMonitor
+                                                           : InputControl::OutputMarker;
+    PointerInput input = pointerInput(control, static_cast<QMouseEvent *>(event));
+    if (control == InputControl::OutputMarker)
+        input.index = watched->property("Tag").toInt();
+    if (type == QEvent::MouseMove)
+        m_editor->move(input);
+    else if (type == QEvent::MouseButtonRelease)
+        m_editor->release(input);
+    else
+        m_editor->press(input);
+    // The buttons are only drag sources: keep their own press handling
+    // (which would emit clicked) out of the way.
     return true;
 }
 
 void EditWallPage::workspacePressed(QMouseEvent *event)
 {
-    // A press while another button is held is ignored, and so is its
-    // release: the gesture under way goes on and ends with its own button.
-    if (event->buttons() != event->button())
-        return;
-    m_pressButton = event->button();
-    const QPoint pos = event->position().toPoint();
-    TMonitor *monitor = m_workspace->monitorAt(pos);
-    // While a rectangle grows on the empty workspace, another button goes
-    // to it wherever it is pressed.
-    if (monitor && !m_editor->drawingOnWorkspace()) {
-        m_press = Press::Monitor;
-        m_rightClicked = monitor;
-        m_editor->pressMonitor(*monitor, event->buttons(), event->modifiers(),
-                               pos - QPoint(monitor->Left, monitor->Top));
-    } else {
-        m_press = Press::Empty;
-        m_rightClicked = nullptr;
-        m_editor->pressWorkspace(event->buttons(), pos);
-    }
+    m_editor->press(pointerInput(InputControl::Workspace, event));
 }
 
 void EditWallPage::workspaceMoved(QMouseEvent *event)
 {
-    const QPoint pos = event->position().toPoint();
-    if (m_press == Press::Monitor && m_editor->dragging())
-        m_editor->moveDrag(pos);
-    else if (m_press == Press::Empty)
-        m_editor->moveOnWorkspace(pos);
+    m_editor->move(pointerInput(InputControl::Workspace, event));
 }
 
 void EditWallPage::workspaceReleased(QMouseEvent *event)
 {
-    if (m_press == Press::None || event->button() != m_pressButton)
-        return;
-    const Press press = std::exchange(m_press, Press::None);
-    // A popup opened with a button still held would take that button's
-    // release as a choice of the item under the mouse.
-    const bool popupAllowed = event->button() == Qt::RightButton && !event->buttons();
-    if (press == Press::Monitor) {
-        if (m_editor->dragging())
-            m_editor->endDrag(dropTarget(event->globalPosition().toPoint()));
-        if (popupAllowed && m_rightClicked && m_rightClicked->Visible) {
-            m_editor->openMonitorPopup(*m_rightClicked);
-            m_monpopup->popup(event->globalPosition().toPoint());
-        }
-    } else if (press == Press::Empty) {
-        m_editor->releaseWorkspace();
-        if (popupAllowed)
-            m_paintpopup->popup(event->globalPosition().toPoint());
-    }
+    showPopup(m_editor->release(pointerInput(InputControl::Workspace, event)).popup,
+              event->globalPosition().toPoint());
 }
 
-void EditWallPage::devicePanelMenu(int index, QPoint globalPos)
+void EditWallPage::devicePanelReleased(int index, QMouseEvent *event)
 {
-    if (index < 0 || index >= m_model.count())
+    PointerInput input = pointerInput(InputControl::DevicePanel, event);
+    input.index = index;
+    showPopup(m_editor->release(input).popup, event->globalPosition().toPoint());
+}
+
+void EditWallPage::showPopup(PopupMenu popup, QPoint globalPos)
+{
+    switch (popup) {
+    case PopupMenu::None:
         return;
-    m_editor->openDevicePopup(m_model.wall(index));
-    m_removeDevice->setEnabled(m_editor->canRemoveDevice());
-    for (int n = 0; n < 16; ++n)
-        m_outputItems[std::size_t(n)]->setEnabled(m_editor->canSelectOutput(n));
-    m_devpopup->popup(globalPos);
+    case PopupMenu::Monitor:
+        m_monpopup->popup(globalPos);
+        return;
+    case PopupMenu::Workspace:
+        m_paintpopup->popup(globalPos);
+        return;
+    case PopupMenu::Device:
+        m_removeDevice->setEnabled(m_editor->canRemoveDevice());
+        for (int n = 0; n < 16; ++n)
+            m_outputItems[std::size_t(n)]->setEnabled(m_editor->canSelectOutput(n));
+        m_devpopup->popup(globalPos);
+        return;
+    }
 }
 
 void EditWallPage::refresh()

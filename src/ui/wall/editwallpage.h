@@ -26,9 +26,9 @@ class WallModel;
 class WorkspaceView;
 
 // The "Edit Wall" page: the workspace, the device list, the Device
-// Properties group and the tools beside them. It turns the mouse into the
-// editor's calls, writes its controls' settings into the editor and shows
-// what the editor asks of the view.
+// Properties group and the tools beside them. It forwards the mouse to the
+// editor in workspace coordinates, writes its controls' settings into the
+// editor and shows what the editor asks of the view, the popups included.
 class EditWallPage : public QWidget, public EditorHost
 {
     Q_OBJECT
@@ -94,7 +94,11 @@ private:
     void workspacePressed(QMouseEvent *event);
     void workspaceMoved(QMouseEvent *event);
     void workspaceReleased(QMouseEvent *event);
-    void devicePanelMenu(int index, QPoint globalPos);
+    void devicePanelReleased(int index, QMouseEvent *event);
+    // The mouse event as the editor takes it, positions on the workspace.
+    PointerInput pointerInput(InputControl control, const QMouseEvent *event) const;
+    // The popup a release's verdict names, prepared by the editor.
+    void showPopup(PopupMenu popup, QPoint globalPos);
     // Where a drag ends: over the workspace (or a monitor on it), or elsewhere.
     DropTarget dropTarget(QPoint globalPos) const;
     // The grid size bar: the workspace shows the grid.
@@ -126,10 +130,6 @@ private:
     QMenu *m_monpopup = nullptr;
     QAction *m_removeDevice = nullptr;
     std::array<QAction *, 16> m_outputItems{};
-    TMonitor *m_rightClicked = nullptr;
-    enum class Press { None, Monitor, Empty } m_press = Press::None;
-    // The button of the press under way on the workspace.
-    Qt::MouseButton m_pressButton = Qt::NoButton;
     struct Place
     {
         QWidget *control;

@@ -165,7 +165,13 @@ void DevicePropertiesPanel::showCurrentWall()
 
 void DevicePropertiesPanel::pressColour(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
-    if (buttons != Qt::LeftButton || modifiers != Qt::NoModifier || !m_chooser || !m_editor)
+    if (!m_chooser || !m_editor)
+        return;
+    PointerInput press;
+    press.control = InputControl::ColourShape;
+    press.buttons = buttons;
+    press.modifiers = modifiers;
+    if (m_editor->verdict(InputKind::Press, press).action != InputAction::Act)
         return;
     QRgb color = m_lastChosen;
     if (!m_chooser->choose(color))

@@ -122,16 +122,7 @@ void WorkspaceView::setGridDivisions(int divisions)
 
 TMonitor *WorkspaceView::monitorAt(QPoint pos) const
 {
-    TMonitor *top = nullptr;
-    for (const auto &wall : m_model.devices()) {
-        for (int n = 0; n < 16; ++n) {
-            TMonitor &m = wall->output(n);
-            if (m.Visible && QRect(m.Left, m.Top, m.Width, m.Height).contains(pos)
-                && (!top || m.z > top->z))
-                top = &m;
-        }
-    }
-    return top;
+    return WorkspaceGrid::monitorAt(m_model, pos);
 }
 
 QRect WorkspaceView::shapeBounds(XorShape shape, const QRect &rect)

@@ -214,6 +214,11 @@ void TestHistory::roundTrip_data()
     }) << Gesture([](History &h) { h.editor.snapToGrid(); })
                                   << false;
     row("Clear Workspace", [](History &h) { h.editor.clearWorkspace(); });
+    // Moving screens by keyboard changes the file as a drag does.
+    QTest::newRow("arrow key") << Gesture([](History &h) {
+        h.model.selectMonitor(h.wall(1).output(0));
+    }) << Gesture([](History &h) { QVERIFY(h.editor.nudgeSelection({1, 0})); })
+                               << false;
     // What "Edit" on the Effects page does.
     QTest::newRow("Edit load") << none << Gesture([](History &h) {
         QFile file(h.path("two.mur"));
