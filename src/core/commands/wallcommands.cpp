@@ -80,6 +80,11 @@ WallCommands::SequenceStart WallCommands::runSequence(const QString &file)
     return runner.running() ? SequenceStart::Running : SequenceStart::Empty;
 }
 
+void WallCommands::resumeSequence()
+{
+    m_player.runner().resume();
+}
+
 void WallCommands::stopSequence()
 {
     m_player.runner().stop();

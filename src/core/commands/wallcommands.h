@@ -58,6 +58,8 @@ public:
     // "Run" of the Sequence page, from the first item. With a file, the
     // sequence is first stopped and the file loaded, as the operator does it.
     SequenceStart runSequence(const QString &file = {});
+    // "Go": on from the item where it stopped.
+    void resumeSequence();
     // "Stop".
     void stopSequence();
 

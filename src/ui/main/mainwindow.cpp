@@ -153,8 +153,8 @@ auto MainWindow::madeAtStartDirectory(Make make)
 SequencePage *MainWindow::makeSequencePage()
 {
     m_sequence = madeAtStartDirectory([this] {
-        return new SequencePage(m_sequenceDocument, m_player.runner(), m_boxes, m_directory,
-                                m_notebook);
+        return new SequencePage(m_sequenceDocument, m_player.runner(), m_commands, m_boxes,
+                                m_directory, m_notebook);
     });
     emit sequencePageMade(m_sequence);
     return m_sequence;
@@ -184,8 +184,7 @@ SetUpPage *MainWindow::makeSetUpPage()
         [this] { return new SetUpPage(m_preferences, m_link, m_directory, m_notebook); });
     connect(m_setUp, &SetUpPage::reopenPortRequested, this, &MainWindow::reopenPortRequested);
     connect(m_setUp, &SetUpPage::lineTrafficRequested, this, &MainWindow::lineTrafficRequested);
-    connect(m_setUp, &SetUpPage::simulatedWallRequested, this,
-            &MainWindow::simulatedWallRequested);
+    connect(m_setUp, &SetUpPage::simulatedWallRequested, this, &MainWindow::simulatedWallRequested);
     emit setUpPageMade(m_setUp);
     return m_setUp;
 }

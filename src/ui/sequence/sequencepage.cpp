@@ -1,5 +1,6 @@
 #include "ui/sequence/sequencepage.h"
 
+#include "core/commands/wallcommands.h"
 #include "core/common/messageboxes.h"
 #include "core/files/nativenames.h"
 #include "core/files/sourcedirectory.h"
@@ -48,9 +49,9 @@ QLineEdit *TwoDigitEdit(QWidget *parent, const char *name, const QString &text, 
 
 } // namespace
 
-SequencePage::SequencePage(Sequence &sequence, SequenceRunner &runner, MessageBoxes &boxes,
-                           SourceDirectory &directory, QWidget *parent)
-    : QWidget(parent), m_boxes(boxes), m_sequence(sequence), m_runner(runner)
+SequencePage::SequencePage(Sequence &sequence, SequenceRunner &runner, WallCommands &commands,
+                           MessageBoxes &boxes, SourceDirectory &directory, QWidget *parent)
+    : QWidget(parent), m_boxes(boxes), m_sequence(sequence), m_runner(runner), m_commands(commands)
 {
     setObjectName(QStringLiteral("SequencePage"));
 
@@ -379,15 +380,15 @@ void SequencePage::deleteSequence()
 
 void SequencePage::runSequence()
 {
-    m_runner.start();
+    m_commands.runSequence();
 }
 
 void SequencePage::resumeSequence()
 {
-    m_runner.resume();
+    m_commands.resumeSequence();
 }
 
 void SequencePage::stopSequence()
 {
-    m_runner.stop();
+    m_commands.stopSequence();
 }

@@ -15,6 +15,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class SourceDirectory;
+class WallCommands;
 
 // The "Sequence" page: a source list of effect files and presets, the
 // sequence with each item's waiting time, the sequence files, and Run, Go
@@ -27,8 +28,9 @@ class SequencePage : public QWidget
     Q_OBJECT
 public:
     // The page's lists start in `directory` and move it.
-    SequencePage(Sequence &sequence, SequenceRunner &runner, MessageBoxes &boxes,
-                 SourceDirectory &directory, QWidget *parent = nullptr);
+    // "Run", "Go" and "Stop" go through `commands`.
+    SequencePage(Sequence &sequence, SequenceRunner &runner, WallCommands &commands,
+                 MessageBoxes &boxes, SourceDirectory &directory, QWidget *parent = nullptr);
     ~SequencePage() override;
 
     Sequence &sequence() { return m_sequence; }
@@ -78,6 +80,7 @@ private:
     MessageBoxes &m_boxes;
     Sequence &m_sequence;
     SequenceRunner &m_runner;
+    WallCommands &m_commands;
 
     DriveComboBox *m_drive2;
     DirectoryListBox *m_dir2;

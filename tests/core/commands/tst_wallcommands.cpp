@@ -249,6 +249,11 @@ void TestWallCommands::theSequenceRunsAndStops()
     QVERIFY(!f.player.runner().running());
     f.clock.advance(60000);
     QCOMPARE(f.backend.writes.size(), 6);
+    // "Go" carries out the item it stopped on at once, and runs on from it.
+    f.commands.resumeSequence();
+    QVERIFY(f.player.runner().running());
+    QCOMPARE(f.backend.writes.size(), 9);
+    QCOMPARE(f.hex().mid(f.hex().size() - 20), QByteArray("86 46 83 04 43 81 41"));
 }
 
 void TestWallCommands::aSequenceThatCannotRunSaysWhy_data()
