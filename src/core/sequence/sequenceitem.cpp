@@ -1,6 +1,7 @@
 #include "core/sequence/sequenceitem.h"
 
 #include "core/common/conversions.h"
+#include "core/presets/presettable.h"
 
 #include <QDir>
 
@@ -19,16 +20,6 @@ std::optional<int> Wait(const QString &minutes, const QString &seconds)
     if (!m.ok() || !s.ok() || m.value < 0 || s.value < 0)
         return std::nullopt;
     return m.value * 60 + s.value;
-}
-
-std::optional<quint8> Recall(QChar code)
-{
-    const char16_t c = code.unicode();
-    if (c >= u'0' && c <= u'7')
-        return quint8(c - u'0');
-    if (c >= u'a' && c <= u'h')
-        return quint8(c - u'a' + 16);
-    return std::nullopt;
 }
 
 // `text` with the two characters from `at` replaced, as the list box's
@@ -52,7 +43,7 @@ SequenceItem::SequenceItem(const QString &text)
         m_kind = Kind::Preset;
         if (text.size() > CodeAt) {
             m_code = text.at(CodeAt);
-            m_recall = Recall(m_code);
+            m_recall = Presets::RecallOfCode(m_code);
         }
     }
 }
