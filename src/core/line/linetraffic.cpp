@@ -16,6 +16,17 @@ LineTraffic::~LineTraffic()
     m_link.removeWatcher(this);
 }
 
+void LineTraffic::runBegins()
+{
+    m_runMs = m_clock();
+    m_inRun = true;
+}
+
+void LineTraffic::runEnds()
+{
+    m_inRun = false;
+}
+
 void LineTraffic::writeSent(const LineWrite &write)
 {
     done(write, State::Sent);
@@ -61,7 +72,7 @@ void LineTraffic::writeQueued(const LineWrite &write)
         m_first = number - m_capacity + 1;
         emit evicted(m_first);
     }
-    Record record{write.id, write.bytes, write.content, write.port, write.baud, m_clock(), -1,
+    Record record{write.id, write.bytes, write.content, write.port, write.baud, now(), -1,
                   State::Queued};
     // The ring grows to its capacity as it fills.
     const std::size_t slot = std::size_t(number % m_capacity);
@@ -83,7 +94,7 @@ void LineTraffic::done(const LineWrite &write, State state)
     if (r.id != write.id)
         return;
     r.state = state;
-    r.doneMs = m_clock();
+    r.doneMs = now();
     // Sent where it went, which a reopening ahead of it decided.
     if (state == State::Sent) {
         r.port = write.port;

@@ -78,7 +78,11 @@ private:
     void writeQueued(const LineWrite &write) override;
     void writeSent(const LineWrite &write) override;
     void writeDropped(const LineWrite &write, LineWrite::Drop why) override;
+    void runBegins() override;
+    void runEnds() override;
     void done(const LineWrite &write, State state);
+    // The clock, read once for a run of writes.
+    qint64 now() const { return m_inRun ? m_runMs : m_clock(); }
 
     Link &m_link;
 
@@ -90,6 +94,8 @@ private:
     qint64 m_idBase = 0;
     bool m_based = false;
     bool m_watched = false;
+    bool m_inRun = false;
+    qint64 m_runMs = 0;
     QDateTime m_started;
     QElapsedTimer m_timer;
     std::function<qint64()> m_clock;
