@@ -8,19 +8,15 @@ FrameBatch FrameBatch::fullRefresh(QSet<int> addresses)
     return batch;
 }
 
-void FrameBatch::add(QByteArray bytes, int address, Sets sets, quint8 index)
+void FrameBatch::add(QByteArrayView bytes, int address, Sets sets, quint8 index)
 {
-    m_frames.push_back(Frame{std::move(bytes), address, sets, index});
+    m_frames.push_back(Frame{quint32(m_bytes.size()), quint16(bytes.size()), sets, index, address});
+    m_bytes.append(bytes);
 }
 
-QByteArray FrameBatch::bytes() const
+void FrameBatch::reserve(qsizetype frames, qsizetype bytes)
 {
-    qsizetype size = 0;
-    for (const Frame &frame : m_frames)
-        size += frame.bytes.size();
-    QByteArray all;
-    all.reserve(size);
-    for (const Frame &frame : m_frames)
-        all += frame.bytes;
-    return all;
+    m_frames.reserve(std::size_t(frames));
+    m_bytes.reserve(bytes);
 }
+

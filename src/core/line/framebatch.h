@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QSet>
 
 #include <vector>
@@ -37,12 +38,14 @@ public:
         Store,
     };
 
+    // A frame's bytes lie in the batch's bytes, one frame after another.
     struct Frame
     {
-        QByteArray bytes;
-        int address = AllDevices;
+        quint32 offset = 0;
+        quint16 size = 0;
         Sets sets = Sets::Execute;
         quint8 index = 0;
+        int address = AllDevices;
     };
 
     // A group: a barrier.
@@ -50,20 +53,26 @@ public:
     // A full refresh of the devices at `addresses`.
     static FrameBatch fullRefresh(QSet<int> addresses);
 
-    void add(QByteArray bytes, int address, Sets sets, quint8 index = 0);
-    void reserve(std::size_t frames) { m_frames.reserve(frames); }
+    void add(QByteArrayView bytes, int address, Sets sets, quint8 index = 0);
+    void reserve(qsizetype frames, qsizetype bytes);
 
     // Whether it takes the place of an earlier full refresh's unsent frames.
     bool supersedes() const { return m_supersedes; }
     // The devices it sets again, when it supersedes.
     const QSet<int> &addresses() const { return m_addresses; }
     const std::vector<Frame> &frames() const { return m_frames; }
+    QByteArrayView bytesOf(const Frame &frame) const
+    {
+        return QByteArrayView(m_bytes).sliced(frame.offset, frame.size);
+    }
     bool isEmpty() const { return m_frames.empty(); }
     // Its bytes in order, as the line receives them.
-    QByteArray bytes() const;
+    const QByteArray &bytes() const { return m_bytes; }
 
 private:
     bool m_supersedes = false;
     QSet<int> m_addresses;
+    // One block for all frames, as a refresh has thousands of a few bytes.
+    QByteArray m_bytes;
     std::vector<Frame> m_frames;
 };

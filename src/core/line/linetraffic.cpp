@@ -2,6 +2,25 @@
 
 #include <QMetaMethod>
 
+#include <cstring>
+
+namespace {
+
+// A frame is a few bytes: copied into the buffer the record it replaces
+// held, where that one is the record's alone, rather than freeing that
+// buffer and holding on to the write's.
+void CopyInto(QByteArray &to, const QByteArray &from)
+{
+    if (!to.isDetached() || to.capacity() < from.size()) {
+        to = from;
+        return;
+    }
+    to.resize(from.size());
+    std::memcpy(to.data(), from.constData(), std::size_t(from.size()));
+}
+
+} // namespace
+
 LineTraffic::LineTraffic(Link &link, qsizetype capacity, QObject *parent)
     : QObject(parent), m_link(link), m_capacity(std::max<qsizetype>(1, capacity)),
       m_started(QDateTime::currentDateTime())
@@ -72,14 +91,25 @@ void LineTraffic::writeQueued(const LineWrite &write)
         m_first = number - m_capacity + 1;
         emit evicted(m_first);
     }
-    Record record{write.id, write.bytes, write.content, write.port, write.baud, now(), -1,
-                  State::Queued};
     // The ring grows to its capacity as it fills.
-    const std::size_t slot = std::size_t(number % m_capacity);
-    if (slot == m_ring.size())
-        m_ring.push_back(std::move(record));
-    else
-        m_ring[slot] = std::move(record);
+    const std::size_t slot = std::size_t(m_endSlot);
+    m_endSlot = m_endSlot + 1 == m_capacity ? 0 : m_endSlot + 1;
+    if (slot == m_ring.size()) {
+        // A copy of its own, which the record that later takes this place
+        // writes over.
+        m_ring.push_back(Record{write.id, QByteArray(write.bytes.constData(), write.bytes.size()),
+                                now(), -1, write.content, write.port, write.baud, State::Queued});
+    } else {
+        Record &r = m_ring[slot];
+        r.id = write.id;
+        CopyInto(r.bytes, write.bytes);
+        r.content = write.content;
+        r.port = write.port;
+        r.baud = write.baud;
+        r.queuedMs = now();
+        r.doneMs = -1;
+        r.state = State::Queued;
+    }
     m_end = number + 1;
     if (m_watched)
         emit appended(number);
@@ -90,7 +120,12 @@ void LineTraffic::done(const LineWrite &write, State state)
     const qint64 number = qint64(write.id) - m_idBase;
     if (!m_based || number < m_first || number >= m_end)
         return;
-    Record &r = m_ring[std::size_t(number % m_capacity)];
+    // The slot counted back from the end: writes are told of by the
+    // thousand, and a division costs more than the rest of this.
+    qint64 slot = m_endSlot - (m_end - number);
+    if (slot < 0)
+        slot += m_capacity;
+    Record &r = m_ring[std::size_t(slot)];
     if (r.id != write.id)
         return;
     r.state = state;

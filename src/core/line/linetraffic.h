@@ -22,17 +22,18 @@ public:
     enum class State { Queued, Sent, Superseded, PortLost, Closed, NoPort };
     Q_ENUM(State)
 
+    // 64 bytes, one cache line: the ring holds 100,000 of them.
     struct Record
     {
         quint64 id = 0;
         QByteArray bytes;
-        Link::Content content = Link::Content::SplitterFrame;
-        int port = 0;
-        qint32 baud = 0;
         // Milliseconds since the collector started: queued, and sent or
         // dropped (-1 while queued).
         qint64 queuedMs = 0;
         qint64 doneMs = -1;
+        Link::Content content = Link::Content::SplitterFrame;
+        int port = 0;
+        qint32 baud = 0;
         State state = State::Queued;
     };
 
@@ -90,6 +91,8 @@ private:
     std::vector<Record> m_ring;
     qint64 m_first = 0;
     qint64 m_end = 0;
+    // m_end's place in the ring.
+    qint64 m_endSlot = 0;
     // The number of the record of write id: id - m_idBase.
     qint64 m_idBase = 0;
     bool m_based = false;

@@ -127,10 +127,10 @@ void Link::sendBatch(const FrameBatch &batch)
     // Told as one run: its writes are made in the same few microseconds.
     m_tap.runBegins();
     for (const FrameBatch::Frame &frame : batch.frames()) {
-        if (frame.bytes.isEmpty())
+        if (frame.size == 0)
             continue;
         SendQueue::Item item;
-        item.bytes = frame.bytes;
+        item.bytes = batch.bytesOf(frame).toByteArray();
         item.refresh = refresh;
         item.address = refresh != SendQueue::NoRefresh ? frame.address : SendQueue::AllDevices;
         item.content = Content::SplitterFrame;
@@ -151,11 +151,17 @@ std::pair<int, qint32> Link::portAhead() const
 void Link::queue(SendQueue::Item item)
 {
     const bool write = item.kind == SendQueue::Item::Kind::Write;
+    // Described once, for its queueing and, when it goes at once, its sending.
+    LineWrite told;
     if (write) {
         item.id = ++m_lastId;
         if (m_tap.isWatched()) {
             std::tie(item.port, item.baud) = portAhead();
-            m_tap.queued(LineTap::described(item, item.port, item.baud));
+            // The bytes lent to the description, not shared: a frame is
+            // described by the thousand.
+            told = LineWrite{item.id, std::move(item.bytes), item.content, item.port, item.baud};
+            m_tap.queued(told);
+            item.bytes = std::move(told.bytes);
         }
     }
     // Only a reopening waiting ahead gives writes made now a port to go to.
@@ -167,9 +173,15 @@ void Link::queue(SendQueue::Item item)
         return;
     }
     // A line that takes everything at once, with nothing waiting: straight
-    // through, without the queue's bookkeeping.
+    // through, without the queue's bookkeeping. Nothing waits, so it goes
+    // out at the port it was queued for.
     if (write && !m_backend.isPaced() && m_queue.isEmpty() && !m_sending) {
-        hand(item);
+        if (m_tap.isWatched()) {
+            told.bytes = std::move(item.bytes);
+            m_tap.sent(told);
+            item.bytes = std::move(told.bytes);
+        }
+        m_backend.write(item.bytes);
         return;
     }
     m_queue.push(std::move(item));

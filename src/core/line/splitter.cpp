@@ -3,10 +3,10 @@
 #include "core/line/frames.h"
 #include "core/line/link.h"
 
-void Splitter::send(QByteArray frame, Sets sets, quint8 index)
+void Splitter::send(const QByteArray &frame, Sets sets, quint8 index)
 {
     if (m_batch)
-        m_batch->add(std::move(frame), m_address, sets, index);
+        m_batch->add(frame, m_address, sets, index);
     else
         m_link.SendFrame(frame);
 }
@@ -149,8 +149,8 @@ void Splitter::FullRefresh(const DeviceList &devices)
         addresses.insert(wall->Address & 0xFF);
     FrameBatch batch = FrameBatch::fullRefresh(std::move(addresses));
     // A device is a selection, 4 rows and 16 outputs of two values each,
-    // and its properties; select all and execute end it.
-    batch.reserve(std::size_t(devices.size()) * 42 + 2);
+    // and its properties, 171 bytes; select all and execute end it.
+    batch.reserve(qsizetype(devices.size()) * 42 + 2, qsizetype(devices.size()) * 171 + 4);
     const bool began = begin(batch);
     RefreshAllDevices(devices);
     SendExecuteAll();

@@ -43,7 +43,7 @@ public:
 
 private:
     using Sets = FrameBatch::Sets;
-    void send(QByteArray frame, Sets sets, quint8 index = 0);
+    void send(const QByteArray &frame, Sets sets, quint8 index = 0);
     // The routine that begins a batch sends it when it ends; one called
     // from within another adds its frames to the batch being built.
     bool begin(FrameBatch &batch);
