@@ -89,7 +89,9 @@ void LineTraffic::writeQueued(const LineWrite &write)
     m_based = true;
     if (number - m_first >= m_capacity) {
         m_first = number - m_capacity + 1;
-        emit evicted(m_first);
+        // Once the ring is full this is every write.
+        if (m_evictionWatched)
+            emit evicted(m_first);
     }
     // The ring grows to its capacity as it fills.
     const std::size_t slot = std::size_t(m_endSlot);
@@ -173,4 +175,6 @@ void LineTraffic::connectNotify(const QMetaMethod &signal)
     if (signal == QMetaMethod::fromSignal(&LineTraffic::appended)
         || signal == QMetaMethod::fromSignal(&LineTraffic::changed))
         m_watched = true;
+    if (signal == QMetaMethod::fromSignal(&LineTraffic::evicted))
+        m_evictionWatched = true;
 }

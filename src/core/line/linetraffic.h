@@ -97,6 +97,7 @@ private:
     qint64 m_idBase = 0;
     bool m_based = false;
     bool m_watched = false;
+    bool m_evictionWatched = false;
     bool m_inRun = false;
     qint64 m_runMs = 0;
     QDateTime m_started;

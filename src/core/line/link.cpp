@@ -129,6 +129,19 @@ void Link::sendBatch(const FrameBatch &batch)
     for (const FrameBatch::Frame &frame : batch.frames()) {
         if (frame.size == 0)
             continue;
+        if (goesStraightThrough()) {
+            // As queue() hands a write on such a line, without making an item.
+            LineWrite write{++m_lastId, batch.bytesOf(frame).toByteArray(),
+                            Content::SplitterFrame, 0, 0};
+            if (m_tap.isWatched()) {
+                write.port = m_life.openPort();
+                write.baud = m_life.baud();
+                m_tap.queued(write);
+                m_tap.sent(write);
+            }
+            m_backend.write(write.bytes);
+            continue;
+        }
         SendQueue::Item item;
         item.bytes = batch.bytesOf(frame).toByteArray();
         item.refresh = refresh;
@@ -137,6 +150,13 @@ void Link::sendBatch(const FrameBatch &batch)
         queue(std::move(item));
     }
     m_tap.runEnds();
+}
+
+bool Link::goesStraightThrough() const
+{
+    // A line that takes everything at once, with nothing waiting: without
+    // the queue's bookkeeping.
+    return !m_backend.isPaced() && m_backend.isOpen() && m_queue.isEmpty() && !m_sending;
 }
 
 std::pair<int, qint32> Link::portAhead() const
@@ -172,10 +192,8 @@ void Link::queue(SendQueue::Item item)
             m_tap.dropped(LineTap::described(item, 0, 0), Drop::NoPort);
         return;
     }
-    // A line that takes everything at once, with nothing waiting: straight
-    // through, without the queue's bookkeeping. Nothing waits, so it goes
-    // out at the port it was queued for.
-    if (write && !m_backend.isPaced() && m_queue.isEmpty() && !m_sending) {
+    // Nothing waits, so it goes out at the port it was queued for.
+    if (write && goesStraightThrough()) {
         if (m_tap.isWatched()) {
             told.bytes = std::move(item.bytes);
             m_tap.sent(told);

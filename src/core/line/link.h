@@ -155,6 +155,7 @@ private:
     // The port the writes queued now go out at: the last reopening's ahead
     // of them, else the open one.
     std::pair<int, qint32> portAhead() const;
+    bool goesStraightThrough() const;
 
     PortBackend &m_backend;
     SendQueue m_queue;
