@@ -57,6 +57,12 @@ void LineTap::sent(const LineWrite &write)
         watcher->writeSent(write);
 }
 
+void LineTap::queuedAndSent(const LineWrite &write)
+{
+    for (LineWatcher *watcher : m_told)
+        watcher->writeQueuedAndSent(write);
+}
+
 void LineTap::dropped(const LineWrite &write, LineWrite::Drop why)
 {
     for (LineWatcher *watcher : m_told)

@@ -47,6 +47,8 @@ public:
 
     void queued(const LineWrite &write);
     void sent(const LineWrite &write);
+    // Each watcher is told of both before the next is told.
+    void queuedAndSent(const LineWrite &write);
     void dropped(const LineWrite &write, LineWrite::Drop why);
 
 private:

@@ -82,6 +82,16 @@ void LineTraffic::clear()
 
 void LineTraffic::writeQueued(const LineWrite &write)
 {
+    record(write, State::Queued);
+}
+
+void LineTraffic::writeQueuedAndSent(const LineWrite &write)
+{
+    record(write, State::Sent);
+}
+
+void LineTraffic::record(const LineWrite &write, State state)
+{
     const qint64 number = m_end;
     // The link numbers its writes one after another, so a record is found
     // again from the write's number.
@@ -94,13 +104,12 @@ void LineTraffic::writeQueued(const LineWrite &write)
             emit evicted(m_first);
     }
     // The ring grows to its capacity as it fills.
-    const std::size_t slot = std::size_t(m_endSlot);
-    m_endSlot = m_endSlot + 1 == m_capacity ? 0 : m_endSlot + 1;
+    const std::size_t slot = std::size_t(number % m_capacity);
     if (slot == m_ring.size()) {
         // A copy of its own, which the record that later takes this place
         // writes over.
         m_ring.push_back(Record{write.id, QByteArray(write.bytes.constData(), write.bytes.size()),
-                                now(), -1, write.content, write.port, write.baud, State::Queued});
+                                now(), -1, write.content, write.port, write.baud, state});
     } else {
         Record &r = m_ring[slot];
         r.id = write.id;
@@ -110,11 +119,16 @@ void LineTraffic::writeQueued(const LineWrite &write)
         r.baud = write.baud;
         r.queuedMs = now();
         r.doneMs = -1;
-        r.state = State::Queued;
+        r.state = state;
     }
     m_end = number + 1;
-    if (m_watched)
+    if (state != State::Queued)
+        m_ring[slot].doneMs = m_ring[slot].queuedMs;
+    if (m_watched) {
         emit appended(number);
+        if (state != State::Queued)
+            emit changed(number);
+    }
 }
 
 void LineTraffic::done(const LineWrite &write, State state)
@@ -122,12 +136,7 @@ void LineTraffic::done(const LineWrite &write, State state)
     const qint64 number = qint64(write.id) - m_idBase;
     if (!m_based || number < m_first || number >= m_end)
         return;
-    // The slot counted back from the end: writes are told of by the
-    // thousand, and a division costs more than the rest of this.
-    qint64 slot = m_endSlot - (m_end - number);
-    if (slot < 0)
-        slot += m_capacity;
-    Record &r = m_ring[std::size_t(slot)];
+    Record &r = m_ring[std::size_t(number % m_capacity)];
     if (r.id != write.id)
         return;
     r.state = state;

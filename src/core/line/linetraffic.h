@@ -77,6 +77,9 @@ protected:
 
 private:
     void writeQueued(const LineWrite &write) override;
+    void writeQueuedAndSent(const LineWrite &write) override;
+    // A new record of `write`, queued or, at once, sent.
+    void record(const LineWrite &write, State state);
     void writeSent(const LineWrite &write) override;
     void writeDropped(const LineWrite &write, LineWrite::Drop why) override;
     void runBegins() override;
@@ -91,8 +94,6 @@ private:
     std::vector<Record> m_ring;
     qint64 m_first = 0;
     qint64 m_end = 0;
-    // m_end's place in the ring.
-    qint64 m_endSlot = 0;
     // The number of the record of write id: id - m_idBase.
     qint64 m_idBase = 0;
     bool m_based = false;

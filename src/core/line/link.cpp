@@ -136,8 +136,7 @@ void Link::sendBatch(const FrameBatch &batch)
             if (m_tap.isWatched()) {
                 write.port = m_life.openPort();
                 write.baud = m_life.baud();
-                m_tap.queued(write);
-                m_tap.sent(write);
+                m_tap.queuedAndSent(write);
             }
             m_backend.write(write.bytes);
             continue;
