@@ -7,7 +7,7 @@
 
 // Who is told of the line's writes: the program's own watchers by a plain
 // call, then the link's write signals, through a watcher of their own that
-// comes last. A write is described only while someone listens.
+// comes last. The link describes a write only while isWatched().
 class LineTap
 {
 public:
