@@ -6,7 +6,7 @@
 //       when it goes out, paced by the link at 9600 baud, through QSerialPort
 //       to a pseudo-terminal whose other end is read by another thread, and
 //       when the last byte arrives.
-// Usage: bench_link [encode runs] [line rounds]
+// Usage: bench_link [encode runs] [line rounds]; 0 line rounds leaves (b) out.
 
 #include "core/line/linelog.h"
 #include "core/line/link.h"
@@ -107,7 +107,13 @@ int ArgOr(int index, int fallback)
     return ok && n > 0 ? n : fallback;
 }
 
-QByteArray Encode(int runs, bool watched)
+struct Encoded
+{
+    QByteArray bytes;
+    double medianUs = 0;
+};
+
+Encoded Encode(int runs, bool watched)
 {
     WallModel model;
     BuildWall(model);
@@ -139,7 +145,7 @@ QByteArray Encode(int runs, bool watched)
                 watched ? ", the line's listeners connected" : "");
     std::printf("    median %.2f us   min %.2f us   max %.2f us\n", Median(us),
                 *std::min_element(us.begin(), us.end()), *std::max_element(us.begin(), us.end()));
-    return line.bytes;
+    return {line.bytes, Median(us)};
 }
 
 // Reads the master until told to stop, noting when each byte came.
@@ -288,7 +294,16 @@ int ThroughTerminal(int rounds, const QByteArray &expected)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QByteArray refresh = Encode(ArgOr(1, 5000), false);
-    Encode(ArgOr(1, 5000), true);
-    return ThroughTerminal(ArgOr(2, 3), refresh);
+    const Encoded bare = Encode(ArgOr(1, 5000), false);
+    const Encoded watched = Encode(ArgOr(1, 5000), true);
+    std::printf("    with the listeners: %.2f us against %.2f us, %.2fx\n", watched.medianUs,
+                bare.medianUs, bare.medianUs > 0 ? watched.medianUs / bare.medianUs : 0.0);
+    if (watched.bytes != bare.bytes) {
+        std::fprintf(stderr, "the two lines received different bytes\n");
+        return 1;
+    }
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() > 2 && args.at(2) == QLatin1String("0"))
+        return 0;
+    return ThroughTerminal(ArgOr(2, 3), bare.bytes);
 }

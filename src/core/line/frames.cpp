@@ -7,12 +7,13 @@ namespace {
 
 QByteArray frame(quint8 opcode, std::initializer_list<quint8> data = {})
 {
-    QByteArray bytes;
-    bytes.reserve(int(data.size()) + 2);
-    bytes.append(char(opcode));
+    // Made at its size and filled: a refresh makes thousands.
+    QByteArray bytes(qsizetype(data.size()) + 2, Qt::Uninitialized);
+    char *out = bytes.data();
+    *out++ = char(opcode);
     for (quint8 b : data)
-        bytes.append(char(b));
-    bytes.append(char(opcode ^ 0xC0));
+        *out++ = char(b);
+    *out = char(opcode ^ 0xC0);
     return bytes;
 }
 

@@ -2,6 +2,25 @@
 
 #include <QMetaMethod>
 
+#include <cstring>
+
+namespace {
+
+// A frame is a few bytes: copied into the buffer the record it replaces
+// held, where that one is the record's alone, rather than freeing that
+// buffer and holding on to the write's.
+void CopyInto(QByteArray &to, const QByteArray &from)
+{
+    if (!to.isDetached() || to.capacity() < from.size()) {
+        to = from;
+        return;
+    }
+    to.resize(from.size());
+    std::memcpy(to.data(), from.constData(), std::size_t(from.size()));
+}
+
+} // namespace
+
 LineTraffic::LineTraffic(Link &link, qsizetype capacity, QObject *parent)
     : QObject(parent), m_link(link), m_capacity(std::max<qsizetype>(1, capacity)),
       m_started(QDateTime::currentDateTime())
@@ -14,6 +33,17 @@ LineTraffic::LineTraffic(Link &link, qsizetype capacity, QObject *parent)
 LineTraffic::~LineTraffic()
 {
     m_link.removeWatcher(this);
+}
+
+void LineTraffic::runBegins()
+{
+    m_runMs = m_clock();
+    m_inRun = true;
+}
+
+void LineTraffic::runEnds()
+{
+    m_inRun = false;
 }
 
 void LineTraffic::writeSent(const LineWrite &write)
@@ -52,6 +82,16 @@ void LineTraffic::clear()
 
 void LineTraffic::writeQueued(const LineWrite &write)
 {
+    record(write, State::Queued);
+}
+
+void LineTraffic::writeQueuedAndSent(const LineWrite &write)
+{
+    record(write, State::Sent);
+}
+
+void LineTraffic::record(const LineWrite &write, State state)
+{
     const qint64 number = m_end;
     // The link numbers its writes one after another, so a record is found
     // again from the write's number.
@@ -59,19 +99,36 @@ void LineTraffic::writeQueued(const LineWrite &write)
     m_based = true;
     if (number - m_first >= m_capacity) {
         m_first = number - m_capacity + 1;
-        emit evicted(m_first);
+        // Once the ring is full this is every write.
+        if (m_evictionWatched)
+            emit evicted(m_first);
     }
-    Record record{write.id, write.bytes, write.content, write.port, write.baud, m_clock(), -1,
-                  State::Queued};
     // The ring grows to its capacity as it fills.
     const std::size_t slot = std::size_t(number % m_capacity);
-    if (slot == m_ring.size())
-        m_ring.push_back(std::move(record));
-    else
-        m_ring[slot] = std::move(record);
+    if (slot == m_ring.size()) {
+        // A copy of its own, which the record that later takes this place
+        // writes over.
+        m_ring.push_back(Record{write.id, QByteArray(write.bytes.constData(), write.bytes.size()),
+                                now(), -1, write.content, write.port, write.baud, state});
+    } else {
+        Record &r = m_ring[slot];
+        r.id = write.id;
+        CopyInto(r.bytes, write.bytes);
+        r.content = write.content;
+        r.port = write.port;
+        r.baud = write.baud;
+        r.queuedMs = now();
+        r.doneMs = -1;
+        r.state = state;
+    }
     m_end = number + 1;
-    if (m_watched)
+    if (state != State::Queued)
+        m_ring[slot].doneMs = m_ring[slot].queuedMs;
+    if (m_watched) {
         emit appended(number);
+        if (state != State::Queued)
+            emit changed(number);
+    }
 }
 
 void LineTraffic::done(const LineWrite &write, State state)
@@ -83,7 +140,7 @@ void LineTraffic::done(const LineWrite &write, State state)
     if (r.id != write.id)
         return;
     r.state = state;
-    r.doneMs = m_clock();
+    r.doneMs = now();
     // Sent where it went, which a reopening ahead of it decided.
     if (state == State::Sent) {
         r.port = write.port;
@@ -127,4 +184,6 @@ void LineTraffic::connectNotify(const QMetaMethod &signal)
     if (signal == QMetaMethod::fromSignal(&LineTraffic::appended)
         || signal == QMetaMethod::fromSignal(&LineTraffic::changed))
         m_watched = true;
+    if (signal == QMetaMethod::fromSignal(&LineTraffic::evicted))
+        m_evictionWatched = true;
 }

@@ -22,17 +22,18 @@ public:
     enum class State { Queued, Sent, Superseded, PortLost, Closed, NoPort };
     Q_ENUM(State)
 
+    // 64 bytes, one cache line: the ring holds 100,000 of them.
     struct Record
     {
         quint64 id = 0;
         QByteArray bytes;
-        Link::Content content = Link::Content::SplitterFrame;
-        int port = 0;
-        qint32 baud = 0;
         // Milliseconds since the collector started: queued, and sent or
         // dropped (-1 while queued).
         qint64 queuedMs = 0;
         qint64 doneMs = -1;
+        Link::Content content = Link::Content::SplitterFrame;
+        int port = 0;
+        qint32 baud = 0;
         State state = State::Queued;
     };
 
@@ -76,9 +77,16 @@ protected:
 
 private:
     void writeQueued(const LineWrite &write) override;
+    void writeQueuedAndSent(const LineWrite &write) override;
+    // A new record of `write`, queued or, at once, sent.
+    void record(const LineWrite &write, State state);
     void writeSent(const LineWrite &write) override;
     void writeDropped(const LineWrite &write, LineWrite::Drop why) override;
+    void runBegins() override;
+    void runEnds() override;
     void done(const LineWrite &write, State state);
+    // The clock, read once for a run of writes.
+    qint64 now() const { return m_inRun ? m_runMs : m_clock(); }
 
     Link &m_link;
 
@@ -90,6 +98,9 @@ private:
     qint64 m_idBase = 0;
     bool m_based = false;
     bool m_watched = false;
+    bool m_evictionWatched = false;
+    bool m_inRun = false;
+    qint64 m_runMs = 0;
     QDateTime m_started;
     QElapsedTimer m_timer;
     std::function<qint64()> m_clock;

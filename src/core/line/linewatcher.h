@@ -31,4 +31,16 @@ public:
     // Just before the backend has it.
     virtual void writeSent(const LineWrite &write) = 0;
     virtual void writeDropped(const LineWrite &write, LineWrite::Drop why) = 0;
+    // Queued and handed to the backend at once, on a line that takes
+    // everything: one call for the two.
+    virtual void writeQueuedAndSent(const LineWrite &write)
+    {
+        writeQueued(write);
+        writeSent(write);
+    }
+    // A run of writes told one after another, within a few microseconds
+    // (the frames of a batch, what the link hands the line at once), comes
+    // between these: a watcher may read its clock once for all of them.
+    virtual void runBegins() {}
+    virtual void runEnds() {}
 };

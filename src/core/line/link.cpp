@@ -1,43 +1,13 @@
 #include "core/line/link.h"
 
-#include "core/common/messageboxes.h"
 #include "core/line/portbackend.h"
 
-#include <QElapsedTimer>
 #include <QMetaMethod>
-#include <QScopeGuard>
-
-#include <algorithm>
-
-namespace {
-
-qint64 SteadyNs()
-{
-    static const QElapsedTimer started = [] {
-        QElapsedTimer timer;
-        timer.start();
-        return timer;
-    }();
-    return started.nsecsElapsed();
-}
-
-} // namespace
 
 Link::Link(PortBackend &backend, MessageBoxes &boxes, QObject *parent)
-    : QObject(parent), m_backend(backend), m_boxes(boxes), m_clock(SteadyNs)
+    : QObject(parent), m_backend(backend), m_pacer(backend, [this] { sendDue(); }),
+      m_life(backend, boxes, *this)
 {
-    m_wake.setSingleShot(true);
-    m_wake.setTimerType(Qt::PreciseTimer);
-    connect(&m_wake, &QTimer::timeout, this, &Link::sendDue);
-    m_retry.setInterval(RetryMs);
-    connect(&m_retry, &QTimer::timeout, this, &Link::retry);
-    m_backend.setLostHandler([this](const QString &detail) { lost(detail); });
-}
-
-QString Link::deviceName(int n)
-{
-    // One character after "COM", as the port names allow one digit.
-    return QStringLiteral("COM") + QChar(char16_t(48 + n));
 }
 
 void Link::OpenSplitterPort(int n)
@@ -55,12 +25,9 @@ void Link::OpenPortAtBaud(const QString &rate, int n, Use use)
 void Link::open(qint32 baud, int n, Use use)
 {
     // The operator's choice ends the wait for a lost port.
-    if (m_offline) {
-        m_offline.reset();
-        m_retry.stop();
+    if (m_life.endWait())
         emit backlogChanged();
-    }
-    if (m_queue.isEmpty() && outstandingNs() == 0 && !m_sending) {
+    if (m_queue.isEmpty() && m_pacer.outstandingNs() == 0 && !m_sending) {
         openNow(baud, n, use);
         return;
     }
@@ -75,34 +42,54 @@ void Link::open(qint32 baud, int n, Use use)
 
 void Link::openNow(qint32 baud, int n, Use use)
 {
-    // A box about this open is raised while it is being made.
-    m_opening = use;
-    const auto done = qScopeGuard([this] { m_opening.reset(); });
-    if (m_backend.isOpen())
-        m_backend.close();
-    m_openPort = 0;
-    if (n == 0) {
+    m_life.open(baud, n, use);
+    if (n == 0)
         CurrentPort = 0;
-        return;
-    }
-    QString detail;
-    if (n < 1 || n > 9 || baud <= 0) {
-        detail = QStringLiteral("There is no such port or rate.");
-    } else if (m_backend.open(n, baud, &detail)) {
-        CurrentPort = quint8(n);
-        m_openPort = n;
-        m_baud = baud;
-        m_use = use;
-        m_lineFreeAt = m_clock();
-        emit portOpened(n);
-        return;
-    }
-    // CurrentPort keeps the last good port, although nothing is open now.
-    // Told before the box, which may stay up unanswered: a port that is to
-    // be tried again is tried meanwhile.
-    m_lastOpenFailure = detail;
+    // A port that did not open leaves CurrentPort at the last good one.
+}
+
+void Link::portOpenedNow(int n, qint32 baud)
+{
+    CurrentPort = quint8(n);
+    m_pacer.restart(baud);
+    emit portOpened(n);
+}
+
+void Link::portFailedToOpen(int n, Use use)
+{
     emit openFailed(n, use);
-    m_boxes.error(QStringLiteral("Error Opening ") + deviceName(n), detail);
+}
+
+void Link::portWentAway(int n)
+{
+    // The port is gone: what waited for it is not sent to another one, and
+    // the refresh at its return sets the splitters again.
+    if (m_tap.isWatched()) {
+        std::vector<SendQueue::Item> items;
+        m_unsent += m_queue.clear(&items);
+        tellDropped(items, Drop::PortLost);
+    } else {
+        m_unsent += m_queue.clear();
+    }
+    m_cubeReopenings = m_splitterReopenings = 0;
+    m_pacer.stop();
+    m_lineFull = false;
+    m_busy = false;
+    emit portLost(n);
+    emit backlogChanged();
+}
+
+void Link::portCameBack(int n, qint32 baud)
+{
+    m_pacer.restart(baud);
+    emit backlogChanged();
+    emit portOpened(n);
+    emit portRestored(n);
+}
+
+void Link::offlineReasonChanged()
+{
+    emit backlogChanged();
 }
 
 void Link::SendText(const QByteArray &text, Content content)
@@ -119,73 +106,99 @@ void Link::SendFrame(const QByteArray &frame)
 {
     if (!SerialEnabled)
         return;
-    if (m_refresh != SendQueue::NoRefresh) {
-        SendRefreshFrame(frame, SendQueue::AllDevices);
-        return;
-    }
     SendText(frame, Content::SplitterFrame);
 }
 
-void Link::beginRefresh(const QSet<int> &addresses)
+void Link::sendBatch(const FrameBatch &batch)
 {
-    if (SerialEnabled) {
-        if (m_watched) {
-            std::vector<SendQueue::Item> dropped;
-            m_queue.supersede(addresses, &dropped);
-            dropAll(dropped, Drop::Superseded);
-        } else {
-            m_queue.supersede(addresses);
-        }
-    }
-    m_refresh = ++m_lastRefresh;
-}
-
-void Link::SendRefreshFrame(const QByteArray &frame, int address)
-{
-    if (!SerialEnabled || frame.isEmpty())
+    if (!SerialEnabled || batch.isEmpty())
         return;
-    SendQueue::Item item;
-    item.bytes = frame;
-    item.refresh = m_refresh;
-    item.address = address;
-    item.content = Content::SplitterFrame;
-    queue(std::move(item));
+    quint64 refresh = SendQueue::NoRefresh;
+    if (batch.supersedes()) {
+        if (m_tap.isWatched()) {
+            std::vector<SendQueue::Item> dropped;
+            m_queue.supersede(batch.addresses(), &dropped);
+            tellDropped(dropped, Drop::Superseded);
+        } else {
+            m_queue.supersede(batch.addresses());
+        }
+        refresh = ++m_lastRefresh;
+    }
+    // Told as one run: its writes are made in the same few microseconds.
+    m_tap.runBegins();
+    for (const FrameBatch::Frame &frame : batch.frames()) {
+        if (frame.size == 0)
+            continue;
+        if (goesStraightThrough()) {
+            // As queue() hands a write on such a line, without making an item.
+            LineWrite write{++m_lastId, batch.bytesOf(frame).toByteArray(),
+                            Content::SplitterFrame, 0, 0};
+            if (m_tap.isWatched()) {
+                write.port = m_life.openPort();
+                write.baud = m_life.baud();
+                m_tap.queuedAndSent(write);
+            }
+            m_backend.write(write.bytes);
+            continue;
+        }
+        SendQueue::Item item;
+        item.bytes = batch.bytesOf(frame).toByteArray();
+        item.refresh = refresh;
+        item.address = refresh != SendQueue::NoRefresh ? frame.address : SendQueue::AllDevices;
+        item.content = Content::SplitterFrame;
+        queue(std::move(item));
+    }
+    m_tap.runEnds();
 }
 
-void Link::endRefresh()
+bool Link::goesStraightThrough() const
 {
-    m_refresh = SendQueue::NoRefresh;
+    // A line that takes everything at once, with nothing waiting: without
+    // the queue's bookkeeping.
+    return !m_backend.isPaced() && m_backend.isOpen() && m_queue.isEmpty() && !m_sending;
+}
+
+std::pair<int, qint32> Link::portAhead() const
+{
+    if (const SendQueue::Item *reopening = m_queue.lastReopening())
+        return {reopening->port, reopening->baud};
+    if (m_backend.isOpen())
+        return {m_life.openPort(), m_life.baud()};
+    return {0, 0};
 }
 
 void Link::queue(SendQueue::Item item)
 {
     const bool write = item.kind == SendQueue::Item::Kind::Write;
+    // Described once, for its queueing and, when it goes at once, its sending.
+    LineWrite told;
     if (write) {
         item.id = ++m_lastId;
-        if (m_watched) {
-            // The port it will go out at: the last reopening's ahead of it.
-            if (const SendQueue::Item *reopening = m_queue.lastReopening()) {
-                item.port = reopening->port;
-                item.baud = reopening->baud;
-            } else if (m_backend.isOpen()) {
-                item.port = m_openPort;
-                item.baud = m_baud;
-            }
-            tellQueued(Described(item, item.port, item.baud));
+        if (m_tap.isWatched()) {
+            std::tie(item.port, item.baud) = portAhead();
+            // The bytes lent to the description, not shared: a frame is
+            // described by the thousand.
+            told = LineWrite{item.id, std::move(item.bytes), item.content, item.port, item.baud};
+            m_tap.queued(told);
+            item.bytes = std::move(told.bytes);
         }
     }
     // Only a reopening waiting ahead gives writes made now a port to go to.
     const bool aPortWillTakeIt = m_backend.isOpen() || m_queue.reopenings() > 0 || m_sending;
     if (write && !aPortWillTakeIt) {
         m_unsent += item.bytes.size();
-        if (m_watched)
-            tellDropped(Described(item, 0, 0), Drop::NoPort);
+        if (m_tap.isWatched())
+            m_tap.dropped(LineTap::described(item, 0, 0), Drop::NoPort);
         return;
     }
-    // A line that takes everything at once, with nothing waiting: straight
-    // through, without the queue's bookkeeping.
-    if (write && !m_backend.isPaced() && m_queue.isEmpty() && !m_sending) {
-        hand(item);
+    // Nothing waits, so it goes out at the port it was queued for.
+    if (write && goesStraightThrough()) {
+        if (m_tap.isWatched()) {
+            told.bytes = std::move(item.bytes);
+            m_tap.sent(told);
+            item.bytes = std::move(told.bytes);
+        }
+        m_backend.write(item.bytes);
         return;
     }
     m_queue.push(std::move(item));
@@ -198,28 +211,6 @@ void Link::queue(SendQueue::Item item)
         sendDue();
 }
 
-qint64 Link::byteNs() const
-{
-    // Start bit, eight data bits, stop bit.
-    return m_baud > 0 ? 10'000'000'000LL / m_baud : 0;
-}
-
-qint64 Link::outstandingNs() const
-{
-    if (!m_backend.isOpen() || !m_backend.isPaced())
-        return 0;
-    const qint64 byClock = std::max<qint64>(0, m_lineFreeAt - m_clock());
-    const qint64 bySystem = m_backend.bytesPending() * byteNs();
-    return std::max(byClock, bySystem);
-}
-
-void Link::wakeIn(qint64 ns)
-{
-    const qint64 ms = std::max<qint64>(1, (ns + 999'999) / 1'000'000);
-    if (!m_wake.isActive() || m_wake.remainingTime() > ms)
-        m_wake.start(int(std::min<qint64>(ms, 60'000)));
-}
-
 void Link::sendDue()
 {
     // A box raised by a reopening runs the event loop; the loop below goes
@@ -228,43 +219,37 @@ void Link::sendDue()
         return;
     m_sending = true;
     m_lineFull = false;
+    m_tap.runBegins();
     while (!m_queue.isEmpty()) {
         if (m_queue.front().kind == SendQueue::Item::Kind::Reopen) {
-            const qint64 left = outstandingNs();
+            const qint64 left = m_pacer.outstandingNs();
             if (left > 0) {
                 m_lineFull = true;
-                wakeIn(left);
+                m_pacer.wakeIn(left);
                 break;
             }
             const SendQueue::Item item = m_queue.takeFront();
             --(item.use == Use::Cubes ? m_cubeReopenings : m_splitterReopenings);
-            openNow(item.baud, item.port, item.use);
+            m_tap.outsideRun([&] { openNow(item.baud, item.port, item.use); });
             continue;
         }
         if (!m_backend.isOpen()) {
             // Its port is gone; nothing of it goes to another one.
             const SendQueue::Item item = m_queue.takeFront();
             m_unsent += item.bytes.size();
-            if (m_watched)
-                tellDropped(Described(item, item.port, item.baud), Drop::NoPort);
+            if (m_tap.isWatched())
+                m_tap.dropped(LineTap::described(item, item.port, item.baud), Drop::NoPort);
             continue;
         }
-        if (m_backend.isPaced()) {
-            const qint64 left = outstandingNs();
-            if (left >= LeadNs) {
-                // Woken when half the lead is left, to hand over the next half.
-                m_lineFull = true;
-                wakeIn(left - LeadNs / 2);
-                break;
-            }
-            const qint64 now = m_clock();
-            // What the system says it holds moves the estimate, never back.
-            m_lineFreeAt = std::max({m_lineFreeAt, now, now + m_backend.bytesPending() * byteNs()});
+        if (!m_pacer.mayHand()) {
+            m_lineFull = true;
+            break;
         }
         const SendQueue::Item item = m_queue.takeFront();
-        m_lineFreeAt += item.bytes.size() * byteNs();
+        m_pacer.handed(item.bytes.size());
         hand(item);
     }
+    m_tap.runEnds();
     m_sending = false;
     checkIdle();
 }
@@ -273,9 +258,9 @@ void Link::checkIdle()
 {
     if (!m_queue.isEmpty())
         return;
-    const qint64 left = outstandingNs();
+    const qint64 left = m_pacer.outstandingNs();
     if (left > 0) {
-        wakeIn(left);
+        m_pacer.wakeIn(left);
         return;
     }
     if (m_busy) {
@@ -287,24 +272,19 @@ void Link::checkIdle()
 
 qint64 Link::Close()
 {
-    m_offline.reset();
-    m_retry.stop();
-    m_wake.stop();
+    m_life.endWait();
+    m_pacer.stop();
     m_lineFull = false;
     qint64 dropped = 0;
-    if (m_watched) {
+    if (m_tap.isWatched()) {
         std::vector<SendQueue::Item> items;
         dropped = m_queue.clear(&items);
-        dropAll(items, Drop::Closed);
+        tellDropped(items, Drop::Closed);
     } else {
         dropped = m_queue.clear();
     }
     m_cubeReopenings = m_splitterReopenings = 0;
-    if (m_backend.isOpen()) {
-        dropped += m_backend.bytesPending();
-        m_backend.close();
-    }
-    m_openPort = 0;
+    dropped += m_life.close();
     m_unsent += dropped;
     if (m_busy) {
         m_busy = false;
@@ -315,68 +295,23 @@ qint64 Link::Close()
 
 void Link::keepTrying(int n, qint32 baud, Use use)
 {
-    if (n < 1 || n > 9 || baud <= 0 || m_backend.isOpen())
+    if (!m_life.keepTrying(n, baud, use))
         return;
-    m_offline = Offline{n, baud, use, m_lastOpenFailure};
-    m_retry.start();
     emit portLost(n);
     emit backlogChanged();
 }
 
-void Link::lost(const QString &detail)
-{
-    const int port = m_openPort;
-    m_openPort = 0;
-    m_offline = Offline{port, m_baud, m_use, detail};
-    // The port is gone: what waited for it is not sent to another one, and
-    // the refresh at its return sets the splitters again.
-    if (m_watched) {
-        std::vector<SendQueue::Item> items;
-        m_unsent += m_queue.clear(&items);
-        dropAll(items, Drop::PortLost);
-    } else {
-        m_unsent += m_queue.clear();
-    }
-    m_cubeReopenings = m_splitterReopenings = 0;
-    m_wake.stop();
-    m_lineFull = false;
-    m_busy = false;
-    m_retry.start();
-    emit portLost(port);
-    emit backlogChanged();
-}
-
-void Link::retry()
-{
-    if (!m_offline || m_backend.isOpen()) {
-        m_retry.stop();
-        return;
-    }
-    QString detail;
-    if (!m_backend.open(m_offline->port, m_offline->baud, &detail)) {
-        if (detail != m_offline->reason) {
-            m_offline->reason = detail;
-            emit backlogChanged();
-        }
-        return;
-    }
-    m_retry.stop();
-    const Offline back = *m_offline;
-    m_offline.reset();
-    m_openPort = back.port;
-    m_baud = back.baud;
-    m_use = back.use;
-    m_lineFreeAt = m_clock();
-    emit backlogChanged();
-    emit portOpened(back.port);
-    emit portRestored(back.port);
-}
-
 Link::State Link::state() const
 {
-    if (m_offline)
+    switch (m_life.state()) {
+    case PortLife::State::Offline:
         return State::Offline;
-    return m_backend.isOpen() ? State::Open : State::Closed;
+    case PortLife::State::Open:
+        return State::Open;
+    case PortLife::State::Closed:
+        break;
+    }
+    return State::Closed;
 }
 
 bool Link::isOpen() const
@@ -386,24 +321,24 @@ bool Link::isOpen() const
 
 bool Link::isReopening(Use use) const
 {
-    return (m_opening && *m_opening == use)
+    return m_life.isOpening(use)
            || (use == Use::Cubes ? m_cubeReopenings : m_splitterReopenings) > 0;
 }
 
 qint64 Link::backlogBytes() const
 {
-    const qint64 perByte = byteNs();
-    return m_queue.bytes() + (perByte > 0 ? outstandingNs() / perByte : 0);
+    const qint64 perByte = m_pacer.byteNs();
+    return m_queue.bytes() + (perByte > 0 ? m_pacer.outstandingNs() / perByte : 0);
 }
 
 qint64 Link::backlogNs() const
 {
-    return m_queue.bytes() * byteNs() + outstandingNs();
+    return m_queue.bytes() * m_pacer.byteNs() + m_pacer.outstandingNs();
 }
 
 bool Link::isIdle() const
 {
-    return m_queue.isEmpty() && outstandingNs() == 0;
+    return m_queue.isEmpty() && m_pacer.outstandingNs() == 0;
 }
 
 int Link::reopeningPort() const
@@ -418,63 +353,19 @@ qint32 Link::reopeningBaud() const
     return item ? item->baud : 0;
 }
 
-Link::Write Link::Described(const SendQueue::Item &item, int port, qint32 baud)
-{
-    return Write{item.id, item.bytes, item.content, port, baud};
-}
-
 void Link::hand(const SendQueue::Item &item)
 {
     // Told first: a log written from it holds every write that went out,
     // whatever happens while the backend has it.
-    if (m_watched) {
-        const Write write = Described(item, m_openPort, m_baud);
-        for (LineWatcher *watcher : m_watchers)
-            watcher->writeSent(write);
-        if (m_signalled)
-            emit writeSent(write);
-    }
+    if (m_tap.isWatched())
+        m_tap.sent(LineTap::described(item, m_life.openPort(), m_life.baud()));
     m_backend.write(item.bytes);
 }
 
-void Link::tellQueued(const Write &write)
-{
-    for (LineWatcher *watcher : m_watchers)
-        watcher->writeQueued(write);
-    if (m_signalled)
-        emit writeQueued(write);
-}
-
-void Link::tellDropped(const Write &write, Drop why)
-{
-    for (LineWatcher *watcher : m_watchers)
-        watcher->writeDropped(write, why);
-    if (m_signalled)
-        emit writeDropped(write, why);
-}
-
-void Link::dropAll(const std::vector<SendQueue::Item> &items, Drop why)
+void Link::tellDropped(const std::vector<SendQueue::Item> &items, Drop why)
 {
     for (const SendQueue::Item &item : items)
-        tellDropped(Described(item, item.port, item.baud), why);
-}
-
-void Link::addWatcher(LineWatcher *watcher)
-{
-    if (watcher && std::find(m_watchers.begin(), m_watchers.end(), watcher) == m_watchers.end())
-        m_watchers.push_back(watcher);
-    rewatch();
-}
-
-void Link::removeWatcher(LineWatcher *watcher)
-{
-    m_watchers.erase(std::remove(m_watchers.begin(), m_watchers.end(), watcher), m_watchers.end());
-    rewatch();
-}
-
-void Link::rewatch()
-{
-    m_watched = m_signalled || !m_watchers.empty();
+        m_tap.dropped(LineTap::described(item, item.port, item.baud), why);
 }
 
 namespace {
@@ -491,8 +382,6 @@ bool IsWriteSignal(const QMetaMethod &signal)
 
 void Link::connectNotify(const QMetaMethod &signal)
 {
-    if (IsWriteSignal(signal)) {
-        m_signalled = true;
-        rewatch();
-    }
+    if (IsWriteSignal(signal))
+        m_tap.addSignals(&m_signals);
 }

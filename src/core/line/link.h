@@ -1,13 +1,16 @@
 #pragma once
 
+#include "core/line/framebatch.h"
+#include "core/line/linepacer.h"
+#include "core/line/linetap.h"
 #include "core/line/linewatcher.h"
+#include "core/line/portlife.h"
 #include "core/line/sendqueue.h"
+#include "core/line/writesignals.h"
 
 #include <QObject>
-#include <QTimer>
 
 #include <functional>
-#include <optional>
 #include <vector>
 
 class MessageBoxes;
@@ -18,17 +21,16 @@ class PortBackend;
 // bound for the line waits in.
 //
 // The queue hands the backend only what the line carries in the next
-// tenth of a second (10 bits a byte at 8-N-1, corrected by what the system
-// says it still holds), so unsent bytes stay here: a newer full refresh
-// replaces an older one's unsent frames, a reopening waits until what was
-// queued before it is on the line, and what is left at the end can be
-// sent before the port closes. A backend that is not paced (a recording
+// tenth of a second (LinePacer), so unsent bytes stay here: a newer full
+// refresh replaces an older one's unsent frames, a reopening waits until
+// what was queued before it is on the line, and what is left at the end can
+// be sent before the port closes. A backend that is not paced (a recording
 // one) takes every write at once.
 //
-// A port that fails keeps its identity: the link tries it again every
-// second and says when it is back, without a box nobody may be there to
-// answer.
-class Link : public QObject
+// The port's life is PortLife's: a port that fails keeps its identity, is
+// tried again every second, and the link says when it is back. Whoever
+// watches the writes is told through LineTap.
+class Link : public QObject, private PortLife::Events
 {
     Q_OBJECT
 public:
@@ -40,9 +42,8 @@ public:
     using Write = LineWrite;
     using Drop = LineWrite::Drop;
 
-    // Line time handed to the system ahead of the line.
-    static constexpr qint64 LeadNs = 100'000'000;
-    static constexpr int RetryMs = 1000;
+    static constexpr qint64 LeadNs = LinePacer::LeadNs;
+    static constexpr int RetryMs = PortLife::RetryMs;
 
     Link(PortBackend &backend, MessageBoxes &boxes, QObject *parent = nullptr);
 
@@ -62,13 +63,10 @@ public:
     void SendText(const QByteArray &text, Content content = Content::CubeText);
     // One splitter frame in one write; dropped while SerialEnabled is false.
     void SendFrame(const QByteArray &frame);
-
-    // The frames of one full refresh of the devices at `addresses`: the
-    // unsent frames of an earlier refresh that this one sets again are
-    // dropped now. Each frame names the device it addresses.
-    void beginRefresh(const QSet<int> &addresses);
-    void SendRefreshFrame(const QByteArray &frame, int address);
-    void endRefresh();
+    // The frames of a batch, one write each, in order; dropped while
+    // SerialEnabled is false. A full refresh first drops the unsent frames
+    // of an earlier one that it sets again, back to the last barrier.
+    void sendBatch(const FrameBatch &batch);
 
     // COMn, which did not open, is wanted all the same: it is tried again
     // every second, as a port that was lost, until it opens or another one
@@ -83,14 +81,14 @@ public:
     State state() const;
     bool isOpen() const;
     // The rate the open port runs at, 0 when none is open.
-    qint32 baud() const { return isOpen() ? m_baud : 0; }
+    qint32 baud() const { return isOpen() ? m_life.baud() : 0; }
     // Whom the open port was opened for.
-    Use use() const { return m_use; }
+    Use use() const { return m_life.use(); }
     // A reopening for `use` waits in the queue or is being made.
     bool isReopening(Use use) const;
     // The port that failed and is tried again, with why, while offline.
-    int offlinePort() const { return m_offline ? m_offline->port : 0; }
-    QString offlineReason() const { return m_offline ? m_offline->reason : QString(); }
+    int offlinePort() const { return m_life.offlinePort(); }
+    QString offlineReason() const { return m_life.offlineReason(); }
 
     // What has not reached the line yet: queued and handed over.
     qint64 backlogBytes() const;
@@ -107,15 +105,15 @@ public:
 
     // Told of every write as the signals below are, by a plain call; not
     // owned, and removed before it goes.
-    void addWatcher(LineWatcher *watcher);
-    void removeWatcher(LineWatcher *watcher);
+    void addWatcher(LineWatcher *watcher) { m_tap.addWatcher(watcher); }
+    void removeWatcher(LineWatcher *watcher) { m_tap.removeWatcher(watcher); }
 
     // Monotonic nanoseconds; tests pass a clock of their own.
-    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+    void setClock(std::function<qint64()> clock) { m_pacer.setClock(std::move(clock)); }
     // Hands the backend what is due now, and reopens when the line is clear.
     void sendDue();
 
-    static QString deviceName(int n);
+    static QString deviceName(int n) { return PortLife::deviceName(n); }
 
 signals:
     void portOpened(int n);
@@ -142,57 +140,36 @@ protected:
     void connectNotify(const QMetaMethod &signal) override;
 
 private:
-    struct Offline
-    {
-        int port;
-        qint32 baud;
-        Use use;
-        QString reason;
-    };
+    void portOpenedNow(int n, qint32 baud) override;
+    void portFailedToOpen(int n, Use use) override;
+    void portWentAway(int n) override;
+    void portCameBack(int n, qint32 baud) override;
+    void offlineReasonChanged() override;
 
     void queue(SendQueue::Item item);
     void open(qint32 baud, int n, Use use);
     void openNow(qint32 baud, int n, Use use);
-    void lost(const QString &detail);
-    void retry();
-    qint64 byteNs() const;
-    // Line time the system still holds, by the clock and by its own count.
-    qint64 outstandingNs() const;
-    void wakeIn(qint64 ns);
     void checkIdle();
-    static Write Described(const SendQueue::Item &item, int port, qint32 baud);
     void hand(const SendQueue::Item &item);
-    void tellQueued(const Write &write);
-    void tellDropped(const Write &write, Drop why);
-    void dropAll(const std::vector<SendQueue::Item> &items, Drop why);
-    void rewatch();
+    void tellDropped(const std::vector<SendQueue::Item> &items, Drop why);
+    // The port the writes queued now go out at: the last reopening's ahead
+    // of them, else the open one.
+    std::pair<int, qint32> portAhead() const;
+    bool goesStraightThrough() const;
 
     PortBackend &m_backend;
-    MessageBoxes &m_boxes;
     SendQueue m_queue;
-    QTimer m_wake;
-    QTimer m_retry;
-    std::function<qint64()> m_clock;
-    qint32 m_baud = 0;
-    int m_openPort = 0;
-    Use m_use = Use::Splitters;
-    std::optional<Offline> m_offline;
-    std::optional<Use> m_opening;
+    LineTap m_tap;
+    WriteSignals m_signals{*this};
+    LinePacer m_pacer;
+    PortLife m_life;
     int m_cubeReopenings = 0;
     int m_splitterReopenings = 0;
-    quint64 m_refresh = SendQueue::NoRefresh;
     quint64 m_lastRefresh = SendQueue::NoRefresh;
-    // When the line will have sent everything handed over, by the clock.
-    qint64 m_lineFreeAt = 0;
     qint64 m_unsent = 0;
-    QString m_lastOpenFailure;
     bool m_sending = false;
     // The lead is handed over, or a reopening waits: the timer goes on.
     bool m_lineFull = false;
     bool m_busy = false;
-    // Someone is told of the writes: a watcher or a signal's receiver.
-    bool m_watched = false;
-    bool m_signalled = false;
-    std::vector<LineWatcher *> m_watchers;
     quint64 m_lastId = 0;
 };

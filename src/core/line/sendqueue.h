@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/line/decoder.h"
+#include "core/line/framebatch.h"
 
 #include <QByteArray>
 #include <QSet>
@@ -22,7 +23,7 @@ class SendQueue
 public:
     // The address of a refresh frame meant for every device (select all and
     // execute at its end).
-    static constexpr int AllDevices = -1;
+    static constexpr int AllDevices = FrameBatch::AllDevices;
     // The stream of barriers.
     static constexpr quint64 NoRefresh = 0;
 

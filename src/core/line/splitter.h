@@ -1,15 +1,17 @@
 #pragma once
 
+#include "core/line/framebatch.h"
 #include "core/wall/framesink.h"
 #include "core/wall/wall.h"
 
 #include <array>
-#include <optional>
 
 class Link;
 
-// The splitter routines: each builds its frames from the model and hands
-// every frame to the link in one write. Each one is muted while the link's
+// The splitter routines: each builds its frames from the model. A routine
+// of one frame hands it to the link as one write; one of several frames
+// builds them into one batch and hands the link the batch, whose frames
+// still go one write each. Each one is muted while the link's
 // SerialEnabled is false.
 class Splitter : public FrameSink
 {
@@ -40,9 +42,15 @@ public:
     void SendFixedLayout(const std::array<quint8, 4> &recalls);
 
 private:
-    void send(const QByteArray &frame);
+    using Sets = FrameBatch::Sets;
+    void send(const QByteArray &frame, Sets sets, quint8 index = 0);
+    // The routine that begins a batch sends it when it ends; one called
+    // from within another adds its frames to the batch being built.
+    bool begin(FrameBatch &batch);
+    void end(bool began);
 
     Link &m_link;
-    // The device the frames of a full refresh address while one is made.
-    std::optional<int> m_refreshAddress;
+    FrameBatch *m_batch = nullptr;
+    // The device the frames being added address: the last one selected.
+    int m_address = FrameBatch::SelectedDevice;
 };

@@ -1,9 +1,50 @@
+#include "core/line/frames.h"
 #include "core/line/link.h"
+#include "core/wall/wallmodel.h"
+#include "support/recordedline.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+namespace {
+
+// What a watcher is told, in order: "(" and ")" around a run, "q" and "s"
+// with the write's number, and each write queued.
+struct TellingWatcher : LineWatcher
+{
+    QStringList told;
+    QList<LineWrite> queued;
+    QList<LineWrite> sent;
+    void writeQueued(const LineWrite &w) override
+    {
+        told << QStringLiteral("q%1").arg(w.id);
+        queued << w;
+    }
+    void writeSent(const LineWrite &w) override
+    {
+        told << QStringLiteral("s%1").arg(w.id);
+        sent << w;
+    }
+    void writeDropped(const LineWrite &w, LineWrite::Drop) override
+    {
+        told << QStringLiteral("d%1").arg(w.id);
+    }
+    void runBegins() override { told << QStringLiteral("("); }
+    void runEnds() override { told << QStringLiteral(")"); }
+};
+
+FrameBatch Group()
+{
+    FrameBatch batch;
+    batch.add(Frames::SelectDevice(3), 3, FrameBatch::Sets::Selection);
+    batch.add(Frames::Recall(9), 3, FrameBatch::Sets::Recall, 9);
+    batch.add(Frames::Execute(), 3, FrameBatch::Sets::Execute);
+    return batch;
+}
+
+} // namespace
 
 // The port choice and the gate, on a recording line.
 class TestLink : public QObject
@@ -17,6 +58,9 @@ private slots:
     void ratesAndNames();
     void noPortDropsEverything();
     void lostPortReportsOnceAndDrops();
+    void gateMutesABatch();
+    void watchersSeeEachFrameOfABatch_data();
+    void watchersSeeEachFrameOfABatch();
 };
 
 void TestLink::openAndSwitch()
@@ -144,6 +188,91 @@ void TestLink::lostPortReportsOnceAndDrops()
     QCOMPARE(link.state(), Link::State::Open);
     QCOMPARE(backend.openPort, 2);
     QCOMPARE(restored.count(), 1);
+}
+
+void TestLink::gateMutesABatch()
+{
+    RecordedLine line;
+    line.link.OpenSplitterPort(1);
+    TellingWatcher watcher;
+    line.link.addWatcher(&watcher);
+    int signalled = 0;
+    connect(&line.link, &Link::writeQueued, this, [&] { ++signalled; });
+    line.link.SerialEnabled = false;
+    line.link.sendBatch(Group());
+    FrameBatch refresh = FrameBatch::fullRefresh({3});
+    refresh.add(Frames::SelectDevice(3), 3, FrameBatch::Sets::Selection);
+    line.link.sendBatch(refresh);
+    QVERIFY(line.backend.writes.isEmpty());
+    QVERIFY(watcher.queued.isEmpty());
+    QCOMPARE(signalled, 0);
+
+    line.link.SerialEnabled = true;
+    line.link.sendBatch(Group());
+    QCOMPARE(line.backend.writes,
+             (QByteArrayList{Frames::SelectDevice(3), Frames::Recall(9), Frames::Execute()}));
+    QCOMPARE(signalled, 3);
+    line.link.removeWatcher(&watcher);
+}
+
+void TestLink::watchersSeeEachFrameOfABatch_data()
+{
+    QTest::addColumn<bool>("paced");
+    QTest::newRow("a line that takes everything at once") << false;
+    QTest::newRow("a paced line") << true;
+}
+
+void TestLink::watchersSeeEachFrameOfABatch()
+{
+    QFETCH(bool, paced);
+    RecordedLine line;
+    qint64 now = 0;
+    line.backend.paced = paced;
+    line.link.setClock([&now] { return now; });
+    line.link.OpenSplitterPort(1);
+    WallModel model;
+    model.createWall();
+    model.createWall();
+    TellingWatcher watcher;
+    line.link.addWatcher(&watcher);
+    QList<Link::Write> signalled;
+    connect(&line.link, &Link::writeQueued, this,
+            [&](const Link::Write &w) { signalled << w; });
+
+    line.splitter.FullRefresh(model.devices());
+    // The refresh reached the link in one call: its writes are told as one
+    // run, and nothing is told outside it.
+    QCOMPARE(watcher.told.first(), QStringLiteral("("));
+    QCOMPARE(watcher.told.count(QStringLiteral("(")), 1);
+    QCOMPARE(watcher.told.last(), QStringLiteral(")"));
+    QCOMPARE(watcher.queued.size(), 2 * 42 + 2);
+    for (int i = 0; i < 60 * 100 && !line.link.isIdle(); ++i) {
+        now += 10'000'000;
+        line.link.sendDue();
+    }
+    QVERIFY(line.link.isIdle());
+
+    // One write per frame, numbered one after another, each told queued
+    // and then sent with the bytes the line got, to the watcher and the
+    // signal alike.
+    QCOMPARE(line.backend.writes.size(), watcher.queued.size());
+    QCOMPARE(watcher.sent.size(), watcher.queued.size());
+    QCOMPARE(signalled.size(), watcher.queued.size());
+    for (qsizetype i = 0; i < watcher.queued.size(); ++i) {
+        QCOMPARE(watcher.queued[i].id, watcher.queued[0].id + quint64(i));
+        QCOMPARE(watcher.sent[i].id, watcher.queued[i].id);
+        QCOMPARE(watcher.queued[i].bytes, line.backend.writes[i]);
+        QCOMPARE(watcher.sent[i].bytes, line.backend.writes[i]);
+        QCOMPARE(signalled[i].bytes, line.backend.writes[i]);
+        QCOMPARE(watcher.sent[i].port, 1);
+        QCOMPARE(watcher.sent[i].baud, 9600);
+        QCOMPARE(watcher.told.indexOf(QStringLiteral("q%1").arg(watcher.queued[i].id))
+                     < watcher.told.indexOf(QStringLiteral("s%1").arg(watcher.queued[i].id)),
+                 true);
+    }
+    QCOMPARE(line.backend.writes.first(), Frames::SelectDevice(0));
+    QCOMPARE(line.backend.writes.last(), Frames::Execute());
+    line.link.removeWatcher(&watcher);
 }
 
 QTEST_GUILESS_MAIN(TestLink)

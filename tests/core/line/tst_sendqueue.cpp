@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 QByteArray RefreshOf(const WallModel &model)
@@ -52,7 +54,34 @@ struct PacedLine : RecordedLine
     }
 };
 
+// The frames of a refresh of `devices`, each setting one value to `value`,
+// then select all and execute.
+FrameBatch RefreshBatch(const QList<int> &devices, quint16 value)
+{
+    FrameBatch batch = FrameBatch::fullRefresh(QSet<int>(devices.begin(), devices.end()));
+    for (int d : devices) {
+        batch.add(Frames::SelectDevice(qint16(d)), d, FrameBatch::Sets::Selection);
+        batch.add(Frames::RowVPos(0, value), d, FrameBatch::Sets::RowVPos);
+    }
+    batch.add(Frames::SelectAllDevices(), FrameBatch::AllDevices, FrameBatch::Sets::Selection);
+    batch.add(Frames::Execute(), FrameBatch::AllDevices, FrameBatch::Sets::Execute);
+    return batch;
+}
+
+SendQueue::Item Write(const QByteArray &bytes, quint64 refresh, int address)
+{
+    SendQueue::Item item;
+    item.bytes = bytes;
+    item.refresh = refresh;
+    item.address = address;
+    return item;
+}
+
+using LineAction = std::function<void(PacedLine &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(LineAction)
 
 // The send queue of the link: pacing, the refreshes that replace earlier
 // ones, the barriers they never cross, and reopenings in their place.
@@ -68,6 +97,13 @@ private slots:
     void handsTheSystemOnlyTheLead();
     void reopeningWaitsForWhatCameBefore();
     void closeTellsWhatWasNotSent();
+    void supersedeHandsOverWhatItDrops_data();
+    void supersedeHandsOverWhatItDrops();
+    void linkTellsWhatARefreshReplaced();
+    void batchReplacesOnlyWhatItSetsAgain_data();
+    void batchReplacesOnlyWhatItSetsAgain();
+    void groupsAreBarriers_data();
+    void groupsAreBarriers();
 };
 
 void TestSendQueue::laterRefreshesReplaceUnsentFrames()
@@ -209,6 +245,154 @@ void TestSendQueue::closeTellsWhatWasNotSent()
     QCOMPARE(line.link.Close(), RefreshOf(line.model).size() - handedOver + 10);
     QVERIFY(!line.backend.isOpen());
     QVERIFY(line.link.isIdle());
+}
+
+void TestSendQueue::supersedeHandsOverWhatItDrops_data()
+{
+    QTest::addColumn<QList<int>>("addresses");
+    QTest::addColumn<QByteArrayList>("dropped");
+    QTest::addColumn<QByteArrayList>("kept");
+    // Before the barrier: one write of refresh 1. After it, refresh 2's
+    // writes to devices 0, 1 and 2 and to every device.
+    QTest::newRow("devices 0 and 2")
+        << QList<int>{0, 2} << QByteArrayList{"20", "22", "2A"}
+        << QByteArrayList{"10", "barrier", "21"};
+    QTest::newRow("device 1") << QList<int>{1} << QByteArrayList{"21", "2A"}
+                              << QByteArrayList{"10", "barrier", "20", "22"};
+    QTest::newRow("no device set again")
+        << QList<int>{} << QByteArrayList{"2A"} << QByteArrayList{"10", "barrier", "20", "21", "22"};
+}
+
+void TestSendQueue::supersedeHandsOverWhatItDrops()
+{
+    QFETCH(QList<int>, addresses);
+    QFETCH(QByteArrayList, dropped);
+    QFETCH(QByteArrayList, kept);
+    SendQueue queue;
+    queue.push(Write("10", 1, 0));
+    queue.push(Write("barrier", SendQueue::NoRefresh, SendQueue::AllDevices));
+    queue.push(Write("20", 2, 0));
+    queue.push(Write("21", 2, 1));
+    queue.push(Write("22", 2, 2));
+    queue.push(Write("2A", 2, SendQueue::AllDevices));
+
+    std::vector<SendQueue::Item> items;
+    const qint64 bytes = queue.supersede(QSet<int>(addresses.begin(), addresses.end()), &items);
+    QByteArrayList got;
+    for (const SendQueue::Item &item : items)
+        got << item.bytes;
+    QCOMPARE(got, dropped);
+    QCOMPARE(bytes, qint64(dropped.join().size()));
+    QByteArrayList left;
+    while (!queue.isEmpty())
+        left << queue.takeFront().bytes;
+    QCOMPARE(left, kept);
+}
+
+void TestSendQueue::linkTellsWhatARefreshReplaced()
+{
+    PacedLine line(2);
+    QList<Link::Write> queued;
+    QList<Link::Write> dropped;
+    QList<Link::Drop> why;
+    connect(&line.link, &Link::writeQueued, this, [&](const Link::Write &w) { queued << w; });
+    connect(&line.link, &Link::writeDropped, this, [&](const Link::Write &w, Link::Drop d) {
+        dropped << w;
+        why << d;
+    });
+    line.splitter.FullRefresh(line.model.devices());
+    const qsizetype handed = line.backend.writes.size();
+    const qsizetype first = queued.size();
+    QVERIFY(handed > 0 && handed < first);
+    line.splitter.FullRefresh(line.model.devices());
+
+    // Every write of the first refresh not handed over yet, in order, with
+    // its bytes and its number.
+    QCOMPARE(dropped.size(), first - handed);
+    QCOMPARE(why, QList<Link::Drop>(dropped.size(), Link::Drop::Superseded));
+    for (qsizetype i = 0; i < dropped.size(); ++i) {
+        QCOMPARE(dropped[i].id, queued[handed + i].id);
+        QCOMPARE(dropped[i].bytes.toHex(' '), queued[handed + i].bytes.toHex(' '));
+    }
+    QByteArray droppedBytes;
+    for (const Link::Write &w : dropped)
+        droppedBytes += w.bytes;
+    const QByteArray refresh = RefreshOf(line.model);
+    QCOMPARE(droppedBytes.toHex(' '), refresh.mid(line.backend.all().size()).toHex(' '));
+    line.runDry();
+    QCOMPARE(line.backend.all().toHex(' '),
+             (refresh.left(refresh.size() - droppedBytes.size()) + refresh).toHex(' '));
+}
+
+void TestSendQueue::batchReplacesOnlyWhatItSetsAgain_data()
+{
+    const FrameBatch::Sets execute = FrameBatch::Sets::Execute;
+    const QByteArray first = RefreshBatch({0, 1}, 5).bytes();
+    const QByteArray device0 = Frames::SelectDevice(0) + Frames::RowVPos(0, 5);
+    QTest::addColumn<LineAction>("action");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("a refresh of one of the devices")
+        << LineAction([](PacedLine &l) { l.link.sendBatch(RefreshBatch({1}, 7)); })
+        << device0 + RefreshBatch({1}, 7).bytes();
+    QTest::newRow("a refresh of both")
+        << LineAction([](PacedLine &l) { l.link.sendBatch(RefreshBatch({1, 0}, 7)); })
+        << RefreshBatch({1, 0}, 7).bytes();
+    QTest::newRow("a group") << LineAction([execute](PacedLine &l) {
+        FrameBatch group;
+        group.add(Frames::SelectAllDevices(), FrameBatch::AllDevices, execute);
+        group.add(Frames::Execute(), FrameBatch::AllDevices, execute);
+        l.link.sendBatch(group);
+    }) << first + Frames::SelectAllDevices() + Frames::Execute();
+    QTest::newRow("a barrier, then a refresh of both") << LineAction([](PacedLine &l) {
+        l.link.SendFrame(Frames::StoreMemory(2));
+        l.link.sendBatch(RefreshBatch({0, 1}, 7));
+    }) << first + Frames::StoreMemory(2) + RefreshBatch({0, 1}, 7).bytes();
+}
+
+void TestSendQueue::batchReplacesOnlyWhatItSetsAgain()
+{
+    QFETCH(LineAction, action);
+    QFETCH(QByteArray, expected);
+    PacedLine line;
+    // More than the lead of cube text first, so that nothing of the batch
+    // is handed over when the next comes.
+    const QByteArray text(200, 'x');
+    line.link.SendText(text);
+    line.link.sendBatch(RefreshBatch({0, 1}, 5));
+    QCOMPARE(line.backend.all(), text);
+    action(line);
+    line.runDry();
+    QCOMPARE(line.backend.all().toHex(' '), (text + expected).toHex(' '));
+}
+
+void TestSendQueue::groupsAreBarriers_data()
+{
+    QTest::addColumn<LineAction>("action");
+    QTest::addColumn<QByteArray>("barrier");
+    QTest::newRow("recall of every device")
+        << LineAction([](PacedLine &l) { l.splitter.SendRecallAll(0x46); }) << Preset();
+    QTest::newRow("fixed layout")
+        << LineAction([](PacedLine &l) { l.splitter.SendFixedLayout(FixedLayouts::HiRes3x3); })
+        << QByteArray::fromHex("870047 832e43 870147 833e43 870247 832e43 870347 833e43 8646 8141");
+    QTest::newRow("row values") << LineAction([](PacedLine &l) {
+        l.model.wall(0).Rows[2].VPos = 300;
+        l.splitter.SendRowValues(l.model.wall(0), 2);
+    }) << Frames::RowVPos(2, 300) + Frames::RowVZoom(2, 0x8000);
+}
+
+void TestSendQueue::groupsAreBarriers()
+{
+    QFETCH(LineAction, action);
+    QFETCH(QByteArray, barrier);
+    PacedLine line(4);
+    const QByteArray refresh = RefreshOf(line.model);
+    line.splitter.FullRefresh(line.model.devices());
+    action(line);
+    const QByteArray after = RefreshOf(line.model);
+    line.splitter.FullRefresh(line.model.devices());
+    line.splitter.FullRefresh(line.model.devices());
+    line.runDry();
+    QCOMPARE(line.backend.all().toHex(' '), (refresh + barrier + after).toHex(' '));
 }
 
 QTEST_GUILESS_MAIN(TestSendQueue)

@@ -163,7 +163,7 @@ void TestSimulatedLine::fullRefreshTakesItsLineTime()
     QSet<int> addresses;
     for (int a = 0; a < devices; ++a)
         addresses.insert(a);
-    link.beginRefresh(addresses);
+    FrameBatch batch = FrameBatch::fullRefresh(addresses);
     for (int a = 0; a < devices; ++a) {
         QByteArrayList frames{Frames::SelectDevice(qint16(a))};
         for (int r = 0; r < 4; ++r)
@@ -173,11 +173,11 @@ void TestSimulatedLine::fullRefreshTakesItsLineTime()
                    << Frames::OutputHZoom(n / 4, n % 4, 0x8000);
         frames << Frames::DeviceProperties(3, 0xF800, 0xFFFF);
         for (const QByteArray &f : frames) {
-            link.SendRefreshFrame(f, a);
+            batch.add(f, a, FrameBatch::Sets::Execute);
             sent += f;
         }
     }
-    link.endRefresh();
+    link.sendBatch(batch);
     link.SendFrame(Frames::SelectAllDevices());
     link.SendFrame(Frames::Execute());
     sent += Frames::SelectAllDevices() + Frames::Execute();
