@@ -1,6 +1,7 @@
 #include "core/line/frames.h"
 #include "core/line/link.h"
 #include "core/line/splitter.h"
+#include "core/presets/presettable.h"
 #include "core/wall/wallmodel.h"
 #include "support/frameboundaries.h"
 #include "support/recordedline.h"
@@ -138,7 +139,8 @@ void TestSendQueue::barriersAreNeverCrossed_data()
     QTest::newRow("memory store") << Frames::StoreMemory(3);
     QTest::newRow("recall") << Frames::Recall(0x12);
     QTest::newRow("execute of a partial change") << Frames::Execute();
-    QTest::newRow("cube text") << QByteArray("\x02" "00VMT1\x03");
+    QTest::newRow("cube text") << QByteArray("\x02"
+                                             "00VMT1\x03");
 }
 
 void TestSendQueue::barriersAreNeverCrossed()
@@ -176,8 +178,7 @@ void TestSendQueue::framesOfDevicesNotSetAgainStay()
     const qsizetype third = before.indexOf(Frames::SelectDevice(2));
     const qsizetype tail = (Frames::SelectAllDevices() + Frames::Execute()).size();
     const QByteArray thirdsFrames = before.mid(third, before.size() - tail - third);
-    QCOMPARE(line.backend.all().toHex(' '),
-             (before.left(sent) + thirdsFrames + after).toHex(' '));
+    QCOMPARE(line.backend.all().toHex(' '), (before.left(sent) + thirdsFrames + after).toHex(' '));
 }
 
 void TestSendQueue::mutedRefreshReplacesNothing()
@@ -254,13 +255,12 @@ void TestSendQueue::supersedeHandsOverWhatItDrops_data()
     QTest::addColumn<QByteArrayList>("kept");
     // Before the barrier: one write of refresh 1. After it, refresh 2's
     // writes to devices 0, 1 and 2 and to every device.
-    QTest::newRow("devices 0 and 2")
-        << QList<int>{0, 2} << QByteArrayList{"20", "22", "2A"}
-        << QByteArrayList{"10", "barrier", "21"};
+    QTest::newRow("devices 0 and 2") << QList<int>{0, 2} << QByteArrayList{"20", "22", "2A"}
+                                     << QByteArrayList{"10", "barrier", "21"};
     QTest::newRow("device 1") << QList<int>{1} << QByteArrayList{"21", "2A"}
                               << QByteArrayList{"10", "barrier", "20", "22"};
-    QTest::newRow("no device set again")
-        << QList<int>{} << QByteArrayList{"2A"} << QByteArrayList{"10", "barrier", "20", "21", "22"};
+    QTest::newRow("no device set again") << QList<int>{} << QByteArrayList{"2A"}
+                                         << QByteArrayList{"10", "barrier", "20", "21", "22"};
 }
 
 void TestSendQueue::supersedeHandsOverWhatItDrops()
@@ -334,9 +334,9 @@ void TestSendQueue::batchReplacesOnlyWhatItSetsAgain_data()
     QTest::newRow("a refresh of one of the devices")
         << LineAction([](PacedLine &l) { l.link.sendBatch(RefreshBatch({1}, 7)); })
         << device0 + RefreshBatch({1}, 7).bytes();
-    QTest::newRow("a refresh of both")
-        << LineAction([](PacedLine &l) { l.link.sendBatch(RefreshBatch({1, 0}, 7)); })
-        << RefreshBatch({1, 0}, 7).bytes();
+    QTest::newRow("a refresh of both") << LineAction([](PacedLine &l) {
+        l.link.sendBatch(RefreshBatch({1, 0}, 7));
+    }) << RefreshBatch({1, 0}, 7).bytes();
     QTest::newRow("a group") << LineAction([execute](PacedLine &l) {
         FrameBatch group;
         group.add(Frames::SelectAllDevices(), FrameBatch::AllDevices, execute);
@@ -371,9 +371,9 @@ void TestSendQueue::groupsAreBarriers_data()
     QTest::addColumn<QByteArray>("barrier");
     QTest::newRow("recall of every device")
         << LineAction([](PacedLine &l) { l.splitter.SendRecallAll(0x46); }) << Preset();
-    QTest::newRow("fixed layout")
-        << LineAction([](PacedLine &l) { l.splitter.SendFixedLayout(FixedLayouts::HiRes3x3); })
-        << QByteArray::fromHex("870047 832e43 870147 833e43 870247 832e43 870347 833e43 8646 8141");
+    QTest::newRow("fixed layout") << LineAction([](PacedLine &l) {
+        l.splitter.SendFixedLayout(Presets::FixedLayoutOf(QStringLiteral("3x3 HiRes"))->recalls);
+    }) << QByteArray::fromHex("870047 832e43 870147 833e43 870247 832e43 870347 833e43 8646 8141");
     QTest::newRow("row values") << LineAction([](PacedLine &l) {
         l.model.wall(0).Rows[2].VPos = 300;
         l.splitter.SendRowValues(l.model.wall(0), 2);
