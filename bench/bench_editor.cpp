@@ -74,7 +74,7 @@ int main(int argc, char **argv)
     ProgramObjects objects(boxes, backend);
     Application app(objects);
     app.createWindows();
-    objects.link.OpenSplitterPort(1);
+    objects.link.openSplitterPort(1);
     app.mainWindow()->notebook()->setCurrentIndex(0);
     EditWallPage *page = app.mainWindow()->editWallPage();
     WorkspaceView *workspace = page->workspace();
@@ -84,14 +84,14 @@ int main(int argc, char **argv)
     while (model.count() < 64)
         model.createWall();
     for (int d = 0; d < 64; ++d) {
-        TWall &wall = model.wall(d);
+        Device &wall = model.wall(d);
         for (int n = 0; n < 16; ++n) {
             model.showOutput(wall, n);
             const int slot = d * 16 + n;
             model.moveOutput(wall, n, {(slot % 25) * 32, ((slot / 25) % 25) * 24});
         }
     }
-    TWall &current = model.wall(0);
+    Device &current = model.wall(0);
     model.setCurrentWall(current);
     model.selectAllOutputs(current);
     // Tiles repeat after 625 screens: keep the dragged group on top.
@@ -110,8 +110,8 @@ int main(int argc, char **argv)
     }
 
     // Group drag: press on a selected screen, 2,000 moves, release.
-    const TMonitor &pressed = current.output(5);
-    const QPoint start(pressed.Left + 10, pressed.Top + 10);
+    const Monitor &pressed = current.output(5);
+    const QPoint start(pressed.left + 10, pressed.top + 10);
     std::vector<double> moves;
     bool groupDrag = true;
     for (int round = 0; round < 4; ++round) {
@@ -141,7 +141,7 @@ int main(int argc, char **argv)
         int n = 0;
         for (int d = 0; d < 64; ++d)
             for (int o = 0; o < 16; ++o)
-                n += model.wall(d).output(o).Visible;
+                n += model.wall(d).output(o).inUse;
         return n;
     }());
     std::printf("group drag, one mouse move + repaint: median %.1f us, worst %.1f us (%zu moves)\n",

@@ -71,7 +71,7 @@ int main(int argc, char **argv)
     CountingBoxes boxes;
     Link link(backend, boxes);
     Splitter splitter(link);
-    link.OpenSplitterPort(1);
+    link.openSplitterPort(1);
     WallModel model;
     Document document;
     const SourceDirectory here(dir.path());
@@ -83,10 +83,10 @@ int main(int argc, char **argv)
     for (int d = 0; d < 256; ++d) {
         for (int n = 0; n < 16; ++n) {
             model.showOutput(model.wall(d), n);
-            model.wall(d).output(n).Left = (d * 32 + n) % 800;
+            model.wall(d).output(n).left = (d * 32 + n) % 800;
         }
     }
-    document.CurrentFileName = QStringLiteral("bench.mur");
+    document.currentFileName = QStringLiteral("bench.mur");
 
     constexpr int runs = 200;
     std::vector<double> save;
@@ -104,11 +104,11 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "run %d failed\n", i);
             return 1;
         }
-        document.CurrentFileName = QStringLiteral("bench.mur");
+        document.currentFileName = QStringLiteral("bench.mur");
         // The first step of a load on its own, for comparison.
         t.start();
         model.clear();
-        splitter.SendSelectDevice(0);
+        splitter.sendSelectDevice(0);
         clear.push_back(double(t.nsecsElapsed()) / 1e6);
         files.load(QStringLiteral("bench.mur"));
     }

@@ -50,7 +50,10 @@ public:
     }
     bool paced = true;
 
-    bool open(int n, qint32 baud, QString *detail) override { return m_inner.open(n, baud, detail); }
+    bool open(int n, qint32 baud, QString *detail) override
+    {
+        return m_inner.open(n, baud, detail);
+    }
     void close() override { m_inner.close(); }
     bool isOpen() const override { return m_inner.isOpen(); }
     void write(const QByteArray &bytes) override { m_inner.write(bytes); }
@@ -120,14 +123,15 @@ struct Bench
     {
         qputenv("PANOMURA_COM1", QFile::encodeName(pty.slavePath()));
         app.createWindows();
-        objects.link.OpenSplitterPort(1);
+        objects.link.openSplitterPort(1);
         while (objects.model.count() < devices)
             objects.model.createWall();
         for (int d = 0; d < objects.model.count(); ++d) {
-            TWall &wall = objects.model.wall(d);
+            Device &wall = objects.model.wall(d);
             for (int n = 0; n < 4; ++n) {
                 objects.model.showOutput(wall, n);
-                objects.model.moveOutput(wall, n, {(d % 12) * 64 + (n % 2) * 32, (d / 12) * 48 + (n / 2) * 24});
+                objects.model.moveOutput(
+                    wall, n, {(d % 12) * 64 + (n % 2) * 32, (d / 12) * 48 + (n / 2) * 24});
             }
         }
         settle();
@@ -160,8 +164,8 @@ struct Bench
         std::printf("  %-34s %s  %7lld bytes went (%6.2f s of line), %6lld needed (%6.2f s);"
                     " last byte after %6.2f s (%+5.1f %% of the line time of what went)",
                     what, backend.paced ? "queue  " : "at once", static_cast<long long>(sent),
-                    LineSeconds(sent), static_cast<long long>(needed), LineSeconds(needed),
-                    elapsed, sent > 0 ? (elapsed / LineSeconds(sent) - 1) * 100 : 0.0);
+                    LineSeconds(sent), static_cast<long long>(needed), LineSeconds(needed), elapsed,
+                    sent > 0 ? (elapsed / LineSeconds(sent) - 1) * 100 : 0.0);
         if (releasedAt)
             std::printf("; %.2f s after the release", Seconds(last - releasedAt()));
         std::printf("\n");
@@ -195,8 +199,8 @@ int main(int argc, char *argv[])
         // A screen of the first device dragged 40 pixels to the right.
         window->notebook()->setCurrentWidget(editWall);
         WorkspaceView *workspace = editWall->workspace();
-        const TMonitor &screen = bench.objects.model.wall(0).output(0);
-        const QPoint from(screen.Left + 8, screen.Top + 8);
+        const Monitor &screen = bench.objects.model.wall(0).output(0);
+        const QPoint from(screen.left + 8, screen.top + 8);
         // Every frame of a drop is needed: none replaces another.
         bench.measure("drag and drop of one screen", -1, [&] {
             mouse(workspace, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);

@@ -9,14 +9,14 @@
 // Usage: bench_link [encode runs] [line rounds]; 0 line rounds leaves (b) out.
 
 #include "core/line/linelog.h"
-#include "core/line/link.h"
 #include "core/line/linetraffic.h"
+#include "core/line/link.h"
 #include "core/line/portbackend.h"
-#include "serial/qtserialbackend.h"
 #include "core/line/splitter.h"
+#include "core/wall/wallmodel.h"
+#include "serial/qtserialbackend.h"
 #include "support/pty.h"
 #include "support/scriptedboxes.h"
-#include "core/wall/wallmodel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,8 +26,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -120,7 +120,7 @@ Encoded Encode(int runs, bool watched)
     AppendingBackend line;
     ScriptedBoxes boxes;
     Link link(line, boxes);
-    link.OpenSplitterPort(1);
+    link.openSplitterPort(1);
     Splitter splitter(link);
     std::unique_ptr<LineTraffic> traffic;
     std::unique_ptr<LineLog> log;
@@ -135,7 +135,7 @@ Encoded Encode(int runs, bool watched)
         line.bytes.resize(0);
         QElapsedTimer t;
         t.start();
-        splitter.FullRefresh(model.devices());
+        splitter.fullRefresh(model.devices());
         const qint64 ns = t.nsecsElapsed();
         if (i >= 0)
             us.push_back(Us(ns));
@@ -229,7 +229,7 @@ int ThroughTerminal(int rounds, const QByteArray &expected)
     TimedBackend timed(serial);
     ScriptedBoxes boxes;
     Link link(timed, boxes);
-    link.OpenSplitterPort(1);
+    link.openSplitterPort(1);
     if (!link.isOpen()) {
         std::fprintf(stderr, "%s\n", qPrintable(boxes.asked.value(0).detail));
         return 1;
@@ -256,7 +256,7 @@ int ThroughTerminal(int rounds, const QByteArray &expected)
         QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
 
         const qint64 start = clock.nsecsElapsed();
-        splitter.FullRefresh(model.devices());
+        splitter.fullRefresh(model.devices());
         const qint64 returned = clock.nsecsElapsed();
         total += expected.size();
         guard.start(60000);

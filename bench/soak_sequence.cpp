@@ -53,7 +53,7 @@ int main(int argc, char **argv)
     ProgramObjects objects(boxes, backend);
     Application app(objects);
     app.createWindows();
-    objects.link.OpenSplitterPort(1);
+    objects.link.openSplitterPort(1);
 
     // Three preset items of 2, 5 and 3 seconds: 3, 6 and 4 ticks each.
     SequencePage *page = app.mainWindow()->sequencePage();

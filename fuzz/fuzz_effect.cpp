@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     WallModel model;
     for (std::size_t i = 0; i < complete; ++i) {
-        TWall &wall = *model.createWall();
+        Device &wall = *model.createWall();
         ApplyRecord(result.records[i], wall);
         QByteArray expected = bytes.mid(qsizetype(i) * EffectRecordSize, EffectRecordSize);
         for (int n = 0; n < 16; ++n)

@@ -37,39 +37,39 @@ int main(int argc, char **argv)
     ok &= save(dir, "fresh.mur", fresh);
 
     WallModel flagged;
-    TWall &w = *flagged.createWall();
+    Device &w = *flagged.createWall();
     flagged.showOutput(w, 0);
     flagged.showOutput(w, 5);
-    w.output(5).ColorFlag = true;
+    w.output(5).colorFlag = true;
     ok &= save(dir, "outputs-0-5.mur", flagged);
 
     // A 4x4 wall over three devices, as the editor lays one out.
     WallModel three;
     for (int d = 0; d < 3; ++d) {
-        TWall &wall = *three.createWall();
-        wall.Properties = quint16(0x0025 + d);
-        wall.WashColor = quint16(0xF800 >> d);
+        Device &wall = *three.createWall();
+        wall.properties = quint16(0x0025 + d);
+        wall.washColor = quint16(0xF800 >> d);
         for (int n = 0; n < 16; ++n) {
-            TMonitor &m = wall.output(n);
+            Monitor &m = wall.output(n);
             three.showOutput(wall, n);
-            m.Left = 100 + 32 * m.column() + 140 * d;
-            m.Top = 50 + 24 * m.row();
-            m.HPos = quint16(128 * m.column());
-            m.HZoom = 0x2000;
-            m.ColorFlag = n % 3 == 0;
+            m.left = 100 + 32 * m.column() + 140 * d;
+            m.top = 50 + 24 * m.row();
+            m.horizontalPosition = quint16(128 * m.column());
+            m.horizontalZoom = 0x2000;
+            m.colorFlag = n % 3 == 0;
         }
         for (int r = 0; r < 4; ++r) {
-            wall.Rows[std::size_t(r)].VPos = quint16(139 * r);
-            wall.Rows[std::size_t(r)].VZoom = 0x2000;
+            wall.rows[std::size_t(r)].verticalPosition = quint16(139 * r);
+            wall.rows[std::size_t(r)].verticalZoom = 0x2000;
         }
     }
     ok &= save(dir, "three-devices.mur", three);
 
     WallModel full;
     for (int d = 0; d < MaxEffectRecords; ++d) {
-        TWall &wall = *full.createWall();
+        Device &wall = *full.createWall();
         full.showOutput(wall, d % 16);
-        wall.output(d % 16).Left = (d * 37) % 800;
+        wall.output(d % 16).left = (d * 37) % 800;
     }
     ok &= save(dir, "256-devices.mur", full);
     return ok ? 0 : 1;

@@ -73,9 +73,9 @@ void Application::createWindows()
     m_mainWindow->editWallPage()->setColorChooser(m_colors);
     // Before the creation steps, which may load the default effect.
     EditWallPage *editWall = m_mainWindow->editWallPage();
-    m_effectFiles = std::make_unique<EffectFiles>(m_objects.model, m_objects.splitter,
-                                                  m_objects.document, m_boxes,
-                                                  m_objects.sourceDirectory);
+    m_effectFiles
+        = std::make_unique<EffectFiles>(m_objects.model, m_objects.splitter, m_objects.document,
+                                        m_boxes, m_objects.sourceDirectory);
     m_effectFiles->setHistory(&m_objects.history);
     m_mainWindow->setEffectFiles(m_effectFiles.get());
     m_objects.sequencePlayer.setEffectFiles(m_effectFiles.get());
@@ -111,18 +111,18 @@ void Application::createWindows()
     m_mainWindow->setPatchDialog([this] { return m_dialogs->patchSave(); });
 
     QObject::connect(editor, &WallEditor::monitorPropertiesRequested, &m_objects.monitorAdjuster,
-                     [this](TMonitor *m) { m_dialogs->monitor()->showMonitor(*m); });
+                     [this](Monitor *m) { m_dialogs->monitor()->showMonitor(*m); });
     QObject::connect(editor, &WallEditor::monitorPropertiesHideRequested,
                      &m_objects.monitorAdjuster, [this] {
                          if (MonitorDialog *dialog = m_dialogs->madeMonitor())
                              dialog->hide();
                      });
     QObject::connect(&m_objects.model, &WallModel::wallAboutToBeRemoved, &m_objects.monitorAdjuster,
-                     [this](const TWall &wall) { m_objects.monitorAdjuster.forgetWall(&wall); });
+                     [this](const Device &wall) { m_objects.monitorAdjuster.forgetWall(&wall); });
     // A monitor of device 001 outlives "Clear Workspace" and a load: the
     // dialog must not go on showing what it held before.
     QObject::connect(&m_objects.model, &WallModel::monitorInUseChanged, &m_objects.monitorAdjuster,
-                     [this](const TMonitor *m) {
+                     [this](const Monitor *m) {
                          if (m == m_objects.monitorAdjuster.monitor())
                              m_objects.monitorAdjuster.recheckMonitor();
                      });
@@ -186,10 +186,9 @@ void Application::startRemote()
 {
     m_remoteControl = std::make_unique<RemoteControl>(
         RemoteTargets{m_objects.model, m_objects.link, m_objects.lineOwner, m_objects.commands,
-                      m_objects.displayCommands,
-                      m_objects.document, m_objects.history, *m_effectFiles, m_objects.sequence,
-                      m_objects.sequencePlayer.runner(), m_objects.preferences, m_objects.boxes,
-                      m_objects.remoteSettings});
+                      m_objects.displayCommands, m_objects.document, m_objects.history,
+                      *m_effectFiles, m_objects.sequence, m_objects.sequencePlayer.runner(),
+                      m_objects.preferences, m_objects.boxes, m_objects.remoteSettings});
     // The SetUp page is made when first shown.
     if (SetUpPage *page = m_mainWindow->madeSetUpPage())
         page->setRemoteSettings(&m_objects.remoteSettings);
@@ -292,7 +291,7 @@ void Application::connectPreferences()
     // when a lost port is back.
     QObject::connect(&m_objects.link, &Link::portRestored, &m_objects.link, [this] {
         if (m_objects.link.use() == Link::Use::Splitters)
-            m_objects.splitter.FullRefresh(m_objects.model.devices());
+            m_objects.splitter.fullRefresh(m_objects.model.devices());
     });
     // A show holds while nothing reaches the wall, and goes on with the
     // item it held at once after the refresh.
@@ -303,10 +302,10 @@ void Application::connectPreferences()
                      [&runner] { runner.release(); });
     QObject::connect(
         &m_objects.preferences, &Preferences::serialPortEnabledChanged, &m_objects.link,
-        [this] { m_objects.link.SerialEnabled = m_objects.preferences.serialPortEnabled(); });
+        [this] { m_objects.link.serialEnabled = m_objects.preferences.serialPortEnabled(); });
     QObject::connect(
         &m_objects.preferences, &Preferences::lineStandardChanged, &m_objects.preferences,
-        [this] { m_objects.model.VerticalLines = m_objects.preferences.verticalLines(); });
+        [this] { m_objects.model.verticalLines = m_objects.preferences.verticalLines(); });
     // "Show Help" reaches the main window and the two dialogs that share its
     // setting; a dialog made after the settings were read takes it at birth.
     QObject::connect(&m_objects.preferences, &Preferences::showHelpChanged, m_mainWindow.get(),
@@ -329,7 +328,7 @@ void Application::sendLastChanges()
         while (m_objects.finalDrain.isRunning())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    const qint64 unsent = m_objects.link.Close();
+    const qint64 unsent = m_objects.link.close();
     if (unsent > 0) {
         std::fprintf(stderr, "panomura: %lld bytes were not sent to the wall.\n",
                      static_cast<long long>(unsent));

@@ -107,7 +107,7 @@ QJsonObject RemoteControl::state() const
 {
     const Link &link = m_t.link;
     QJsonObject line;
-    const int port = link.isOpen() ? int(link.CurrentPort) : link.offlinePort();
+    const int port = link.isOpen() ? int(link.currentPort) : link.offlinePort();
     line[QStringLiteral("port")] = port > 0 ? QJsonValue(Link::deviceName(port)) : QJsonValue();
     line[QStringLiteral("online")] = link.state() == Link::State::Open;
     line[QStringLiteral("state")] = link.state() == Link::State::Open ? QStringLiteral("open")
@@ -120,15 +120,15 @@ QJsonObject RemoteControl::state() const
                                          : QStringLiteral("splitters");
     line[QStringLiteral("queuedSeconds")] = double(link.backlogNs()) / 1e9;
     line[QStringLiteral("queuedBytes")] = double(link.backlogBytes());
-    line[QStringLiteral("serialPortEnabled")] = link.SerialEnabled;
+    line[QStringLiteral("serialPortEnabled")] = link.serialEnabled;
 
     QJsonObject effect;
-    effect[QStringLiteral("name")] = QFileInfo(ShownName(m_t.document.CurrentFileName)).fileName();
+    effect[QStringLiteral("name")] = QFileInfo(ShownName(m_t.document.currentFileName)).fileName();
     effect[QStringLiteral("modified")] = m_t.history.isModified();
 
     QJsonArray devices;
     for (const auto &wall : m_t.model.devices())
-        devices.append(wall->CaptionText);
+        devices.append(wall->caption);
 
     QJsonObject sequence;
     const SequenceRunner &runner = m_t.runner;

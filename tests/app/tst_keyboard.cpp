@@ -42,9 +42,9 @@ struct Program : SettingsDirectory, ProgramFixture
     void showPage(QWidget *page) const { window()->notebook()->setCurrentWidget(page); }
 
     // Output `n` of device `index` in use at `at`.
-    TMonitor &place(int index, int n, QPoint at)
+    Monitor &place(int index, int n, QPoint at)
     {
-        TWall &wall = objects.model.wall(index);
+        Device &wall = objects.model.wall(index);
         objects.model.showOutput(wall, n);
         objects.model.moveOutput(wall, n, at);
         return wall.output(n);
@@ -58,8 +58,8 @@ struct Program : SettingsDirectory, ProgramFixture
         ScriptedBoxes quiet;
         Link link(backend, quiet);
         Splitter splitter(link);
-        link.OpenSplitterPort(1);
-        splitter.FullRefresh(objects.model.devices());
+        link.openSplitterPort(1);
+        splitter.fullRefresh(objects.model.devices());
         return backend.all().toHex(' ');
     }
 };
@@ -194,9 +194,9 @@ void TestKeyboard::arrowKeysMoveTheSelectedScreens()
     Program p;
     p.showPage(p.editWall());
     p.find<QScrollBar>("ScrollBar1")->setValue(grid);
-    TMonitor &first = p.place(0, 0, {128, 96});
-    TMonitor &second = p.place(0, 1, {160, 96});
-    TMonitor &left = p.place(0, 2, {200, 200});
+    Monitor &first = p.place(0, 0, {128, 96});
+    Monitor &second = p.place(0, 1, {160, 96});
+    Monitor &left = p.place(0, 2, {200, 200});
     p.objects.model.selectMonitor(first);
     p.objects.model.selectMonitor(second);
     p.recording.writes.clear();
@@ -204,9 +204,9 @@ void TestKeyboard::arrowKeysMoveTheSelectedScreens()
     p.workspace()->setFocus();
     QVERIFY(p.workspace()->hasFocus());
     QTest::keyClick(p.workspace(), Qt::Key(key));
-    QCOMPARE(QPoint(first.Left, first.Top), QPoint(128, 96) + by);
-    QCOMPARE(QPoint(second.Left, second.Top), QPoint(160, 96) + by);
-    QCOMPARE(QPoint(left.Left, left.Top), QPoint(200, 200));
+    QCOMPARE(QPoint(first.left, first.top), QPoint(128, 96) + by);
+    QCOMPARE(QPoint(second.left, second.top), QPoint(160, 96) + by);
+    QCOMPARE(QPoint(left.left, left.top), QPoint(200, 200));
     // What a drop sends: the whole workspace.
     QCOMPARE(p.hex(), p.fullRefresh());
     QAccessibleInterface *item = p.workspaceInterface()->child(0);
@@ -216,14 +216,14 @@ void TestKeyboard::arrowKeysMoveTheSelectedScreens()
     // Twice, twice as far.
     p.recording.writes.clear();
     QTest::keyClick(p.workspace(), Qt::Key(key));
-    QCOMPARE(QPoint(first.Left, first.Top), QPoint(128, 96) + 2 * by);
+    QCOMPARE(QPoint(first.left, first.top), QPoint(128, 96) + 2 * by);
     QCOMPARE(p.hex(), p.fullRefresh());
 
     // Nothing selected: nothing moves, nothing is sent.
     p.objects.model.deselectAllOutputs(p.objects.model.wall(0));
     p.recording.writes.clear();
     QTest::keyClick(p.workspace(), Qt::Key(key));
-    QCOMPARE(QPoint(first.Left, first.Top), QPoint(128, 96) + 2 * by);
+    QCOMPARE(QPoint(first.left, first.top), QPoint(128, 96) + 2 * by);
     QVERIFY(p.recording.writes.isEmpty());
 }
 
@@ -231,20 +231,20 @@ void TestKeyboard::arrowKeysStopAtTheWorkspaceEdge()
 {
     Program p;
     p.showPage(p.editWall());
-    TMonitor &corner = p.place(0, 0, {768, 0});
-    TMonitor &other = p.place(0, 1, {400, 300});
+    Monitor &corner = p.place(0, 0, {768, 0});
+    Monitor &other = p.place(0, 1, {400, 300});
     p.objects.model.selectMonitor(corner);
     p.objects.model.selectMonitor(other);
     p.recording.writes.clear();
     p.workspace()->setFocus();
     for (Qt::Key key : {Qt::Key_Right, Qt::Key_Up}) {
         QTest::keyClick(p.workspace(), key);
-        QCOMPARE(QPoint(corner.Left, corner.Top), QPoint(768, 0));
-        QCOMPARE(QPoint(other.Left, other.Top), QPoint(400, 300));
+        QCOMPARE(QPoint(corner.left, corner.top), QPoint(768, 0));
+        QCOMPARE(QPoint(other.left, other.top), QPoint(400, 300));
     }
     QVERIFY(p.recording.writes.isEmpty());
     QTest::keyClick(p.workspace(), Qt::Key_Down);
-    QCOMPARE(QPoint(corner.Left, corner.Top), QPoint(768, 24));
+    QCOMPARE(QPoint(corner.left, corner.top), QPoint(768, 24));
     QCOMPARE(p.hex(), p.fullRefresh());
 }
 
@@ -253,45 +253,45 @@ void TestKeyboard::screensAreChosenWithoutAMouse()
     Program p;
     p.showPage(p.editWall());
     p.objects.model.createWall();
-    TMonitor &a = p.place(0, 3, {0, 0});
-    TMonitor &b = p.place(0, 7, {64, 0});
-    TMonitor &c = p.place(1, 2, {128, 0});
+    Monitor &a = p.place(0, 3, {0, 0});
+    Monitor &b = p.place(0, 7, {64, 0});
+    Monitor &c = p.place(1, 2, {128, 0});
     p.objects.model.setCurrentWall(p.objects.model.wall(0));
     p.recording.writes.clear();
     p.workspace()->setFocus();
 
     // Page Down: the first screen in use, then the next, across devices.
     QTest::keyClick(p.workspace(), Qt::Key_PageDown);
-    QVERIFY(a.Selected && !b.Selected && !c.Selected);
+    QVERIFY(a.selected && !b.selected && !c.selected);
     QTest::keyClick(p.workspace(), Qt::Key_PageDown);
-    QVERIFY(!a.Selected && b.Selected);
+    QVERIFY(!a.selected && b.selected);
     QVERIFY(p.recording.writes.isEmpty());
     QTest::keyClick(p.workspace(), Qt::Key_PageDown);
-    QVERIFY(c.Selected && !b.Selected);
+    QVERIFY(c.selected && !b.selected);
     QCOMPARE(p.objects.model.currentWall(), &p.objects.model.wall(1));
     // The new current device is selected on the line, as a click selects it.
     QCOMPARE(p.hex(), QByteArray("87 01 47"));
     // Round again; Page Up goes back.
     QTest::keyClick(p.workspace(), Qt::Key_PageDown);
-    QVERIFY(a.Selected && !c.Selected);
+    QVERIFY(a.selected && !c.selected);
     QTest::keyClick(p.workspace(), Qt::Key_PageUp);
-    QVERIFY(c.Selected && !a.Selected);
+    QVERIFY(c.selected && !a.selected);
 
     // A layout without the mouse: chosen, then moved by the arrows.
     p.recording.writes.clear();
     QTest::keyClick(p.workspace(), Qt::Key_Right);
     // One grid step: a screen width at the page's first grid.
-    QCOMPARE(QPoint(c.Left, c.Top), QPoint(160, 0));
+    QCOMPARE(QPoint(c.left, c.top), QPoint(160, 0));
     QCOMPARE(p.hex(), p.fullRefresh());
 
     // A screen reader's press on an item chooses that screen.
     QAccessibleInterface *item = p.workspaceInterface()->child(1);
     QCOMPARE(item->text(QAccessible::Name), QStringLiteral("Device 001, output 8, at 64,0"));
     QVERIFY(item->actionInterface());
-    QVERIFY(item->actionInterface()->actionNames().contains(
-        QAccessibleActionInterface::pressAction()));
+    QVERIFY(
+        item->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QVERIFY(b.Selected && !c.Selected);
+    QVERIFY(b.selected && !c.selected);
     QCOMPARE(p.objects.model.currentWall(), &p.objects.model.wall(0));
 }
 

@@ -114,8 +114,8 @@ void TestLineEngine::presetAfterFiveRefreshesDoesNotWait()
     for (int i = 0; i < 5; ++i)
         p.click("Refresh");
     // Seen on every page while it lasts.
-    QVERIFY(WaitFor([&] { return LineStatusText(p).startsWith(QStringLiteral("Sending ")); },
-                    1000));
+    QVERIFY(
+        WaitFor([&] { return LineStatusText(p).startsWith(QStringLiteral("Sending ")); }, 1000));
     p.showPage(p.window()->effectsPage());
     p.click(m1->control);
 
@@ -203,7 +203,7 @@ void TestLineEngine::lostPortBehindALinkComesBack()
                       QFile::encodeName(path).constData())
             == 0);
     QVERIFY(WaitFor([&] { return p.objects.link.state() == Link::State::Open; }, 3000));
-    QCOMPARE(p.objects.link.CurrentPort, quint8(1));
+    QCOMPARE(p.objects.link.currentPort, quint8(1));
     QCOMPARE(Speed(second), speed_t(B9600));
 
     // One full refresh: the splitters may have lost power with it.

@@ -56,13 +56,13 @@ void TestMainWindow::startsWithTitlePagesAndFirstDevice()
     QCOMPARE(notebook->tabText(notebook->currentIndex()), QStringLiteral("SetUp"));
 
     QCOMPARE(p.objects.model.count(), 1);
-    TWall &first = p.objects.model.wall(0);
+    Device &first = p.objects.model.wall(0);
     QCOMPARE(p.objects.model.currentWall(), &first);
-    QCOMPARE(first.Address, qint16(0));
+    QCOMPARE(first.address, qint16(0));
     QCOMPARE(first.picture, Picture::Selected);
     for (int n = 0; n < 16; ++n)
-        QVERIFY(!first.output(n).Visible);
-    QCOMPARE(p.objects.model.VerticalLines, qint16(558));
+        QVERIFY(!first.output(n).inUse);
+    QCOMPARE(p.objects.model.verticalLines, qint16(558));
 
     auto *label = p.find<QLabel>("DeviceLabel001");
     QVERIFY(label);
@@ -135,7 +135,7 @@ void TestMainWindow::controlsAreNamedAndReachable()
 void TestMainWindow::refreshSendsTheWholeWorkspace()
 {
     Program p;
-    p.objects.link.OpenSplitterPort(1);
+    p.objects.link.openSplitterPort(1);
     p.find<QTabWidget>("TabbedNotebook1")->setCurrentIndex(0);
     QTest::mouseClick(p.find<QPushButton>("Refresh"), Qt::LeftButton);
     const QByteArray bytes = p.recording.all();
@@ -147,7 +147,7 @@ void TestMainWindow::refreshSendsTheWholeWorkspace()
 void TestMainWindow::fixedLayoutButton()
 {
     Program p;
-    p.objects.link.OpenSplitterPort(1);
+    p.objects.link.openSplitterPort(1);
     p.find<QTabWidget>("TabbedNotebook1")->setCurrentIndex(2);
     QTest::mouseClick(p.find<QPushButton>("Button14"), Qt::LeftButton);
     QCOMPARE(p.recording.all().toHex(' '),
@@ -161,17 +161,17 @@ void TestMainWindow::fixedLayoutButton()
 void TestMainWindow::enableSerialPortMutesSplitterFrames()
 {
     Program p;
-    p.objects.link.OpenSplitterPort(1);
+    p.objects.link.openSplitterPort(1);
     auto *update = p.find<QCheckBox>("Update");
     QVERIFY(update->isChecked());
     QTest::mouseClick(update, Qt::LeftButton);
-    QVERIFY(!p.objects.link.SerialEnabled);
+    QVERIFY(!p.objects.link.serialEnabled);
     p.find<QPushButton>("Refresh")->click();
     p.find<QPushButton>("Button13")->click();
     p.find<QPushButton>("Button15")->click();
     QVERIFY(p.recording.writes.isEmpty());
     QTest::mouseClick(update, Qt::LeftButton);
-    QVERIFY(p.objects.link.SerialEnabled);
+    QVERIFY(p.objects.link.serialEnabled);
     p.find<QPushButton>("Refresh")->click();
     QCOMPARE(p.recording.all().size(), 175);
 }
@@ -181,7 +181,7 @@ void TestMainWindow::closingClosesThePort()
     Program p;
     p.find<RadioGroup>("serial")->setItemIndex(1);
     QCOMPARE(p.recording.openPort, 2);
-    QCOMPARE(p.objects.link.CurrentPort, quint8(2));
+    QCOMPARE(p.objects.link.currentPort, quint8(2));
     p.window()->close();
     // Open for the last changes, which go out before the port closes.
     QVERIFY(p.recording.isOpen());

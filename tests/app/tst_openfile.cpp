@@ -86,10 +86,10 @@ void TestOpenFile::effectIsLoadedAndSent()
     ScriptedBoxes boxes;
     Link link(reference, boxes);
     Splitter splitter(link);
-    link.OpenSplitterPort(1);
-    splitter.SendSelectDevice(0);
-    splitter.SendSelectDevice(1);
-    splitter.FullRefresh(model.devices());
+    link.openSplitterPort(1);
+    splitter.sendSelectDevice(0);
+    splitter.sendSelectDevice(1);
+    splitter.fullRefresh(model.devices());
     QCOMPARE(s.recording.all().toHex(' '), reference.all().toHex(' '));
     QCOMPARE(s.front(), s.app.mainWindow()->editWallPage());
     QCOMPARE(s.objects.model.devices().size(), model.devices().size());
@@ -110,8 +110,9 @@ void TestOpenFile::sequenceRuns()
     s.write(QStringLiteral("LOOP.SEQ"), "00:02 -  PR0- 1x1\r\n00:02 -  PRa- M1\r\n");
     s.write(QStringLiteral("LOOP.SE1"), "x/ PR0- 1x1\r\nx/ PRa- M1\r\n");
     s.start();
-    QCOMPARE(OpenFromCommandLine(s.objects, s.app, s.boxes, s.dir.filePath(QStringLiteral("LOOP.SEQ"))),
-             QString());
+    QCOMPARE(
+        OpenFromCommandLine(s.objects, s.app, s.boxes, s.dir.filePath(QStringLiteral("LOOP.SEQ"))),
+        QString());
     SequencePage *sequence = s.app.mainWindow()->sequencePage();
     QCOMPARE(s.front(), sequence);
     QCOMPARE(sequence->list()->count(), 2);

@@ -109,7 +109,7 @@ void TestSetup::flags()
     QVERIFY(!s.window()->madeSequencePage() && !s.window()->madeEffectsPage());
     QCOMPARE(s.window()->editWallPage()->moveWall(), moveWall);
     QCOMPARE(s.setUp()->showHelpBox()->isChecked(), help);
-    QCOMPARE(s.objects.link.SerialEnabled, serial);
+    QCOMPARE(s.objects.link.serialEnabled, serial);
     QCOMPARE(s.setUp()->globalPropertiesBox()->isChecked(), global);
     QCOMPARE(s.objects.preferences.globalDeviceProperties(), global);
     // The hint choice reaches the main window and the two dialogs made after it.
@@ -132,7 +132,7 @@ void TestSetup::lineStandard()
     s.start();
     // Line 4 is never looked at.
     QVERIFY(s.boxes.asked.isEmpty());
-    QCOMPARE(s.objects.model.VerticalLines, qint16(470));
+    QCOMPARE(s.objects.model.verticalLines, qint16(470));
     QCOMPARE(s.setUp()->lineStandardChoice()->itemIndex(), 1);
     QCOMPARE(s.page(), QStringLiteral("SetUp"));
     s.window()->close();
@@ -156,7 +156,7 @@ void TestSetup::lineStandardCheckedFromOutside()
     s.start();
     RadioGroup *standard = s.setUp()->lineStandardChoice();
     QCOMPARE(standard->itemIndex(), 0);
-    QCOMPARE(s.objects.model.VerticalLines, qint16(558));
+    QCOMPARE(s.objects.model.verticalLines, qint16(558));
 
     QRadioButton *ntsc = standard->item(1);
     if (accessible) {
@@ -170,7 +170,7 @@ void TestSetup::lineStandardCheckedFromOutside()
     QVERIFY(!standard->item(0)->isChecked());
     QCOMPARE(standard->itemIndex(), 1);
     QCOMPARE(s.objects.preferences.lineStandard(), Preferences::LineStandard::Ntsc);
-    QCOMPARE(s.objects.model.VerticalLines, qint16(470));
+    QCOMPARE(s.objects.model.verticalLines, qint16(470));
     s.window()->close();
     QCOMPARE(s.written().value(2), QStringLiteral("1"));
 }
@@ -225,7 +225,7 @@ void TestSetup::defaultEffect()
     s.start();
     QVERIFY(s.boxes.asked.isEmpty());
     QCOMPARE(s.objects.model.count(), 2);
-    QCOMPARE(s.objects.document.CurrentFileName.toUpper(),
+    QCOMPARE(s.objects.document.currentFileName.toUpper(),
              QDir(s.dir.path()).filePath(stored).toUpper());
     QCOMPARE(s.page(), port ? QStringLiteral("Edit Wall") : QStringLiteral("SetUp"));
     if (port) {
@@ -336,11 +336,11 @@ void TestSetup::pageChangesActAtOnceAndReachTheFileAtClose()
     QTest::mouseClick(page->globalPropertiesBox(), Qt::LeftButton);
     QVERIFY(!s.objects.preferences.globalDeviceProperties());
     QTest::mouseClick(page->enableSerialPortBox(), Qt::LeftButton);
-    QVERIFY(!s.objects.link.SerialEnabled);
+    QVERIFY(!s.objects.link.serialEnabled);
     QTest::mouseClick(page->enableSerialPortBox(), Qt::LeftButton);
-    QVERIFY(s.objects.link.SerialEnabled);
+    QVERIFY(s.objects.link.serialEnabled);
     page->lineStandardChoice()->item(1)->click();
-    QCOMPARE(s.objects.model.VerticalLines, qint16(470));
+    QCOMPARE(s.objects.model.verticalLines, qint16(470));
     auto *moveWall = s.window()->findChild<QCheckBox *>(QStringLiteral("manual"));
     QVERIFY(moveWall);
     QTest::mouseClick(moveWall, Qt::LeftButton);
@@ -397,7 +397,7 @@ void TestSetup::relativeDirectoryNamesTheDefaultFile()
     QVERIFY(s.boxes.asked.isEmpty());
     QCOMPARE(now, s.dir.filePath(QStringLiteral("shows")));
     QCOMPARE(s.objects.model.count(), 2);
-    QCOMPARE(s.objects.document.CurrentFileName, s.dir.filePath(QStringLiteral("shows/SHOW.MUR")));
+    QCOMPARE(s.objects.document.currentFileName, s.dir.filePath(QStringLiteral("shows/SHOW.MUR")));
     s.window()->close();
     QCOMPARE(s.written().value(5), s.dir.filePath(QStringLiteral("shows")));
 }
@@ -436,7 +436,7 @@ void TestSetup::lfLineEnds()
     s.start();
     QVERIFY(s.boxes.asked.isEmpty());
     QCOMPARE(s.recording.openPort, 1);
-    QCOMPARE(s.objects.model.VerticalLines, qint16(470));
+    QCOMPARE(s.objects.model.verticalLines, qint16(470));
     QCOMPARE(s.objects.model.count(), 2);
     QCOMPARE(s.page(), QStringLiteral("Edit Wall"));
     s.window()->close();

@@ -114,7 +114,7 @@ void TestSetUpPort::failedChoiceFallsBackToOpenPort()
     QVERIFY2(p.boxes.asked.isEmpty(), qPrintable(p.boxes.texts().join(u'|')));
     QCOMPARE(p.serial->itemIndex(), 0);
     QVERIFY(p.objects.link.isOpen());
-    QCOMPARE(p.objects.link.CurrentPort, quint8(1));
+    QCOMPARE(p.objects.link.currentPort, quint8(1));
     QCOMPARE(OutputSpeed(p.pty), speed_t(B9600));
 
     p.click(2);
@@ -123,12 +123,12 @@ void TestSetUpPort::failedChoiceFallsBackToOpenPort()
     QCOMPARE(p.serial->itemIndex(), 0);
     QVERIFY(p.serial->item(0)->isChecked());
     QVERIFY(!p.serial->item(2)->isChecked());
-    QCOMPARE(p.objects.link.CurrentPort, quint8(1));
+    QCOMPARE(p.objects.link.currentPort, quint8(1));
     QVERIFY(p.objects.link.isOpen());
     QCOMPARE(p.backend.devicePath(), p.pty.slavePath());
     QCOMPARE(OutputSpeed(p.pty), speed_t(B9600));
 
-    p.objects.link.SendText(QByteArray::fromHex("86468141"));
+    p.objects.link.sendText(QByteArray::fromHex("86468141"));
     QCOMPARE(p.receive(4).toHex(' '), QByteArray("86 46 81 41"));
     QCOMPARE(p.boxes.asked.size(), 1);
 }
@@ -137,14 +137,14 @@ void TestSetUpPort::failedFirstChoiceLeavesNoneChosen()
 {
     Program p;
     QVERIFY(p.serial);
-    QCOMPARE(p.objects.link.CurrentPort, quint8(0));
+    QCOMPARE(p.objects.link.currentPort, quint8(0));
 
     p.click(2);
     QCOMPARE(p.boxes.texts(), QStringList{QStringLiteral("Error Opening COM3")});
     QCOMPARE(p.serial->itemIndex(), -1);
     for (int i = 0; i < p.serial->count(); ++i)
         QVERIFY(!p.serial->item(i)->isChecked());
-    QCOMPARE(p.objects.link.CurrentPort, quint8(0));
+    QCOMPARE(p.objects.link.currentPort, quint8(0));
     QVERIFY(!p.objects.link.isOpen());
 }
 
@@ -160,7 +160,7 @@ void TestSetUpPort::screenReaderChoiceOpensThePort()
     QFETCH(QString, action);
     ProgramWithSettings p;
     QVERIFY(p.ready);
-    QCOMPARE(p.objects.link.CurrentPort, quint8(0));
+    QCOMPARE(p.objects.link.currentPort, quint8(0));
     QCOMPARE(OutputSpeed(p.pty), speed_t(B38400));
 
     QAccessibleInterface *com1 = QAccessible::queryAccessibleInterface(p.serial->item(0));
@@ -171,7 +171,7 @@ void TestSetUpPort::screenReaderChoiceOpensThePort()
     QVERIFY(!com1->state().checked);
     com1->actionInterface()->doAction(action);
     QVERIFY(WaitFor([&] { return p.objects.link.isOpen(); }, 5000));
-    QCOMPARE(p.objects.link.CurrentPort, quint8(1));
+    QCOMPARE(p.objects.link.currentPort, quint8(1));
     QCOMPARE(p.serial->itemIndex(), 0);
     QVERIFY(com1->state().checked);
     QCOMPARE(OutputSpeed(p.pty), speed_t(B9600));

@@ -17,11 +17,11 @@ struct Program : ProgramFixture
     Program()
     {
         start(true);
-        objects.document.CurrentFileName = dir.filePath(QStringLiteral("work.mur"));
+        objects.document.currentFileName = dir.filePath(QStringLiteral("work.mur"));
         window()->updateTitle();
         QVERIFY(QTest::qWaitForWindowExposed(window()));
     }
-    QString file() const { return objects.document.CurrentFileName; }
+    QString file() const { return objects.document.currentFileName; }
     // A 4x4 block from GetWall dropped on the workspace.
     void work()
     {
@@ -76,7 +76,7 @@ void TestUnsavedWork::closingAsks()
 
     Program p;
     if (badName)
-        p.objects.document.CurrentFileName = p.dir.filePath(QStringLiteral("gone/work.mur"));
+        p.objects.document.currentFileName = p.dir.filePath(QStringLiteral("gone/work.mur"));
     p.work();
     QVERIFY(p.window()->windowTitle().endsWith(QStringLiteral(" *")));
     QSignalSpy closed(p.window(), &MainWindow::closed);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/application.h"
-#include "server/remoteserver.h"
 #include "serial/qtserialbackend.h"
+#include "server/remoteserver.h"
 #include "support/pacedreader.h"
 #include "support/programfixture.h"
 #include "support/pty.h"
@@ -94,7 +94,7 @@ struct RemoteProgram
         program = std::make_unique<ProgramFixture>(backend);
         program->app.setRemoteListeners(LinkedRemoteServer());
         program->start();
-        objects().link.OpenSplitterPort(1);
+        objects().link.openSplitterPort(1);
         WaitFor([this] { return objects().link.isOpen() && objects().link.isIdle(); }, 5000);
         reader = std::make_unique<PacedReader>(pty.masterFd(), 960);
         // Whatever start-up sent (the cubes' start commands) is not the test's.

@@ -1,10 +1,10 @@
 #include "core/line/link.h"
-#include "serial/qtserialbackend.h"
 #include "core/line/splitter.h"
+#include "core/wall/wallmodel.h"
+#include "serial/qtserialbackend.h"
 #include "support/pty.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
-#include "core/wall/wallmodel.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -50,8 +50,8 @@ QByteArray RecordedRefresh(int devices)
     RecordingBackend recorder;
     ScriptedBoxes boxes;
     Link link(recorder, boxes);
-    link.OpenSplitterPort(1);
-    Splitter(link).FullRefresh(model.devices());
+    link.openSplitterPort(1);
+    Splitter(link).fullRefresh(model.devices());
     return recorder.all();
 }
 
@@ -135,12 +135,12 @@ void TestSerialLink::opensRawLine()
     Line line;
     QVERIFY(line.ready);
     if (rate.isEmpty())
-        line.link.OpenSplitterPort(1);
+        line.link.openSplitterPort(1);
     else
-        line.link.OpenPortAtBaud(rate, 1);
+        line.link.openPortAtBaud(rate, 1);
     QVERIFY2(line.boxes.asked.isEmpty(), qPrintable(line.boxes.texts().join(u'|')));
     QVERIFY(line.link.isOpen());
-    QCOMPARE(line.link.CurrentPort, quint8(1));
+    QCOMPARE(line.link.currentPort, quint8(1));
     QCOMPARE(line.backend.devicePath(), line.pty.slavePath());
 
     const termios t = line.pty.slaveAttributes();
@@ -157,10 +157,10 @@ void TestSerialLink::everyByteValueArrivesUnchanged()
 {
     Line line;
     QVERIFY(line.ready);
-    line.link.OpenSplitterPort(1);
+    line.link.openSplitterPort(1);
     QVERIFY(line.link.isOpen());
     const QByteArray sent = AllByteValues();
-    line.link.SendText(sent);
+    line.link.sendText(sent);
     QCOMPARE(line.receive(sent.size()).toHex(' '), sent.toHex(' '));
     // Nothing more follows, such as a CR added to a LF.
     QCOMPARE(line.pty.readAvailable(200).toHex(' '), QByteArray());
@@ -170,7 +170,7 @@ void TestSerialLink::incomingBytesAreDrained()
 {
     Line line;
     QVERIFY(line.ready);
-    line.link.OpenSplitterPort(1);
+    line.link.openSplitterPort(1);
     QVERIFY(line.link.isOpen());
     const QByteArray values = AllByteValues();
     // The first 44 again: ^C, ^D, LF, CR, XON and XOFF twice, none of them
@@ -196,9 +196,9 @@ void TestSerialLink::fullRefreshOf64DevicesArrivesWhole()
     WallModel model;
     for (int i = 0; i < 64; ++i)
         model.createWall();
-    line.link.OpenSplitterPort(1);
+    line.link.openSplitterPort(1);
     QVERIFY(line.link.isOpen());
-    Splitter(line.link).FullRefresh(model.devices());
+    Splitter(line.link).fullRefresh(model.devices());
 
     // 11.4 s at the line's pace.
     const QByteArray got = line.receive(expected.size(), 20000);
@@ -219,12 +219,12 @@ void TestSerialLink::stalledReaderGetsEverythingLater()
 
     Line line;
     QVERIFY(line.ready);
-    line.link.OpenSplitterPort(1);
+    line.link.openSplitterPort(1);
     QVERIFY(line.link.isOpen());
     Splitter splitter(line.link);
-    splitter.FullRefresh(model.devices());
-    splitter.SendStoreMemory(2);
-    splitter.FullRefresh(model.devices());
+    splitter.fullRefresh(model.devices());
+    splitter.sendStoreMemory(2);
+    splitter.fullRefresh(model.devices());
 
     RunEventLoop(3000);
     QVERIFY2(line.boxes.asked.isEmpty(), qPrintable(line.boxes.texts().join(u'|')));
@@ -257,9 +257,9 @@ void TestSerialLink::otherEndGoneReportsOnceAndGoesQuiet()
     QFETCH(int, pending);
     Line line;
     QVERIFY(line.ready);
-    line.link.OpenSplitterPort(1);
+    line.link.openSplitterPort(1);
     QVERIFY(line.link.isOpen());
-    line.link.SendText("before");
+    line.link.sendText("before");
     QCOMPARE(line.receive(6), QByteArray("before"));
     if (pending > 0) {
         WallModel model;
@@ -267,7 +267,7 @@ void TestSerialLink::otherEndGoneReportsOnceAndGoesQuiet()
             model.createWall();
         Splitter splitter(line.link);
         for (int i = 0; i < pending; ++i)
-            splitter.FullRefresh(model.devices());
+            splitter.fullRefresh(model.devices());
         RunEventLoop(200);
         QVERIFY(line.link.backlogBytes() > 0);
     }
@@ -287,8 +287,8 @@ void TestSerialLink::otherEndGoneReportsOnceAndGoesQuiet()
     QCOMPARE(line.link.backlogBytes(), qint64(0));
 
     // Everything sent now is dropped, quietly.
-    line.link.SendText("after");
-    line.link.SendFrame(QByteArray::fromHex("8141"));
+    line.link.sendText("after");
+    line.link.sendFrame(QByteArray::fromHex("8141"));
     RunEventLoop(200);
     QCOMPARE(line.backend.bytesQueued(), qint64(0));
     QVERIFY(!line.link.isOpen());
@@ -300,15 +300,15 @@ void TestSerialLink::missingDeviceKeepsCurrentPort()
     Line line;
     QVERIFY(line.ready);
     qputenv("PANOMURA_COM2", "/nonexistent/tty");
-    line.link.OpenSplitterPort(1);
+    line.link.openSplitterPort(1);
     QVERIFY(line.link.isOpen());
 
-    line.link.OpenSplitterPort(2);
+    line.link.openSplitterPort(2);
     QCOMPARE(line.boxes.texts(), QStringList{QStringLiteral("Error Opening COM2")});
     QCOMPARE(line.boxes.asked.first().kind, MessageBoxes::Kind::Error);
     QVERIFY2(line.boxes.asked.first().detail.contains(QStringLiteral("/nonexistent/tty")),
              qPrintable(line.boxes.asked.first().detail));
-    QCOMPARE(line.link.CurrentPort, quint8(1));
+    QCOMPARE(line.link.currentPort, quint8(1));
     QVERIFY(!line.link.isOpen());
     qunsetenv("PANOMURA_COM2");
 }

@@ -41,7 +41,7 @@ public:
     {
         app.createWindows();
         if (openCom1) {
-            objects.link.OpenSplitterPort(1);
+            objects.link.openSplitterPort(1);
             recording.writes.clear();
         }
     }

@@ -21,7 +21,7 @@ struct RecordedLine
 inline QByteArray RefreshBytes(const DeviceList &devices)
 {
     RecordedLine line;
-    line.link.OpenSplitterPort(1);
-    line.splitter.FullRefresh(devices);
+    line.link.openSplitterPort(1);
+    line.splitter.fullRefresh(devices);
     return line.backend.all();
 }

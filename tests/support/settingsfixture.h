@@ -95,9 +95,9 @@ inline QByteArray FreshEffectLoadBytes(int devices)
     ScriptedBoxes boxes;
     Link link(backend, boxes);
     Splitter splitter(link);
-    link.OpenSplitterPort(1);
+    link.openSplitterPort(1);
     for (int i = 0; i < devices; ++i)
-        splitter.SendSelectDevice(qint16(i));
-    splitter.FullRefresh(model.devices());
+        splitter.sendSelectDevice(qint16(i));
+    splitter.fullRefresh(model.devices());
     return backend.all();
 }

@@ -53,14 +53,14 @@ int main(int argc, char *argv[])
         WallModel model;
         for (int i = 0; i < 2; ++i)
             model.createWall();
-        TWall &first = model.wall(0);
-        first.Properties = 0x0001;
-        first.Rows[0].VZoom = 0x4000;
-        first.Rows[1].VPos = 280;
-        first.Rows[1].VZoom = 0x4000;
+        Device &first = model.wall(0);
+        first.properties = 0x0001;
+        first.rows[0].verticalZoom = 0x4000;
+        first.rows[1].verticalPosition = 280;
+        first.rows[1].verticalZoom = 0x4000;
         for (int n : {0, 1, 4, 5}) {
-            first.output(n).HZoom = 0x4000;
-            first.output(n).HPos = (n % 4) * 256;
+            first.output(n).horizontalZoom = 0x4000;
+            first.output(n).horizontalPosition = (n % 4) * 256;
         }
         QFile effect(dir.filePath(QStringLiteral("SHOW.MUR")));
         if (!effect.open(QIODevice::WriteOnly) || !WriteEffect(effect, model.devices()))
@@ -83,9 +83,11 @@ int main(int argc, char *argv[])
         // "Refresh": what the load's refresh has not sent yet need not go.
         if (auto *refresh = window->findChild<QPushButton *>(QStringLiteral("Refresh")))
             refresh->click();
-        objects.splitter.SendRecallAll(18);
-        objects.link.SendText(QByteArray("\x02" "07BRTUP5" "\x03"));
-        objects.link.SendText(QByteArray::fromHex("1b5b31357e"), Link::Content::KeypadCode);
+        objects.splitter.sendRecallAll(18);
+        objects.link.sendText(QByteArray("\x02"
+                                         "07BRTUP5"
+                                         "\x03"));
+        objects.link.sendText(QByteArray::fromHex("1b5b31357e"), Link::Content::KeypadCode);
         QKeyEvent press(QEvent::KeyPress, Qt::Key_T, Qt::ControlModifier);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_T, Qt::ControlModifier);
         QApplication::sendEvent(window, &press);
@@ -117,6 +119,6 @@ int main(int argc, char *argv[])
         QApplication::exit(status);
     });
     QApplication::exec();
-    objects.link.Close();
+    objects.link.close();
     return status;
 }

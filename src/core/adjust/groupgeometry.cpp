@@ -26,17 +26,17 @@ void applyGroup(const DeviceList &devices, const MonitorGroup &g)
     const int bottom = g.bottomRight.y();
     for (const auto &wall : devices) {
         for (int n = 0; n < 16; ++n) {
-            TMonitor &m = wall->output(n);
-            if (m.Left < left || m.Left >= right || m.Top < top || m.Top >= bottom)
+            Monitor &m = wall->output(n);
+            if (m.left < left || m.left >= right || m.top < top || m.top >= bottom)
                 continue;
             if (w > 0) {
-                m.HZoom = g.hzoom;
-                m.HPos = quint16(((m.Left - left) * 512 / w + g.hpos) % 512);
+                m.horizontalZoom = g.hzoom;
+                m.horizontalPosition = quint16(((m.left - left) * 512 / w + g.hpos) % 512);
             }
             if (h > 0 && lines > 0) {
-                TRow &row = wall->Rows[std::size_t(m.row())];
-                row.VZoom = g.vzoom;
-                row.VPos = quint16(((m.Top - top) * lines / h + g.vpos) % lines);
+                MonitorRow &row = wall->rows[std::size_t(m.row())];
+                row.verticalZoom = g.vzoom;
+                row.verticalPosition = quint16(((m.top - top) * lines / h + g.vpos) % lines);
             }
         }
     }

@@ -5,7 +5,7 @@
 
 // Gives every monitor whose top-left corner lies in the group's rectangle
 // (hidden ones too, on every device) its share of the picture from its
-// place in the rectangle. Monitors outside are not touched. Sends nothing.
+// place in the rectangle.monitors outside are not touched. Sends nothing.
 //
 // A zoom word of 0 has no share to compute: that direction's values of the
 // monitors are left as they are, the other direction is still applied. So

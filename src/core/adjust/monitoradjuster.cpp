@@ -8,20 +8,20 @@ namespace {
 
 // Where a value lives: the monitor's own horizontal ones, its row's
 // vertical ones.
-quint16 &valueOf(TMonitor &m, MonitorValue value)
+quint16 &valueOf(Monitor &m, MonitorValue value)
 {
-    TRow &row = m.Wall->Rows[std::size_t(m.row())];
+    MonitorRow &row = m.device->rows[std::size_t(m.row())];
     switch (value) {
     case MonitorValue::HPos:
-        return m.HPos;
+        return m.horizontalPosition;
     case MonitorValue::HZoom:
-        return m.HZoom;
+        return m.horizontalZoom;
     case MonitorValue::VPos:
-        return row.VPos;
+        return row.verticalPosition;
     case MonitorValue::VZoom:
         break;
     }
-    return row.VZoom;
+    return row.verticalZoom;
 }
 
 } // namespace
@@ -30,15 +30,15 @@ MonitorAdjuster::MonitorAdjuster(Splitter &splitter, QObject *parent)
     : QObject(parent), m_splitter(splitter)
 {}
 
-void MonitorAdjuster::setMonitor(TMonitor *monitor)
+void MonitorAdjuster::setMonitor(Monitor *monitor)
 {
     m_monitor = monitor;
     emit monitorChanged(monitor);
 }
 
-void MonitorAdjuster::forgetWall(const TWall *wall)
+void MonitorAdjuster::forgetWall(const Device *wall)
 {
-    if (!m_monitor || m_monitor->Wall != wall)
+    if (!m_monitor || m_monitor->device != wall)
         return;
     letGo();
     setMonitor(nullptr);
@@ -48,7 +48,7 @@ void MonitorAdjuster::recheckMonitor()
 {
     if (!m_monitor)
         return;
-    if (!m_monitor->Visible) {
+    if (!m_monitor->inUse) {
         m_held = false;
         setMonitor(nullptr);
         return;
@@ -56,7 +56,7 @@ void MonitorAdjuster::recheckMonitor()
     for (MonitorValue v :
          {MonitorValue::HZoom, MonitorValue::HPos, MonitorValue::VZoom, MonitorValue::VPos})
         emit valueChanged(v, value(v));
-    emit colorFlagChanged(m_monitor->ColorFlag);
+    emit colorFlagChanged(m_monitor->colorFlag);
 }
 
 quint16 &MonitorAdjuster::stored(MonitorValue value)
@@ -71,7 +71,7 @@ quint16 MonitorAdjuster::value(MonitorValue value) const
 
 bool MonitorAdjuster::colorFlag() const
 {
-    return m_monitor && m_monitor->ColorFlag;
+    return m_monitor && m_monitor->colorFlag;
 }
 
 void MonitorAdjuster::store(MonitorValue value, quint16 now)
@@ -85,9 +85,9 @@ void MonitorAdjuster::store(MonitorValue value, quint16 now)
 
 void MonitorAdjuster::sendValue(MonitorValue value)
 {
-    m_splitter.SendMonitorParameter(*m_monitor, value);
-    m_splitter.SendDeviceProperties(*m_monitor->Wall);
-    m_splitter.SendExecute();
+    m_splitter.sendMonitorParameter(*m_monitor, value);
+    m_splitter.sendDeviceProperties(*m_monitor->device);
+    m_splitter.sendExecute();
 }
 
 void MonitorAdjuster::press(Arrow arrow, int shiftState)
@@ -95,7 +95,7 @@ void MonitorAdjuster::press(Arrow arrow, int shiftState)
     if (!m_monitor)
         return;
     // One select at the press; the repeats go to the same device.
-    m_splitter.SendSelectDevice(m_monitor->Wall->Address);
+    m_splitter.sendSelectDevice(m_monitor->device->address);
     m_arrow = arrow;
     m_step = ArrowStep(shiftState);
     if (!m_held && m_history)
@@ -143,7 +143,7 @@ EditResult MonitorAdjuster::enter(MonitorValue value, const QString &text)
     const HistoryStep step(m_history);
     store(value, typed.value);
     // A refused number still sends the unchanged value.
-    m_splitter.SendSelectDevice(m_monitor->Wall->Address);
+    m_splitter.sendSelectDevice(m_monitor->device->address);
     sendValue(value);
     if (value == MonitorValue::HPos)
         return {{}, typed.asRead};
@@ -155,11 +155,11 @@ void MonitorAdjuster::setColorFlag(bool on)
     if (!m_monitor)
         return;
     const HistoryStep step(m_history);
-    const bool changed = m_monitor->ColorFlag != on;
-    m_monitor->ColorFlag = on;
-    m_splitter.SendSelectDevice(m_monitor->Wall->Address);
-    m_splitter.SendDeviceProperties(*m_monitor->Wall);
-    m_splitter.SendExecute();
+    const bool changed = m_monitor->colorFlag != on;
+    m_monitor->colorFlag = on;
+    m_splitter.sendSelectDevice(m_monitor->device->address);
+    m_splitter.sendDeviceProperties(*m_monitor->device);
+    m_splitter.sendExecute();
     if (changed)
         emit colorFlagChanged(on);
 }

@@ -23,12 +23,12 @@ public:
 
     // Points at `monitor` (nullptr: at none). monitorChanged follows, also
     // when it is the one already pointed at, so that views show it afresh.
-    void setMonitor(TMonitor *monitor);
+    void setMonitor(Monitor *monitor);
     // nullptr once its wall has gone.
-    TMonitor *monitor() const { return m_monitor; }
+    Monitor *monitor() const { return m_monitor; }
     // The wall is about to be destroyed: a monitor of it is let go for good
     // and a held arrow ends.
-    void forgetWall(const TWall *wall);
+    void forgetWall(const Device *wall);
     // The workspace changed under the monitor (cleared, loaded, the output
     // taken out of use): one out of use is let go, one still in use has its
     // values shown afresh. Nothing is sent.
@@ -62,7 +62,7 @@ public:
     void setColorFlag(bool on);
 
 signals:
-    void monitorChanged(TMonitor *monitor);
+    void monitorChanged(Monitor *monitor);
     void valueChanged(MonitorValue value, quint16 now);
     void colorFlagChanged(bool on);
     // A tick ran; its step may have been refused.
@@ -76,7 +76,7 @@ private:
     void letGo();
 
     Splitter &m_splitter;
-    TMonitor *m_monitor = nullptr;
+    Monitor *m_monitor = nullptr;
     Arrow m_arrow = Arrow::VZUP;
     int m_step = 0;
     bool m_held = false;

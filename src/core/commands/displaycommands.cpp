@@ -9,14 +9,14 @@ DisplayCommands::DisplayCommands(Link &link, LineOwner &owner) : m_link(link), m
 void DisplayCommands::sendCubeCommand(const QString &address, const QByteArray &body)
 {
     if (!body.isEmpty())
-        m_link.SendText(Cube::Frame(address, body));
+        m_link.sendText(Cube::Frame(address, body));
 }
 
 void DisplayCommands::sendCubeCommands(const QByteArrayList &commands)
 {
     for (const QByteArray &command : commands) {
         if (!command.isEmpty())
-            m_link.SendText(command);
+            m_link.sendText(command);
     }
 }
 
@@ -32,5 +32,5 @@ void DisplayCommands::sendToCubes(const QByteArrayList &commands)
 
 void DisplayCommands::sendKey(KeypadCodes::Key key)
 {
-    m_link.SendText(KeypadCodes::Bytes(key), Link::Content::KeypadCode);
+    m_link.sendText(KeypadCodes::Bytes(key), Link::Content::KeypadCode);
 }

@@ -18,7 +18,7 @@ FrameSink &WallCommands::editorLine()
 
 void WallCommands::recallPreset(quint8 recall)
 {
-    m_splitter.SendRecallAll(recall);
+    m_splitter.sendRecallAll(recall);
 }
 
 void WallCommands::recallBuiltInPreset(int number)
@@ -33,19 +33,19 @@ void WallCommands::recallMemory(int bank)
 
 void WallCommands::storeMemory(int bank)
 {
-    m_splitter.SendSelectAllDevices();
-    m_splitter.SendStoreMemory(Presets::BankStoreIndex(bank));
+    m_splitter.sendSelectAllDevices();
+    m_splitter.sendStoreMemory(Presets::BankStoreIndex(bank));
 }
 
 void WallCommands::storeMemory(int bank, qint16 address)
 {
-    m_splitter.SendSelectDevice(address);
-    m_splitter.SendStoreMemory(Presets::BankStoreIndex(bank));
+    m_splitter.sendSelectDevice(address);
+    m_splitter.sendStoreMemory(Presets::BankStoreIndex(bank));
 }
 
 void WallCommands::sendFixedLayout(const Presets::FixedLayout &layout)
 {
-    m_splitter.SendFixedLayout(layout.recalls);
+    m_splitter.sendFixedLayout(layout.recalls);
 }
 
 bool WallCommands::sendFixedLayout(const QString &caption)
@@ -59,7 +59,7 @@ bool WallCommands::sendFixedLayout(const QString &caption)
 
 void WallCommands::refresh()
 {
-    m_splitter.FullRefresh(m_model.devices());
+    m_splitter.fullRefresh(m_model.devices());
 }
 
 bool WallCommands::runEffect(const QString &path)

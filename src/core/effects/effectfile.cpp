@@ -30,47 +30,47 @@ quint16 get16(const char *p)
 
 } // namespace
 
-EffectRecord RecordOf(const TWall &wall)
+EffectRecord RecordOf(const Device &wall)
 {
     EffectRecord r;
     for (int n = 0; n < 16; ++n) {
-        const TMonitor &m = wall.output(n);
+        const Monitor &m = wall.output(n);
         const auto i = std::size_t(n);
-        r.hpos[i] = m.HPos;
-        r.hzoom[i] = m.HZoom;
-        r.left[i] = qint16(m.Left);
-        r.top[i] = qint16(m.Top);
-        r.used[i] = m.Visible;
-        if (m.ColorFlag)
+        r.hpos[i] = m.horizontalPosition;
+        r.hzoom[i] = m.horizontalZoom;
+        r.left[i] = qint16(m.left);
+        r.top[i] = qint16(m.top);
+        r.used[i] = m.inUse;
+        if (m.colorFlag)
             r.colorFlags = quint16(r.colorFlags | (1u << n));
     }
     for (std::size_t row = 0; row < 4; ++row) {
-        r.vpos[row] = wall.Rows[row].VPos;
-        r.vzoom[row] = wall.Rows[row].VZoom;
+        r.vpos[row] = wall.rows[row].verticalPosition;
+        r.vzoom[row] = wall.rows[row].verticalZoom;
     }
-    r.properties = wall.Properties;
-    r.washColor = wall.WashColor;
+    r.properties = wall.properties;
+    r.washColor = wall.washColor;
     return r;
 }
 
-void ApplyRecord(const EffectRecord &r, TWall &wall)
+void ApplyRecord(const EffectRecord &r, Device &wall)
 {
     for (int n = 0; n < 16; ++n) {
-        TMonitor &m = wall.output(n);
+        Monitor &m = wall.output(n);
         const auto i = std::size_t(n);
-        m.HPos = r.hpos[i];
-        m.HZoom = r.hzoom[i];
-        m.Left = r.left[i];
-        m.Top = r.top[i];
-        m.ColorFlag = (r.colorFlags >> n) & 1u;
-        m.Visible = r.used[i];
+        m.horizontalPosition = r.hpos[i];
+        m.horizontalZoom = r.hzoom[i];
+        m.left = r.left[i];
+        m.top = r.top[i];
+        m.colorFlag = (r.colorFlags >> n) & 1u;
+        m.inUse = r.used[i];
     }
     for (std::size_t row = 0; row < 4; ++row) {
-        wall.Rows[row].VPos = r.vpos[row];
-        wall.Rows[row].VZoom = r.vzoom[row];
+        wall.rows[row].verticalPosition = r.vpos[row];
+        wall.rows[row].verticalZoom = r.vzoom[row];
     }
-    wall.Properties = r.properties;
-    wall.WashColor = r.washColor;
+    wall.properties = r.properties;
+    wall.washColor = r.washColor;
 }
 
 QByteArray EncodeEffectRecord(const EffectRecord &r)

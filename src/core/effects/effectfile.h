@@ -48,8 +48,8 @@ struct EffectRecord
 
 // A wall's record, and the record put into a wall (position, label and
 // address are the caller's).
-EffectRecord RecordOf(const TWall &wall);
-void ApplyRecord(const EffectRecord &record, TWall &wall);
+EffectRecord RecordOf(const Device &wall);
+void ApplyRecord(const EffectRecord &record, Device &wall);
 
 QByteArray EncodeEffectRecord(const EffectRecord &record);
 // `data` holds EffectRecordSize bytes.

@@ -115,13 +115,13 @@ bool EffectFiles::load(const QString &name, const EffectSource &source)
     // device as the devices behind the first are created: one select frame
     // each.
     m_model.load(read.records.size(),
-                 [&read](TWall &wall, std::size_t i) { ApplyRecord(read.records[i], wall); });
+                 [&read](Device &wall, std::size_t i) { ApplyRecord(read.records[i], wall); });
     for (const auto &wall : m_model.devices())
-        m_splitter.SendSelectDevice(wall->Address);
+        m_splitter.sendSelectDevice(wall->address);
 
     // Kept with its directory: browsing moves the source directory, and
     // the next save is to write this file, not one of the same name there.
-    m_document.CurrentFileName = path;
+    m_document.currentFileName = path;
     if (m_history)
         m_history->markClean();
     emit titleChanged();
@@ -144,13 +144,13 @@ bool EffectFiles::save()
 {
     // A bare name ("untitled.mur" at start) goes into the source directory
     // once, and the document keeps the file it was written to.
-    m_document.CurrentFileName
-        = ExistingEffectName(WithEffectExtension(m_directory.resolve(m_document.CurrentFileName)));
-    if (!acceptableName(m_document.CurrentFileName)) {
+    m_document.currentFileName
+        = ExistingEffectName(WithEffectExtension(m_directory.resolve(m_document.currentFileName)));
+    if (!acceptableName(m_document.currentFileName)) {
         m_boxes.warning(QStringLiteral("Invalid File Name"));
         return false;
     }
-    const SaveResult saved = SaveFile(m_document.CurrentFileName, [this](QIODevice &out) {
+    const SaveResult saved = SaveFile(m_document.currentFileName, [this](QIODevice &out) {
         return WriteEffect(out, m_model.devices());
     });
     switch (saved.status) {
@@ -173,7 +173,7 @@ bool EffectFiles::save()
 
 void EffectFiles::sendWorkspace()
 {
-    m_splitter.FullRefresh(m_model.devices());
+    m_splitter.fullRefresh(m_model.devices());
 }
 
 bool EffectFiles::run(const QString &name)

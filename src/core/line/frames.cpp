@@ -87,7 +87,7 @@ QByteArray OutputHZoom(int row, int column, quint16 hzoom)
     return frame(quint8(0xB0 + outputCode(row, column)), {lo(hzoom), hi(hzoom)});
 }
 
-quint16 OutputMask(const TWall &wall)
+quint16 OutputMask(const Device &wall)
 {
     // Bit of the output in row r, column c:
     //            c0  c1  c2  c3
@@ -97,7 +97,7 @@ quint16 OutputMask(const TWall &wall)
     //   row 3     4   5   6   7
     quint16 mask = 0xFFFF;
     for (int i = 0; i < 16; ++i) {
-        if (!wall.output(i).ColorFlag)
+        if (!wall.output(i).colorFlag)
             continue;
         const int bit = (((i * 2) & 8) ^ 8) + ((i / 2) & 4) + (i & 3);
         mask = quint16(mask & ~(1u << bit));

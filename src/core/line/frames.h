@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-class TWall;
+class Device;
 
 namespace Frames {
 
@@ -24,6 +24,6 @@ QByteArray OutputHPos(int row, int column, quint16 hpos);   // A0+o, hpos+0x1000
 QByteArray OutputHZoom(int row, int column, quint16 hzoom); // B0+o, hzoom, 70+o
 
 // 0xFFFF with the bit of every output whose ColorFlag is set cleared.
-quint16 OutputMask(const TWall &wall);
+quint16 OutputMask(const Device &wall);
 
 } // namespace Frames

@@ -27,15 +27,15 @@ bool LineLog::open(const QString &path, QString *error)
     return false;
 }
 
-QString LineLog::Time(const QDateTime &time)
+QString LineLog::timeText(const QDateTime &time)
 {
     return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs);
 }
 
-QString LineLog::Line(const QDateTime &time, int port, qint32 baud, QByteArrayView bytes,
-                      const QString &meaning)
+QString LineLog::lineText(const QDateTime &time, int port, qint32 baud, QByteArrayView bytes,
+                          const QString &meaning)
 {
-    return Time(time) + QLatin1Char('\t')
+    return timeText(time) + QLatin1Char('\t')
            + (port > 0 ? Link::deviceName(port) : QStringLiteral("-")) + QLatin1Char('\t')
            + (baud > 0 ? QString::number(baud) : QStringLiteral("-")) + QLatin1Char('\t')
            + LineDecoder::hex(bytes) + QLatin1Char('\t') + meaning;
@@ -46,10 +46,10 @@ void LineLog::writeSent(const LineWrite &write)
     if (!m_file.isOpen())
         return;
     const LineFrame frame = LineDecoder::decodeItem(write.bytes, write.content);
-    const QByteArray line
-        = (Line(QDateTime::currentDateTime(), write.port, write.baud, write.bytes, frame.meaning)
-           + QLatin1Char('\n'))
-              .toUtf8();
+    const QByteArray line = (lineText(QDateTime::currentDateTime(), write.port, write.baud,
+                                      write.bytes, frame.meaning)
+                             + QLatin1Char('\n'))
+                                .toUtf8();
     const bool ok = m_file.write(line) == line.size();
     if (!ok && !m_failing)
         emit writeFailed(m_file.errorString());

@@ -23,10 +23,10 @@ public:
 
     // time TAB port TAB rate TAB hex TAB meaning: "2026-12-23T20:40:01.250+01:00",
     // "COM1", "9600", "87 01 47", "select device 002".
-    static QString Line(const QDateTime &time, int port, qint32 baud, QByteArrayView bytes,
-                        const QString &meaning);
+    static QString lineText(const QDateTime &time, int port, qint32 baud, QByteArrayView bytes,
+                            const QString &meaning);
     // ISO 8601 with milliseconds and the offset from UTC.
-    static QString Time(const QDateTime &time);
+    static QString timeText(const QDateTime &time);
 
 signals:
     // A line did not reach the file; said once until one does again.

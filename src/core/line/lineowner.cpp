@@ -38,26 +38,26 @@ bool LineOwner::cubeWindowActivated()
     if (!m_newShowing)
         return false;
     m_newShowing = false;
-    takeForCubes(m_link.CurrentPort, m_cubeRate);
+    takeForCubes(m_link.currentPort, m_cubeRate);
     return true;
 }
 
 void LineOwner::takeForCubes(int port, qint32 rate)
 {
     m_cubeRate = rate;
-    m_link.OpenPortAtBaud(QString::number(rate), port, Link::Use::Cubes);
+    m_link.openPortAtBaud(QString::number(rate), port, Link::Use::Cubes);
 }
 
 void LineOwner::lendLine()
 {
-    m_lentPort = m_link.CurrentPort;
+    m_lentPort = m_link.currentPort;
 }
 
 void LineOwner::giveBackToSplitters()
 {
-    const int port = m_lentPort.value_or(m_link.CurrentPort);
+    const int port = m_lentPort.value_or(m_link.currentPort);
     m_lentPort.reset();
-    m_link.OpenSplitterPort(port);
+    m_link.openSplitterPort(port);
 }
 
 bool LineOwner::takingForCubes() const
@@ -70,14 +70,14 @@ void LineOwner::sendToCubes(const QByteArrayList &commands)
     // Taken for the cubes and not about to be given back: as they are.
     const bool cubesHold = m_link.isOpen() && m_link.use() == Link::Use::Cubes;
     const bool cubesGetIt = cubesHold || m_link.isReopening(Link::Use::Cubes);
-    if (m_link.CurrentPort == 0 || (cubesGetIt && !m_link.isReopening(Link::Use::Splitters))) {
+    if (m_link.currentPort == 0 || (cubesGetIt && !m_link.isReopening(Link::Use::Splitters))) {
         for (const QByteArray &command : commands)
-            m_link.SendText(command);
+            m_link.sendText(command);
         return;
     }
     lendLine();
-    m_link.OpenPortAtBaud(QString::number(CubeStartRate), m_link.CurrentPort, Link::Use::Cubes);
+    m_link.openPortAtBaud(QString::number(CubeStartRate), m_link.currentPort, Link::Use::Cubes);
     for (const QByteArray &command : commands)
-        m_link.SendText(command);
+        m_link.sendText(command);
     giveBackToSplitters();
 }

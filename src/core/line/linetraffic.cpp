@@ -150,7 +150,7 @@ void LineTraffic::done(const LineWrite &write, State state)
         emit changed(number);
 }
 
-QString LineTraffic::StateText(State state)
+QString LineTraffic::stateText(State state)
 {
     switch (state) {
     case State::Queued:
@@ -169,12 +169,12 @@ QString LineTraffic::StateText(State state)
     return {};
 }
 
-QString LineTraffic::PortText(int port)
+QString LineTraffic::portText(int port)
 {
     return port > 0 ? Link::deviceName(port) : QStringLiteral("-");
 }
 
-QString LineTraffic::RateText(qint32 baud)
+QString LineTraffic::rateText(qint32 baud)
 {
     return baud > 0 ? QString::number(baud) : QStringLiteral("-");
 }

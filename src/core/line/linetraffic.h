@@ -56,10 +56,10 @@ public:
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
 
     // "queued", "sent", "dropped: superseded", ...
-    static QString StateText(State state);
+    static QString stateText(State state);
     // "COM1", or "-" for none; "9600", or "-".
-    static QString PortText(int port);
-    static QString RateText(qint32 baud);
+    static QString portText(int port);
+    static QString rateText(qint32 baud);
 
 signals:
     void appended(qint64 number);

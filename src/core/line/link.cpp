@@ -7,15 +7,14 @@
 Link::Link(PortBackend &backend, MessageBoxes &boxes, QObject *parent)
     : QObject(parent), m_backend(backend), m_pacer(backend, [this] { sendDue(); }),
       m_life(backend, boxes, *this)
-{
-}
+{}
 
-void Link::OpenSplitterPort(int n)
+void Link::openSplitterPort(int n)
 {
     open(9600, n, Use::Splitters);
 }
 
-void Link::OpenPortAtBaud(const QString &rate, int n, Use use)
+void Link::openPortAtBaud(const QString &rate, int n, Use use)
 {
     bool ok = false;
     const qint32 baud = rate.toInt(&ok);
@@ -44,13 +43,13 @@ void Link::openNow(qint32 baud, int n, Use use)
 {
     m_life.open(baud, n, use);
     if (n == 0)
-        CurrentPort = 0;
-    // A port that did not open leaves CurrentPort at the last good one.
+        currentPort = 0;
+    // A port that did not open leaves currentPort at the last good one.
 }
 
 void Link::portOpenedNow(int n, qint32 baud)
 {
-    CurrentPort = quint8(n);
+    currentPort = quint8(n);
     m_pacer.restart(baud);
     emit portOpened(n);
 }
@@ -92,7 +91,7 @@ void Link::offlineReasonChanged()
     emit backlogChanged();
 }
 
-void Link::SendText(const QByteArray &text, Content content)
+void Link::sendText(const QByteArray &text, Content content)
 {
     if (text.isEmpty())
         return;
@@ -102,16 +101,16 @@ void Link::SendText(const QByteArray &text, Content content)
     queue(std::move(item));
 }
 
-void Link::SendFrame(const QByteArray &frame)
+void Link::sendFrame(const QByteArray &frame)
 {
-    if (!SerialEnabled)
+    if (!serialEnabled)
         return;
-    SendText(frame, Content::SplitterFrame);
+    sendText(frame, Content::SplitterFrame);
 }
 
 void Link::sendBatch(const FrameBatch &batch)
 {
-    if (!SerialEnabled || batch.isEmpty())
+    if (!serialEnabled || batch.isEmpty())
         return;
     quint64 refresh = SendQueue::NoRefresh;
     if (batch.supersedes()) {
@@ -131,8 +130,8 @@ void Link::sendBatch(const FrameBatch &batch)
             continue;
         if (goesStraightThrough()) {
             // As queue() hands a write on such a line, without making an item.
-            LineWrite write{++m_lastId, batch.bytesOf(frame).toByteArray(),
-                            Content::SplitterFrame, 0, 0};
+            LineWrite write{++m_lastId, batch.bytesOf(frame).toByteArray(), Content::SplitterFrame,
+                            0, 0};
             if (m_tap.isWatched()) {
                 write.port = m_life.openPort();
                 write.baud = m_life.baud();
@@ -170,7 +169,7 @@ std::pair<int, qint32> Link::portAhead() const
 void Link::queue(SendQueue::Item item)
 {
     const bool write = item.kind == SendQueue::Item::Kind::Write;
-    // Described once, for its queueing and, when it goes at once, its sending.
+    // described once, for its queueing and, when it goes at once, its sending.
     LineWrite told;
     if (write) {
         item.id = ++m_lastId;
@@ -270,7 +269,7 @@ void Link::checkIdle()
     }
 }
 
-qint64 Link::Close()
+qint64 Link::close()
 {
     m_life.endWait();
     m_pacer.stop();

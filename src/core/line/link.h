@@ -48,23 +48,23 @@ public:
     Link(PortBackend &backend, MessageBoxes &boxes, QObject *parent = nullptr);
 
     // The last port opened successfully (1..9 for COM1..COM9), 0 for none.
-    quint8 CurrentPort = 0;
+    quint8 currentPort = 0;
     // Mutes splitter frames only; cube text and keypad codes still go out.
-    bool SerialEnabled = true;
+    bool serialEnabled = true;
 
     // (Re)opens COMn for the splitters at 9600 baud, 8-N-1. n = 0 closes.
     // Waits in the queue behind what is there: the result is announced by
     // portOpened() or openFailed(), at once when nothing waits.
-    void OpenSplitterPort(int n);
+    void openSplitterPort(int n);
     // The same at a rate given as text: "1200", "2400", "4800", "9600", "19200".
-    void OpenPortAtBaud(const QString &rate, int n, Use use = Use::Splitters);
-    // Raw bytes in one write, not gated by SerialEnabled: cube text, or
+    void openPortAtBaud(const QString &rate, int n, Use use = Use::Splitters);
+    // Raw bytes in one write, not gated by serialEnabled: cube text, or
     // keypad codes.
-    void SendText(const QByteArray &text, Content content = Content::CubeText);
-    // One splitter frame in one write; dropped while SerialEnabled is false.
-    void SendFrame(const QByteArray &frame);
+    void sendText(const QByteArray &text, Content content = Content::CubeText);
+    // One splitter frame in one write; dropped while serialEnabled is false.
+    void sendFrame(const QByteArray &frame);
     // The frames of a batch, one write each, in order; dropped while
-    // SerialEnabled is false. A full refresh first drops the unsent frames
+    // serialEnabled is false. A full refresh first drops the unsent frames
     // of an earlier one that it sets again, back to the last barrier.
     void sendBatch(const FrameBatch &batch);
 
@@ -76,7 +76,7 @@ public:
 
     // Closes the port now. What was still queued or held by the system is
     // dropped; returns its bytes.
-    qint64 Close();
+    qint64 close();
 
     State state() const;
     bool isOpen() const;

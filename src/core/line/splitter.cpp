@@ -8,7 +8,7 @@ void Splitter::send(const QByteArray &frame, Sets sets, quint8 index)
     if (m_batch)
         m_batch->add(frame, m_address, sets, index);
     else
-        m_link.SendFrame(frame);
+        m_link.sendFrame(frame);
 }
 
 bool Splitter::begin(FrameBatch &batch)
@@ -29,153 +29,155 @@ void Splitter::end(bool began)
     m_link.sendBatch(*batch);
 }
 
-void Splitter::SendSelectDevice(qint16 address)
+void Splitter::sendSelectDevice(qint16 address)
 {
     m_address = address & 0xFF;
     send(Frames::SelectDevice(address), Sets::Selection);
 }
 
-void Splitter::SendSelectAllDevices()
+void Splitter::sendSelectAllDevices()
 {
     m_address = FrameBatch::AllDevices;
     send(Frames::SelectAllDevices(), Sets::Selection);
 }
 
-void Splitter::SendExecute()
+void Splitter::sendExecute()
 {
     send(Frames::Execute(), Sets::Execute);
 }
 
-void Splitter::SendExecuteAll()
+void Splitter::sendExecuteAll()
 {
     FrameBatch batch;
     const bool began = begin(batch);
-    SendSelectAllDevices();
-    SendExecute();
+    sendSelectAllDevices();
+    sendExecute();
     end(began);
 }
 
-void Splitter::SendRecallMemory(quint8 number)
+void Splitter::sendRecallMemory(quint8 number)
 {
     send(Frames::Recall(number), Sets::Recall, number);
 }
 
-void Splitter::SendStoreMemory(quint8 index)
+void Splitter::sendStoreMemory(quint8 index)
 {
     send(Frames::StoreMemory(index), Sets::Store, index);
 }
 
-void Splitter::SendDeviceProperties(const TWall &wall)
+void Splitter::sendDeviceProperties(const Device &wall)
 {
-    send(Frames::DeviceProperties(wall.Properties, wall.WashColor, Frames::OutputMask(wall)),
+    send(Frames::DeviceProperties(wall.properties, wall.washColor, Frames::OutputMask(wall)),
          Sets::Properties);
 }
 
-void Splitter::SendRowValues(const TWall &wall, int row)
+void Splitter::sendRowValues(const Device &wall, int row)
 {
     FrameBatch batch;
     const bool began = begin(batch);
-    const TRow &r = wall.Rows[std::size_t(row & 3)];
-    send(Frames::RowVPos(row, r.VPos), Sets::RowVPos, quint8(row & 3));
-    send(Frames::RowVZoom(row, r.VZoom), Sets::RowVZoom, quint8(row & 3));
+    const MonitorRow &r = wall.rows[std::size_t(row & 3)];
+    send(Frames::RowVPos(row, r.verticalPosition), Sets::RowVPos, quint8(row & 3));
+    send(Frames::RowVZoom(row, r.verticalZoom), Sets::RowVZoom, quint8(row & 3));
     end(began);
 }
 
-void Splitter::SendMonitorValues(const TMonitor &monitor)
+void Splitter::sendMonitorValues(const Monitor &monitor)
 {
     FrameBatch batch;
     const bool began = begin(batch);
     const auto output = quint8(monitor.row() * 4 + monitor.column());
-    send(Frames::OutputHPos(monitor.row(), monitor.column(), monitor.HPos), Sets::OutputHPos,
-         output);
-    send(Frames::OutputHZoom(monitor.row(), monitor.column(), monitor.HZoom), Sets::OutputHZoom,
-         output);
+    send(Frames::OutputHPos(monitor.row(), monitor.column(), monitor.horizontalPosition),
+         Sets::OutputHPos, output);
+    send(Frames::OutputHZoom(monitor.row(), monitor.column(), monitor.horizontalZoom),
+         Sets::OutputHZoom, output);
     end(began);
 }
 
-void Splitter::SendMonitorParameter(const TMonitor &monitor, MonitorValue value)
+void Splitter::sendMonitorParameter(const Monitor &monitor, MonitorValue value)
 {
-    const TRow &row = monitor.Wall->Rows[std::size_t(monitor.row())];
+    const MonitorRow &row = monitor.device->rows[std::size_t(monitor.row())];
     const auto output = quint8(monitor.row() * 4 + monitor.column());
     switch (value) {
     case MonitorValue::HPos:
-        send(Frames::OutputHPos(monitor.row(), monitor.column(), monitor.HPos), Sets::OutputHPos,
-             output);
+        send(Frames::OutputHPos(monitor.row(), monitor.column(), monitor.horizontalPosition),
+             Sets::OutputHPos, output);
         break;
     case MonitorValue::HZoom:
-        send(Frames::OutputHZoom(monitor.row(), monitor.column(), monitor.HZoom),
+        send(Frames::OutputHZoom(monitor.row(), monitor.column(), monitor.horizontalZoom),
              Sets::OutputHZoom, output);
         break;
     case MonitorValue::VPos:
-        send(Frames::RowVPos(monitor.row(), row.VPos), Sets::RowVPos, quint8(monitor.row()));
+        send(Frames::RowVPos(monitor.row(), row.verticalPosition), Sets::RowVPos,
+             quint8(monitor.row()));
         break;
     case MonitorValue::VZoom:
-        send(Frames::RowVZoom(monitor.row(), row.VZoom), Sets::RowVZoom, quint8(monitor.row()));
+        send(Frames::RowVZoom(monitor.row(), row.verticalZoom), Sets::RowVZoom,
+             quint8(monitor.row()));
         break;
     }
 }
 
-void Splitter::SendDeviceLayout(const TWall &wall)
+void Splitter::sendDeviceLayout(const Device &wall)
 {
     FrameBatch batch;
     const bool began = begin(batch);
     for (int row = 0; row < 4; ++row)
-        SendRowValues(wall, row);
+        sendRowValues(wall, row);
     for (int n = 0; n < 16; ++n)
-        SendMonitorValues(wall.output(n));
+        sendMonitorValues(wall.output(n));
     end(began);
 }
 
-void Splitter::RefreshAllDevices(const DeviceList &devices)
+void Splitter::refreshAllDevices(const DeviceList &devices)
 {
     FrameBatch batch;
     const bool began = begin(batch);
     for (const auto &wall : devices) {
-        SendSelectDevice(wall->Address);
-        SendDeviceLayout(*wall);
-        SendDeviceProperties(*wall);
+        sendSelectDevice(wall->address);
+        sendDeviceLayout(*wall);
+        sendDeviceProperties(*wall);
     }
     end(began);
 }
 
-void Splitter::FullRefresh(const DeviceList &devices)
+void Splitter::fullRefresh(const DeviceList &devices)
 {
-    if (!m_link.SerialEnabled)
+    if (!m_link.serialEnabled)
         return;
     // Each frame names the device it sets, so that a later refresh of the
     // same devices can take the place of this one's unsent frames.
     QSet<int> addresses;
     for (const auto &wall : devices)
-        addresses.insert(wall->Address & 0xFF);
+        addresses.insert(wall->address & 0xFF);
     FrameBatch batch = FrameBatch::fullRefresh(std::move(addresses));
     // A device is a selection, 4 rows and 16 outputs of two values each,
     // and its properties, 171 bytes; select all and execute end it.
     batch.reserve(qsizetype(devices.size()) * 42 + 2, qsizetype(devices.size()) * 171 + 4);
     const bool began = begin(batch);
-    RefreshAllDevices(devices);
-    SendExecuteAll();
+    refreshAllDevices(devices);
+    sendExecuteAll();
     end(began);
 }
 
-void Splitter::SendRecallAll(quint8 number)
+void Splitter::sendRecallAll(quint8 number)
 {
     FrameBatch batch;
     const bool began = begin(batch);
-    SendSelectAllDevices();
-    SendRecallMemory(number);
-    SendExecute();
+    sendSelectAllDevices();
+    sendRecallMemory(number);
+    sendExecute();
     end(began);
 }
 
-void Splitter::SendFixedLayout(const std::array<quint8, 4> &recalls)
+void Splitter::sendFixedLayout(const std::array<quint8, 4> &recalls)
 {
     FrameBatch batch;
     const bool began = begin(batch);
     for (int address = 0; address < 4; ++address) {
-        SendSelectDevice(qint16(address));
-        SendRecallMemory(recalls[std::size_t(address)]);
+        sendSelectDevice(qint16(address));
+        sendRecallMemory(recalls[std::size_t(address)]);
     }
-    SendSelectAllDevices();
-    SendExecute();
+    sendSelectAllDevices();
+    sendExecute();
     end(began);
 }

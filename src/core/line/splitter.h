@@ -18,28 +18,28 @@ class Splitter : public FrameSink
 public:
     explicit Splitter(Link &link) : m_link(link) {}
 
-    void SendSelectDevice(qint16 address) override;
-    void SendSelectAllDevices() override;
-    void SendExecute() override;
-    void SendExecuteAll() override;
-    void SendRecallMemory(quint8 number);
-    void SendStoreMemory(quint8 index);
-    void SendDeviceProperties(const TWall &wall) override;
-    void SendRowValues(const TWall &wall, int row);
-    void SendMonitorValues(const TMonitor &monitor);
+    void sendSelectDevice(qint16 address) override;
+    void sendSelectAllDevices() override;
+    void sendExecute() override;
+    void sendExecuteAll() override;
+    void sendRecallMemory(quint8 number);
+    void sendStoreMemory(quint8 index);
+    void sendDeviceProperties(const Device &wall) override;
+    void sendRowValues(const Device &wall, int row);
+    void sendMonitorValues(const Monitor &monitor);
     // One of the monitor's values (VPos and VZoom are its row's).
-    void SendMonitorParameter(const TMonitor &monitor, MonitorValue value);
-    void SendDeviceLayout(const TWall &wall);
-    void RefreshAllDevices(const DeviceList &devices);
+    void sendMonitorParameter(const Monitor &monitor, MonitorValue value);
+    void sendDeviceLayout(const Device &wall);
+    void refreshAllDevices(const DeviceList &devices);
     // The "Refresh" button's full refresh: every device, then select all
     // and execute. It takes the place of the unsent frames of an earlier
     // one that it sets again.
-    void FullRefresh(const DeviceList &devices) override;
+    void fullRefresh(const DeviceList &devices) override;
     // Every device recalls preset or memory bank `number`: select all,
     // recall, execute.
-    void SendRecallAll(quint8 number);
+    void sendRecallAll(quint8 number);
     // Devices 0..3 each recall the given number, then select all, execute.
-    void SendFixedLayout(const std::array<quint8, 4> &recalls);
+    void sendFixedLayout(const std::array<quint8, 4> &recalls);
 
 private:
     using Sets = FrameBatch::Sets;

@@ -110,12 +110,12 @@ bool Sequence::showTimeOf(int index)
 
 void Sequence::setMinutes(const QString &typed)
 {
-    const QString text = SequenceItem::TwoDigits(typed);
+    const QString text = SequenceItem::twoDigits(typed);
     if (text != m_minutes) {
         m_minutes = text;
         emit timeChanged();
     }
-    if (text.toInt() == 0 && SequenceItem::TwoDigits(m_seconds).toInt() < 2)
+    if (text.toInt() == 0 && SequenceItem::twoDigits(m_seconds).toInt() < 2)
         setSeconds(QStringLiteral("03"));
     if (m_selected >= 0)
         rewriteSelected(m_items[m_selected].item.withMinutes(text));
@@ -123,10 +123,10 @@ void Sequence::setMinutes(const QString &typed)
 
 void Sequence::setSeconds(const QString &typed)
 {
-    QString text = SequenceItem::TwoDigits(typed);
+    QString text = SequenceItem::twoDigits(typed);
     if (text.toInt() > 59)
         text = QStringLiteral("59");
-    if (text.toInt() < 2 && SequenceItem::TwoDigits(m_minutes).toInt() == 0)
+    if (text.toInt() < 2 && SequenceItem::twoDigits(m_minutes).toInt() == 0)
         text = QStringLiteral("03");
     if (text != m_seconds) {
         m_seconds = text;
@@ -147,8 +147,8 @@ void Sequence::rewriteSelected(const SequenceItem &rewritten)
 
 Sequence::Item Sequence::entryItem(const QString &entry, const QString &directory) const
 {
-    return {SequenceItem::Build(m_minutes, m_seconds, entry),
-            SequenceItem::CompanionLine(directory, entry)};
+    return {SequenceItem::fromParts(m_minutes, m_seconds, entry),
+            SequenceItem::companionLine(directory, entry)};
 }
 
 bool Sequence::addEntry(const QString &entry, const QString &directory)
@@ -268,8 +268,7 @@ Sequence::SaveOutcome Sequence::save(const QString &seqPath)
         return SaveOutcome::Locked;
     const QString seq = ExistingEffectName(m_directory.resolve(seqPath));
     const QString se1 = ExistingEffectName(WithExtension(seq, QStringLiteral(".se1")));
-    if (KindOfFile(seq) != FileKind::Missing
-        && !m_boxes.warningOkCancel(OverwriteQuestion(seq)))
+    if (KindOfFile(seq) != FileKind::Missing && !m_boxes.warningOkCancel(OverwriteQuestion(seq)))
         return SaveOutcome::Declined;
     // The two files are one document: a new .seq beside an old .se1 would
     // play one effect under another's name, so both are replaced or neither.

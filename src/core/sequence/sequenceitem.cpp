@@ -48,7 +48,7 @@ SequenceItem::SequenceItem(const QString &text)
     }
 }
 
-const QStringList &SequenceItem::PresetEntries()
+const QStringList &SequenceItem::presetEntries()
 {
     static const QStringList entries{
         QStringLiteral(" PR0- 1x1"),        QStringLiteral(" PR1- 2x2 Hi res"),
@@ -63,13 +63,13 @@ const QStringList &SequenceItem::PresetEntries()
     return entries;
 }
 
-SequenceItem SequenceItem::Build(const QString &minutes, const QString &seconds,
-                                 const QString &entry)
+SequenceItem SequenceItem::fromParts(const QString &minutes, const QString &seconds,
+                                     const QString &entry)
 {
     return SequenceItem(minutes + QLatin1Char(':') + seconds + QStringLiteral(" - ") + entry);
 }
 
-QString SequenceItem::CompanionLine(const QString &directory, const QString &entry)
+QString SequenceItem::companionLine(const QString &directory, const QString &entry)
 {
     // The system's own separator, so that the path opens here.
     const QChar separator = QDir::separator();
@@ -78,7 +78,7 @@ QString SequenceItem::CompanionLine(const QString &directory, const QString &ent
     return directory + separator + entry;
 }
 
-QString SequenceItem::TwoDigits(const QString &text)
+QString SequenceItem::twoDigits(const QString &text)
 {
     const Converted<qint32> value = StrToInt(text);
     return QStringLiteral("%1").arg(value.ok() ? value.value : 0, 2, 10, QLatin1Char('0'));

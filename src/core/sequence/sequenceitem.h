@@ -25,17 +25,18 @@ public:
     SequenceItem(const QString &text);
 
     // The sixteen preset entries at the top of the source list, in order.
-    static const QStringList &PresetEntries();
+    static const QStringList &presetEntries();
 
     // The item for a waiting time and an entry of the source list.
-    static SequenceItem Build(const QString &minutes, const QString &seconds, const QString &entry);
+    static SequenceItem fromParts(const QString &minutes, const QString &seconds,
+                                  const QString &entry);
 
     // The companion line: the source directory, the system's separator unless
     // it ends with one, and the entry.
-    static QString CompanionLine(const QString &directory, const QString &entry);
+    static QString companionLine(const QString &directory, const QString &entry);
 
     // "%.2d" of an integer text; text that is not an integer counts as 0.
-    static QString TwoDigits(const QString &text);
+    static QString twoDigits(const QString &text);
 
     // The item as it is shown and written to the file.
     const QString &text() const { return m_text; }

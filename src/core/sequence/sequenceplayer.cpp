@@ -30,5 +30,5 @@ void SequencePlayer::setTitle(const QString &title)
 
 QString SequencePlayer::currentFileName() const
 {
-    return m_document.CurrentFileName;
+    return m_document.currentFileName;
 }

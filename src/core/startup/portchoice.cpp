@@ -21,7 +21,7 @@ PortChoice::PortChoice(Preferences &preferences, Link &link)
 void PortChoice::openChosen()
 {
     m_choosing = m_preferences.splitterPort();
-    m_link.OpenSplitterPort(m_choosing);
+    m_link.openSplitterPort(m_choosing);
 }
 
 void PortChoice::openFailed(int n)
@@ -31,5 +31,5 @@ void PortChoice::openFailed(int n)
         m_link.keepTrying(n);
         return;
     }
-    m_preferences.setSplitterPort(m_link.CurrentPort);
+    m_preferences.setSplitterPort(m_link.currentPort);
 }

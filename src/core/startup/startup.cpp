@@ -42,12 +42,12 @@ void StartUp::readSettings(const QString &path)
     // Each line acts as it is applied: restoring the port choice opens it.
     switch (PreferencesFile::Read(m_preferences, m_boxes, path)) {
     case PreferencesFile::Reading::Missing:
-        m_link.CurrentPort = 0;
+        m_link.currentPort = 0;
         if (m_preferences.runPortWaiting())
             // The run's own port opens as its choice does.
             m_preferences.restoreSplitterPort(m_preferences.splitterPort());
         else if (m_preferences.splitterPort() != 0)
-            m_link.OpenSplitterPort(m_preferences.splitterPort());
+            m_link.openSplitterPort(m_preferences.splitterPort());
         showSetUpWithoutPort();
         return;
     case PreferencesFile::Reading::Stopped:

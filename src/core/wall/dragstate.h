@@ -46,15 +46,15 @@ struct NewScreen
     bool fromMarker = false;
 };
 // One screen moved on the workspace.
-struct Monitor
+struct MovedScreen
 {
-    TMonitor *pressed = nullptr; // none once its wall went away
+    Monitor *pressed = nullptr; // none once its wall went away
     QPoint origin;
 };
 // Several selected screens moved together as outlines.
 struct Group
 {
-    TMonitor *pressed = nullptr;
+    Monitor *pressed = nullptr;
     QPoint origin;
     std::vector<Outline> outlines;
     bool firstOutline = true;
@@ -69,15 +69,15 @@ struct WorkspaceRectangle
 // A geometry rectangle grown from a monitor in "Geom." mode.
 struct MonitorRectangle
 {
-    TMonitor *pressed = nullptr;
+    Monitor *pressed = nullptr;
     QPoint origin;
     QPoint corner;
     bool firstOutline = true;
 };
 } // namespace Drag
 
-using DragState = std::variant<Drag::None, Drag::Block, Drag::NewScreen, Drag::Monitor, Drag::Group,
-                               Drag::WorkspaceRectangle, Drag::MonitorRectangle>;
+using DragState = std::variant<Drag::None, Drag::Block, Drag::NewScreen, Drag::MovedScreen,
+                               Drag::Group, Drag::WorkspaceRectangle, Drag::MonitorRectangle>;
 
 // The gesture in progress, as the windows read it: one name per kind of
 // drag state, in the same order.

@@ -9,14 +9,14 @@ class FrameSink
 public:
     virtual ~FrameSink() = default;
 
-    virtual void SendSelectDevice(qint16 address) = 0;
-    virtual void SendSelectAllDevices() = 0;
+    virtual void sendSelectDevice(qint16 address) = 0;
+    virtual void sendSelectAllDevices() = 0;
     // The wall's properties, wash colour and output colour mask.
-    virtual void SendDeviceProperties(const TWall &wall) = 0;
-    virtual void SendExecute() = 0;
+    virtual void sendDeviceProperties(const Device &wall) = 0;
+    virtual void sendExecute() = 0;
     // Select all devices, then execute.
-    virtual void SendExecuteAll() = 0;
+    virtual void sendExecuteAll() = 0;
     // Every device's layout and properties in device order, then select all
     // and execute.
-    virtual void FullRefresh(const DeviceList &devices) = 0;
+    virtual void fullRefresh(const DeviceList &devices) = 0;
 };

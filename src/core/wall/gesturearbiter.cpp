@@ -48,11 +48,11 @@ Verdict GestureArbiter::verdict(GestureKind gesture, InputKind kind,
     if (!m_held->overMonitor)
         return {InputAction::End, PopupMenu::Workspace};
     return {InputAction::End,
-            m_held->monitor && m_held->monitor->Visible ? PopupMenu::Monitor : PopupMenu::None};
+            m_held->monitor && m_held->monitor->inUse ? PopupMenu::Monitor : PopupMenu::None};
 }
 
 void GestureArbiter::record(InputKind kind, const PointerInput &input, Verdict verdict,
-                            TMonitor *under)
+                            Monitor *under)
 {
     if (kind == InputKind::Press && verdict.action == InputAction::Press) {
         const bool onWorkspace = input.control == InputControl::Workspace;
@@ -65,8 +65,8 @@ void GestureArbiter::record(InputKind kind, const PointerInput &input, Verdict v
     }
 }
 
-void GestureArbiter::forget(const TWall &wall)
+void GestureArbiter::forget(const Device &wall)
 {
-    if (m_held && m_held->monitor && m_held->monitor->Wall == &wall)
+    if (m_held && m_held->monitor && m_held->monitor->device == &wall)
         m_held->monitor = nullptr;
 }

@@ -61,9 +61,9 @@ struct HeldPress
 {
     InputControl control = InputControl::Workspace;
     Qt::MouseButton button = Qt::NoButton;
-    bool overMonitor = false;    // a press on a monitor in use on the workspace
-    TMonitor *monitor = nullptr; // that monitor; none once its wall went away
-    bool rejoined = false;       // the press rejoined a gesture that lost its release
+    bool overMonitor = false;   // a press on a monitor in use on the workspace
+    Monitor *monitor = nullptr; // that monitor; none once its wall went away
+    bool rejoined = false;      // the press rejoined a gesture that lost its release
 };
 
 // Decides which input acts when the mouse, the keyboard and the popups
@@ -78,10 +78,10 @@ public:
     Verdict verdict(GestureKind gesture, InputKind kind, const PointerInput &input) const;
     // Keeps the press a verdict let through, with the monitor in use under
     // it on the workspace, until its release ends it.
-    void record(InputKind kind, const PointerInput &input, Verdict verdict, TMonitor *under);
+    void record(InputKind kind, const PointerInput &input, Verdict verdict, Monitor *under);
 
     const std::optional<HeldPress> &held() const { return m_held; }
-    void forget(const TWall &wall);
+    void forget(const Device &wall);
 
 private:
     std::optional<HeldPress> m_held;

@@ -18,9 +18,9 @@ struct Overloaded : Handlers...
 template <typename... Handlers>
 Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
-QPoint positionOf(const TMonitor &monitor)
+QPoint positionOf(const Monitor &monitor)
 {
-    return {monitor.Left, monitor.Top};
+    return {monitor.left, monitor.top};
 }
 
 } // namespace
@@ -31,7 +31,7 @@ GestureMachine::GestureMachine(WallModel &model, WorkspaceGrid &grid, LineReques
       m_settings(settings)
 {}
 
-TWall &GestureMachine::current() const
+Device &GestureMachine::current() const
 {
     return *m_model.currentWall();
 }
@@ -41,12 +41,12 @@ bool GestureMachine::dragging() const
     return !idle() && !drawingOnWorkspace();
 }
 
-void GestureMachine::forget(const TWall &wall)
+void GestureMachine::forget(const Device &wall)
 {
     std::visit(
         [&wall](auto &state) {
             if constexpr (requires { state.pressed; }) {
-                if (state.pressed && state.pressed->Wall == &wall)
+                if (state.pressed && state.pressed->device == &wall)
                     state.pressed = nullptr;
             }
         },
@@ -75,7 +75,7 @@ void GestureMachine::pressGetWall(Qt::MouseButton button, Qt::MouseButtons butto
     if (EmptyRows(current()) != 15 && !m_line.createDevice())
         return;
 
-    TWall &wall = current();
+    Device &wall = current();
     m_model.deselectAllOutputs(wall);
     const int rows = m_settings.wallRows;
     const int cols = m_settings.wallCols;
@@ -83,17 +83,17 @@ void GestureMachine::pressGetWall(Qt::MouseButton button, Qt::MouseButtons butto
     const QPoint origin = m_host.viewOrigin();
     Drag::Block block{pos, {}, true};
     for (int i = 0; i < rows; ++i) {
-        TRow &row = wall.Rows[std::size_t(i)];
-        row.VZoom = quint16(0x8000 / rows);
-        row.VPos = quint16(m_model.VerticalLines * i / rows);
+        MonitorRow &row = wall.rows[std::size_t(i)];
+        row.verticalZoom = quint16(0x8000 / rows);
+        row.verticalPosition = quint16(m_model.verticalLines * i / rows);
         for (int j = 0; j < cols; ++j) {
             const int n = 4 * i + j;
-            TMonitor &monitor = wall.output(n);
-            monitor.HZoom = quint16(0x8000 / cols);
-            monitor.HPos = quint16(512 * j / cols);
+            Monitor &monitor = wall.output(n);
+            monitor.horizontalZoom = quint16(0x8000 / cols);
+            monitor.horizontalPosition = quint16(512 * j / cols);
             m_model.selectMonitor(monitor);
             m_model.refreshMonitorPicture(monitor);
-            const QPoint at = origin + QPoint(m_model.MonitorWidth * j, m_model.MonitorHeight * i);
+            const QPoint at = origin + QPoint(m_model.monitorWidth * j, m_model.monitorHeight * i);
             m_model.moveOutput(wall, n, at);
             // The outputs stay hidden until the drop; only outlines move.
             block.outlines.push_back({n, at, at});
@@ -102,9 +102,9 @@ void GestureMachine::pressGetWall(Qt::MouseButton button, Qt::MouseButtons butto
     m_drag = std::move(block);
 }
 
-void GestureMachine::takeScreen(TWall &wall, int output, QPoint pos, bool fromMarker)
+void GestureMachine::takeScreen(Device &wall, int output, QPoint pos, bool fromMarker)
 {
-    TMonitor &taken = wall.output(output);
+    Monitor &taken = wall.output(output);
     m_model.showOutput(wall, output);
     m_model.moveOutput(wall, output, m_host.viewOrigin());
     m_model.selectMonitor(taken);
@@ -120,7 +120,7 @@ void GestureMachine::pressGetMonitor(Qt::MouseButtons buttons, Qt::KeyboardModif
     if (!(modifiers & Qt::ControlModifier))
         m_model.deselectAllOutputs(current());
     int output = -1;
-    if (TWall *found = m_grid.firstFreePlace(output)) {
+    if (Device *found = m_grid.firstFreePlace(output)) {
         // The old current device loses its selection even when it is the one found.
         m_model.setCurrentWall(*found);
         m_line.selectDevice(*found);
@@ -140,14 +140,14 @@ void GestureMachine::pressOutputMarker(int output, Qt::MouseButtons buttons,
         return;
     if (!(modifiers & Qt::ControlModifier))
         m_model.deselectAllOutputs(current());
-    TWall &wall = current();
+    Device &wall = current();
     m_model.selectOutput(wall, output);
     // An output already in use is only selected.
-    if (!wall.output(output).Visible)
+    if (!wall.output(output).inUse)
         takeScreen(wall, output, pos, true);
 }
 
-void GestureMachine::pressMonitor(TMonitor &monitor, Qt::MouseButtons buttons,
+void GestureMachine::pressMonitor(Monitor &monitor, Qt::MouseButtons buttons,
                                   Qt::KeyboardModifiers modifiers, QPoint pos)
 {
     if (!(buttons & Qt::LeftButton) || !idle())
@@ -158,38 +158,37 @@ void GestureMachine::pressMonitor(TMonitor &monitor, Qt::MouseButtons buttons,
         startMonitorDrag(monitor, modifiers, pos);
 }
 
-void GestureMachine::startMonitorDrag(TMonitor &monitor, Qt::KeyboardModifiers modifiers,
-                                      QPoint pos)
+void GestureMachine::startMonitorDrag(Monitor &monitor, Qt::KeyboardModifiers modifiers, QPoint pos)
 {
     if (!(modifiers & Qt::ControlModifier))
         m_model.deselectAllOutputs(current());
-    m_line.switchCurrentWall(*monitor.Wall);
+    m_line.switchCurrentWall(*monitor.device);
     m_model.selectMonitor(monitor);
-    TWall &wall = current();
+    Device &wall = current();
     std::vector<Outline> outlines;
     for (int n = 0; n < 16; ++n) {
-        TMonitor &m = wall.output(n);
-        if (!m.Selected)
+        Monitor &m = wall.output(n);
+        if (!m.selected)
             continue;
         m_model.refreshMonitorPicture(m);
         m_model.bringToFront(m);
         outlines.push_back({n, positionOf(m), positionOf(m)});
     }
     if (outlines.size() < 2) {
-        m_drag = Drag::Monitor{&monitor, pos};
+        m_drag = Drag::MovedScreen{&monitor, pos};
         return;
     }
     // Marks where the group started; they stay until the repaint.
     for (const Outline &outline : outlines) {
-        const TMonitor &m = wall.output(outline.output);
-        m_host.xorDraw(XorShape::Frame, QRect(m.Left, m.Top, m.Width, m.Height));
+        const Monitor &m = wall.output(outline.output);
+        m_host.xorDraw(XorShape::Frame, QRect(m.left, m.top, m.width, m.height));
     }
     m_drag = Drag::Group{&monitor, pos, std::move(outlines), true};
 }
 
 void GestureMachine::moveOutlines(std::vector<Outline> &outlines, bool &firstOutline, QPoint delta)
 {
-    const QSize size(m_model.MonitorWidth, m_model.MonitorHeight);
+    const QSize size(m_model.monitorWidth, m_model.monitorHeight);
     for (Outline &outline : outlines) {
         if (!firstOutline)
             m_host.xorDraw(XorShape::Block, QRect(outline.now, size));
@@ -226,7 +225,7 @@ void GestureMachine::moveDrag(QPoint pos)
                                     m_grid.snappedOffset(pos, g.origin) - pressedAt);
                    },
                    // The pressed monitor's corner follows the mouse at the pressed point.
-                   [this, pos](Drag::Monitor &m) {
+                   [this, pos](Drag::MovedScreen &m) {
                        const QPoint pressedAt = m.pressed ? positionOf(*m.pressed) : QPoint();
                        m_grid.moveSelected(current(),
                                            m_grid.snappedOffset(pos, m.origin) - pressedAt, false);
@@ -255,7 +254,7 @@ void GestureMachine::endDrag(DropTarget target)
 
 void GestureMachine::endSceneDrag(const std::vector<Outline> *outlines, DropTarget target)
 {
-    TWall &wall = current();
+    Device &wall = current();
     for (int n = 0; n < 16; ++n)
         m_model.refreshMonitorPicture(wall.output(n));
     // A screen beyond the workspace's edge could be neither seen nor
@@ -279,7 +278,7 @@ void GestureMachine::endSceneDrag(const std::vector<Outline> *outlines, DropTarg
     // Screens dragged off the workspace go out of use.
     if (target == DropTarget::Elsewhere) {
         for (int n = 0; n < 16; ++n) {
-            if (wall.output(n).Selected)
+            if (wall.output(n).selected)
                 m_model.hideOutput(wall, n);
         }
     }
@@ -307,7 +306,7 @@ void GestureMachine::setCorner(QPoint &corner, bool &firstOutline, QPoint origin
     drawFigure(origin, corner);
 }
 
-void GestureMachine::startMonitorRectangle(TMonitor &monitor)
+void GestureMachine::startMonitorRectangle(Monitor &monitor)
 {
     // The rectangle grows from the pressed monitor's corner.
     const QPoint origin = positionOf(monitor);
@@ -374,6 +373,6 @@ void GestureMachine::releaseWorkspace()
         m_line.fullRefresh();
         return;
     }
-    m_grid.assignGeometry(origin, corner, m_model.MonitorWidth / 2, m_model.MonitorHeight / 2);
+    m_grid.assignGeometry(origin, corner, m_model.monitorWidth / 2, m_model.monitorHeight / 2);
     m_line.fullRefresh();
 }

@@ -31,7 +31,7 @@ public:
     void pressOutputMarker(int output, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
                            QPoint pos);
     // "Scene" mode moves the screen; "Geom." grows a rectangle from it.
-    void pressMonitor(TMonitor &monitor, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+    void pressMonitor(Monitor &monitor, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
                       QPoint pos);
     // A move during one of those drags; `pos` in workspace coordinates.
     void moveDrag(QPoint pos);
@@ -43,7 +43,7 @@ public:
     void releaseWorkspace();
 
     // A drag goes on without the monitors of a wall that went away.
-    void forget(const TWall &wall);
+    void forget(const Device &wall);
 
     const DragState &drag() const { return m_drag; }
     GestureKind gesture() const { return GestureOf(m_drag); }
@@ -66,11 +66,11 @@ signals:
     void moveWallUsed();
 
 private:
-    TWall &current() const;
+    Device &current() const;
     // A new screen at the view origin, selected, and its drag.
-    void takeScreen(TWall &wall, int output, QPoint pos, bool fromMarker);
-    void startMonitorDrag(TMonitor &monitor, Qt::KeyboardModifiers modifiers, QPoint pos);
-    void startMonitorRectangle(TMonitor &monitor);
+    void takeScreen(Device &wall, int output, QPoint pos, bool fromMarker);
+    void startMonitorDrag(Monitor &monitor, Qt::KeyboardModifiers modifiers, QPoint pos);
+    void startMonitorRectangle(Monitor &monitor);
     void moveOutlines(std::vector<Outline> &outlines, bool &firstOutline, QPoint delta);
     void endSceneDrag(const std::vector<Outline> *outlines, DropTarget target);
     void endMonitorRectangle();

@@ -64,84 +64,84 @@ quint16 RgbToWash(Rgb rgb)
 
 LineRequests::LineRequests(WallModel &model, FrameSink &line) : m_model(model), m_line(line) {}
 
-void LineRequests::switchCurrentWall(TWall &wall)
+void LineRequests::switchCurrentWall(Device &wall)
 {
     if (&wall == m_model.currentWall())
         return;
     m_model.setCurrentWall(wall);
-    m_line.SendSelectDevice(wall.Address);
+    m_line.sendSelectDevice(wall.address);
 }
 
 bool LineRequests::createDevice()
 {
-    TWall *wall = m_model.createWall();
+    Device *wall = m_model.createWall();
     if (!wall)
         return false;
     m_model.setCurrentWall(*wall);
-    m_line.SendSelectDevice(wall->Address);
+    m_line.sendSelectDevice(wall->address);
     return true;
 }
 
-void LineRequests::selectDevice(const TWall &wall)
+void LineRequests::selectDevice(const Device &wall)
 {
-    m_line.SendSelectDevice(wall.Address);
+    m_line.sendSelectDevice(wall.address);
 }
 
 void LineRequests::fullRefresh()
 {
-    m_line.FullRefresh(m_model.devices());
+    m_line.fullRefresh(m_model.devices());
 }
 
 void LineRequests::toggleProperty(DeviceProperty property, bool everyDevice)
 {
-    TWall &wall = *m_model.currentWall();
-    m_model.setProperties(wall, changedProperties(wall.Properties, property));
+    Device &wall = *m_model.currentWall();
+    m_model.setProperties(wall, changedProperties(wall.properties, property));
 
     if (!everyDevice) {
-        m_line.SendSelectDevice(wall.Address);
-        m_line.SendDeviceProperties(wall);
-        m_line.SendExecute();
+        m_line.sendSelectDevice(wall.address);
+        m_line.sendDeviceProperties(wall);
+        m_line.sendExecute();
         return;
     }
 
     const quint16 mask = propertyMask(property);
-    const auto copyBits = [&](TWall &other) {
+    const auto copyBits = [&](Device &other) {
         m_model.setProperties(other,
-                              quint16((other.Properties & ~mask) | (wall.Properties & mask)));
+                              quint16((other.properties & ~mask) | (wall.properties & mask)));
     };
     if (sentToAllAtOnce(property)) {
         for (const auto &other : m_model.devices())
             copyBits(*other);
         // One frame for all devices: it carries the current device's colour
         // and output mask, whatever the others hold.
-        m_line.SendSelectAllDevices();
-        m_line.SendDeviceProperties(wall);
-        m_line.SendExecuteAll();
+        m_line.sendSelectAllDevices();
+        m_line.sendDeviceProperties(wall);
+        m_line.sendExecuteAll();
         return;
     }
     for (const auto &other : m_model.devices()) {
         copyBits(*other);
-        m_line.SendSelectDevice(other->Address);
-        m_line.SendDeviceProperties(*other);
+        m_line.sendSelectDevice(other->address);
+        m_line.sendDeviceProperties(*other);
     }
-    m_line.SendExecuteAll();
+    m_line.sendExecuteAll();
 }
 
 void LineRequests::chooseColour(Rgb rgb, bool everyDevice)
 {
-    TWall &wall = *m_model.currentWall();
+    Device &wall = *m_model.currentWall();
     m_model.setWashColor(wall, RgbToWash(rgb));
     if (!everyDevice) {
         // Without its select frame every splitter would take the colour.
-        m_line.SendSelectDevice(wall.Address);
-        m_line.SendDeviceProperties(wall);
-        m_line.SendExecute();
+        m_line.sendSelectDevice(wall.address);
+        m_line.sendDeviceProperties(wall);
+        m_line.sendExecute();
         return;
     }
     for (const auto &other : m_model.devices()) {
-        m_model.setWashColor(*other, wall.WashColor);
-        m_line.SendSelectDevice(other->Address);
-        m_line.SendDeviceProperties(*other);
+        m_model.setWashColor(*other, wall.washColor);
+        m_line.sendSelectDevice(other->address);
+        m_line.sendDeviceProperties(*other);
     }
-    m_line.SendExecuteAll();
+    m_line.sendExecuteAll();
 }

@@ -25,11 +25,11 @@ public:
     LineRequests(WallModel &model, FrameSink &line);
 
     // Makes `wall` current with its select frame, when it is not already.
-    void switchCurrentWall(TWall &wall);
+    void switchCurrentWall(Device &wall);
     // A new device made current, with its select frame. False when the line
     // holds as many devices as there can be.
     bool createDevice();
-    void selectDevice(const TWall &wall);
+    void selectDevice(const Device &wall);
     void fullRefresh();
     // A property click on the current device; `everyDevice` is "Global
     // Device Properties".

@@ -1,31 +1,31 @@
 #include "core/wall/wall.h"
 
-TWall::TWall()
+Device::Device()
 {
     for (int n = 0; n < 16; ++n) {
-        TMonitor &m = m_outputs[std::size_t(n)];
-        m.Tag = n;
-        m.Wall = this;
-        Rows[std::size_t(n / 4)].Monitors[std::size_t(n % 4)] = &m;
+        Monitor &m = m_outputs[std::size_t(n)];
+        m.outputNumber = n;
+        m.device = this;
+        rows[std::size_t(n / 4)].monitors[std::size_t(n % 4)] = &m;
     }
 }
 
-int FirstFreeOutput(const TWall &wall)
+int FirstFreeOutput(const Device &wall)
 {
     for (int n = 0; n < 16; ++n) {
-        if (!wall.output(n).Visible)
+        if (!wall.output(n).inUse)
             return n;
     }
     return -1;
 }
 
-int EmptyRows(const TWall &wall)
+int EmptyRows(const Device &wall)
 {
     int mask = 0;
     for (int r = 0; r < 4; ++r) {
         bool used = false;
-        for (const TMonitor *m : wall.Rows[std::size_t(r)].Monitors)
-            used = used || m->Visible;
+        for (const Monitor *m : wall.rows[std::size_t(r)].monitors)
+            used = used || m->inUse;
         if (!used)
             mask |= 1 << r;
     }

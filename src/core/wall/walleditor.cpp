@@ -56,7 +56,7 @@ void WallEditor::setWallSize(int rows, int cols)
     m_settings.wallCols = std::clamp(cols, 1, 4);
 }
 
-void WallEditor::forget(const TWall &wall)
+void WallEditor::forget(const Device &wall)
 {
     m_gestures.forget(wall);
     m_commands.forget(wall);
@@ -76,9 +76,9 @@ Verdict WallEditor::verdict(InputKind kind, const PointerInput &input) const
 
 Verdict WallEditor::press(const PointerInput &input)
 {
-    TMonitor *under = input.control == InputControl::Workspace
-                          ? WorkspaceGrid::monitorAt(m_model, input.pos)
-                          : nullptr;
+    Monitor *under = input.control == InputControl::Workspace
+                         ? WorkspaceGrid::monitorAt(m_model, input.pos)
+                         : nullptr;
     const Verdict verdict = this->verdict(InputKind::Press, input);
     m_arbiter.record(InputKind::Press, input, verdict, under);
     if (verdict.action == InputAction::Press)
@@ -86,7 +86,7 @@ Verdict WallEditor::press(const PointerInput &input)
     return verdict;
 }
 
-void WallEditor::pressControl(const PointerInput &input, TMonitor *under)
+void WallEditor::pressControl(const PointerInput &input, Monitor *under)
 {
     switch (input.control) {
     case InputControl::GetWall:
@@ -101,7 +101,7 @@ void WallEditor::pressControl(const PointerInput &input, TMonitor *under)
     case InputControl::Workspace:
         if (under)
             pressMonitor(*under, input.buttons, input.modifiers,
-                         input.pos - QPoint(under->Left, under->Top));
+                         input.pos - QPoint(under->left, under->top));
         else
             pressWorkspace(input.buttons, input.pos);
         break;
@@ -177,7 +177,7 @@ void WallEditor::pressOutputMarker(int output, Qt::MouseButtons buttons,
     m_gestures.pressOutputMarker(output, buttons, modifiers, pos);
 }
 
-void WallEditor::pressMonitor(TMonitor &monitor, Qt::MouseButtons buttons,
+void WallEditor::pressMonitor(Monitor &monitor, Qt::MouseButtons buttons,
                               Qt::KeyboardModifiers modifiers, QPoint pos)
 {
     const GestureStep step(*this);
@@ -218,7 +218,7 @@ bool WallEditor::stepSelection(bool forward)
     return verdict(InputKind::Key).action == InputAction::Act && m_commands.stepSelection(forward);
 }
 
-bool WallEditor::chooseScreen(const TMonitor &monitor)
+bool WallEditor::chooseScreen(const Monitor &monitor)
 {
     return verdict(InputKind::ScreenChoice).action == InputAction::Act
            && m_commands.chooseScreen(monitor);

@@ -62,7 +62,7 @@ public:
     void pressOutputMarker(int output, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
                            QPoint pos);
     // "Scene" mode moves the screen; "Geom." grows a rectangle from it.
-    void pressMonitor(TMonitor &monitor, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+    void pressMonitor(Monitor &monitor, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
                       QPoint pos);
     void moveDrag(QPoint pos) { m_gestures.moveDrag(pos); }
     void endDrag(DropTarget target);
@@ -84,7 +84,7 @@ public:
     bool stepSelection(bool forward);
     // A screen chosen without the mouse (a screen reader's press): it
     // becomes the only one selected and its device the current one.
-    bool chooseScreen(const TMonitor &monitor);
+    bool chooseScreen(const Monitor &monitor);
 
     // The workspace popup.
     void snapToGrid();
@@ -92,7 +92,7 @@ public:
     void clearWorkspace();
 
     // The device popup.
-    void openDevicePopup(TWall &wall) { m_commands.openDevicePopup(wall); }
+    void openDevicePopup(Device &wall) { m_commands.openDevicePopup(wall); }
     // Whether "&Select Output" offers `output` (0..15): it is in use.
     bool canSelectOutput(int output) const { return m_commands.canSelectOutput(output); }
     void selectOutput(int output) { m_commands.selectOutput(output); }
@@ -105,14 +105,14 @@ public:
     bool canRemoveDevice() const { return m_commands.canRemoveDevice(); }
 
     // The monitor popup.
-    void openMonitorPopup(TMonitor &monitor) { m_commands.openMonitorPopup(monitor); }
+    void openMonitorPopup(Monitor &monitor) { m_commands.openMonitorPopup(monitor); }
     void showProperties() { m_commands.showProperties(); }
     void openMonitorSettings() { m_commands.openMonitorSettings(); }
     void deleteMonitor();
     void selectAllInRow() { m_commands.selectAllInRow(); }
 
     // The Device Properties panel.
-    void switchCurrentWall(TWall &wall) { m_line.switchCurrentWall(wall); }
+    void switchCurrentWall(Device &wall) { m_line.switchCurrentWall(wall); }
     void toggleProperty(DeviceProperty property);
     // The colour dialog returned `rgb`.
     void chooseColour(Rgb rgb);
@@ -125,7 +125,7 @@ public:
     // The last geometry rectangle, kept after it ended.
     QPoint rectangleOrigin() const { return m_gestures.rectangleOrigin(); }
     QPoint rectangleCorner() const { return m_gestures.rectangleCorner(); }
-    TMonitor *popupMonitor() const { return m_commands.popupMonitor(); }
+    Monitor *popupMonitor() const { return m_commands.popupMonitor(); }
 
 signals:
     // A right click on GetWall.
@@ -134,7 +134,7 @@ signals:
     void groupHandedOver(const MonitorGroup &group);
     // The group dialog is to apply its values at once.
     void groupApplyRequested();
-    void monitorPropertiesRequested(TMonitor *monitor);
+    void monitorPropertiesRequested(Monitor *monitor);
     void monitorPropertiesHideRequested();
     void monitorSettingsRequested();
     void removeDeviceEnabledChanged(bool enabled);
@@ -156,9 +156,9 @@ private:
         WallEditor &m_editor;
     };
 
-    void forget(const TWall &wall);
+    void forget(const Device &wall);
     // The press on a control that the arbiter let through.
-    void pressControl(const PointerInput &input, TMonitor *under);
+    void pressControl(const PointerInput &input, Monitor *under);
     // The release of `held`: the gesture in progress ends with it.
     void endPress(const HeldPress &held, DropTarget target);
 

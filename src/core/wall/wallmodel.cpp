@@ -9,12 +9,12 @@ bool validOutput(int n)
     return n >= 0 && n <= 15;
 }
 
-void placeInList(TWall &wall, std::size_t index)
+void placeInList(Device &wall, std::size_t index)
 {
-    wall.Address = qint16(index);
-    wall.Top = 16 * wall.Address;
-    wall.CaptionTop = wall.Top;
-    wall.CaptionText = DeviceNumberText(wall.Address);
+    wall.address = qint16(index);
+    wall.top = 16 * wall.address;
+    wall.captionTop = wall.top;
+    wall.caption = DeviceNumberText(wall.address);
 }
 
 } // namespace
@@ -28,22 +28,22 @@ WallModel::WallModel(QObject *parent) : QObject(parent) {}
 
 WallModel::~WallModel() = default;
 
-TWall *WallModel::createWall()
+Device *WallModel::createWall()
 {
     if (count() >= MaxDevices)
         return nullptr;
-    auto created = std::make_unique<TWall>();
-    TWall &wall = *created;
-    for (TRow &row : wall.Rows) {
-        row.VPos = 0;
-        row.VZoom = 0x8000;
-        for (TMonitor *m : row.Monitors) {
-            m->HPos = 0;
-            m->HZoom = 0x8000;
+    auto created = std::make_unique<Device>();
+    Device &wall = *created;
+    for (MonitorRow &row : wall.rows) {
+        row.verticalPosition = 0;
+        row.verticalZoom = 0x8000;
+        for (Monitor *m : row.monitors) {
+            m->horizontalPosition = 0;
+            m->horizontalZoom = 0x8000;
             m->picture = Picture::Normal;
-            m->Width = 32;
-            m->Height = 24;
-            m->Visible = false;
+            m->width = 32;
+            m->height = 24;
+            m->inUse = false;
             // New monitors stack in creation order, above everything before them.
             m->z = ++m_zCounter;
         }
@@ -55,7 +55,7 @@ TWall *WallModel::createWall()
     return &wall;
 }
 
-void WallModel::setWallPicture(TWall &wall, Picture picture)
+void WallModel::setWallPicture(Device &wall, Picture picture)
 {
     if (wall.picture == picture)
         return;
@@ -64,9 +64,9 @@ void WallModel::setWallPicture(TWall &wall, Picture picture)
         emit wallPictureChanged(&wall);
 }
 
-void WallModel::setCurrentWall(TWall &wall)
+void WallModel::setCurrentWall(Device &wall)
 {
-    TWall *old = m_current;
+    Device *old = m_current;
     if (old) {
         deselectAllOutputs(*old);
         if (old != &wall)
@@ -87,7 +87,7 @@ void WallModel::destroyWalls(std::size_t from)
     m_devices.erase(m_devices.begin() + std::ptrdiff_t(from), m_devices.end());
 }
 
-bool WallModel::removeWall(TWall &wall)
+bool WallModel::removeWall(Device &wall)
 {
     const auto found = std::find_if(m_devices.begin(), m_devices.end(),
                                     [&wall](const auto &w) { return w.get() == &wall; });
@@ -115,7 +115,7 @@ void WallModel::clear()
 {
     if (m_devices.empty())
         return;
-    TWall &first = *m_devices.front();
+    Device &first = *m_devices.front();
     const bool removes = m_devices.size() > 1;
     const bool currentChanges = m_current != &first;
     // Nothing behind the removed walls needs renumbering.
@@ -130,13 +130,13 @@ void WallModel::clear()
         hideOutput(first, n);
 }
 
-void WallModel::load(std::size_t records, const std::function<void(TWall &, std::size_t)> &fill)
+void WallModel::load(std::size_t records, const std::function<void(Device &, std::size_t)> &fill)
 {
     ++m_quiet;
     clear();
     for (std::size_t i = 0; i < records; ++i) {
         if (i > 0) {
-            TWall *wall = createWall();
+            Device *wall = createWall();
             if (!wall)
                 break;
             setCurrentWall(*wall);
@@ -151,7 +151,7 @@ void WallModel::load(std::size_t records, const std::function<void(TWall &, std:
 }
 
 void WallModel::replace(std::size_t count, std::size_t current,
-                        const std::function<void(TWall &, std::size_t)> &fill)
+                        const std::function<void(Device &, std::size_t)> &fill)
 {
     count = std::clamp<std::size_t>(count, 1, MaxDevices);
     ++m_quiet;
@@ -171,132 +171,132 @@ void WallModel::replace(std::size_t count, std::size_t current,
     }
 }
 
-void WallModel::setProperties(TWall &wall, quint16 properties)
+void WallModel::setProperties(Device &wall, quint16 properties)
 {
-    if (wall.Properties == properties)
+    if (wall.properties == properties)
         return;
-    wall.Properties = properties;
+    wall.properties = properties;
     if (!quiet())
         emit wallPropertiesChanged(&wall);
 }
 
-void WallModel::setWashColor(TWall &wall, quint16 washColor)
+void WallModel::setWashColor(Device &wall, quint16 washColor)
 {
-    if (wall.WashColor == washColor)
+    if (wall.washColor == washColor)
         return;
-    wall.WashColor = washColor;
+    wall.washColor = washColor;
     if (!quiet())
         emit wallPropertiesChanged(&wall);
 }
 
-void WallModel::setMonitorPicture(TMonitor &monitor, Picture picture)
+void WallModel::setMonitorPicture(Monitor &monitor, Picture picture)
 {
     monitor.picture = picture;
     if (!quiet())
         emit monitorPictureChanged(&monitor);
 }
 
-void WallModel::showOutput(TWall &wall, int n)
+void WallModel::showOutput(Device &wall, int n)
 {
     if (!validOutput(n))
         return;
-    TMonitor &m = wall.output(n);
-    m.ColorFlag = false;
-    if (m.Visible)
+    Monitor &m = wall.output(n);
+    m.colorFlag = false;
+    if (m.inUse)
         return;
-    m.Visible = true;
+    m.inUse = true;
     if (!quiet())
         emit monitorInUseChanged(&m);
 }
 
-void WallModel::hideOutput(TWall &wall, int n)
+void WallModel::hideOutput(Device &wall, int n)
 {
     if (!validOutput(n))
         return;
-    TMonitor &m = wall.output(n);
-    if (m.Selected) {
-        m.Selected = false;
+    Monitor &m = wall.output(n);
+    if (m.selected) {
+        m.selected = false;
         if (!quiet())
             emit monitorSelectionChanged(&m);
     }
-    if (!m.Visible)
+    if (!m.inUse)
         return;
-    m.Visible = false;
+    m.inUse = false;
     if (!quiet())
         emit monitorInUseChanged(&m);
 }
 
-void WallModel::moveOutput(TWall &wall, int n, QPoint to)
+void WallModel::moveOutput(Device &wall, int n, QPoint to)
 {
     if (!validOutput(n))
         return;
-    TMonitor &m = wall.output(n);
-    const QPoint from(m.Left, m.Top);
+    Monitor &m = wall.output(n);
+    const QPoint from(m.left, m.top);
     if (from == to)
         return;
-    m.Left = to.x();
-    m.Top = to.y();
+    m.left = to.x();
+    m.top = to.y();
     if (!quiet())
         emit monitorMoved(&m, from);
 }
 
-void WallModel::offsetOutput(TWall &wall, int n, QPoint by)
+void WallModel::offsetOutput(Device &wall, int n, QPoint by)
 {
     if (!validOutput(n) || by.isNull())
         return;
-    const TMonitor &m = wall.output(n);
-    moveOutput(wall, n, QPoint(m.Left, m.Top) + by);
+    const Monitor &m = wall.output(n);
+    moveOutput(wall, n, QPoint(m.left, m.top) + by);
 }
 
-void WallModel::selectOutput(TWall &wall, int n)
+void WallModel::selectOutput(Device &wall, int n)
 {
     if (!validOutput(n))
         return;
-    TMonitor &m = wall.output(n);
-    if (m.Visible)
+    Monitor &m = wall.output(n);
+    if (m.inUse)
         selectMonitor(m);
 }
 
-void WallModel::selectAllOutputs(TWall &wall)
+void WallModel::selectAllOutputs(Device &wall)
 {
     for (int n = 0; n < 16; ++n)
         selectOutput(wall, n);
 }
 
-void WallModel::deselectAllOutputs(TWall &wall)
+void WallModel::deselectAllOutputs(Device &wall)
 {
     for (int n = 0; n < 16; ++n)
         deselectMonitor(wall.output(n));
 }
 
-void WallModel::selectMonitor(TMonitor &monitor)
+void WallModel::selectMonitor(Monitor &monitor)
 {
-    if (monitor.Selected)
+    if (monitor.selected)
         return;
-    monitor.Selected = true;
+    monitor.selected = true;
     if (!quiet())
         emit monitorSelectionChanged(&monitor);
     setMonitorPicture(monitor, Picture::Selected);
 }
 
-void WallModel::deselectMonitor(TMonitor &monitor)
+void WallModel::deselectMonitor(Monitor &monitor)
 {
-    if (!monitor.Selected)
+    if (!monitor.selected)
         return;
-    monitor.Selected = false;
+    monitor.selected = false;
     if (!quiet())
         emit monitorSelectionChanged(&monitor);
     setMonitorPicture(monitor, Picture::Normal);
 }
 
-void WallModel::refreshMonitorPicture(TMonitor &monitor)
+void WallModel::refreshMonitorPicture(Monitor &monitor)
 {
-    const Picture wanted = monitor.Selected ? Picture::Selected : Picture::Normal;
+    const Picture wanted = monitor.selected ? Picture::Selected : Picture::Normal;
     if (monitor.picture != wanted)
         setMonitorPicture(monitor, wanted);
 }
 
-void WallModel::bringToFront(TMonitor &monitor)
+void WallModel::bringToFront(Monitor &monitor)
 {
     monitor.z = ++m_zCounter;
     if (!quiet())

@@ -5,10 +5,10 @@
 #include "core/wall/wallmodel.h"
 #include "core/wall/workspacegrid.h"
 
-QString MonitorPropertiesCaption(const TMonitor &monitor)
+QString MonitorPropertiesCaption(const Monitor &monitor)
 {
     return QStringLiteral("properties for monitor number %1 (Row %2,Column %3)")
-        .arg(monitor.Tag + 1)
+        .arg(monitor.outputNumber + 1)
         .arg(monitor.row() + 1)
         .arg(monitor.column() + 1);
 }
@@ -25,7 +25,7 @@ WorkspaceCommands::WorkspaceCommands(WallModel &model, WorkspaceGrid &grid, Line
     });
 }
 
-TWall &WorkspaceCommands::current() const
+Device &WorkspaceCommands::current() const
 {
     return *m_model.currentWall();
 }
@@ -38,9 +38,9 @@ void WorkspaceCommands::setRemoveDeviceEnabled(bool enabled)
     emit removeDeviceEnabledChanged(enabled);
 }
 
-void WorkspaceCommands::forget(const TWall &wall)
+void WorkspaceCommands::forget(const Device &wall)
 {
-    if (m_popupMonitor && m_popupMonitor->Wall == &wall)
+    if (m_popupMonitor && m_popupMonitor->device == &wall)
         m_popupMonitor = nullptr;
 }
 
@@ -75,14 +75,14 @@ void WorkspaceCommands::clearWorkspace()
 
 // --- Device popup -----------------------------------------------------------
 
-void WorkspaceCommands::openDevicePopup(TWall &wall)
+void WorkspaceCommands::openDevicePopup(Device &wall)
 {
     m_line.switchCurrentWall(wall);
 }
 
 bool WorkspaceCommands::canSelectOutput(int output) const
 {
-    return output >= 0 && output <= 15 && current().output(output).Visible;
+    return output >= 0 && output <= 15 && current().output(output).inUse;
 }
 
 void WorkspaceCommands::selectOutput(int output)
@@ -104,7 +104,7 @@ void WorkspaceCommands::removeDevice()
 {
     if (m_model.count() <= 1)
         return;
-    TWall &doomed = current();
+    Device &doomed = current();
     // The first device stays for the life of the program.
     if (&doomed == &m_model.wall(0))
         return;
@@ -118,11 +118,11 @@ void WorkspaceCommands::removeDevice()
 
 // --- Monitor popup ----------------------------------------------------------
 
-void WorkspaceCommands::openMonitorPopup(TMonitor &monitor)
+void WorkspaceCommands::openMonitorPopup(Monitor &monitor)
 {
-    m_line.switchCurrentWall(*monitor.Wall);
+    m_line.switchCurrentWall(*monitor.device);
     m_model.deselectAllOutputs(current());
-    m_model.selectOutput(current(), monitor.Tag);
+    m_model.selectOutput(current(), monitor.outputNumber);
     m_popupMonitor = &monitor;
 }
 
@@ -142,7 +142,7 @@ void WorkspaceCommands::deleteMonitor()
     if (!m_popupMonitor)
         return;
     // Whether an output is in use is not part of any frame: nothing is sent.
-    m_model.hideOutput(*m_popupMonitor->Wall, m_popupMonitor->Tag);
+    m_model.hideOutput(*m_popupMonitor->device, m_popupMonitor->outputNumber);
     emit monitorPropertiesHideRequested();
 }
 
@@ -152,7 +152,7 @@ void WorkspaceCommands::selectAllInRow()
         return;
     const int row = m_popupMonitor->row();
     for (int c = 0; c < 4; ++c)
-        m_model.selectOutput(*m_popupMonitor->Wall, 4 * row + c);
+        m_model.selectOutput(*m_popupMonitor->device, 4 * row + c);
 }
 
 // --- Keyboard ---------------------------------------------------------------
@@ -167,17 +167,17 @@ bool WorkspaceCommands::nudgeSelection(QPoint steps)
 
 bool WorkspaceCommands::stepSelection(bool forward)
 {
-    const TMonitor *next = m_grid.steppedScreen(forward);
+    const Monitor *next = m_grid.steppedScreen(forward);
     return next && chooseScreen(*next);
 }
 
-bool WorkspaceCommands::chooseScreen(const TMonitor &monitor)
+bool WorkspaceCommands::chooseScreen(const Monitor &monitor)
 {
-    if (!monitor.Wall || !monitor.Visible)
+    if (!monitor.device || !monitor.inUse)
         return false;
-    TWall &wall = *monitor.Wall;
+    Device &wall = *monitor.device;
     m_line.switchCurrentWall(wall);
     m_model.deselectAllOutputs(wall);
-    m_model.selectOutput(wall, monitor.Tag);
+    m_model.selectOutput(wall, monitor.outputNumber);
     return true;
 }

@@ -13,7 +13,7 @@ class WorkspaceGrid;
 
 // Caption of the selected monitor parameters dialog for this monitor:
 // "properties for monitor number 7 (Row 2,Column 3)" for output 6.
-QString MonitorPropertiesCaption(const TMonitor &monitor);
+QString MonitorPropertiesCaption(const Monitor &monitor);
 
 // The commands of the workspace's, the devices' and the monitors' popups,
 // and the keyboard's ways to choose and move screens. Each acts at once;
@@ -37,7 +37,7 @@ public:
     void clearWorkspace();
 
     // The device popup.
-    void openDevicePopup(TWall &wall);
+    void openDevicePopup(Device &wall);
     bool canSelectOutput(int output) const;
     void selectOutput(int output);
     void selectAllOutputs();
@@ -46,34 +46,34 @@ public:
     bool canRemoveDevice() const;
 
     // The monitor popup.
-    void openMonitorPopup(TMonitor &monitor);
+    void openMonitorPopup(Monitor &monitor);
     void showProperties();
     void openMonitorSettings();
     void deleteMonitor();
     void selectAllInRow();
-    TMonitor *popupMonitor() const { return m_popupMonitor; }
+    Monitor *popupMonitor() const { return m_popupMonitor; }
 
     // The keyboard and the screen readers.
     bool nudgeSelection(QPoint steps);
     bool stepSelection(bool forward);
-    bool chooseScreen(const TMonitor &monitor);
+    bool chooseScreen(const Monitor &monitor);
 
-    void forget(const TWall &wall);
+    void forget(const Device &wall);
 
 signals:
-    void monitorPropertiesRequested(TMonitor *monitor);
+    void monitorPropertiesRequested(Monitor *monitor);
     void monitorPropertiesHideRequested();
     void monitorSettingsRequested();
     void removeDeviceEnabledChanged(bool enabled);
 
 private:
-    TWall &current() const;
+    Device &current() const;
     void setRemoveDeviceEnabled(bool enabled);
 
     WallModel &m_model;
     WorkspaceGrid &m_grid;
     LineRequests &m_line;
     MessageBoxes *m_boxes = nullptr;
-    TMonitor *m_popupMonitor = nullptr;
+    Monitor *m_popupMonitor = nullptr;
     bool m_removeEnabled = false;
 };

@@ -19,9 +19,9 @@ int snapped(int d, int unit, int s)
     return d - d % step;
 }
 
-QRect boundsOf(const TMonitor &m)
+QRect boundsOf(const Monitor &m)
 {
-    return {m.Left, m.Top, m.Width, m.Height};
+    return {m.left, m.top, m.width, m.height};
 }
 
 } // namespace
@@ -38,8 +38,8 @@ int WorkspaceGrid::snapSteps() const
 QPoint WorkspaceGrid::step() const
 {
     const int s = snapSteps();
-    const int w = m_model.MonitorWidth;
-    const int h = m_model.MonitorHeight;
+    const int w = m_model.monitorWidth;
+    const int h = m_model.monitorHeight;
     return s > 0 && w / s > 0 && h / s > 0 ? QPoint(w / s, h / s) : QPoint(1, 1);
 }
 
@@ -47,15 +47,15 @@ QPoint WorkspaceGrid::snappedOffset(QPoint pos, QPoint origin) const
 {
     QPoint d = pos - origin;
     if (const int s = snapSteps(); s > 0)
-        d = QPoint(snapped(d.x(), m_model.MonitorWidth, s),
-                   snapped(d.y(), m_model.MonitorHeight, s));
+        d = QPoint(snapped(d.x(), m_model.monitorWidth, s),
+                   snapped(d.y(), m_model.monitorHeight, s));
     return d;
 }
 
 QPoint WorkspaceGrid::nearestCorner(QPoint pos) const
 {
-    const int w = std::max<int>(1, m_model.MonitorWidth);
-    const int h = std::max<int>(1, m_model.MonitorHeight);
+    const int w = std::max<int>(1, m_model.monitorWidth);
+    const int h = std::max<int>(1, m_model.monitorHeight);
     const int x = pos.x() + w / 2;
     const int y = pos.y() + h / 2;
     return {x - x % w, y - y % h};
@@ -65,8 +65,8 @@ QPoint WorkspaceGrid::workspaceCorner(QPoint pos) const
 {
     int x = pos.x();
     int y = pos.y();
-    const int w = m_model.MonitorWidth;
-    const int h = m_model.MonitorHeight;
+    const int w = m_model.monitorWidth;
+    const int h = m_model.monitorHeight;
     const int s = snapSteps();
     if (s > 0 && w / s > 0 && h / s > 0) {
         const int a = w / (s + 1);
@@ -77,14 +77,14 @@ QPoint WorkspaceGrid::workspaceCorner(QPoint pos) const
     return {x, y};
 }
 
-QPoint WorkspaceGrid::monitorCorner(QPoint pos, const TMonitor &pressed) const
+QPoint WorkspaceGrid::monitorCorner(QPoint pos, const Monitor &pressed) const
 {
-    const int w = m_model.MonitorWidth;
-    const int h = m_model.MonitorHeight;
+    const int w = m_model.monitorWidth;
+    const int h = m_model.monitorHeight;
     const int s = snapSteps();
     if (s > 0 && w / s > 0 && h / s > 0) {
-        pos += QPoint(w - (pos.x() - pressed.Left) % (w / s),
-                      h - (pos.y() - pressed.Top) % (h / s));
+        pos += QPoint(w - (pos.x() - pressed.left) % (w / s),
+                      h - (pos.y() - pressed.top) % (h / s));
     }
     return pos;
 }
@@ -101,27 +101,27 @@ QPoint WorkspaceGrid::intoWorkspace(QRect bounds)
             shift(bounds.y(), bounds.height(), WorkspaceHeight)};
 }
 
-QPoint WorkspaceGrid::dropShift(const TWall &wall, const std::vector<Outline> *outlines) const
+QPoint WorkspaceGrid::dropShift(const Device &wall, const std::vector<Outline> *outlines) const
 {
     QRect bounds;
     if (outlines) {
-        const QSize size(m_model.MonitorWidth, m_model.MonitorHeight);
+        const QSize size(m_model.monitorWidth, m_model.monitorHeight);
         for (const Outline &outline : *outlines)
             bounds |= QRect(outline.now, size);
     } else {
         for (int n = 0; n < 16; ++n) {
-            const TMonitor &m = wall.output(n);
-            if (m.Selected && m.Visible)
+            const Monitor &m = wall.output(n);
+            if (m.selected && m.inUse)
                 bounds |= boundsOf(m);
         }
     }
     return bounds.isValid() ? intoWorkspace(bounds) : QPoint();
 }
 
-void WorkspaceGrid::moveSelected(TWall &wall, QPoint by, bool absolute)
+void WorkspaceGrid::moveSelected(Device &wall, QPoint by, bool absolute)
 {
     for (int n = 0; n < 16; ++n) {
-        if (!wall.output(n).Selected)
+        if (!wall.output(n).selected)
             continue;
         if (absolute)
             m_model.moveOutput(wall, n, by);
@@ -137,15 +137,15 @@ void WorkspaceGrid::snapToGrid()
         return;
     for (const auto &wall : m_model.devices()) {
         for (int n = 0; n < 16; ++n) {
-            const TMonitor &m = wall->output(n);
+            const Monitor &m = wall->output(n);
             m_model.moveOutput(*wall, n,
-                               QPoint(snapped(m.Left, m_model.MonitorWidth, s),
-                                      snapped(m.Top, m_model.MonitorHeight, s)));
+                               QPoint(snapped(m.left, m_model.monitorWidth, s),
+                                      snapped(m.top, m_model.monitorHeight, s)));
         }
     }
 }
 
-bool WorkspaceGrid::nudge(TWall &wall, QPoint steps)
+bool WorkspaceGrid::nudge(Device &wall, QPoint steps)
 {
     const QPoint unit = step();
     const QPoint by(steps.x() * unit.x(), steps.y() * unit.y());
@@ -153,8 +153,8 @@ bool WorkspaceGrid::nudge(TWall &wall, QPoint steps)
     const QRect workspace(0, 0, WorkspaceWidth, WorkspaceHeight);
     bool any = false;
     for (int n = 0; n < 16; ++n) {
-        const TMonitor &m = wall.output(n);
-        if (!m.Selected || !m.Visible)
+        const Monitor &m = wall.output(n);
+        if (!m.selected || !m.inUse)
             continue;
         // One already outside may still move, so that it can be brought back.
         const QRect now = boundsOf(m);
@@ -165,7 +165,7 @@ bool WorkspaceGrid::nudge(TWall &wall, QPoint steps)
     if (!any)
         return false;
     for (int n = 0; n < 16; ++n) {
-        if (wall.output(n).Selected && wall.output(n).Visible)
+        if (wall.output(n).selected && wall.output(n).inUse)
             m_model.offsetOutput(wall, n, by);
     }
     return true;
@@ -173,8 +173,8 @@ bool WorkspaceGrid::nudge(TWall &wall, QPoint steps)
 
 bool WorkspaceGrid::spansMonitors(QPoint origin, QPoint corner) const
 {
-    return (corner.x() - origin.x()) / std::max<int>(1, m_model.MonitorWidth) > 0
-           && (corner.y() - origin.y()) / std::max<int>(1, m_model.MonitorHeight) > 0;
+    return (corner.x() - origin.x()) / std::max<int>(1, m_model.monitorWidth) > 0
+           && (corner.y() - origin.y()) / std::max<int>(1, m_model.monitorHeight) > 0;
 }
 
 MonitorGroup WorkspaceGrid::groupOf(QPoint origin, QPoint corner) const
@@ -183,13 +183,13 @@ MonitorGroup WorkspaceGrid::groupOf(QPoint origin, QPoint corner) const
     MonitorGroup group;
     group.hpos = 0;
     group.vpos = 0;
-    group.hzoom = quint16(0x8000 / ((corner.x() - origin.x()) / m_model.MonitorWidth));
-    group.vzoom = quint16(0x8000 / ((corner.y() - origin.y()) / m_model.MonitorHeight));
+    group.hzoom = quint16(0x8000 / ((corner.x() - origin.x()) / m_model.monitorWidth));
+    group.vzoom = quint16(0x8000 / ((corner.y() - origin.y()) / m_model.monitorHeight));
     group.topLeft = origin;
     group.bottomRight = corner;
-    group.cellWidth = m_model.MonitorWidth;
-    group.cellHeight = m_model.MonitorHeight;
-    group.lines = m_model.VerticalLines;
+    group.cellWidth = m_model.monitorWidth;
+    group.cellHeight = m_model.monitorHeight;
+    group.lines = m_model.verticalLines;
     return group;
 }
 
@@ -199,8 +199,8 @@ void WorkspaceGrid::assignGeometry(QPoint origin, QPoint corner, int marginX, in
     const int y1 = origin.y();
     const int x2 = corner.x();
     const int y2 = corner.y();
-    const int w = m_model.MonitorWidth;
-    const int h = m_model.MonitorHeight;
+    const int w = m_model.monitorWidth;
+    const int h = m_model.monitorHeight;
     if (w <= 0 || h <= 0)
         return;
     const int across = (x2 - x1) / w;
@@ -212,19 +212,19 @@ void WorkspaceGrid::assignGeometry(QPoint origin, QPoint corner, int marginX, in
         return;
     for (const auto &wall : m_model.devices()) {
         for (int n = 0; n < 16; ++n) {
-            TMonitor &m = wall->output(n);
-            if (m.Top < y1 || m.Top >= y2 - marginY || m.Left < x1 || m.Left >= x2 - marginX)
+            Monitor &m = wall->output(n);
+            if (m.top < y1 || m.top >= y2 - marginY || m.left < x1 || m.left >= x2 - marginX)
                 continue;
-            TRow &row = wall->Rows[std::size_t(m.row())];
-            m.HZoom = quint16(0x8000 / across);
-            m.HPos = quint16(512 * (m.Left - x1) / (x2 - x1));
-            row.VZoom = quint16(0x8000 / down);
-            row.VPos = quint16(m_model.VerticalLines * (m.Top - y1) / (y2 - y1));
+            MonitorRow &row = wall->rows[std::size_t(m.row())];
+            m.horizontalZoom = quint16(0x8000 / across);
+            m.horizontalPosition = quint16(512 * (m.left - x1) / (x2 - x1));
+            row.verticalZoom = quint16(0x8000 / down);
+            row.verticalPosition = quint16(m_model.verticalLines * (m.top - y1) / (y2 - y1));
         }
     }
 }
 
-TWall *WorkspaceGrid::firstFreePlace(int &output) const
+Device *WorkspaceGrid::firstFreePlace(int &output) const
 {
     for (const auto &wall : m_model.devices()) {
         output = FirstFreeOutput(*wall);
@@ -235,16 +235,16 @@ TWall *WorkspaceGrid::firstFreePlace(int &output) const
     return nullptr;
 }
 
-const TMonitor *WorkspaceGrid::steppedScreen(bool forward) const
+const Monitor *WorkspaceGrid::steppedScreen(bool forward) const
 {
-    std::vector<const TMonitor *> inUse;
+    std::vector<const Monitor *> inUse;
     int at = -1;
     for (const auto &wall : m_model.devices()) {
         for (int n = 0; n < 16; ++n) {
-            const TMonitor &m = wall->output(n);
-            if (!m.Visible)
+            const Monitor &m = wall->output(n);
+            if (!m.inUse)
                 continue;
-            if (at < 0 && m.Selected && wall.get() == m_model.currentWall())
+            if (at < 0 && m.selected && wall.get() == m_model.currentWall())
                 at = int(inUse.size());
             inUse.push_back(&m);
         }
@@ -256,13 +256,13 @@ const TMonitor *WorkspaceGrid::steppedScreen(bool forward) const
     return inUse[std::size_t(next)];
 }
 
-TMonitor *WorkspaceGrid::monitorAt(const WallModel &model, QPoint pos)
+Monitor *WorkspaceGrid::monitorAt(const WallModel &model, QPoint pos)
 {
-    TMonitor *top = nullptr;
+    Monitor *top = nullptr;
     for (const auto &wall : model.devices()) {
         for (int n = 0; n < 16; ++n) {
-            TMonitor &m = wall->output(n);
-            if (m.Visible && boundsOf(m).contains(pos) && (!top || m.z > top->z))
+            Monitor &m = wall->output(n);
+            if (m.inUse && boundsOf(m).contains(pos) && (!top || m.z > top->z))
                 top = &m;
         }
     }

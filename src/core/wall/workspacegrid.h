@@ -34,21 +34,21 @@ public:
     QPoint workspaceCorner(QPoint pos) const;
     // The corner of a rectangle grown from `pressed`: one monitor beyond the
     // grid step under the mouse, so that the monitor under it is inside.
-    QPoint monitorCorner(QPoint pos, const TMonitor &pressed) const;
+    QPoint monitorCorner(QPoint pos, const Monitor &pressed) const;
 
     // What moves `bounds` onto the workspace, as little as it can.
     static QPoint intoWorkspace(QRect bounds);
     // What moves a drop onto the workspace as one piece: the outlines, or
     // without them `wall`'s selected screens in use.
-    QPoint dropShift(const TWall &wall, const std::vector<Outline> *outlines) const;
+    QPoint dropShift(const Device &wall, const std::vector<Outline> *outlines) const;
     // Every selected output of `wall`: placed at `by`, or moved by it.
-    void moveSelected(TWall &wall, QPoint by, bool absolute);
+    void moveSelected(Device &wall, QPoint by, bool absolute);
     // Every monitor of every device, in use or not, to its nearest grid place.
     void snapToGrid();
     // The current device's selected screens in use, `steps` grid steps
     // across and down. False, and nothing moves, when none is selected or a
     // screen on the workspace would leave it.
-    bool nudge(TWall &wall, QPoint steps);
+    bool nudge(Device &wall, QPoint steps);
 
     // The rectangle spans at least one monitor each way.
     bool spansMonitors(QPoint origin, QPoint corner) const;
@@ -60,13 +60,13 @@ public:
 
     // The first device in list order with an output out of use, and that
     // output; none when every device is full.
-    TWall *firstFreePlace(int &output) const;
+    Device *firstFreePlace(int &output) const;
     // The screen in use after (or before) the current device's first
     // selected one, in device and output order and round; none when no
     // screen is in use.
-    const TMonitor *steppedScreen(bool forward) const;
+    const Monitor *steppedScreen(bool forward) const;
     // The topmost monitor in use under a workspace position, or none.
-    static TMonitor *monitorAt(const WallModel &model, QPoint pos);
+    static Monitor *monitorAt(const WallModel &model, QPoint pos);
 
 private:
     WallModel &m_model;

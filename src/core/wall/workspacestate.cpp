@@ -32,45 +32,46 @@ bool sameWall(const Wall &a, const Wall &b)
            && std::equal(a.outputs.begin(), a.outputs.end(), b.outputs.begin(), sameOutput);
 }
 
-Wall stateOf(const TWall &wall)
+Wall stateOf(const Device &wall)
 {
     Wall s;
     for (int n = 0; n < 16; ++n) {
-        const TMonitor &m = wall.output(n);
+        const Monitor &m = wall.output(n);
         s.outputs[std::size_t(n)]
-            = {m.HPos, m.HZoom, m.Left, m.Top, m.Visible, m.ColorFlag, m.Selected, m.picture, m.z};
+            = {m.horizontalPosition, m.horizontalZoom, m.left,    m.top, m.inUse,
+               m.colorFlag,          m.selected,       m.picture, m.z};
     }
     for (std::size_t r = 0; r < 4; ++r) {
-        s.vpos[r] = wall.Rows[r].VPos;
-        s.vzoom[r] = wall.Rows[r].VZoom;
+        s.vpos[r] = wall.rows[r].verticalPosition;
+        s.vzoom[r] = wall.rows[r].verticalZoom;
     }
-    s.properties = wall.Properties;
-    s.washColor = wall.WashColor;
+    s.properties = wall.properties;
+    s.washColor = wall.washColor;
     s.picture = wall.picture;
     return s;
 }
 
-void put(const Wall &s, TWall &wall)
+void put(const Wall &s, Device &wall)
 {
     for (int n = 0; n < 16; ++n) {
         const Output &o = s.outputs[std::size_t(n)];
-        TMonitor &m = wall.output(n);
-        m.HPos = o.hpos;
-        m.HZoom = o.hzoom;
-        m.Left = o.left;
-        m.Top = o.top;
-        m.Visible = o.inUse;
-        m.ColorFlag = o.colorFlag;
-        m.Selected = o.selected;
+        Monitor &m = wall.output(n);
+        m.horizontalPosition = o.hpos;
+        m.horizontalZoom = o.hzoom;
+        m.left = o.left;
+        m.top = o.top;
+        m.inUse = o.inUse;
+        m.colorFlag = o.colorFlag;
+        m.selected = o.selected;
         m.picture = o.picture;
         m.z = o.z;
     }
     for (std::size_t r = 0; r < 4; ++r) {
-        wall.Rows[r].VPos = s.vpos[r];
-        wall.Rows[r].VZoom = s.vzoom[r];
+        wall.rows[r].verticalPosition = s.vpos[r];
+        wall.rows[r].verticalZoom = s.vzoom[r];
     }
-    wall.Properties = s.properties;
-    wall.WashColor = s.washColor;
+    wall.properties = s.properties;
+    wall.washColor = s.washColor;
     wall.picture = s.picture;
 }
 
@@ -91,7 +92,7 @@ WorkspaceState WorkspaceState::of(const WallModel &model)
 void WorkspaceState::restore(WallModel &model) const
 {
     model.replace(m_walls.size(), m_current,
-                  [this](TWall &wall, std::size_t i) { put(m_walls[i], wall); });
+                  [this](Device &wall, std::size_t i) { put(m_walls[i], wall); });
 }
 
 bool WorkspaceState::sameFileAs(const WorkspaceState &other) const

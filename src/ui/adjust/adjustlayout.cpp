@@ -55,15 +55,15 @@ QLineEdit *AdjustControls::edit(MonitorValue value) const
 {
     switch (value) {
     case MonitorValue::HPos:
-        return HP;
+        return horizontalPositionEdit;
     case MonitorValue::HZoom:
-        return HZ;
+        return horizontalZoomEdit;
     case MonitorValue::VPos:
-        return VP;
+        return verticalPositionEdit;
     case MonitorValue::VZoom:
         break;
     }
-    return VZ;
+    return verticalZoomEdit;
 }
 
 bool AdjustControls::valueOf(const QObject *object, MonitorValue *out) const
@@ -95,21 +95,21 @@ AdjustControls BuildAdjustControls(QWidget *dialog, int frameHeight)
     }
     // A factor takes up to sixteen characters ("6.00036623329061"): the zoom
     // edits reach to the position cross, so that all of it shows.
-    c.HZ = edit(dialog, "HZ", "Horizontal Zoom", "Label1", 100, 14, ZoomEditWidth);
-    c.VZ = edit(dialog, "VZ", "Vertical Zoom", "Label2", 100, 58, ZoomEditWidth);
-    c.HP = edit(dialog, "HP", "Horizontal Position", "Label3", 350, 14);
-    c.VP = edit(dialog, "VP", "Vertical Position", "Label4", 350, 58);
+    c.horizontalZoomEdit = edit(dialog, "HZ", "Horizontal Zoom", "Label1", 100, 14, ZoomEditWidth);
+    c.verticalZoomEdit = edit(dialog, "VZ", "Vertical Zoom", "Label2", 100, 58, ZoomEditWidth);
+    c.horizontalPositionEdit = edit(dialog, "HP", "Horizontal Position", "Label3", 350, 14);
+    c.verticalPositionEdit = edit(dialog, "VP", "Vertical Position", "Label4", 350, 58);
 
-    c.OKBtn = new QPushButton(QStringLiteral("OK"), dialog);
-    c.OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    c.OKBtn->setAccessibleName(QStringLiteral("OK"));
-    c.OKBtn->setGeometry(552, 8, 73, 25);
+    c.okButton = new QPushButton(QStringLiteral("OK"), dialog);
+    c.okButton->setObjectName(QStringLiteral("OKBtn"));
+    c.okButton->setAccessibleName(QStringLiteral("OK"));
+    c.okButton->setGeometry(552, 8, 73, 25);
     // Enter belongs to the edits: it must not press OK.
-    c.OKBtn->setAutoDefault(false);
-    c.OKBtn->setDefault(false);
+    c.okButton->setAutoDefault(false);
+    c.okButton->setDefault(false);
 
-    c.Timer1 = new QTimer(dialog);
-    c.Timer1->setObjectName(QStringLiteral("Timer1"));
-    c.Timer1->setInterval(100);
+    c.repeatTimer = new QTimer(dialog);
+    c.repeatTimer->setObjectName(QStringLiteral("Timer1"));
+    c.repeatTimer->setInterval(100);
     return c;
 }

@@ -18,12 +18,12 @@ class QWidget;
 struct AdjustControls
 {
     std::array<ArrowButton *, 8> arrows{}; // indexed by Arrow
-    QLineEdit *HZ = nullptr;
-    QLineEdit *VZ = nullptr;
-    QLineEdit *HP = nullptr;
-    QLineEdit *VP = nullptr;
-    QPushButton *OKBtn = nullptr;
-    QTimer *Timer1 = nullptr; // 100 ms, stopped
+    QLineEdit *horizontalZoomEdit = nullptr;
+    QLineEdit *verticalZoomEdit = nullptr;
+    QLineEdit *horizontalPositionEdit = nullptr;
+    QLineEdit *verticalPositionEdit = nullptr;
+    QPushButton *okButton = nullptr;
+    QTimer *repeatTimer = nullptr; // 100 ms, stopped
 
     ArrowButton *arrow(Arrow a) const { return arrows[std::size_t(a)]; }
     // The edit that shows `value`.

@@ -31,10 +31,11 @@ GroupDialog::GroupDialog(GroupAdjuster &adjuster, MessageBoxes &boxes, QWidget *
                 [this, arrow](int shiftState) { pressArrow(arrow, shiftState); });
         connect(m_c.arrows[i], &ArrowButton::mouseUp, this, &GroupDialog::releaseArrow);
     }
-    connect(m_c.Timer1, &QTimer::timeout, this, &GroupDialog::tick);
-    for (QLineEdit *e : {m_c.HZ, m_c.VZ, m_c.HP, m_c.VP})
+    connect(m_c.repeatTimer, &QTimer::timeout, this, &GroupDialog::tick);
+    for (QLineEdit *e : {m_c.horizontalZoomEdit, m_c.verticalZoomEdit, m_c.horizontalPositionEdit,
+                         m_c.verticalPositionEdit})
         e->installEventFilter(this);
-    connect(m_c.OKBtn, &QPushButton::clicked, this, &GroupDialog::applyAndHide);
+    connect(m_c.okButton, &QPushButton::clicked, this, &GroupDialog::applyAndHide);
 
     connect(&m_adjuster, &GroupAdjuster::groupChanged, this, &GroupDialog::showValues);
     connect(&m_adjuster, &GroupAdjuster::valueChanged, this, &GroupDialog::showValue);
@@ -80,7 +81,7 @@ void GroupDialog::showEvent(QShowEvent *event)
 void GroupDialog::hideEvent(QHideEvent *event)
 {
     // Hidden with an arrow held: the press ends without its refresh.
-    m_c.Timer1->stop();
+    m_c.repeatTimer->stop();
     m_adjuster.abandonPress();
     QDialog::hideEvent(event);
 }
@@ -89,12 +90,12 @@ void GroupDialog::pressArrow(Arrow arrow, int shiftState)
 {
     m_adjuster.press(arrow, shiftState);
     if (m_adjuster.isHeld())
-        m_c.Timer1->start();
+        m_c.repeatTimer->start();
 }
 
 void GroupDialog::releaseArrow()
 {
-    m_c.Timer1->stop();
+    m_c.repeatTimer->stop();
     m_adjuster.release();
 }
 
@@ -102,7 +103,7 @@ void GroupDialog::tick()
 {
     m_adjuster.tick();
     if (!m_adjuster.isHeld())
-        m_c.Timer1->stop();
+        m_c.repeatTimer->stop();
 }
 
 void GroupDialog::showResult(MonitorValue value, const EditResult &result)

@@ -38,12 +38,13 @@ MonitorDialog::MonitorDialog(MonitorAdjuster &adjuster, MessageBoxes &boxes, QWi
                 [this, arrow](int shiftState) { pressArrow(arrow, shiftState); });
         connect(m_c.arrows[i], &ArrowButton::mouseUp, this, &MonitorDialog::releaseArrow);
     }
-    connect(m_c.Timer1, &QTimer::timeout, this, &MonitorDialog::tick);
-    for (QLineEdit *e : {m_c.HZ, m_c.VZ, m_c.HP, m_c.VP})
+    connect(m_c.repeatTimer, &QTimer::timeout, this, &MonitorDialog::tick);
+    for (QLineEdit *e : {m_c.horizontalZoomEdit, m_c.verticalZoomEdit, m_c.horizontalPositionEdit,
+                         m_c.verticalPositionEdit})
         e->installEventFilter(this);
     // A tick set from code reacts like a click, whenever it changes.
     connect(m_color, &QCheckBox::toggled, this, &MonitorDialog::setColorFlag);
-    connect(m_c.OKBtn, &QPushButton::clicked, this, &QWidget::hide);
+    connect(m_c.okButton, &QPushButton::clicked, this, &QWidget::hide);
 
     connect(&m_adjuster, &MonitorAdjuster::monitorChanged, this, &MonitorDialog::followMonitor);
     connect(&m_adjuster, &MonitorAdjuster::valueChanged, this, &MonitorDialog::showValue);
@@ -54,7 +55,7 @@ MonitorDialog::MonitorDialog(MonitorAdjuster &adjuster, MessageBoxes &boxes, QWi
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void MonitorDialog::showMonitor(TMonitor &m)
+void MonitorDialog::showMonitor(Monitor &m)
 {
     // The caption and the values follow the adjuster.
     m_adjuster.setMonitor(&m);
@@ -65,11 +66,11 @@ void MonitorDialog::showMonitor(TMonitor &m)
         raise();
 }
 
-void MonitorDialog::followMonitor(TMonitor *monitor)
+void MonitorDialog::followMonitor(Monitor *monitor)
 {
     if (!monitor) {
         // Its wall has gone.
-        m_c.Timer1->stop();
+        m_c.repeatTimer->stop();
         hide();
         return;
     }
@@ -111,7 +112,7 @@ void MonitorDialog::showEvent(QShowEvent *event)
 
 void MonitorDialog::hideEvent(QHideEvent *event)
 {
-    m_c.Timer1->stop();
+    m_c.repeatTimer->stop();
     m_adjuster.release();
     QDialog::hideEvent(event);
 }
@@ -121,12 +122,12 @@ void MonitorDialog::pressArrow(Arrow arrow, int shiftState)
     m_adjuster.press(arrow, shiftState);
     // Without a monitor no press is held.
     if (m_adjuster.isHeld())
-        m_c.Timer1->start();
+        m_c.repeatTimer->start();
 }
 
 void MonitorDialog::releaseArrow()
 {
-    m_c.Timer1->stop();
+    m_c.repeatTimer->stop();
     m_adjuster.release();
 }
 
@@ -134,7 +135,7 @@ void MonitorDialog::tick()
 {
     m_adjuster.tick();
     if (!m_adjuster.isHeld())
-        m_c.Timer1->stop();
+        m_c.repeatTimer->stop();
 }
 
 void MonitorDialog::enter(MonitorValue value)

@@ -7,7 +7,7 @@
 class MessageBoxes;
 class MonitorAdjuster;
 class QCheckBox;
-class TMonitor;
+class Monitor;
 
 // "Selected Monitor Parameters": shows the values of the monitor the
 // adjuster points at, the horizontal ones of the monitor and the vertical
@@ -21,7 +21,7 @@ public:
 
     // The monitor popup's "&Properties": points the adjuster at `m`, then
     // shows the window with the monitor's caption and values.
-    void showMonitor(TMonitor &m);
+    void showMonitor(Monitor &m);
     // Shows the monitor's values in the edits and the "Color" box.
     void showValues();
 
@@ -45,7 +45,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void followMonitor(TMonitor *monitor);
+    void followMonitor(Monitor *monitor);
     void showValue(MonitorValue value, quint16 now);
     void showColorFlag(bool on);
 

@@ -431,7 +431,7 @@ void CubeController::showEvent(QShowEvent *event)
 
 void CubeController::showOpenPort()
 {
-    m_port->setCurrentIndex(Cube::PortItem(m_link.CurrentPort));
+    m_port->setCurrentIndex(Cube::PortItem(m_link.currentPort));
 }
 
 void CubeController::takeLine()

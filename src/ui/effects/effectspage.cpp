@@ -217,10 +217,9 @@ void EffectsPage::saveAs()
     m_directory.setPath(m_dirList->directory());
     const QString text = JoinPath(m_dirList->directory(), m_filename->text());
     const QString target = ExistingEffectName(WithEffectExtension(text));
-    if (QFileInfo::exists(target)
-        && !m_files->boxes().warningOkCancel(OverwriteQuestion(target)))
+    if (QFileInfo::exists(target) && !m_files->boxes().warningOkCancel(OverwriteQuestion(target)))
         return;
-    m_files->document().CurrentFileName = text;
+    m_files->document().currentFileName = text;
     m_files->save();
 }
 

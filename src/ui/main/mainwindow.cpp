@@ -233,8 +233,8 @@ MainWindow::~MainWindow()
 
 void MainWindow::startUp()
 {
-    m_model.MonitorWidth = 32;
-    m_model.MonitorHeight = 24;
+    m_model.monitorWidth = 32;
+    m_model.monitorHeight = 24;
 
     // Where the operator left it, or in the middle of the screen; a full
     // screen or minimized start keeps what its state gives it. Shown first,
@@ -247,13 +247,13 @@ void MainWindow::startUp()
     raise();
     activateWindow();
 
-    m_model.VerticalLines = 558;
+    m_model.verticalLines = 558;
 
     m_model.setCurrentWall(*m_model.createWall());
     m_editWall->createOutputMarkers();
 
-    m_link.SerialEnabled = true;
-    m_document.CurrentFileName = QStringLiteral("untitled.mur");
+    m_link.serialEnabled = true;
+    m_document.currentFileName = QStringLiteral("untitled.mur");
     updateTitle();
 
     m_preferences.setDisplayType(Preferences::DisplayType::Cubes);
@@ -378,7 +378,7 @@ bool MainWindow::mayClose()
         return true;
     const MessageBoxes::Answer answer = m_boxes.ask(
         MessageBoxes::Kind::Confirmation,
-        QStringLiteral("Save changes to %1?").arg(ShownName(m_document.CurrentFileName)),
+        QStringLiteral("Save changes to %1?").arg(ShownName(m_document.currentFileName)),
         MessageBoxes::Buttons::SaveDiscardCancel,
         QStringLiteral("The workspace differs from its file. Changes not saved are lost."));
     switch (answer) {

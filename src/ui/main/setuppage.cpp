@@ -285,15 +285,15 @@ void SetUpPage::setRemoteSettings(RemoteSettings *settings)
 
 void SetUpPage::editPortNames()
 {
-    const int open = m_link.isOpen() ? int(m_link.CurrentPort) : 0;
+    const int open = m_link.isOpen() ? int(m_link.currentPort) : 0;
     const QString before = open ? DevicePathForCom(open) : QString();
     auto *dialog = new PortsDialog(DetectedPorts(), PortMap::Load(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &PortsDialog::saved, this, [this, open, before] {
         showPortDevices();
         // The operator expects a new device for the open port to be used now.
-        if (open && m_link.CurrentPort == open && DevicePathForCom(open) != before)
-            m_link.OpenSplitterPort(open);
+        if (open && m_link.currentPort == open && DevicePathForCom(open) != before)
+            m_link.openSplitterPort(open);
     });
     dialog->open();
 }

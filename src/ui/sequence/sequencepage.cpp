@@ -213,7 +213,7 @@ void SequencePage::addPresetEntries()
 {
     if (m_decorating)
         return;
-    const QStringList &presets = SequenceItem::PresetEntries();
+    const QStringList &presets = SequenceItem::presetEntries();
     if (m_files2->count() > 0 && m_files2->item(0)->text() == presets.first())
         return;
     m_decorating = true;

@@ -61,8 +61,8 @@ QVariant TrafficModel::data(const QModelIndex &index, int role) const
         return {};
     const LineTraffic::Record &r = m_traffic.at(m_rows[std::size_t(index.row())]);
     if (role == Qt::TextAlignmentRole) {
-        const bool number = index.column() == Time || index.column() == Rate
-                            || index.column() == Sent;
+        const bool number
+            = index.column() == Time || index.column() == Rate || index.column() == Sent;
         return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     }
     if (role == Qt::FontRole && index.column() == Hex)
@@ -73,16 +73,16 @@ QVariant TrafficModel::data(const QModelIndex &index, int role) const
     case Time:
         return QString::number(r.queuedMs);
     case Port:
-        return LineTraffic::PortText(r.port);
+        return LineTraffic::portText(r.port);
     case Rate:
-        return LineTraffic::RateText(r.baud);
+        return LineTraffic::rateText(r.baud);
     case Hex:
         return LineDecoder::hex(r.bytes);
     case Meaning:
         // Read again when shown: only the rows in sight are decoded.
         return LineDecoder::decodeItem(r.bytes, r.content).meaning;
     case State:
-        return LineTraffic::StateText(r.state);
+        return LineTraffic::stateText(r.state);
     case Sent:
         return r.state == LineTraffic::State::Sent ? QString::number(r.doneMs) : QString();
     default:
@@ -202,9 +202,9 @@ QStringList TrafficModel::lines() const
         const LineTraffic::Record &r = m_traffic.at(n);
         // When it went, or when it was queued if it did not.
         const qint64 ms = r.state == LineTraffic::State::Sent ? r.doneMs : r.queuedMs;
-        out << LineLog::Line(m_traffic.wallTime(ms), r.port, r.baud, r.bytes,
-                             LineDecoder::decodeItem(r.bytes, r.content).meaning)
-                   + QLatin1Char('\t') + LineTraffic::StateText(r.state);
+        out << LineLog::lineText(m_traffic.wallTime(ms), r.port, r.baud, r.bytes,
+                                 LineDecoder::decodeItem(r.bytes, r.content).meaning)
+                   + QLatin1Char('\t') + LineTraffic::stateText(r.state);
     }
     return out;
 }

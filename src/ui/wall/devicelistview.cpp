@@ -14,9 +14,9 @@ DeviceListView::DeviceListView(WallModel &model, QWidget *parent) : QWidget(pare
     sync();
 }
 
-void DeviceListView::showPicture(const TWall *wall)
+void DeviceListView::showPicture(const Device *wall)
 {
-    const auto index = std::size_t(wall->Address);
+    const auto index = std::size_t(wall->address);
     if (index >= m_panels.size() || m_model.devices()[index].get() != wall)
         return;
     const Pictures &pics = Pictures::instance();
@@ -43,17 +43,17 @@ void DeviceListView::sync()
     }
     const Pictures &pics = Pictures::instance();
     for (std::size_t i = 0; i < count; ++i) {
-        const TWall &wall = *m_model.devices()[i];
+        const Device &wall = *m_model.devices()[i];
         QLabel *panel = m_panels[i];
         QLabel *caption = m_captions[i];
-        panel->setObjectName(QStringLiteral("Device") + wall.CaptionText);
-        panel->setAccessibleName(QStringLiteral("Device ") + wall.CaptionText);
+        panel->setObjectName(QStringLiteral("Device") + wall.caption);
+        panel->setAccessibleName(QStringLiteral("Device ") + wall.caption);
         panel->setPixmap(wall.picture == Picture::Selected ? pics.sbackpanel : pics.backpanel);
-        panel->setGeometry(wall.Left, wall.Top, 94, 16);
-        panel->setVisible(wall.Visible);
-        caption->setObjectName(QStringLiteral("DeviceLabel") + wall.CaptionText);
-        caption->setText(wall.CaptionText);
-        caption->setGeometry(wall.CaptionLeft, wall.CaptionTop, 30, 16);
+        panel->setGeometry(wall.left, wall.top, 94, 16);
+        panel->setVisible(wall.visible);
+        caption->setObjectName(QStringLiteral("DeviceLabel") + wall.caption);
+        caption->setText(wall.caption);
+        caption->setGeometry(wall.captionLeft, wall.captionTop, 30, 16);
     }
     setFixedSize(134, int(16 * count));
 }

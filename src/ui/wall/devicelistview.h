@@ -6,7 +6,7 @@
 
 class QLabel;
 class QMouseEvent;
-class TWall;
+class Device;
 class WallModel;
 
 // The inside of ScrollBox2: one 94x16 panel per device with its number
@@ -32,7 +32,7 @@ protected:
 
 private:
     // The panel of one device shows whether it is current.
-    void showPicture(const TWall *wall);
+    void showPicture(const Device *wall);
 
     WallModel &m_model;
     std::vector<QLabel *> m_panels;

@@ -1,9 +1,8 @@
 #include "ui/wall/propertiespanel.h"
 
-#include "ui/wall/pictures.h"
-#include "ui/toolkit/colorchooser.h"
 #include "core/wall/walleditor.h"
 #include "core/wall/wallmodel.h"
+#include "ui/toolkit/colorchooser.h"
 #include "ui/wall/pictures.h"
 
 #include <QFrame>
@@ -84,12 +83,12 @@ DevicePropertiesPanel::DevicePropertiesPanel(WallModel &model, QWidget *parent)
     connect(&m_model, &WallModel::currentWallChanged, this,
             &DevicePropertiesPanel::showCurrentWall);
     connect(&m_model, &WallModel::devicesChanged, this, &DevicePropertiesPanel::showCurrentWall);
-    connect(&m_model, &WallModel::wallPropertiesChanged, this, [this](const TWall *wall) {
+    connect(&m_model, &WallModel::wallPropertiesChanged, this, [this](const Device *wall) {
         if (wall == m_model.currentWall())
             showCurrentWall();
     });
-    connect(&m_model, &WallModel::monitorInUseChanged, this, [this](const TMonitor *monitor) {
-        if (monitor->Wall == m_model.currentWall())
+    connect(&m_model, &WallModel::monitorInUseChanged, this, [this](const Monitor *monitor) {
+        if (monitor->device == m_model.currentWall())
             showCurrentWall();
     });
     showCurrentWall();
@@ -133,18 +132,18 @@ void DevicePropertiesPanel::createOutputMarkers()
 
 void DevicePropertiesPanel::showCurrentWall()
 {
-    const TWall *wall = m_model.currentWall();
+    const Device *wall = m_model.currentWall();
     if (!wall)
         return;
     const Pictures &pics = Pictures::instance();
     for (std::size_t n = 0; n < 16; ++n) {
-        const bool inUse = wall->output(int(n)).Visible;
+        const bool inUse = wall->output(int(n)).inUse;
         if (m_markers[n] && (inUse != m_markerInUse[n] || m_markers[n]->pixmap().isNull())) {
             m_markers[n]->setPixmap(inUse ? pics.smonitor : pics.stmonitor);
             m_markerInUse[n] = inUse;
         }
     }
-    const quint16 p = wall->Properties;
+    const quint16 p = wall->properties;
     m_devcols->setText(QStringLiteral("Columns: %1").arg((p & PropertyBit::ColumnsMask) + 1));
     m_devVideo->setText((p & PropertyBit::VideoRgb) ? QStringLiteral("Video is RGB")
                                                     : QStringLiteral("Video is CVBS"));
@@ -160,7 +159,7 @@ void DevicePropertiesPanel::showCurrentWall()
     m_devColor->setText(wash ? QStringLiteral("Color Wash On") : QStringLiteral("Color"));
     m_devColor->resize(wash ? 150 : 46, 15);
     m_color->setVisible(!wash);
-    m_color->setColor(QColor::fromRgb(WashToRgb(wall->WashColor)));
+    m_color->setColor(QColor::fromRgb(WashToRgb(wall->washColor)));
 }
 
 void DevicePropertiesPanel::pressColour(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)

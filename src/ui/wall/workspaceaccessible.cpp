@@ -14,8 +14,7 @@ namespace {
 class ScreenAccessible : public QAccessibleInterface, public QAccessibleActionInterface
 {
 public:
-    ScreenAccessible(WorkspaceView *view, const TMonitor *monitor)
-        : m_view(view), m_monitor(monitor)
+    ScreenAccessible(WorkspaceView *view, const Monitor *monitor) : m_view(view), m_monitor(monitor)
     {}
 
     bool isValid() const override { return monitor() != nullptr; }
@@ -31,15 +30,16 @@ public:
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this)
-                                                    : nullptr;
+        return type == QAccessible::ActionInterface
+                   ? static_cast<QAccessibleActionInterface *>(this)
+                   : nullptr;
     }
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString &name) override
     {
         // Pressed, the screen is chosen as a click on it would choose it.
         if (name == pressAction() && m_view) {
-            if (const TMonitor *m = monitor())
+            if (const Monitor *m = monitor())
                 emit m_view->screenChosen(*m);
         }
     }
@@ -49,7 +49,7 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        const TMonitor *m = monitor();
+        const Monitor *m = monitor();
         if (!m)
             return {};
         if (t == QAccessible::Name)
@@ -63,23 +63,23 @@ public:
 
     QRect rect() const override
     {
-        const TMonitor *m = monitor();
+        const Monitor *m = monitor();
         if (!m)
             return {};
-        return QRect(m_view->mapToGlobal(QPoint(m->Left, m->Top)), QSize(m->Width, m->Height));
+        return QRect(m_view->mapToGlobal(QPoint(m->left, m->top)), QSize(m->width, m->height));
     }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override
     {
         QAccessible::State s;
-        const TMonitor *m = monitor();
+        const Monitor *m = monitor();
         if (!m) {
             s.invalid = true;
             return s;
         }
         s.selectable = true;
         s.multiSelectable = true;
-        s.selected = m->Selected;
+        s.selected = m->selected;
         s.movable = true;
         if (!m_view->isVisible())
             s.invisible = true;
@@ -87,13 +87,13 @@ public:
     }
 
 private:
-    const TMonitor *monitor() const
+    const Monitor *monitor() const
     {
         return m_view && m_view->showsScreen(m_monitor) ? m_monitor : nullptr;
     }
 
     QPointer<WorkspaceView> m_view;
-    const TMonitor *m_monitor;
+    const Monitor *m_monitor;
 };
 
 QAccessibleInterface *Factory(const QString &className, QObject *object)
@@ -146,7 +146,7 @@ int WorkspaceAccessible::childCount() const
     return int(view()->screens().size());
 }
 
-QAccessibleInterface *WorkspaceAccessible::screenInterface(const TMonitor *monitor) const
+QAccessibleInterface *WorkspaceAccessible::screenInterface(const Monitor *monitor) const
 {
     if (!view()->showsScreen(monitor))
         return nullptr;
@@ -160,7 +160,7 @@ QAccessibleInterface *WorkspaceAccessible::screenInterface(const TMonitor *monit
 
 QAccessibleInterface *WorkspaceAccessible::child(int index) const
 {
-    const std::vector<const TMonitor *> shown = view()->screens();
+    const std::vector<const Monitor *> shown = view()->screens();
     if (index < 0 || index >= int(shown.size()))
         return nullptr;
     return screenInterface(shown[std::size_t(index)]);
@@ -168,7 +168,7 @@ QAccessibleInterface *WorkspaceAccessible::child(int index) const
 
 int WorkspaceAccessible::indexOfChild(const QAccessibleInterface *child) const
 {
-    const std::vector<const TMonitor *> shown = view()->screens();
+    const std::vector<const Monitor *> shown = view()->screens();
     for (int i = 0; i < int(shown.size()); ++i) {
         const auto known = m_screens.find(shown[std::size_t(i)]);
         if (known != m_screens.end() && QAccessible::accessibleInterface(known->second) == child)

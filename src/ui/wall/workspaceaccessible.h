@@ -4,7 +4,7 @@
 
 #include <map>
 
-class TMonitor;
+class Monitor;
 class WorkspaceView;
 
 // The workspace in the accessibility tree: a list whose items are the
@@ -27,12 +27,12 @@ public:
     QAccessibleInterface *childAt(int x, int y) const override;
 
     // The screen's item, or none when it is not on the workspace.
-    QAccessibleInterface *screenInterface(const TMonitor *monitor) const;
+    QAccessibleInterface *screenInterface(const Monitor *monitor) const;
 
 private:
     WorkspaceView *view() const;
     // Forgets the items of screens no longer on the workspace.
     void prune() const;
 
-    mutable std::map<const TMonitor *, QAccessible::Id> m_screens;
+    mutable std::map<const Monitor *, QAccessible::Id> m_screens;
 };

@@ -29,46 +29,46 @@ WorkspaceView::WorkspaceView(WallModel &model, QWidget *parent) : QWidget(parent
     });
     connect(&m_model, &WallModel::monitorMoved, this, &WorkspaceView::redrawMoved);
     // A monitor going out of use leaves its place to repaint as well.
-    connect(&m_model, &WallModel::monitorInUseChanged, this, [this](const TMonitor *m) {
-        update(QRect(m->Left, m->Top, m->Width, m->Height));
+    connect(&m_model, &WallModel::monitorInUseChanged, this, [this](const Monitor *m) {
+        update(QRect(m->left, m->top, m->width, m->height));
         announce(nullptr, QAccessible::ObjectReorder);
     });
     connect(&m_model, &WallModel::monitorPictureChanged, this, &WorkspaceView::redrawMonitor);
     connect(&m_model, &WallModel::monitorRaised, this, &WorkspaceView::redrawMonitor);
     connect(&m_model, &WallModel::monitorSelectionChanged, this,
-            [this](const TMonitor *m) { announce(m, QAccessible::StateChanged); });
+            [this](const Monitor *m) { announce(m, QAccessible::StateChanged); });
 }
 
-std::vector<const TMonitor *> WorkspaceView::screens() const
+std::vector<const Monitor *> WorkspaceView::screens() const
 {
-    std::vector<const TMonitor *> shown;
+    std::vector<const Monitor *> shown;
     for (const auto &wall : m_model.devices()) {
         for (int n = 0; n < 16; ++n) {
-            if (wall->output(n).Visible)
+            if (wall->output(n).inUse)
                 shown.push_back(&wall->output(n));
         }
     }
     return shown;
 }
 
-bool WorkspaceView::showsScreen(const TMonitor *monitor) const
+bool WorkspaceView::showsScreen(const Monitor *monitor) const
 {
     if (!monitor)
         return false;
-    const std::vector<const TMonitor *> shown = screens();
+    const std::vector<const Monitor *> shown = screens();
     return std::find(shown.begin(), shown.end(), monitor) != shown.end();
 }
 
-QString WorkspaceView::screenName(const TMonitor &monitor)
+QString WorkspaceView::screenName(const Monitor &monitor)
 {
     return QStringLiteral("Device %1, output %2, at %3,%4")
-        .arg(monitor.Wall ? DeviceNumberText(monitor.Wall->Address) : QString())
-        .arg(monitor.Tag + 1)
-        .arg(monitor.Left)
-        .arg(monitor.Top);
+        .arg(monitor.device ? DeviceNumberText(monitor.device->address) : QString())
+        .arg(monitor.outputNumber + 1)
+        .arg(monitor.left)
+        .arg(monitor.top);
 }
 
-void WorkspaceView::announce(const TMonitor *monitor, QAccessible::Event change)
+void WorkspaceView::announce(const Monitor *monitor, QAccessible::Event change)
 {
     // Nobody listens: no interface is made for nothing.
     if (!QAccessible::isActive())
@@ -95,17 +95,17 @@ void WorkspaceView::announce(const TMonitor *monitor, QAccessible::Event change)
     QAccessible::updateAccessibility(&event);
 }
 
-void WorkspaceView::redrawMonitor(const TMonitor *monitor)
+void WorkspaceView::redrawMonitor(const Monitor *monitor)
 {
-    if (monitor->Visible)
-        update(QRect(monitor->Left, monitor->Top, monitor->Width, monitor->Height));
+    if (monitor->inUse)
+        update(QRect(monitor->left, monitor->top, monitor->width, monitor->height));
 }
 
-void WorkspaceView::redrawMoved(const TMonitor *monitor, QPoint from)
+void WorkspaceView::redrawMoved(const Monitor *monitor, QPoint from)
 {
-    if (!monitor->Visible)
+    if (!monitor->inUse)
         return;
-    update(QRect(from, QSize(monitor->Width, monitor->Height)));
+    update(QRect(from, QSize(monitor->width, monitor->height)));
     redrawMonitor(monitor);
     // Its name tells its place.
     announce(monitor, QAccessible::LocationChanged);
@@ -120,7 +120,7 @@ void WorkspaceView::setGridDivisions(int divisions)
     repaintAll();
 }
 
-TMonitor *WorkspaceView::monitorAt(QPoint pos) const
+Monitor *WorkspaceView::monitorAt(QPoint pos) const
 {
     return WorkspaceGrid::monitorAt(m_model, pos);
 }
@@ -155,30 +155,30 @@ void WorkspaceView::paintEvent(QPaintEvent *event)
     p.fillRect(area, QColor(192, 192, 192));
 
     if (m_divisions > 0) {
-        const int sx = m_model.MonitorWidth / m_divisions;
-        const int sy = m_model.MonitorHeight / m_divisions;
+        const int sx = m_model.monitorWidth / m_divisions;
+        const int sy = m_model.monitorHeight / m_divisions;
         p.setPen(QColor(128, 128, 128));
-        const int across = (800 / m_model.MonitorWidth) * m_divisions;
-        const int down = (600 / m_model.MonitorHeight) * m_divisions;
+        const int across = (800 / m_model.monitorWidth) * m_divisions;
+        const int down = (600 / m_model.monitorHeight) * m_divisions;
         for (int k = std::max(1, area.left() / sx); k <= across && k * sx <= area.right(); ++k)
             p.drawLine(k * sx, area.top(), k * sx, area.bottom());
         for (int k = std::max(1, area.top() / sy); k <= down && k * sy <= area.bottom(); ++k)
             p.drawLine(area.left(), k * sy, area.right(), k * sy);
     }
 
-    std::vector<const TMonitor *> shown;
+    std::vector<const Monitor *> shown;
     for (const auto &wall : m_model.devices()) {
         for (int n = 0; n < 16; ++n) {
-            const TMonitor &m = wall->output(n);
-            if (m.Visible && area.intersects(QRect(m.Left, m.Top, m.Width, m.Height)))
+            const Monitor &m = wall->output(n);
+            if (m.inUse && area.intersects(QRect(m.left, m.top, m.width, m.height)))
                 shown.push_back(&m);
         }
     }
     std::sort(shown.begin(), shown.end(),
-              [](const TMonitor *a, const TMonitor *b) { return a->z < b->z; });
+              [](const Monitor *a, const Monitor *b) { return a->z < b->z; });
     const Pictures &pics = Pictures::instance();
-    for (const TMonitor *m : shown)
-        p.drawPixmap(m->Left, m->Top, m->picture == Picture::Selected ? pics.selmon : pics.monitor);
+    for (const Monitor *m : shown)
+        p.drawPixmap(m->left, m->top, m->picture == Picture::Selected ? pics.selmon : pics.monitor);
 
     if (m_xor.empty())
         return;

@@ -26,13 +26,13 @@ public:
     int gridDivisions() const { return m_divisions; }
 
     // The topmost monitor in use under a workspace position, or none.
-    TMonitor *monitorAt(QPoint pos) const;
+    Monitor *monitorAt(QPoint pos) const;
     // The monitors in use, in device and output order.
-    std::vector<const TMonitor *> screens() const;
+    std::vector<const Monitor *> screens() const;
     // Whether `monitor` is one of them; it is not read, so it may be gone.
-    bool showsScreen(const TMonitor *monitor) const;
+    bool showsScreen(const Monitor *monitor) const;
     // "Device 002, output 5, at 128,96": output 5 is Tag 4.
-    static QString screenName(const TMonitor &monitor);
+    static QString screenName(const Monitor &monitor);
 
     // Drawing a shape a second time takes it away again.
     void xorDraw(XorShape shape, const QRect &rect);
@@ -49,7 +49,7 @@ signals:
     // Page Down or Page Up: the next or the previous screen is to be chosen.
     void selectionStepped(bool forward);
     // A screen reader pressed one of the screens.
-    void screenChosen(const TMonitor &monitor);
+    void screenChosen(const Monitor &monitor);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -60,11 +60,11 @@ protected:
 
 private:
     static QRect shapeBounds(XorShape shape, const QRect &rect);
-    void redrawMonitor(const TMonitor *monitor);
-    void redrawMoved(const TMonitor *monitor, QPoint from);
+    void redrawMonitor(const Monitor *monitor);
+    void redrawMoved(const Monitor *monitor, QPoint from);
     // Tells the accessibility clients that a screen changed, or that the
     // list of screens did (no monitor).
-    void announce(const TMonitor *monitor, QAccessible::Event change);
+    void announce(const Monitor *monitor, QAccessible::Event change);
 
     WallModel &m_model;
     int m_divisions = 1;

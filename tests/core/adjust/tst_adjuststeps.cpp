@@ -223,7 +223,7 @@ struct Block
 
     Block()
     {
-        TWall &wall = addWall();
+        Device &wall = addWall();
         model.setCurrentWall(wall);
         place(wall, 0, 0, 0);
         place(wall, 1, 32, 0);
@@ -235,20 +235,20 @@ struct Block
         group.bottomRight = {64, 48};
     }
     // Hidden outputs keep a position too: they start away from the block.
-    TWall &addWall()
+    Device &addWall()
     {
-        TWall &wall = *model.createWall();
+        Device &wall = *model.createWall();
         for (int n = 0; n < 16; ++n)
             place(wall, n, 400, 300, false);
         return wall;
     }
-    static void place(TWall &wall, int n, int x, int y, bool visible = true)
+    static void place(Device &wall, int n, int x, int y, bool visible = true)
     {
-        wall.output(n).Left = x;
-        wall.output(n).Top = y;
-        wall.output(n).Visible = visible;
+        wall.output(n).left = x;
+        wall.output(n).top = y;
+        wall.output(n).inUse = visible;
     }
-    TWall &wall(int i = 0) { return model.wall(i); }
+    Device &wall(int i = 0) { return model.wall(i); }
 };
 
 } // namespace
@@ -279,23 +279,23 @@ void TestAdjustSteps::groupOverTwoByTwo()
     b.group.lines = qint16(lines);
     applyGroup(b.model.devices(), b.group);
 
-    TWall &w = b.wall();
+    Device &w = b.wall();
     for (int n : {0, 1, 4, 5})
-        QCOMPARE(w.output(n).HZoom, quint16(16384));
-    QTEST(int(w.output(0).HPos), "left");
-    QTEST(int(w.output(4).HPos), "left");
-    QTEST(int(w.output(1).HPos), "right");
-    QTEST(int(w.output(5).HPos), "right");
-    QCOMPARE(w.Rows[0].VZoom, quint16(16384));
-    QCOMPARE(w.Rows[1].VZoom, quint16(16384));
-    QTEST(int(w.Rows[0].VPos), "upper");
-    QTEST(int(w.Rows[1].VPos), "lower");
+        QCOMPARE(w.output(n).horizontalZoom, quint16(16384));
+    QTEST(int(w.output(0).horizontalPosition), "left");
+    QTEST(int(w.output(4).horizontalPosition), "left");
+    QTEST(int(w.output(1).horizontalPosition), "right");
+    QTEST(int(w.output(5).horizontalPosition), "right");
+    QCOMPARE(w.rows[0].verticalZoom, quint16(16384));
+    QCOMPARE(w.rows[1].verticalZoom, quint16(16384));
+    QTEST(int(w.rows[0].verticalPosition), "upper");
+    QTEST(int(w.rows[1].verticalPosition), "lower");
 }
 
 void TestAdjustSteps::groupTouchesHiddenAndOtherDevicesOnlyInside()
 {
     Block b;
-    TWall &second = b.addWall();
+    Device &second = b.addWall();
     // A hidden output of the first device still stands inside the rectangle.
     Block::place(b.wall(), 2, 32, 0, false);
     // On the right edge and on the bottom edge: outside.
@@ -305,38 +305,38 @@ void TestAdjustSteps::groupTouchesHiddenAndOtherDevicesOnlyInside()
     Block::place(second, 5, 32, 24);
     applyGroup(b.model.devices(), b.group);
 
-    QCOMPARE(b.wall().output(2).HZoom, quint16(16384));
-    QCOMPARE(b.wall().output(2).HPos, quint16(256));
-    QCOMPARE(b.wall().output(3).HZoom, quint16(0x8000));
-    QCOMPARE(b.wall().output(3).HPos, quint16(0));
-    QCOMPARE(b.wall().Rows[2].VZoom, quint16(0x8000));
-    QCOMPARE(second.output(5).HPos, quint16(256));
-    QCOMPARE(second.Rows[1].VPos, quint16(279));
-    QCOMPARE(second.Rows[1].VZoom, quint16(16384));
+    QCOMPARE(b.wall().output(2).horizontalZoom, quint16(16384));
+    QCOMPARE(b.wall().output(2).horizontalPosition, quint16(256));
+    QCOMPARE(b.wall().output(3).horizontalZoom, quint16(0x8000));
+    QCOMPARE(b.wall().output(3).horizontalPosition, quint16(0));
+    QCOMPARE(b.wall().rows[2].verticalZoom, quint16(0x8000));
+    QCOMPARE(second.output(5).horizontalPosition, quint16(256));
+    QCOMPARE(second.rows[1].verticalPosition, quint16(279));
+    QCOMPARE(second.rows[1].verticalZoom, quint16(16384));
     // The rest of the second device is outside: untouched.
-    QCOMPARE(second.output(0).HZoom, quint16(0x8000));
-    QCOMPARE(second.Rows[0].VZoom, quint16(0x8000));
+    QCOMPARE(second.output(0).horizontalZoom, quint16(0x8000));
+    QCOMPARE(second.rows[0].verticalZoom, quint16(0x8000));
 }
 
 void TestAdjustSteps::groupZoomWordZeroSkipsThatDirection()
 {
     Block b;
-    b.wall().output(1).HPos = 77;
-    b.wall().output(1).HZoom = 1234;
+    b.wall().output(1).horizontalPosition = 77;
+    b.wall().output(1).horizontalZoom = 1234;
     b.group.hzoom = 0;
     applyGroup(b.model.devices(), b.group);
     // No horizontal share exists for the word 0; the vertical one does.
-    QCOMPARE(b.wall().output(1).HPos, quint16(77));
-    QCOMPARE(b.wall().output(1).HZoom, quint16(1234));
-    QCOMPARE(b.wall().Rows[1].VPos, quint16(279));
+    QCOMPARE(b.wall().output(1).horizontalPosition, quint16(77));
+    QCOMPARE(b.wall().output(1).horizontalZoom, quint16(1234));
+    QCOMPARE(b.wall().rows[1].verticalPosition, quint16(279));
 
     b.group.hzoom = 16384;
     b.group.vzoom = 0;
-    b.wall().Rows[1].VPos = 5;
+    b.wall().rows[1].verticalPosition = 5;
     applyGroup(b.model.devices(), b.group);
-    QCOMPARE(b.wall().output(1).HPos, quint16(256));
-    QCOMPARE(b.wall().Rows[1].VPos, quint16(5));
-    QCOMPARE(b.wall().Rows[1].VZoom, quint16(16384));
+    QCOMPARE(b.wall().output(1).horizontalPosition, quint16(256));
+    QCOMPARE(b.wall().rows[1].verticalPosition, quint16(5));
+    QCOMPARE(b.wall().rows[1].verticalZoom, quint16(16384));
 }
 
 QTEST_APPLESS_MAIN(TestAdjustSteps)

@@ -39,14 +39,14 @@ struct Fixture : RecordedLine
     Fixture()
     {
         model.setCurrentWall(*model.createWall());
-        TWall &w = wall();
+        Device &w = wall();
         for (int n = 0; n < 16; ++n)
             model.moveOutput(w, n, {600, 500});
         for (int n : {0, 1, 4, 5}) {
             model.showOutput(w, n);
             model.moveOutput(w, n, {32 * (n % 4), 24 * (n / 4)});
         }
-        link.OpenSplitterPort(1);
+        link.openSplitterPort(1);
         MonitorGroup group;
         group.hzoom = 16384;
         group.vzoom = 16384;
@@ -61,12 +61,12 @@ struct Fixture : RecordedLine
         QObject::connect(&adjuster, &GroupAdjuster::stepped, [this] { ++steps; });
         QObject::connect(&adjuster, &GroupAdjuster::applied, [this] { ++applications; });
     }
-    TWall &wall() { return model.wall(0); }
+    Device &wall() { return model.wall(0); }
     // The left and right monitors' HPos, the upper and lower rows' VPos.
     QList<int> positions()
     {
-        return {wall().output(0).HPos, wall().output(1).HPos, wall().Rows[0].VPos,
-                wall().Rows[1].VPos};
+        return {wall().output(0).horizontalPosition, wall().output(1).horizontalPosition,
+                wall().rows[0].verticalPosition, wall().rows[1].verticalPosition};
     }
 };
 
@@ -126,7 +126,7 @@ void TestGroupAdjuster::takingAGroupDoesNotApply()
     QCOMPARE(f.adjuster.group(), group);
     QCOMPARE(f.adjuster.value(MonitorValue::HPos), quint16(300));
     QVERIFY(f.backend.writes.isEmpty());
-    QCOMPARE(f.wall().output(1).HZoom, quint16(0x8000));
+    QCOMPARE(f.wall().output(1).horizontalZoom, quint16(0x8000));
     QCOMPARE(f.applications, 0);
 }
 
@@ -150,8 +150,8 @@ void TestGroupAdjuster::applySpreadsAndRefreshes()
     f.model.moveOutput(f.wall(), 2, {32, 0});
     f.adjuster.apply();
     QTEST(f.positions(), "positions");
-    QCOMPARE(f.wall().output(2).HPos, f.wall().output(1).HPos);
-    QCOMPARE(f.wall().output(2).HZoom, quint16(16384));
+    QCOMPARE(f.wall().output(2).horizontalPosition, f.wall().output(1).horizontalPosition);
+    QCOMPARE(f.wall().output(2).horizontalZoom, quint16(16384));
     // One full refresh of the one device.
     QCOMPARE(f.backend.all().size(), 171 + 4);
     QCOMPARE(fullRefreshes(f.backend.writes), 1);
@@ -301,7 +301,7 @@ void TestGroupAdjuster::enterOrLeave()
     // Applied, also when the number was refused.
     QCOMPARE(fullRefreshes(f.backend.writes), 1);
     QCOMPARE(f.applications, 1);
-    QCOMPARE(f.wall().output(1).HZoom, f.adjuster.value(MonitorValue::HZoom));
+    QCOMPARE(f.wall().output(1).horizontalZoom, f.adjuster.value(MonitorValue::HZoom));
 }
 
 void TestGroupAdjuster::notANumber_data()
@@ -330,7 +330,7 @@ void TestGroupAdjuster::notANumber()
     // Nothing stored or applied.
     QVERIFY(f.backend.writes.isEmpty());
     QCOMPARE(f.adjuster.group(), before);
-    QCOMPARE(f.wall().output(1).HZoom, quint16(0x8000));
+    QCOMPARE(f.wall().output(1).horizontalZoom, quint16(0x8000));
     QCOMPARE(f.applications, 0);
 }
 
@@ -346,7 +346,7 @@ void TestGroupAdjuster::zoomWordZeroKeepsRunning()
     QCOMPARE(ValueText(MonitorValue::HZoom, 0), QString::fromLatin1(ZoomWordZeroText));
     f.adjuster.tick();
     f.adjuster.release();
-    QCOMPARE(f.wall().output(1).HZoom, quint16(16384));
+    QCOMPARE(f.wall().output(1).horizontalZoom, quint16(16384));
     QCOMPARE(f.positions(), (QList<int>{0, 256, 0, 279}));
     // The vertical values still apply.
     f.adjuster.setValue(MonitorValue::VPos, 10);

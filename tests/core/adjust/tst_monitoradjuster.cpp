@@ -23,10 +23,10 @@ struct Fixture : RecordedLine
 {
     WallModel model;
     MonitorAdjuster adjuster{splitter};
-    TMonitor *m = nullptr;
+    Monitor *m = nullptr;
 
     QList<QPair<MonitorValue, quint16>> changes;
-    QList<TMonitor *> monitors;
+    QList<Monitor *> monitors;
     QList<bool> flags;
     int steps = 0;
 
@@ -37,7 +37,7 @@ struct Fixture : RecordedLine
         model.setCurrentWall(model.wall(2));
         m = &model.wall(2).output(6);
         model.showOutput(model.wall(2), 6);
-        link.OpenSplitterPort(1);
+        link.openSplitterPort(1);
         adjuster.setMonitor(m);
         backend.writes.clear();
         QObject::connect(&adjuster, &MonitorAdjuster::valueChanged,
@@ -45,44 +45,44 @@ struct Fixture : RecordedLine
                              changes.append({v, now});
                          });
         QObject::connect(&adjuster, &MonitorAdjuster::monitorChanged,
-                         [this](TMonitor *now) { monitors.append(now); });
+                         [this](Monitor *now) { monitors.append(now); });
         QObject::connect(&adjuster, &MonitorAdjuster::colorFlagChanged,
                          [this](bool on) { flags.append(on); });
         QObject::connect(&adjuster, &MonitorAdjuster::stepped, [this] { ++steps; });
     }
-    TRow &row() { return m->Wall->Rows[1]; }
+    MonitorRow &row() { return m->device->rows[1]; }
     quint16 &stored(MonitorValue v)
     {
         switch (v) {
         case MonitorValue::HPos:
-            return m->HPos;
+            return m->horizontalPosition;
         case MonitorValue::HZoom:
-            return m->HZoom;
+            return m->horizontalZoom;
         case MonitorValue::VPos:
-            return row().VPos;
+            return row().verticalPosition;
         case MonitorValue::VZoom:
             break;
         }
-        return row().VZoom;
+        return row().verticalZoom;
     }
     QByteArray props() const
     {
-        return Frames::DeviceProperties(0, 0xF800, Frames::OutputMask(*m->Wall));
+        return Frames::DeviceProperties(0, 0xF800, Frames::OutputMask(*m->device));
     }
     // The value frame of a kind for the monitor, as it stands now.
     QByteArray value(MonitorValue v) const
     {
         switch (v) {
         case MonitorValue::HPos:
-            return Frames::OutputHPos(1, 2, m->HPos);
+            return Frames::OutputHPos(1, 2, m->horizontalPosition);
         case MonitorValue::HZoom:
-            return Frames::OutputHZoom(1, 2, m->HZoom);
+            return Frames::OutputHZoom(1, 2, m->horizontalZoom);
         case MonitorValue::VPos:
-            return Frames::RowVPos(1, m->Wall->Rows[1].VPos);
+            return Frames::RowVPos(1, m->device->rows[1].verticalPosition);
         case MonitorValue::VZoom:
             break;
         }
-        return Frames::RowVZoom(1, m->Wall->Rows[1].VZoom);
+        return Frames::RowVZoom(1, m->device->rows[1].verticalZoom);
     }
     QByteArrayList tickFrames(MonitorValue v) const
     {
@@ -118,10 +118,10 @@ private slots:
 void TestMonitorAdjuster::pressSendsOneSelectThenATickEveryRepeat()
 {
     Fixture f;
-    f.row().VZoom = 32750;
+    f.row().verticalZoom = 32750;
     f.adjuster.press(Arrow::VZDN, Left | Shift);
     QVERIFY(f.adjuster.isHeld());
-    QCOMPARE(f.row().VZoom, quint16(32760));
+    QCOMPARE(f.row().verticalZoom, quint16(32760));
     // Select device 2, row 1 vertical zoom 32760, properties, execute.
     QCOMPARE(f.backend.writes.join().toHex(' '),
              QByteArray("87 02 47 95 f8 7f 55 80 40 00 00 f8 ff ff 40 81 41"));
@@ -132,7 +132,7 @@ void TestMonitorAdjuster::pressSendsOneSelectThenATickEveryRepeat()
     f.backend.writes.clear();
     f.adjuster.tick();
     f.adjuster.tick();
-    QCOMPARE(f.row().VZoom, quint16(32760));
+    QCOMPARE(f.row().verticalZoom, quint16(32760));
     QCOMPARE(f.backend.writes,
              f.tickFrames(MonitorValue::VZoom) + f.tickFrames(MonitorValue::VZoom));
     QCOMPARE(f.changes.size(), 1);
@@ -241,8 +241,8 @@ void TestMonitorAdjuster::enter()
     QFETCH(int, stored);
     QFETCH(QString, shown);
     Fixture f;
-    f.m->HPos = 100;
-    f.row().VPos = 100;
+    f.m->horizontalPosition = 100;
+    f.row().verticalPosition = 100;
     const EditResult result = f.adjuster.enter(value, typed);
     QVERIFY(result.error.isEmpty());
     QCOMPARE(int(f.stored(value)), stored);
@@ -278,10 +278,10 @@ void TestMonitorAdjuster::notANumber()
     QVERIFY(!result.text);
     // Nothing stored or sent.
     QVERIFY(f.backend.writes.isEmpty());
-    QCOMPARE(f.m->HZoom, quint16(0x8000));
-    QCOMPARE(f.row().VZoom, quint16(0x8000));
-    QCOMPARE(f.m->HPos, quint16(0));
-    QCOMPARE(f.row().VPos, quint16(0));
+    QCOMPARE(f.m->horizontalZoom, quint16(0x8000));
+    QCOMPARE(f.row().verticalZoom, quint16(0x8000));
+    QCOMPARE(f.m->horizontalPosition, quint16(0));
+    QCOMPARE(f.row().verticalPosition, quint16(0));
     QVERIFY(f.changes.isEmpty());
 }
 
@@ -289,7 +289,7 @@ void TestMonitorAdjuster::colorFlag()
 {
     Fixture f;
     f.adjuster.setColorFlag(true);
-    QVERIFY(f.m->ColorFlag);
+    QVERIFY(f.m->colorFlag);
     QVERIFY(f.adjuster.colorFlag());
     // Output 6 is row 1, column 2: bit 2 of the mask cleared.
     QCOMPARE(f.backend.writes.join().toHex(' '),
@@ -307,40 +307,41 @@ void TestMonitorAdjuster::colorFlag()
 void TestMonitorAdjuster::zoomWordZeroGoesOutAndBack()
 {
     Fixture f;
-    f.m->HZoom = 1;
+    f.m->horizontalZoom = 1;
     f.adjuster.press(Arrow::HZUP, Left);
     f.adjuster.release();
-    QCOMPARE(f.m->HZoom, quint16(0));
-    QCOMPARE(ValueText(MonitorValue::HZoom, f.m->HZoom), QString::fromLatin1(ZoomWordZeroText));
+    QCOMPARE(f.m->horizontalZoom, quint16(0));
+    QCOMPARE(ValueText(MonitorValue::HZoom, f.m->horizontalZoom),
+             QString::fromLatin1(ZoomWordZeroText));
     // The word 0 goes out as the arrows made it; the way back works.
     QVERIFY(f.backend.writes.size() > 1);
     QCOMPARE(f.backend.writes.at(1), Frames::OutputHZoom(1, 2, 0));
     f.adjuster.press(Arrow::HZDN, Left);
     f.adjuster.release();
-    QCOMPARE(f.m->HZoom, quint16(1));
-    QCOMPARE(ValueText(MonitorValue::HZoom, f.m->HZoom), QStringLiteral("32768"));
+    QCOMPARE(f.m->horizontalZoom, quint16(1));
+    QCOMPARE(ValueText(MonitorValue::HZoom, f.m->horizontalZoom), QStringLiteral("32768"));
 }
 
 void TestMonitorAdjuster::pointingAtAMonitorIsSignalled()
 {
     Fixture f;
-    TMonitor &other = f.model.wall(0).output(0);
+    Monitor &other = f.model.wall(0).output(0);
     f.adjuster.setMonitor(&other);
     // Pointing again at the same one is signalled too: views show it afresh.
     f.adjuster.setMonitor(&other);
-    QCOMPARE(f.monitors, (QList<TMonitor *>{&other, &other}));
+    QCOMPARE(f.monitors, (QList<Monitor *>{&other, &other}));
     QCOMPARE(f.adjuster.monitor(), &other);
     // Pointing sends nothing.
     QVERIFY(f.backend.writes.isEmpty());
     // The values are the new monitor's and its row's.
-    other.HPos = 7;
-    f.model.wall(0).Rows[0].VZoom = 9;
+    other.horizontalPosition = 7;
+    f.model.wall(0).rows[0].verticalZoom = 9;
     QCOMPARE(f.adjuster.value(MonitorValue::HPos), quint16(7));
     QCOMPARE(f.adjuster.value(MonitorValue::VZoom), quint16(9));
     f.adjuster.press(Arrow::HPR, Left);
     QVERIFY(!f.backend.writes.isEmpty());
     QCOMPARE(f.backend.writes.first(), Frames::SelectDevice(0));
-    QCOMPARE(other.HPos, quint16(8));
+    QCOMPARE(other.horizontalPosition, quint16(8));
 }
 
 void TestMonitorAdjuster::forgottenWallLetsGo()
@@ -357,7 +358,7 @@ void TestMonitorAdjuster::forgottenWallLetsGo()
     f.adjuster.forgetWall(&f.model.wall(2));
     QVERIFY(!f.adjuster.monitor());
     QVERIFY(!f.adjuster.isHeld());
-    QCOMPARE(f.monitors, QList<TMonitor *>{nullptr});
+    QCOMPARE(f.monitors, QList<Monitor *>{nullptr});
 
     // Arrows, Enter and the colour flag afterwards: nothing sent or asked.
     f.backend.writes.clear();
@@ -372,8 +373,8 @@ void TestMonitorAdjuster::forgottenWallLetsGo()
     QVERIFY(f.backend.writes.isEmpty());
     QCOMPARE(f.adjuster.value(MonitorValue::HPos), quint16(0));
     QVERIFY(!f.adjuster.colorFlag());
-    QCOMPARE(f.m->HPos, quint16(1));
-    QVERIFY(!f.m->ColorFlag);
+    QCOMPARE(f.m->horizontalPosition, quint16(1));
+    QVERIFY(!f.m->colorFlag);
 }
 
 QTEST_GUILESS_MAIN(TestMonitorAdjuster)

@@ -24,8 +24,8 @@ struct Line
 
     Line()
     {
-        link.OpenSplitterPort(1);
-        link.SerialEnabled = false;
+        link.openSplitterPort(1);
+        link.serialEnabled = false;
         QObject::connect(&link, &Link::writeQueued, &link,
                          [this](const Link::Write &write) { contents << write.content; });
         backend.writes.clear();
@@ -182,7 +182,7 @@ void TestDisplayCommands::commandsFromOutside()
 void TestDisplayCommands::nothingWithoutAPort()
 {
     Line line;
-    line.link.OpenSplitterPort(0);
+    line.link.openSplitterPort(0);
     const int opens = line.backend.opens;
     line.commands.sendKey(Key::Menu);
     line.commands.sendCubeCommand(QStringLiteral("00"), "PON");

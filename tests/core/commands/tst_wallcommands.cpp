@@ -41,7 +41,7 @@ struct Fixture : RecordedLine
         player.setEffectFiles(&effects);
         model.setCurrentWall(*model.createWall());
         model.createWall();
-        link.OpenSplitterPort(1);
+        link.openSplitterPort(1);
     }
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
     QByteArray hex() const { return backend.all().toHex(' '); }
@@ -52,13 +52,13 @@ struct Fixture : RecordedLine
 void FillEffect(WallModel &model)
 {
     for (int i = 0; i < 3; ++i) {
-        TWall &wall = *model.createWall();
+        Device &wall = *model.createWall();
         model.showOutput(wall, i);
         model.showOutput(wall, 15 - i);
         model.setProperties(wall, quint16(0x0101 * (i + 1)));
         model.setWashColor(wall, quint16(0x001F << i));
-        wall.Rows[1].VPos = quint16(40 + i);
-        wall.output(i).HPos = quint16(100 + i);
+        wall.rows[1].verticalPosition = quint16(40 + i);
+        wall.output(i).horizontalPosition = quint16(100 + i);
     }
 }
 
@@ -77,17 +77,17 @@ QByteArray RefreshFrames(const WallModel &model)
 {
     QByteArray bytes;
     for (const auto &wall : model.devices()) {
-        bytes += Frames::SelectDevice(wall->Address);
+        bytes += Frames::SelectDevice(wall->address);
         for (int row = 0; row < 4; ++row) {
-            bytes += Frames::RowVPos(row, wall->Rows[std::size_t(row)].VPos);
-            bytes += Frames::RowVZoom(row, wall->Rows[std::size_t(row)].VZoom);
+            bytes += Frames::RowVPos(row, wall->rows[std::size_t(row)].verticalPosition);
+            bytes += Frames::RowVZoom(row, wall->rows[std::size_t(row)].verticalZoom);
         }
         for (int n = 0; n < 16; ++n) {
-            const TMonitor &m = wall->output(n);
-            bytes += Frames::OutputHPos(n / 4, n % 4, m.HPos);
-            bytes += Frames::OutputHZoom(n / 4, n % 4, m.HZoom);
+            const Monitor &m = wall->output(n);
+            bytes += Frames::OutputHPos(n / 4, n % 4, m.horizontalPosition);
+            bytes += Frames::OutputHZoom(n / 4, n % 4, m.horizontalZoom);
         }
-        bytes += Frames::DeviceProperties(wall->Properties, wall->WashColor,
+        bytes += Frames::DeviceProperties(wall->properties, wall->washColor,
                                           Frames::OutputMask(*wall));
     }
     return bytes + Frames::SelectAllDevices() + Frames::Execute();
@@ -209,7 +209,7 @@ void TestWallCommands::mutedCommandsWriteNothing()
 {
     QFETCH(Command, command);
     Fixture f;
-    f.link.SerialEnabled = false;
+    f.link.serialEnabled = false;
     command(f);
     QCOMPARE(f.hex(), QByteArray());
 }

@@ -1,6 +1,6 @@
 #include "core/effects/effectfile.h"
-#include "support/failingdevice.h"
 #include "core/wall/wallmodel.h"
+#include "support/failingdevice.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>
@@ -13,12 +13,13 @@ QList<int> fieldsOf(const WallModel &model)
 {
     QList<int> out;
     for (const auto &wall : model.devices()) {
-        out << wall->Properties << wall->WashColor;
-        for (const TRow &row : wall->Rows)
-            out << row.VPos << row.VZoom;
+        out << wall->properties << wall->washColor;
+        for (const MonitorRow &row : wall->rows)
+            out << row.verticalPosition << row.verticalZoom;
         for (int n = 0; n < 16; ++n) {
-            const TMonitor &m = wall->output(n);
-            out << m.HPos << m.HZoom << m.Left << m.Top << m.Visible << m.ColorFlag;
+            const Monitor &m = wall->output(n);
+            out << m.horizontalPosition << m.horizontalZoom << m.left << m.top << m.inUse
+                << m.colorFlag;
         }
     }
     return out;
@@ -50,51 +51,51 @@ void fresh(WallModel &m)
 
 void outputs0And5(WallModel &m)
 {
-    TWall &w = *m.createWall();
+    Device &w = *m.createWall();
     m.showOutput(w, 0);
     m.showOutput(w, 5);
-    w.output(5).ColorFlag = true;
+    w.output(5).colorFlag = true;
 }
 
 void threeAssorted(WallModel &m)
 {
     for (int i = 0; i < 3; ++i) {
-        TWall &w = *m.createWall();
-        w.Properties = quint16(0x0123 * (i + 1));
-        w.WashColor = quint16(0x07E0 + i);
+        Device &w = *m.createWall();
+        w.properties = quint16(0x0123 * (i + 1));
+        w.washColor = quint16(0x07E0 + i);
         for (int r = 0; r < 4; ++r) {
-            w.Rows[std::size_t(r)].VPos = quint16(100 * i + r);
-            w.Rows[std::size_t(r)].VZoom = quint16(0x4000 >> r);
+            w.rows[std::size_t(r)].verticalPosition = quint16(100 * i + r);
+            w.rows[std::size_t(r)].verticalZoom = quint16(0x4000 >> r);
         }
         for (int n = 0; n < 16; ++n) {
-            TMonitor &mon = w.output(n);
-            mon.HPos = quint16(n * 31 + i);
-            mon.HZoom = quint16(0x8000 / (1 + n % 4));
-            mon.Left = 32 * n - 40 * i; // hidden ones keep their place too
-            mon.Top = 24 * i - 10;
-            mon.Visible = (n + i) % 3 == 0;
-            mon.ColorFlag = (n * (i + 1)) % 5 == 0;
+            Monitor &mon = w.output(n);
+            mon.horizontalPosition = quint16(n * 31 + i);
+            mon.horizontalZoom = quint16(0x8000 / (1 + n % 4));
+            mon.left = 32 * n - 40 * i; // hidden ones keep their place too
+            mon.top = 24 * i - 10;
+            mon.inUse = (n + i) % 3 == 0;
+            mon.colorFlag = (n * (i + 1)) % 5 == 0;
         }
     }
 }
 
 void extremes(WallModel &m)
 {
-    TWall &w = *m.createWall();
-    w.Properties = 0xFFFF;
-    w.WashColor = 0xFFFF;
-    for (TRow &row : w.Rows) {
-        row.VPos = 0xFFFF;
-        row.VZoom = 0;
+    Device &w = *m.createWall();
+    w.properties = 0xFFFF;
+    w.washColor = 0xFFFF;
+    for (MonitorRow &row : w.rows) {
+        row.verticalPosition = 0xFFFF;
+        row.verticalZoom = 0;
     }
     for (int n = 0; n < 16; ++n) {
-        TMonitor &mon = w.output(n);
-        mon.HPos = 0xFFFF;
-        mon.HZoom = 1;
-        mon.Left = -32768;
-        mon.Top = 32767;
-        mon.Visible = true;
-        mon.ColorFlag = true;
+        Monitor &mon = w.output(n);
+        mon.horizontalPosition = 0xFFFF;
+        mon.horizontalZoom = 1;
+        mon.left = -32768;
+        mon.top = 32767;
+        mon.inUse = true;
+        mon.colorFlag = true;
     }
 }
 

@@ -37,7 +37,7 @@ struct Fixture : RecordedLine
 
     Fixture()
     {
-        link.OpenSplitterPort(1);
+        link.openSplitterPort(1);
         model.setCurrentWall(*model.createWall());
     }
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
@@ -48,7 +48,7 @@ struct Fixture : RecordedLine
             model.createWall();
         for (int i = 0; i < n; ++i) {
             model.showOutput(model.wall(i), 0);
-            model.wall(i).Properties = quint16(i + 1);
+            model.wall(i).properties = quint16(i + 1);
         }
     }
 };
@@ -147,23 +147,23 @@ void TestEffectFiles::loadsThreeRecords()
     QVERIFY(f.files.load(QStringLiteral("three.mur")));
     QCOMPARE(f.model.count(), 3);
     for (int i = 0; i < 3; ++i) {
-        const TWall &w = f.model.wall(i);
-        QCOMPARE(w.CaptionText, QStringLiteral("00%1").arg(i + 1));
-        QCOMPARE(w.Top, 16 * i);
-        QCOMPARE(w.CaptionTop, 16 * i);
-        QCOMPARE(w.Address, qint16(i));
-        QCOMPARE(w.Properties, quint16(0x10 + i));
-        QCOMPARE(w.output(i).Left, 40 * i);
-        QVERIFY(w.output(i).Visible);
+        const Device &w = f.model.wall(i);
+        QCOMPARE(w.caption, QStringLiteral("00%1").arg(i + 1));
+        QCOMPARE(w.top, 16 * i);
+        QCOMPARE(w.captionTop, 16 * i);
+        QCOMPARE(w.address, qint16(i));
+        QCOMPARE(w.properties, quint16(0x10 + i));
+        QCOMPARE(w.output(i).left, 40 * i);
+        QVERIFY(w.output(i).inUse);
         QCOMPARE(w.picture, i == 2 ? Picture::Selected : Picture::Normal);
         for (int n = 0; n < 16; ++n)
-            QVERIFY(!w.output(n).Selected);
+            QVERIFY(!w.output(n).selected);
     }
     QCOMPARE(f.model.currentWall(), &f.model.wall(2));
     // One select frame per device, in address order, and nothing else.
     QCOMPARE(f.backend.writes, (QByteArrayList{select(0), select(1), select(2)}));
     // Kept with its directory, where a later save writes it.
-    QCOMPARE(f.document.CurrentFileName, f.path("three.mur"));
+    QCOMPARE(f.document.currentFileName, f.path("three.mur"));
     QCOMPARE(title.count(), 1);
     QVERIFY(f.boxes.asked.isEmpty());
 }
@@ -175,10 +175,10 @@ void TestEffectFiles::emptyFileGivesOneDevice()
     QVERIFY(writeFile(f.path("empty.mur"), {}));
     QVERIFY(f.files.load(f.path("empty.mur")));
     QCOMPARE(f.model.count(), 1);
-    QCOMPARE(f.model.wall(0).CaptionText, QStringLiteral("001"));
+    QCOMPARE(f.model.wall(0).caption, QStringLiteral("001"));
     QCOMPARE(FirstFreeOutput(f.model.wall(0)), 0);
     QCOMPARE(EmptyRows(f.model.wall(0)), 15);
-    QCOMPARE(f.document.CurrentFileName, f.path("empty.mur"));
+    QCOMPARE(f.document.currentFileName, f.path("empty.mur"));
     QVERIFY(f.boxes.asked.isEmpty());
 }
 
@@ -238,11 +238,11 @@ void TestEffectFiles::refusedFiles()
     QVERIFY(!pipe.readerWasFreed());
     QCOMPARE(f.model.count(), 3);
     for (int i = 0; i < 3; ++i) {
-        QVERIFY(f.model.wall(i).output(0).Visible);
-        QCOMPARE(f.model.wall(i).Properties, quint16(i + 1));
+        QVERIFY(f.model.wall(i).output(0).inUse);
+        QCOMPARE(f.model.wall(i).properties, quint16(i + 1));
     }
     QVERIFY(f.backend.writes.isEmpty());
-    QCOMPARE(f.document.CurrentFileName, QStringLiteral("untitled.mur"));
+    QCOMPARE(f.document.currentFileName, QStringLiteral("untitled.mur"));
 }
 
 void TestEffectFiles::tooManyDevicesLeaveTheWorkspaceAlone()
@@ -256,15 +256,15 @@ void TestEffectFiles::tooManyDevicesLeaveTheWorkspaceAlone()
     QCOMPARE(f.boxes.asked.size(), 1);
     QCOMPARE(f.boxes.asked.first().kind, MessageBoxes::Kind::Error);
     QCOMPARE(f.model.count(), 3);
-    QVERIFY(f.model.wall(2).output(0).Visible);
+    QVERIFY(f.model.wall(2).output(0).inUse);
     QVERIFY(f.backend.writes.isEmpty());
-    QCOMPARE(f.document.CurrentFileName, QStringLiteral("untitled.mur"));
+    QCOMPARE(f.document.currentFileName, QStringLiteral("untitled.mur"));
 
     // 256 devices is the most there can be, and loads.
     QVERIFY(writeFile(f.path("full.mur"), records(256)));
     QVERIFY(f.files.load(f.path("full.mur")));
     QCOMPARE(f.model.count(), 256);
-    QCOMPARE(f.model.wall(255).CaptionText, QStringLiteral("256"));
+    QCOMPARE(f.model.wall(255).caption, QStringLiteral("256"));
 }
 
 void TestEffectFiles::readErrorLeavesTheWorkspaceAlone_data()
@@ -301,13 +301,13 @@ void TestEffectFiles::readErrorLeavesTheWorkspaceAlone()
     QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("Disk read error")});
     QCOMPARE(f.boxes.asked.size(), 1);
     QCOMPARE(f.boxes.asked.first().kind, MessageBoxes::Kind::Error);
-    QCOMPARE(f.document.CurrentFileName, QStringLiteral("untitled.mur"));
+    QCOMPARE(f.document.currentFileName, QStringLiteral("untitled.mur"));
     QCOMPARE(title.count(), 0);
 
     QCOMPARE(f.model.count(), 4);
     for (int i = 0; i < 4; ++i) {
-        QCOMPARE(f.model.wall(i).Properties, quint16(i + 1));
-        QVERIFY(f.model.wall(i).output(0).Visible);
+        QCOMPARE(f.model.wall(i).properties, quint16(i + 1));
+        QVERIFY(f.model.wall(i).output(0).inUse);
     }
     QVERIFY(f.backend.writes.isEmpty());
 }
@@ -323,8 +323,8 @@ void TestEffectFiles::loadReadsThroughTheGivenDevice()
         return buffer;
     }));
     QCOMPARE(f.model.count(), 2);
-    QCOMPARE(f.model.wall(1).Properties, quint16(0x11));
-    QCOMPARE(f.document.CurrentFileName, f.path("show.mur"));
+    QCOMPARE(f.model.wall(1).properties, quint16(0x11));
+    QCOMPARE(f.document.currentFileName, f.path("show.mur"));
 
     // A device that cannot be opened is a name that cannot be read.
     QVERIFY(!f.files.load(QStringLiteral("show.mur"), [](const QString &) {
@@ -332,7 +332,7 @@ void TestEffectFiles::loadReadsThroughTheGivenDevice()
     }));
     QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("Invalid File Name")});
     QCOMPARE(f.model.count(), 2);
-    QCOMPARE(f.model.wall(1).Properties, quint16(0x11));
+    QCOMPARE(f.model.wall(1).properties, quint16(0x11));
 }
 
 void TestEffectFiles::saveForcesTheExtension_data()
@@ -358,9 +358,9 @@ void TestEffectFiles::saveForcesTheExtension()
     f.devices(2);
     QSignalSpy title(&f.files, &EffectFiles::titleChanged);
     QSignalSpy lists(&f.files, &EffectFiles::effectListsChanged);
-    f.document.CurrentFileName = name;
+    f.document.currentFileName = name;
     QVERIFY(f.files.save());
-    QCOMPARE(f.document.CurrentFileName, f.dir.filePath(written));
+    QCOMPARE(f.document.currentFileName, f.dir.filePath(written));
     QCOMPARE(fileBytes(f.dir.filePath(written)).size(), 2 * 168);
     QCOMPARE(title.count(), 1);
     QCOMPARE(lists.count(), 1);
@@ -370,9 +370,9 @@ void TestEffectFiles::saveMatchesTheExtensionRegardlessOfCase()
 {
     Fixture f;
     QVERIFY(writeFile(f.path("SHOW.MUR"), "old"));
-    f.document.CurrentFileName = QStringLiteral("SHOW");
+    f.document.currentFileName = QStringLiteral("SHOW");
     QVERIFY(f.files.save());
-    QCOMPARE(f.document.CurrentFileName, f.path("SHOW.MUR"));
+    QCOMPARE(f.document.currentFileName, f.path("SHOW.MUR"));
     QCOMPARE(fileBytes(f.path("SHOW.MUR")).size(), 168);
     QVERIFY(!QFile::exists(f.path("SHOW.mur")));
 }
@@ -394,7 +394,7 @@ void TestEffectFiles::saveThatCannotCreate()
     QVERIFY(writeFile(f.path("show.mur"), "previous"));
     QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("folder.mur")));
     QSignalSpy title(&f.files, &EffectFiles::titleChanged);
-    f.document.CurrentFileName = name;
+    f.document.currentFileName = name;
     bool saved = true;
     if (name == QLatin1String("show.mur")) {
         rlimit old{};
@@ -424,7 +424,7 @@ void TestEffectFiles::saveThatFailsPartWayKeepsTheOldFile()
     const QByteArray previous = records(2);
     QVERIFY(writeFile(f.path("show.mur"), previous));
     std::signal(SIGXFSZ, SIG_IGN);
-    f.document.CurrentFileName = QStringLiteral("show.mur");
+    f.document.currentFileName = QStringLiteral("show.mur");
     bool saved = true;
     {
         rlimit old{};
@@ -448,15 +448,15 @@ void TestEffectFiles::saveAndLoadGiveTheSameWorkspace()
 {
     Fixture f;
     f.devices(3);
-    f.model.wall(1).output(7).ColorFlag = true;
+    f.model.wall(1).output(7).colorFlag = true;
     f.model.moveOutput(f.model.wall(2), 0, {400, 300});
-    f.model.wall(2).Rows[3].VPos = 77;
-    f.model.wall(0).WashColor = 0x07E0;
+    f.model.wall(2).rows[3].verticalPosition = 77;
+    f.model.wall(0).washColor = 0x07E0;
     QByteArrayList saved;
     for (const auto &w : f.model.devices())
         saved << EncodeEffectRecord(RecordOf(*w));
 
-    f.document.CurrentFileName = QStringLiteral("trip");
+    f.document.currentFileName = QStringLiteral("trip");
     QVERIFY(f.files.save());
     f.devices(5); // something else in between
     QVERIFY(f.files.load(QStringLiteral("trip.mur")));
@@ -464,8 +464,8 @@ void TestEffectFiles::saveAndLoadGiveTheSameWorkspace()
     for (const auto &w : f.model.devices())
         loaded << EncodeEffectRecord(RecordOf(*w));
     QCOMPARE(loaded, saved);
-    QCOMPARE(f.model.wall(2).output(0).Left, 400);
-    QCOMPARE(f.model.wall(2).output(0).Top, 300);
+    QCOMPARE(f.model.wall(2).output(0).left, 400);
+    QCOMPARE(f.model.wall(2).output(0).top, 300);
 }
 
 void TestEffectFiles::nameKeepsItsDirectory_data()
@@ -487,15 +487,15 @@ void TestEffectFiles::nameKeepsItsDirectory()
         QVERIFY(writeFile(f.path("show.mur"), records(1)));
         QVERIFY(f.files.load(QStringLiteral("show.mur")));
     } else {
-        f.document.CurrentFileName = QStringLiteral("show");
+        f.document.currentFileName = QStringLiteral("show");
         QVERIFY(f.files.save());
     }
-    QCOMPARE(f.document.CurrentFileName, f.path("show.mur"));
+    QCOMPARE(f.document.currentFileName, f.path("show.mur"));
 
     QVERIFY(f.here.setPath(f.path("elsewhere")));
     f.devices(3);
     QVERIFY(f.files.save());
-    QCOMPARE(f.document.CurrentFileName, f.path("show.mur"));
+    QCOMPARE(f.document.currentFileName, f.path("show.mur"));
     QCOMPARE(fileBytes(f.path("show.mur")).size(), 3 * 168);
     QVERIFY(QDir(f.path("elsewhere")).isEmpty());
 }
@@ -505,9 +505,9 @@ void TestEffectFiles::nameKeepsItsDirectory()
 void TestEffectFiles::titleShowsANameThatIsNotUtf8()
 {
     Document document;
-    document.CurrentFileName = NameFromNative(QByteArrayLiteral("/shows/caf\xE9.mur"));
+    document.currentFileName = NameFromNative(QByteArrayLiteral("/shows/caf\xE9.mur"));
     QCOMPARE(document.title(), QStringLiteral("Korvan Panomura - /shows/caf\uFFFD.mur"));
-    QCOMPARE(NativeName(document.CurrentFileName), QByteArrayLiteral("/shows/caf\xE9.mur"));
+    QCOMPARE(NativeName(document.currentFileName), QByteArrayLiteral("/shows/caf\xE9.mur"));
 }
 
 QTEST_GUILESS_MAIN(TestEffectFiles)

@@ -530,7 +530,7 @@ void TestSaveFile::everyDocumentRefusesALinkToADevice()
         WallModel model;
         model.setCurrentWall(*model.createWall());
         Document current;
-        current.CurrentFileName = link;
+        current.currentFileName = link;
         EffectFiles files{model, line.splitter, current, boxes, here};
         saved = files.save();
     } else if (document == QLatin1String("settings")) {

@@ -204,7 +204,7 @@ void TestSourceDirectory::twoDirectoriesInOneProcess()
     two.model.createWall();
     two.model.createWall();
     for (Side *side : {&one, &two}) {
-        side->document.CurrentFileName = QStringLiteral("show");
+        side->document.currentFileName = QStringLiteral("show");
         QVERIFY(side->files.save());
         QVERIFY(side->sequence.insertItem(
             0, {QStringLiteral("00:05 - %1.MUR").arg(side->model.count()), QString()}));
@@ -220,8 +220,8 @@ void TestSourceDirectory::twoDirectoriesInOneProcess()
     QVERIFY(two.files.load(QStringLiteral("show.mur")));
     QCOMPARE(one.model.count(), 1);
     QCOMPARE(two.model.count(), 3);
-    QCOMPARE(one.document.CurrentFileName, one.here.resolve(QStringLiteral("show.mur")));
-    QCOMPARE(two.document.CurrentFileName, two.here.resolve(QStringLiteral("show.mur")));
+    QCOMPARE(one.document.currentFileName, one.here.resolve(QStringLiteral("show.mur")));
+    QCOMPARE(two.document.currentFileName, two.here.resolve(QStringLiteral("show.mur")));
     QVERIFY(one.sequence.clear());
     QVERIFY(two.sequence.clear());
     QCOMPARE(one.sequence.load(QStringLiteral("LOOP.seq")), Sequence::LoadOutcome::Loaded);

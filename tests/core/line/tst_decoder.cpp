@@ -112,28 +112,35 @@ void TestDecoder::splitterFrames_data()
     QTest::addColumn<QString>("fields");
 
     QTest::newRow("select device 002")
-        << Frames::SelectDevice(1) << Kind::SelectDevice << "select device 002" << "address=1";
+        << Frames::SelectDevice(1) << Kind::SelectDevice << "select device 002"
+        << "address=1";
     QTest::newRow("select device 256")
-        << Frames::SelectDevice(255) << Kind::SelectDevice << "select device 256" << "address=255";
+        << Frames::SelectDevice(255) << Kind::SelectDevice << "select device 256"
+        << "address=255";
     QTest::newRow("select all") << Frames::SelectAllDevices() << Kind::SelectAll << "select all"
                                 << "";
-    QTest::newRow("execute") << Frames::Execute() << Kind::Execute << "execute" << "";
-    QTest::newRow("recall preset 0")
-        << Frames::Recall(0) << Kind::Recall << "recall 0 (preset 1x1)" << "recall=0 preset=0";
+    QTest::newRow("execute") << Frames::Execute() << Kind::Execute << "execute"
+                             << "";
+    QTest::newRow("recall preset 0") << Frames::Recall(0) << Kind::Recall << "recall 0 (preset 1x1)"
+                                     << "recall=0 preset=0";
     QTest::newRow("recall preset 3")
-        << Frames::Recall(3) << Kind::Recall << "recall 3 (preset 3x3 Roll)" << "recall=3 preset=3";
-    QTest::newRow("recall memory 1")
-        << Frames::Recall(16) << Kind::Recall << "recall 16 (memory 1)" << "recall=16 memory=1";
-    QTest::newRow("recall memory 8")
-        << Frames::Recall(23) << Kind::Recall << "recall 23 (memory 8)" << "recall=23 memory=8";
+        << Frames::Recall(3) << Kind::Recall << "recall 3 (preset 3x3 Roll)"
+        << "recall=3 preset=3";
+    QTest::newRow("recall memory 1") << Frames::Recall(16) << Kind::Recall << "recall 16 (memory 1)"
+                                     << "recall=16 memory=1";
+    QTest::newRow("recall memory 8") << Frames::Recall(23) << Kind::Recall << "recall 23 (memory 8)"
+                                     << "recall=23 memory=8";
     // The fixed layouts' numbers mean what the splitter makes of them.
-    QTest::newRow("recall 46") << Frames::Recall(46) << Kind::Recall << "recall 46" << "recall=46";
-    QTest::newRow("recall 8 is neither")
-        << Frames::Recall(8) << Kind::Recall << "recall 8" << "recall=8";
+    QTest::newRow("recall 46") << Frames::Recall(46) << Kind::Recall << "recall 46"
+                               << "recall=46";
+    QTest::newRow("recall 8 is neither") << Frames::Recall(8) << Kind::Recall << "recall 8"
+                                         << "recall=8";
     QTest::newRow("store memory 1")
-        << Frames::StoreMemory(0) << Kind::StoreMemory << "store memory 1" << "memory=1 index=0";
+        << Frames::StoreMemory(0) << Kind::StoreMemory << "store memory 1"
+        << "memory=1 index=0";
     QTest::newRow("store memory 3")
-        << Frames::StoreMemory(2) << Kind::StoreMemory << "store memory 3" << "memory=3 index=2";
+        << Frames::StoreMemory(2) << Kind::StoreMemory << "store memory 3"
+        << "memory=3 index=2";
     QTest::newRow("store index 8")
         << Frames::StoreMemory(8) << Kind::StoreMemory << "store index 8 (no memory bank)"
         << "index=8";
@@ -151,15 +158,17 @@ void TestDecoder::splitterFrames_data()
         << "properties: columns 2, CVBS, other bits 0x8200, wash 0x001f (red 31, green 0, blue 0), "
            "colour flag on outputs 16"
         << "properties=8241 wash=001f mask=ff7f";
-    QTest::newRow("row 1 VPos 4")
-        << Frames::RowVPos(0, 4) << Kind::RowVPos << "row 1 VPos 4" << "row=0 sent=4 value=4";
+    QTest::newRow("row 1 VPos 4") << Frames::RowVPos(0, 4) << Kind::RowVPos << "row 1 VPos 4"
+                                  << "row=0 sent=4 value=4";
     QTest::newRow("odd VPos goes out even")
         << Frames::RowVPos(3, 279) << Kind::RowVPos << "row 4 VPos 278"
         << "row=3 sent=278 value=278";
-    QTest::newRow("row 1 VZoom 0x4000") << Frames::RowVZoom(0, 0x4000) << Kind::RowVZoom
-                                        << "row 1 VZoom 0x4000" << "row=0 sent=16384 value=16384";
-    QTest::newRow("row 3 VZoom 0x2aaa") << Frames::RowVZoom(2, 0x2AAA) << Kind::RowVZoom
-                                        << "row 3 VZoom 0x2aaa" << "row=2 sent=10922 value=10922";
+    QTest::newRow("row 1 VZoom 0x4000")
+        << Frames::RowVZoom(0, 0x4000) << Kind::RowVZoom << "row 1 VZoom 0x4000"
+        << "row=0 sent=16384 value=16384";
+    QTest::newRow("row 3 VZoom 0x2aaa")
+        << Frames::RowVZoom(2, 0x2AAA) << Kind::RowVZoom << "row 3 VZoom 0x2aaa"
+        << "row=2 sent=10922 value=10922";
     // Output 5 is row 1, column 0; its opcode counts column by column.
     QTest::newRow("output 5 HPos 170")
         << Frames::OutputHPos(1, 0, 170) << Kind::OutputHPos << "output 5 HPos 170"
@@ -197,14 +206,15 @@ void TestDecoder::splitterFrames()
     QCOMPARE(f.meaning, meaning);
     QCOMPARE(Fields(f), fields);
     // Known as a splitter frame, the same.
-    QCOMPARE(Described({LineDecoder::decodeItem(bytes, Content::SplitterFrame)}), Described(frames));
+    QCOMPARE(Described({LineDecoder::decodeItem(bytes, Content::SplitterFrame)}),
+             Described(frames));
 }
 
 void TestDecoder::valuesComeBack_data()
 {
     QTest::addColumn<int>("value");
-    for (int v : {0, 1, 2, 170, 255, 256, 511, 0x0FFF, 0x1000, 0x2AAA, 0x7FFF, 0x8000, 0xEFFF, 0xF000,
-                  0xFFFE, 0xFFFF})
+    for (int v : {0, 1, 2, 170, 255, 256, 511, 0x0FFF, 0x1000, 0x2AAA, 0x7FFF, 0x8000, 0xEFFF,
+                  0xF000, 0xFFFE, 0xFFFF})
         QTest::addRow("%d", v) << v;
 }
 
@@ -291,11 +301,11 @@ void TestDecoder::colourFlagsComeBack()
     // The outputs whose colour flag the editor set, named back from the mask.
     QFETCH(QList<int>, flagged);
     QFETCH(QString, shown);
-    TWall wall;
+    Device wall;
     for (int n : flagged)
-        wall.output(n).ColorFlag = true;
-    const QList<LineFrame> frames = LineDecoder::decodeAll(
-        Frames::DeviceProperties(0, 0xF800, Frames::OutputMask(wall)));
+        wall.output(n).colorFlag = true;
+    const QList<LineFrame> frames
+        = LineDecoder::decodeAll(Frames::DeviceProperties(0, 0xF800, Frames::OutputMask(wall)));
     QCOMPARE(frames.size(), 1);
     QVERIFY2(frames[0].meaning.endsWith(shown), qPrintable(frames[0].meaning));
 }
@@ -306,12 +316,12 @@ void TestDecoder::fullRefresh()
     // 86 frames in order, each with its device's values.
     WallModel model;
     model.createWall();
-    TWall *second = model.createWall();
-    second->Rows[2].VPos = 97;
-    second->Rows[2].VZoom = 0x4000;
-    second->output(6).HPos = 256;
-    second->output(6).HZoom = 0x2AAA;
-    second->Properties = 0x0023;
+    Device *second = model.createWall();
+    second->rows[2].verticalPosition = 97;
+    second->rows[2].verticalZoom = 0x4000;
+    second->output(6).horizontalPosition = 256;
+    second->output(6).horizontalZoom = 0x2AAA;
+    second->properties = 0x0023;
     const QByteArray bytes = RefreshBytes(model.devices());
     QCOMPARE(bytes.size(), 346);
 
@@ -340,21 +350,23 @@ void TestDecoder::describedStreams_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("meanings");
 
-    QTest::newRow("3x3+1x1")
-        << QByteArray::fromHex("870047 832e43 870147 833e43 870247 830043 870347 830043 8646 8141")
-        << QStringList{"select device 001", "recall 46",         "select device 002",
-                       "recall 62",         "select device 003", "recall 0 (preset 1x1)",
-                       "select device 004", "recall 0 (preset 1x1)", "select all",
-                       "execute"};
+    QTest::newRow("3x3+1x1") << QByteArray::fromHex(
+        "870047 832e43 870147 833e43 870247 830043 870347 830043 8646 8141")
+                             << QStringList{"select device 001", "recall 46",
+                                            "select device 002", "recall 62",
+                                            "select device 003", "recall 0 (preset 1x1)",
+                                            "select device 004", "recall 0 (preset 1x1)",
+                                            "select all",        "execute"};
     QTest::newRow("M3") << QByteArray::fromHex("8646 831243 8141")
                         << QStringList{"select all", "recall 18 (memory 3)", "execute"};
     QTest::newRow("new wall properties")
         << QByteArray::fromHex("80400000f8ffff40")
-        << QStringList{
-               "properties: columns 1, CVBS, wash 0xf800 (red 0, green 0, blue 31), no colour flags"};
-    QTest::newRow("brightness of cube 7")
-        << QByteArray("\x02" "07BRTUP5" "\x03")
-        << QStringList{"07 BRTUP5 (Brightness up 5)"};
+        << QStringList{"properties: columns 1, CVBS, wash 0xf800 (red 0, green 0, blue 31), no "
+                       "colour flags"};
+    QTest::newRow("brightness of cube 7") << QByteArray("\x02"
+                                                        "07BRTUP5"
+                                                        "\x03")
+                                          << QStringList{"07 BRTUP5 (Brightness up 5)"};
     QTest::newRow("address assignment 2 by 3")
         << Cube::AssignAddresses(2, 3).join()
         << QStringList{"IDC (clear the addresses)",
@@ -367,7 +379,8 @@ void TestDecoder::describedStreams_data()
     QTest::newRow("menu then 0") << QByteArray::fromHex("1b5b31357e 20")
                                  << QStringList{"keypad Menu", "keypad 0"};
     QTest::newRow("all three kinds back to back")
-        << QByteArray::fromHex("870147") + QByteArray("\x02**PON\x03") + QByteArray::fromHex("31 8141")
+        << QByteArray::fromHex("870147") + QByteArray("\x02**PON\x03")
+               + QByteArray::fromHex("31 8141")
         << QStringList{"select device 002", "** PON (power on)", "keypad 1", "execute"};
 }
 
@@ -395,42 +408,53 @@ void TestDecoder::cubeCommands_data()
                               << "cube=** body=NTS";
     QTest::newRow("user memory") << Cube::UserMemory(seven, 0) << "07 US1 (memory User 1)"
                                  << "cube=07 body=US1";
-    QTest::newRow("main down full")
-        << Cube::MainAdjust(seven, 1, Cube::Adjustment::Down, 10) << "07 CNTDWF (Contrast down FULL)"
-        << "cube=07 body=CNTDWF";
+    QTest::newRow("main down full") << Cube::MainAdjust(seven, 1, Cube::Adjustment::Down, 10)
+                                    << "07 CNTDWF (Contrast down FULL)"
+                                    << "cube=07 body=CNTDWF";
     QTest::newRow("horizontal step 10 is 0")
         << Cube::HorizontalAdjust(seven, 1, Cube::Adjustment::Up, 9) << "07 HSIUP0 (H SIZE up 10)"
         << "cube=07 body=HSIUP0";
     QTest::newRow("vertical") << Cube::VerticalAdjust(seven, 5, Cube::Adjustment::Up, 0)
-                              << "07 VPHUP1 (V PHASE up 1)" << "cube=07 body=VPHUP1";
+                              << "07 VPHUP1 (V PHASE up 1)"
+                              << "cube=07 body=VPHUP1";
     QTest::newRow("abl gain") << Cube::AblAdjust(seven, 1, Cube::Adjustment::Down, 2)
-                              << "07 ABGDW3 (ABL GAIN down 3)" << "cube=07 body=ABGDW3";
+                              << "07 ABGDW3 (ABL GAIN down 3)"
+                              << "cube=07 body=ABGDW3";
     QTest::newRow("rgb green")
         << Cube::RgbAdjust(seven, Cube::Colour::Green, 11, Cube::Adjustment::Up, 4).value(0)
-        << "07 G12UP5 (green V BOW up 5)" << "cube=07 body=G12UP5";
+        << "07 G12UP5 (green V BOW up 5)"
+        << "cube=07 body=G12UP5";
     QTest::newRow("rgb low-light")
         << Cube::RgbAdjust(seven, Cube::Colour::Blue, 59, Cube::Adjustment::Down, 0).value(0)
-        << "07 BLWDW1 (blue LOW-LIGHT down 1)" << "cube=07 body=BLWDW1";
+        << "07 BLWDW1 (blue LOW-LIGHT down 1)"
+        << "cube=07 body=BLWDW1";
     QTest::newRow("convergence")
         << Cube::ConvergenceMove(seven, Cube::Colour::Red, 12, Cube::Direction::Left).value(0)
-        << "07 R83LE1 (red ADJ 83 left)" << "cube=07 body=R83LE1";
+        << "07 R83LE1 (red ADJ 83 left)"
+        << "cube=07 body=R83LE1";
     QTest::newRow("power off in lower case")
         << Cube::PowerOff(Cube::Address(false, QStringLiteral("5"))) << "05 pof (power off)"
         << "cube=05 body=pof";
     QTest::newRow("three-digit cube")
         << Cube::PowerOn(Cube::Address(false, QStringLiteral("123"))) << "123 PON (power on)"
         << "cube=123 body=PON";
-    QTest::newRow("osd off") << Cube::OsdOff(seven) << "07 DOF (OSD off)" << "cube=07 body=DOF";
-    QTest::newRow("mode") << Cube::Mode(seven, 1) << "07 AJY (mode Set-up)" << "cube=07 body=AJY";
+    QTest::newRow("osd off") << Cube::OsdOff(seven) << "07 DOF (OSD off)"
+                             << "cube=07 body=DOF";
+    QTest::newRow("mode") << Cube::Mode(seven, 1) << "07 AJY (mode Set-up)"
+                          << "cube=07 body=AJY";
     QTest::newRow("video mute") << Cube::VideoMute(seven, 0) << "07 VMY (video mute On)"
                                 << "cube=07 body=VMY";
     QTest::newRow("channel") << Cube::Channel(seven, Cube::Colour::Blue, Cube::Switch::Off)
-                             << "07 BOF (blue channel off)" << "cube=07 body=BOF";
-    QTest::newRow("a body no window sends")
-        << QByteArray("\x02" "07XYZ" "\x03") << "07 XYZ (unknown command)" << "cube=07 body=XYZ";
-    QTest::newRow("set address 12 by 3")
-        << Cube::AssignAddresses(12, 3).last()
-        << "123 IDS (set the address: row and column run together)" << "body=123IDS";
+                             << "07 BOF (blue channel off)"
+                             << "cube=07 body=BOF";
+    QTest::newRow("a body no window sends") << QByteArray("\x02"
+                                                          "07XYZ"
+                                                          "\x03")
+                                            << "07 XYZ (unknown command)"
+                                            << "cube=07 body=XYZ";
+    QTest::newRow("set address 12 by 3") << Cube::AssignAddresses(12, 3).last()
+                                         << "123 IDS (set the address: row and column run together)"
+                                         << "body=123IDS";
 }
 
 void TestDecoder::cubeCommands()
@@ -464,15 +488,16 @@ void TestDecoder::everyCubeCommandIsRead()
             for (int p = 0; p < int(Cube::AblParameters().size()); ++p)
                 commands << Cube::AblAdjust(address, p, a, step);
             for (int p = 0; p < int(Cube::RgbParameters().size()); ++p)
-                commands << Cube::RgbAdjust(address, Cube::Colour::Red | Cube::Colour::Green
-                                                         | Cube::Colour::Blue,
-                                            p, a, step);
+                commands << Cube::RgbAdjust(
+                    address, Cube::Colour::Red | Cube::Colour::Green | Cube::Colour::Blue, p, a,
+                    step);
         }
     }
     for (int p = 0; p < int(Cube::ConvergencePoints().size()); ++p) {
         for (auto d : {Cube::Direction::Up, Cube::Direction::Down, Cube::Direction::Left,
                        Cube::Direction::Right})
-            commands << Cube::ConvergenceMove(address, Cube::Colour::Red | Cube::Colour::Blue, p, d);
+            commands << Cube::ConvergenceMove(address, Cube::Colour::Red | Cube::Colour::Blue, p,
+                                              d);
     }
     for (auto choice : {Cube::InputSelect, Cube::VideoStandard, Cube::UserMemory, Cube::Mode,
                         Cube::LightCorrection, Cube::Combination, Cube::ColorMode, Cube::ColorOnOff,
@@ -511,20 +536,22 @@ void TestDecoder::keypadCodes_data()
     QTest::addColumn<int>("code");
 
     for (char digit = '1'; digit <= '9'; ++digit)
-        QTest::addRow("%c", digit) << QByteArray(1, digit) << QString(QLatin1Char(digit))
-                                   << int(digit);
+        QTest::addRow("%c", digit)
+            << QByteArray(1, digit) << QString(QLatin1Char(digit)) << int(digit);
     QTest::newRow("0 is a space") << QByteArray(" ") << "0" << 0x20;
     QTest::newRow("+") << QByteArray("*") << "+" << 0x2A;
     QTest::newRow("-") << QByteArray("-") << "-" << 0x2D;
     QTest::newRow("Text Off") << QByteArray("\x08") << "Text Off" << 0x08;
     QTest::newRow("Return") << QByteArray("/") << "Return" << 0x2F;
     QTest::newRow("Enter") << QByteArray("\r") << "Enter" << 0x0D;
-    QTest::newRow("Pattern Select") << QByteArray::fromHex("1b5b31347e") << "Pattern Select" << 0x34;
+    QTest::newRow("Pattern Select")
+        << QByteArray::fromHex("1b5b31347e") << "Pattern Select" << 0x34;
     QTest::newRow("Menu") << QByteArray::fromHex("1b5b31357e") << "Menu" << 0x35;
     QTest::newRow("R") << QByteArray::fromHex("1b5b31367e") << "R" << 0x36;
     QTest::newRow("G") << QByteArray::fromHex("1b5b31377e") << "G" << 0x37;
     QTest::newRow("B") << QByteArray::fromHex("1b5b31387e") << "B" << 0x38;
-    QTest::newRow("Pattern On/Off") << QByteArray::fromHex("1b5b31397e") << "Pattern On/Off" << 0x39;
+    QTest::newRow("Pattern On/Off")
+        << QByteArray::fromHex("1b5b31397e") << "Pattern On/Off" << 0x39;
 }
 
 void TestDecoder::keypadCodes()
@@ -551,7 +578,8 @@ void TestDecoder::brokenInput_data()
     QTest::newRow("stray bytes together")
         << QByteArray::fromHex("414243 8141")
         << QStringList{"41 42 43: 3 unknown bytes", "81 41: execute"};
-    QTest::newRow("a lone 0x03") << QByteArray::fromHex("03") << QStringList{"03: unknown byte 0x03"};
+    QTest::newRow("a lone 0x03") << QByteArray::fromHex("03")
+                                 << QStringList{"03: unknown byte 0x03"};
     QTest::newRow("bad trailer")
         << QByteArray::fromHex("870148 8141")
         << QStringList{"87 01 48: select device frame with trailer 0x48 instead of 0x47",
@@ -561,13 +589,14 @@ void TestDecoder::brokenInput_data()
         << QStringList{"a1 aa: output 5 HPos frame cut short (2 of 4 bytes)",
                        "87 01 47: select device 002"};
     QTest::newRow("a data byte that looks like an opcode is not a frame")
-        << QByteArray::fromHex("940080 54")
-        << QStringList{"94 00 80 54: row 1 VZoom 0x8000"};
+        << QByteArray::fromHex("940080 54") << QStringList{"94 00 80 54: row 1 VZoom 0x8000"};
     QTest::newRow("cut at the end of the stream")
         << QByteArray::fromHex("8646 80400000f8ff")
-        << QStringList{"86 46: select all", "80 40 00 00 f8 ff: properties frame cut short (6 of 8 bytes)"};
+        << QStringList{"86 46: select all",
+                       "80 40 00 00 f8 ff: properties frame cut short (6 of 8 bytes)"};
     QTest::newRow("an opcode alone at the end")
-        << QByteArray::fromHex("87") << QStringList{"87: select device frame cut short (1 of 3 bytes)"};
+        << QByteArray::fromHex("87")
+        << QStringList{"87: select device frame cut short (1 of 3 bytes)"};
     QTest::newRow("an opcode no splitter takes, with a trailer")
         << QByteArray::fromHex("98123458 8141")
         << QStringList{"98 12 34 58: unknown opcode 0x98 with 2 data bytes", "81 41: execute"};
@@ -578,17 +607,25 @@ void TestDecoder::brokenInput_data()
         << QByteArray::fromHex("98 8646 58")
         << QStringList{"98: unknown byte 0x98", "86 46: select all", "58: unknown byte 0x58"};
     QTest::newRow("cube command cut by a frame")
-        << QByteArray("\x02" "07BR") + QByteArray::fromHex("8646")
+        << QByteArray("\x02"
+                      "07BR")
+               + QByteArray::fromHex("8646")
         << QStringList{"02 30 37 42 52: cube command cut short", "86 46: select all"};
     QTest::newRow("cube command cut at the end")
-        << QByteArray("\x02" "07BRTUP") << QStringList{"02 30 37 42 52 54 55 50: cube command cut short"};
+        << QByteArray("\x02"
+                      "07BRTUP")
+        << QStringList{"02 30 37 42 52 54 55 50: cube command cut short"};
     QTest::newRow("empty cube command")
         << QByteArray("\x02\x03") << QStringList{"02 03: empty cube command"};
     QTest::newRow("cube text without an address")
-        << QByteArray("\x02" "ABC" "\x03")
+        << QByteArray("\x02"
+                      "ABC"
+                      "\x03")
         << QStringList{"02 41 42 43 03: cube text without an address: \"ABC\""};
     QTest::newRow("cube text of an address alone")
-        << QByteArray("\x02" "07" "\x03")
+        << QByteArray("\x02"
+                      "07"
+                      "\x03")
         << QStringList{"02 30 37 03: cube text without an address: \"07\""};
     QTest::newRow("cube text that never ends")
         << QByteArray("\x02") + QByteArray(70, 'A')
@@ -626,11 +663,15 @@ void TestDecoder::piecesMakeNoDifference_data()
 
     WallModel model;
     model.createWall();
-    model.createWall()->Rows[1].VPos = 33;
+    model.createWall()->rows[1].verticalPosition = 33;
     QTest::newRow("full refresh") << RefreshBytes(model.devices());
     QTest::newRow("every kind, whole and broken")
         << QByteArray::fromHex("870147 8646 98123458 c5 870148 a1aa 870147")
-               + QByteArray("\x02" "07BRTUP5" "\x03" "\x02" "07BR")
+               + QByteArray("\x02"
+                            "07BRTUP5"
+                            "\x03"
+                            "\x02"
+                            "07BR")
                + QByteArray::fromHex("1b5b31357e 20 1b5b 8141 414243 80400000f8ffff40 87");
     QTest::newRow("a cube command that never ends") << QByteArray("\x02") + QByteArray(100, 'A');
 }
@@ -685,7 +726,10 @@ void TestDecoder::items_data()
     QTest::newRow("cube text") << Cube::PowerOn(QStringLiteral("**")) << Content::CubeText
                                << Kind::CubeCommand << Family::Cube << "** PON (power on)";
     QTest::newRow("cube text without an address")
-        << QByteArray("\x02" "X" "\x03") << Content::CubeText << Kind::Unknown << Family::Cube
+        << QByteArray("\x02"
+                      "X"
+                      "\x03")
+        << Content::CubeText << Kind::Unknown << Family::Cube
         << "cube text without an address: \"X\"";
     QTest::newRow("a keypad code") << QByteArray(" ") << Content::KeypadCode << Kind::KeypadCode
                                    << Family::Keypad << "keypad 0";

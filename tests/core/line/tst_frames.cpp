@@ -80,11 +80,11 @@ void TestFrames::outputMask()
 {
     QFETCH(QList<int>, flagged);
     QFETCH(int, mask);
-    TWall wall;
+    Device wall;
     for (int n : flagged)
-        wall.output(n).ColorFlag = true;
+        wall.output(n).colorFlag = true;
     // Visibility does not matter to the mask.
-    wall.output(0).Visible = true;
+    wall.output(0).inUse = true;
     QCOMPARE(int(Frames::OutputMask(wall)), mask);
 }
 

@@ -18,7 +18,7 @@ struct Line
     Link link{backend, boxes};
     LineOwner owner{link};
 
-    Line() { link.OpenSplitterPort(1); }
+    Line() { link.openSplitterPort(1); }
 
     // The port and rate open now, 0 and 0 for none.
     std::pair<int, qint32> open() const
@@ -61,7 +61,7 @@ void TestLineOwner::startsWithTheSplitters()
     QSignalSpy rates(&owner, &LineOwner::rateChanged);
     QSignalSpy holders(&owner, &LineOwner::holderChanged);
     QCOMPARE(owner.rate(), 0);
-    link.OpenSplitterPort(2);
+    link.openSplitterPort(2);
     QCOMPARE(owner.rate(), 9600);
     QCOMPARE(rates.count(), 1);
     QCOMPARE(rates.first().first().value<qint32>(), 9600);
@@ -134,7 +134,7 @@ void TestLineOwner::ownBoxNeitherTakesAgainNorLoops()
 {
     QFETCH(bool, onActivation);
     Line line;
-    line.link.OpenSplitterPort(3);
+    line.link.openSplitterPort(3);
     line.owner.cubeWindowShown();
     if (!onActivation)
         QVERIFY(line.owner.cubeWindowActivated());
@@ -179,7 +179,7 @@ void TestLineOwner::giveBackReopensThePortOpenBefore()
     line.owner.giveBackToSplitters();
     // COM1, the port before the window, not COM2 that the cubes moved to.
     QCOMPARE(line.open(), std::pair(1, qint32(9600)));
-    QCOMPARE(line.link.CurrentPort, quint8(1));
+    QCOMPARE(line.link.currentPort, quint8(1));
     QCOMPARE(line.owner.holder(), Holder::Splitters);
     QCOMPARE(line.owner.rate(), 9600);
     QCOMPARE(holders.count(), 2);
@@ -190,7 +190,7 @@ void TestLineOwner::giveBackReopensThePortOpenBefore()
     QCOMPARE(rates.at(1).first().value<qint32>(), 9600);
 
     // Each lending remembers afresh: lent on COM2, given back on COM2.
-    line.link.OpenSplitterPort(2);
+    line.link.openSplitterPort(2);
     line.owner.lendLine();
     line.owner.giveBackToSplitters();
     QCOMPARE(line.open(), std::pair(2, qint32(9600)));
@@ -210,7 +210,7 @@ void TestLineOwner::giveBackWithoutTheCubes()
     QCOMPARE(line.owner.holder(), Holder::Splitters);
 
     // Given back without a lending: the port open now.
-    line.link.OpenPortAtBaud(QStringLiteral("2400"), 2);
+    line.link.openPortAtBaud(QStringLiteral("2400"), 2);
     line.owner.giveBackToSplitters();
     QCOMPARE(line.open(), std::pair(2, qint32(9600)));
     QVERIFY(line.boxes.asked.isEmpty());
@@ -225,7 +225,7 @@ void TestLineOwner::splitterOpenElsewhereTakesTheLineBack()
     line.owner.cubeWindowActivated();
     QSignalSpy holders(&line.owner, &LineOwner::holderChanged);
     QSignalSpy rates(&line.owner, &LineOwner::rateChanged);
-    line.link.OpenSplitterPort(2);
+    line.link.openSplitterPort(2);
     QCOMPARE(line.owner.holder(), Holder::Splitters);
     QCOMPARE(line.owner.rate(), 9600);
     QCOMPARE(holders.count(), 1);
@@ -249,7 +249,7 @@ void TestLineOwner::noPortOpensNothing()
     QVERIFY(owner.cubeWindowActivated());
     QCOMPARE(backend.opens, 0);
     QVERIFY(!link.isOpen());
-    QCOMPARE(link.CurrentPort, quint8(0));
+    QCOMPARE(link.currentPort, quint8(0));
     QCOMPARE(owner.holder(), Holder::Splitters);
     QCOMPARE(holders.count(), 0);
     QVERIFY(boxes.asked.isEmpty());

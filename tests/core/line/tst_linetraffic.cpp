@@ -22,7 +22,7 @@ struct WatchedLine : RecordedLine
     {
         backend.paced = paced;
         link.setClock([this] { return now; });
-        link.OpenSplitterPort(1);
+        link.openSplitterPort(1);
     }
     void runDry()
     {
@@ -80,9 +80,11 @@ void TestLineTraffic::everyWriteIsQueuedThenSent()
     QFETCH(bool, paced);
     WatchedLine line(paced);
     line.model.createWall();
-    line.splitter.FullRefresh(line.model.devices());
-    line.link.SendText(QByteArray("\x02" "07PON" "\x03"));
-    line.link.SendText("5", Content::KeypadCode);
+    line.splitter.fullRefresh(line.model.devices());
+    line.link.sendText(QByteArray("\x02"
+                                  "07PON"
+                                  "\x03"));
+    line.link.sendText("5", Content::KeypadCode);
     line.runDry();
 
     const auto records = line.records();
@@ -108,7 +110,7 @@ void TestLineTraffic::sentIsToldBeforeTheBackendHasIt()
     QObject::connect(&line.link, &Link::writeSent, &line.traffic,
                      [&](const Link::Write &) { writesBefore << line.backend.writes.size(); });
     line.model.createWall();
-    line.splitter.FullRefresh(line.model.devices());
+    line.splitter.fullRefresh(line.model.devices());
     line.runDry();
     QCOMPARE(writesBefore.size(), line.backend.writes.size());
     for (qsizetype i = 0; i < writesBefore.size(); ++i)
@@ -120,8 +122,8 @@ void TestLineTraffic::supersededFramesAreToldAsSuch()
     WatchedLine line;
     for (int i = 0; i < 8; ++i)
         line.model.createWall();
-    line.splitter.FullRefresh(line.model.devices());
-    line.splitter.FullRefresh(line.model.devices());
+    line.splitter.fullRefresh(line.model.devices());
+    line.splitter.fullRefresh(line.model.devices());
     line.runDry();
 
     // What went is exactly what the records say went, and the first
@@ -142,9 +144,10 @@ void TestLineTraffic::droppedWrites_data()
 {
     QTest::addColumn<Drop>("drop");
     QTest::addColumn<State>("state");
-    QTest::newRow("port lost") << Drop([](WatchedLine &l) { l.backend.lose(QStringLiteral("gone")); })
-                               << State::PortLost;
-    QTest::newRow("port closed") << Drop([](WatchedLine &l) { l.link.Close(); }) << State::Closed;
+    QTest::newRow("port lost") << Drop([](WatchedLine &l) {
+        l.backend.lose(QStringLiteral("gone"));
+    }) << State::PortLost;
+    QTest::newRow("port closed") << Drop([](WatchedLine &l) { l.link.close(); }) << State::Closed;
 }
 
 void TestLineTraffic::droppedWrites()
@@ -154,10 +157,10 @@ void TestLineTraffic::droppedWrites()
     WatchedLine line;
     for (int i = 0; i < 4; ++i)
         line.model.createWall();
-    line.splitter.FullRefresh(line.model.devices());
+    line.splitter.fullRefresh(line.model.devices());
     drop(line);
     // Written while no port takes it: made, and dropped at once.
-    line.link.SendText("5", Content::KeypadCode);
+    line.link.sendText("5", Content::KeypadCode);
 
     const auto records = line.records();
     QCOMPARE(records.back()->state, State::NoPort);
@@ -173,12 +176,14 @@ void TestLineTraffic::aWriteBehindAReopeningGoesAtItsRate()
     WatchedLine line;
     for (int i = 0; i < 2; ++i)
         line.model.createWall();
-    line.splitter.FullRefresh(line.model.devices());
-    line.link.OpenPortAtBaud(QStringLiteral("4800"), 2, Link::Use::Cubes);
+    line.splitter.fullRefresh(line.model.devices());
+    line.link.openPortAtBaud(QStringLiteral("4800"), 2, Link::Use::Cubes);
     QList<Link::Write> queued;
     QObject::connect(&line.link, &Link::writeQueued, &line.traffic,
                      [&](const Link::Write &w) { queued << w; });
-    line.link.SendText(QByteArray("\x02" "**PON" "\x03"));
+    line.link.sendText(QByteArray("\x02"
+                                  "**PON"
+                                  "\x03"));
     QCOMPARE(queued.size(), 1);
     QCOMPARE(queued[0].port, 2);
     QCOMPARE(queued[0].baud, 4800);
@@ -197,7 +202,7 @@ void TestLineTraffic::theRingKeepsTheNewest()
     QObject::connect(&line.traffic, &LineTraffic::evicted, &line.traffic,
                      [&](qint64 first) { evicted << first; });
     for (int i = 0; i < 12; ++i)
-        line.splitter.SendSelectDevice(qint16(i));
+        line.splitter.sendSelectDevice(qint16(i));
     QCOMPARE(line.traffic.first(), 7);
     QCOMPARE(line.traffic.end(), 12);
     QCOMPARE(evicted, (QList<qint64>{1, 2, 3, 4, 5, 6, 7}));
@@ -211,11 +216,11 @@ void TestLineTraffic::clearForgetsButNumberingGoesOn()
 {
     WatchedLine line(false, 4);
     for (int i = 0; i < 3; ++i)
-        line.splitter.SendSelectDevice(qint16(i));
+        line.splitter.sendSelectDevice(qint16(i));
     line.traffic.clear();
     QCOMPARE(line.traffic.first(), line.traffic.end());
     for (int i = 3; i < 9; ++i)
-        line.splitter.SendSelectDevice(qint16(i));
+        line.splitter.sendSelectDevice(qint16(i));
     QCOMPARE(line.traffic.first(), 5);
     QCOMPARE(line.traffic.end(), 9);
     for (qint64 n = 5; n < 9; ++n)

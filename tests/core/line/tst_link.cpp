@@ -68,13 +68,13 @@ void TestLink::openAndSwitch()
     RecordingBackend backend;
     ScriptedBoxes boxes;
     Link link(backend, boxes);
-    QCOMPARE(link.CurrentPort, quint8(0));
-    link.OpenSplitterPort(1);
-    QCOMPARE(link.CurrentPort, quint8(1));
+    QCOMPARE(link.currentPort, quint8(0));
+    link.openSplitterPort(1);
+    QCOMPARE(link.currentPort, quint8(1));
     QCOMPARE(backend.openPort, 1);
     QCOMPARE(backend.openBaud, 9600);
-    link.OpenSplitterPort(2);
-    QCOMPARE(link.CurrentPort, quint8(2));
+    link.openSplitterPort(2);
+    QCOMPARE(link.currentPort, quint8(2));
     QCOMPARE(backend.openPort, 2);
     QVERIFY(boxes.asked.isEmpty());
 }
@@ -85,15 +85,15 @@ void TestLink::failedOpenKeepsCurrentPort()
     ScriptedBoxes boxes;
     Link link(backend, boxes);
     backend.failing = {3};
-    link.OpenSplitterPort(1);
-    link.OpenSplitterPort(3);
+    link.openSplitterPort(1);
+    link.openSplitterPort(3);
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Error Opening COM3")});
     QCOMPARE(boxes.asked.first().kind, MessageBoxes::Kind::Error);
     QVERIFY(boxes.asked.first().detail.contains(QStringLiteral("/dev/test3")));
     // The last good port is still named, but nothing is open.
-    QCOMPARE(link.CurrentPort, quint8(1));
+    QCOMPARE(link.currentPort, quint8(1));
     QVERIFY(!link.isOpen());
-    link.SendText("x");
+    link.sendText("x");
     QVERIFY(backend.writes.isEmpty());
 }
 
@@ -102,9 +102,9 @@ void TestLink::portZeroClosesQuietly()
     RecordingBackend backend;
     ScriptedBoxes boxes;
     Link link(backend, boxes);
-    link.OpenSplitterPort(2);
-    link.OpenSplitterPort(0);
-    QCOMPARE(link.CurrentPort, quint8(0));
+    link.openSplitterPort(2);
+    link.openSplitterPort(0);
+    QCOMPARE(link.currentPort, quint8(0));
     QVERIFY(!link.isOpen());
     QVERIFY(boxes.asked.isEmpty());
     QCOMPARE(backend.opens, 1);
@@ -131,7 +131,7 @@ void TestLink::ratesAndNames()
     RecordingBackend backend;
     ScriptedBoxes boxes;
     Link link(backend, boxes);
-    link.OpenPortAtBaud(rate, port);
+    link.openPortAtBaud(rate, port);
     QCOMPARE(link.baud(), baud);
     QCOMPARE(boxes.texts(), error.isEmpty() ? QStringList() : QStringList{error});
 }
@@ -141,8 +141,8 @@ void TestLink::noPortDropsEverything()
     RecordingBackend backend;
     ScriptedBoxes boxes;
     Link link(backend, boxes);
-    link.SendText("cube");
-    link.SendFrame(QByteArray::fromHex("8141"));
+    link.sendText("cube");
+    link.sendFrame(QByteArray::fromHex("8141"));
     QVERIFY(backend.writes.isEmpty());
     QVERIFY(boxes.asked.isEmpty());
 }
@@ -154,7 +154,7 @@ void TestLink::lostPortReportsOnceAndDrops()
     Link link(backend, boxes);
     QSignalSpy lost(&link, &Link::portLost);
     QSignalSpy restored(&link, &Link::portRestored);
-    link.OpenPortAtBaud(QStringLiteral("4800"), 1, Link::Use::Cubes);
+    link.openPortAtBaud(QStringLiteral("4800"), 1, Link::Use::Cubes);
     backend.failing = {1};
     backend.lose(QStringLiteral("/dev/ttyUSB0: the device was removed"));
     // Nobody may be there to answer a box: the line says it instead.
@@ -163,7 +163,7 @@ void TestLink::lostPortReportsOnceAndDrops()
     QCOMPARE(link.state(), Link::State::Offline);
     QCOMPARE(link.offlinePort(), 1);
     QVERIFY(link.offlineReason().contains(QStringLiteral("/dev/ttyUSB0")));
-    link.SendFrame(QByteArray::fromHex("8141"));
+    link.sendFrame(QByteArray::fromHex("8141"));
     QVERIFY(backend.writes.isEmpty());
     QCOMPARE(link.unsentBytes(), 2);
 
@@ -179,12 +179,12 @@ void TestLink::lostPortReportsOnceAndDrops()
     QCOMPARE(backend.openBaud, 4800);
     QCOMPARE(link.use(), Link::Use::Cubes);
     QVERIFY(boxes.asked.isEmpty());
-    link.SendFrame(QByteArray::fromHex("8141"));
+    link.sendFrame(QByteArray::fromHex("8141"));
     QCOMPARE(backend.writes.size(), 1);
 
     // The operator's own choice ends the retrying at once.
     backend.lose(QStringLiteral("/dev/ttyUSB0: gone"));
-    link.OpenSplitterPort(2);
+    link.openSplitterPort(2);
     QCOMPARE(link.state(), Link::State::Open);
     QCOMPARE(backend.openPort, 2);
     QCOMPARE(restored.count(), 1);
@@ -193,12 +193,12 @@ void TestLink::lostPortReportsOnceAndDrops()
 void TestLink::gateMutesABatch()
 {
     RecordedLine line;
-    line.link.OpenSplitterPort(1);
+    line.link.openSplitterPort(1);
     TellingWatcher watcher;
     line.link.addWatcher(&watcher);
     int signalled = 0;
     connect(&line.link, &Link::writeQueued, this, [&] { ++signalled; });
-    line.link.SerialEnabled = false;
+    line.link.serialEnabled = false;
     line.link.sendBatch(Group());
     FrameBatch refresh = FrameBatch::fullRefresh({3});
     refresh.add(Frames::SelectDevice(3), 3, FrameBatch::Sets::Selection);
@@ -207,7 +207,7 @@ void TestLink::gateMutesABatch()
     QVERIFY(watcher.queued.isEmpty());
     QCOMPARE(signalled, 0);
 
-    line.link.SerialEnabled = true;
+    line.link.serialEnabled = true;
     line.link.sendBatch(Group());
     QCOMPARE(line.backend.writes,
              (QByteArrayList{Frames::SelectDevice(3), Frames::Recall(9), Frames::Execute()}));
@@ -229,17 +229,16 @@ void TestLink::watchersSeeEachFrameOfABatch()
     qint64 now = 0;
     line.backend.paced = paced;
     line.link.setClock([&now] { return now; });
-    line.link.OpenSplitterPort(1);
+    line.link.openSplitterPort(1);
     WallModel model;
     model.createWall();
     model.createWall();
     TellingWatcher watcher;
     line.link.addWatcher(&watcher);
     QList<Link::Write> signalled;
-    connect(&line.link, &Link::writeQueued, this,
-            [&](const Link::Write &w) { signalled << w; });
+    connect(&line.link, &Link::writeQueued, this, [&](const Link::Write &w) { signalled << w; });
 
-    line.splitter.FullRefresh(model.devices());
+    line.splitter.fullRefresh(model.devices());
     // The refresh reached the link in one call: its writes are told as one
     // run, and nothing is told outside it.
     QCOMPARE(watcher.told.first(), QStringLiteral("("));

@@ -32,7 +32,7 @@ struct PacedLine : RecordedLine
     {
         backend.paced = true;
         link.setClock([this] { return now; });
-        link.OpenSplitterPort(1);
+        link.openSplitterPort(1);
         for (int i = 0; i < devices; ++i)
             model.createWall();
     }
@@ -112,12 +112,12 @@ void TestSendQueue::laterRefreshesReplaceUnsentFrames()
     PacedLine line(32);
     const QByteArray refresh = RefreshOf(line.model);
     QCOMPARE(refresh.size(), 5476);
-    line.splitter.FullRefresh(line.model.devices());
+    line.splitter.fullRefresh(line.model.devices());
     // A second of line, then four more refreshes and "M1".
     line.runForMs(1000);
     for (int i = 0; i < 4; ++i)
-        line.splitter.FullRefresh(line.model.devices());
-    line.splitter.SendRecallAll(0x46);
+        line.splitter.fullRefresh(line.model.devices());
+    line.splitter.sendRecallAll(0x46);
     line.runDry();
 
     const QByteArray out = line.backend.all();
@@ -148,13 +148,13 @@ void TestSendQueue::barriersAreNeverCrossed()
     QFETCH(QByteArray, barrier);
     PacedLine line(4);
     const QByteArray refresh = RefreshOf(line.model);
-    line.splitter.FullRefresh(line.model.devices());
+    line.splitter.fullRefresh(line.model.devices());
     if (barrier.startsWith('\x02'))
-        line.link.SendText(barrier);
+        line.link.sendText(barrier);
     else
-        line.link.SendFrame(barrier);
-    line.splitter.FullRefresh(line.model.devices());
-    line.splitter.FullRefresh(line.model.devices());
+        line.link.sendFrame(barrier);
+    line.splitter.fullRefresh(line.model.devices());
+    line.splitter.fullRefresh(line.model.devices());
     line.runDry();
     // The first refresh is complete before the barrier; the two after it
     // are one.
@@ -165,13 +165,13 @@ void TestSendQueue::framesOfDevicesNotSetAgainStay()
 {
     PacedLine line(3);
     const QByteArray before = RefreshOf(line.model);
-    line.splitter.FullRefresh(line.model.devices());
+    line.splitter.fullRefresh(line.model.devices());
     const qsizetype sent = line.backend.all().size();
     QVERIFY(sent < before.size() / 3);
     // The third device goes; the next refresh does not set it.
     QVERIFY(line.model.removeWall(*line.model.devices().back()));
     const QByteArray after = RefreshOf(line.model);
-    line.splitter.FullRefresh(line.model.devices());
+    line.splitter.fullRefresh(line.model.devices());
     line.runDry();
     // Its frames of the first refresh still go, then the second refresh,
     // whose execute applies them as the first one's would have.
@@ -185,9 +185,9 @@ void TestSendQueue::mutedRefreshReplacesNothing()
 {
     PacedLine line(2);
     const QByteArray refresh = RefreshOf(line.model);
-    line.splitter.FullRefresh(line.model.devices());
-    line.link.SerialEnabled = false;
-    line.splitter.FullRefresh(line.model.devices());
+    line.splitter.fullRefresh(line.model.devices());
+    line.link.serialEnabled = false;
+    line.splitter.fullRefresh(line.model.devices());
     line.runDry();
     QCOMPARE(line.backend.all().toHex(' '), refresh.toHex(' '));
 }
@@ -195,7 +195,7 @@ void TestSendQueue::mutedRefreshReplacesNothing()
 void TestSendQueue::handsTheSystemOnlyTheLead()
 {
     PacedLine line(64);
-    line.splitter.FullRefresh(line.model.devices());
+    line.splitter.fullRefresh(line.model.devices());
     // A tenth of a second at 960 bytes/s, and the frame that crossed it.
     QVERIFY(line.backend.all().size() >= 96);
     QVERIFY(line.backend.all().size() <= 96 + 8);
@@ -219,9 +219,9 @@ void TestSendQueue::reopeningWaitsForWhatCameBefore()
 {
     PacedLine line;
     const QByteArray refresh = RefreshOf(line.model);
-    line.splitter.FullRefresh(line.model.devices());
-    line.link.OpenPortAtBaud(QStringLiteral("4800"), 1, Link::Use::Cubes);
-    line.link.SendText("cube");
+    line.splitter.fullRefresh(line.model.devices());
+    line.link.openPortAtBaud(QStringLiteral("4800"), 1, Link::Use::Cubes);
+    line.link.sendText("cube");
     QCOMPARE(line.backend.opens, 1);
     QVERIFY(line.link.isReopening(Link::Use::Cubes));
     QCOMPARE(line.link.reopeningPort(), 1);
@@ -240,10 +240,10 @@ void TestSendQueue::reopeningWaitsForWhatCameBefore()
 void TestSendQueue::closeTellsWhatWasNotSent()
 {
     PacedLine line(2);
-    line.splitter.FullRefresh(line.model.devices());
+    line.splitter.fullRefresh(line.model.devices());
     const qint64 handedOver = line.backend.all().size();
     line.backend.pending = 10;
-    QCOMPARE(line.link.Close(), RefreshOf(line.model).size() - handedOver + 10);
+    QCOMPARE(line.link.close(), RefreshOf(line.model).size() - handedOver + 10);
     QVERIFY(!line.backend.isOpen());
     QVERIFY(line.link.isIdle());
 }
@@ -300,11 +300,11 @@ void TestSendQueue::linkTellsWhatARefreshReplaced()
         dropped << w;
         why << d;
     });
-    line.splitter.FullRefresh(line.model.devices());
+    line.splitter.fullRefresh(line.model.devices());
     const qsizetype handed = line.backend.writes.size();
     const qsizetype first = queued.size();
     QVERIFY(handed > 0 && handed < first);
-    line.splitter.FullRefresh(line.model.devices());
+    line.splitter.fullRefresh(line.model.devices());
 
     // Every write of the first refresh not handed over yet, in order, with
     // its bytes and its number.
@@ -344,7 +344,7 @@ void TestSendQueue::batchReplacesOnlyWhatItSetsAgain_data()
         l.link.sendBatch(group);
     }) << first + Frames::SelectAllDevices() + Frames::Execute();
     QTest::newRow("a barrier, then a refresh of both") << LineAction([](PacedLine &l) {
-        l.link.SendFrame(Frames::StoreMemory(2));
+        l.link.sendFrame(Frames::StoreMemory(2));
         l.link.sendBatch(RefreshBatch({0, 1}, 7));
     }) << first + Frames::StoreMemory(2) + RefreshBatch({0, 1}, 7).bytes();
 }
@@ -357,7 +357,7 @@ void TestSendQueue::batchReplacesOnlyWhatItSetsAgain()
     // More than the lead of cube text first, so that nothing of the batch
     // is handed over when the next comes.
     const QByteArray text(200, 'x');
-    line.link.SendText(text);
+    line.link.sendText(text);
     line.link.sendBatch(RefreshBatch({0, 1}, 5));
     QCOMPARE(line.backend.all(), text);
     action(line);
@@ -370,13 +370,13 @@ void TestSendQueue::groupsAreBarriers_data()
     QTest::addColumn<LineAction>("action");
     QTest::addColumn<QByteArray>("barrier");
     QTest::newRow("recall of every device")
-        << LineAction([](PacedLine &l) { l.splitter.SendRecallAll(0x46); }) << Preset();
+        << LineAction([](PacedLine &l) { l.splitter.sendRecallAll(0x46); }) << Preset();
     QTest::newRow("fixed layout") << LineAction([](PacedLine &l) {
-        l.splitter.SendFixedLayout(Presets::FixedLayoutOf(QStringLiteral("3x3 HiRes"))->recalls);
+        l.splitter.sendFixedLayout(Presets::FixedLayoutOf(QStringLiteral("3x3 HiRes"))->recalls);
     }) << QByteArray::fromHex("870047 832e43 870147 833e43 870247 832e43 870347 833e43 8646 8141");
     QTest::newRow("row values") << LineAction([](PacedLine &l) {
-        l.model.wall(0).Rows[2].VPos = 300;
-        l.splitter.SendRowValues(l.model.wall(0), 2);
+        l.model.wall(0).rows[2].verticalPosition = 300;
+        l.splitter.sendRowValues(l.model.wall(0), 2);
     }) << Frames::RowVPos(2, 300) + Frames::RowVZoom(2, 0x8000);
 }
 
@@ -386,11 +386,11 @@ void TestSendQueue::groupsAreBarriers()
     QFETCH(QByteArray, barrier);
     PacedLine line(4);
     const QByteArray refresh = RefreshOf(line.model);
-    line.splitter.FullRefresh(line.model.devices());
+    line.splitter.fullRefresh(line.model.devices());
     action(line);
     const QByteArray after = RefreshOf(line.model);
-    line.splitter.FullRefresh(line.model.devices());
-    line.splitter.FullRefresh(line.model.devices());
+    line.splitter.fullRefresh(line.model.devices());
+    line.splitter.fullRefresh(line.model.devices());
     line.runDry();
     QCOMPARE(line.backend.all().toHex(' '), (refresh + barrier + after).toHex(' '));
 }

@@ -27,7 +27,7 @@ Recalls LayoutRecalls(const char *caption)
 struct Line : RecordedLine
 {
 
-    Line() { link.OpenSplitterPort(1); }
+    Line() { link.openSplitterPort(1); }
     QByteArray hex() const { return backend.all().toHex(' '); }
 };
 
@@ -54,42 +54,42 @@ void TestSplitter::routines_data()
     QTest::addColumn<QByteArray>("expected");
 
     QTest::newRow("select device 2")
-        << Action([](Splitter &s, WallModel &) { s.SendSelectDevice(2); })
+        << Action([](Splitter &s, WallModel &) { s.sendSelectDevice(2); })
         << QByteArray::fromHex("870247");
-    QTest::newRow("execute all") << Action([](Splitter &s, WallModel &) { s.SendExecuteAll(); })
+    QTest::newRow("execute all") << Action([](Splitter &s, WallModel &) { s.sendExecuteAll(); })
                                  << QByteArray::fromHex("86468141");
-    QTest::newRow("recall") << Action([](Splitter &s, WallModel &) { s.SendRecallMemory(18); })
+    QTest::newRow("recall") << Action([](Splitter &s, WallModel &) { s.sendRecallMemory(18); })
                             << QByteArray::fromHex("831243");
-    QTest::newRow("store") << Action([](Splitter &s, WallModel &) { s.SendStoreMemory(3); })
+    QTest::newRow("store") << Action([](Splitter &s, WallModel &) { s.sendStoreMemory(3); })
                            << QByteArray::fromHex("890349");
     QTest::newRow("properties of a new wall")
-        << Action([](Splitter &s, WallModel &m) { s.SendDeviceProperties(m.wall(0)); })
+        << Action([](Splitter &s, WallModel &m) { s.sendDeviceProperties(m.wall(0)); })
         << QByteArray::fromHex("80400000f8ffff40");
     QTest::newRow("properties with row 0 flagged") << Action([](Splitter &s, WallModel &m) {
         for (int n = 0; n < 4; ++n)
-            m.wall(0).output(n).ColorFlag = true;
-        m.wall(0).Properties = 2;
-        s.SendDeviceProperties(m.wall(0));
+            m.wall(0).output(n).colorFlag = true;
+        m.wall(0).properties = 2;
+        s.sendDeviceProperties(m.wall(0));
     }) << QByteArray::fromHex("80420000f8fff040");
     QTest::newRow("row values of row 1") << Action([](Splitter &s, WallModel &m) {
-        m.wall(0).Rows[1].VPos = 279;
-        m.wall(0).Rows[1].VZoom = 0x4000;
-        s.SendRowValues(m.wall(0), 1);
+        m.wall(0).rows[1].verticalPosition = 279;
+        m.wall(0).rows[1].verticalZoom = 0x4000;
+        s.sendRowValues(m.wall(0), 1);
     }) << QByteArray::fromHex("91160151 95004055");
     QTest::newRow("monitor values of tag 6") << Action([](Splitter &s, WallModel &m) {
-        m.wall(0).output(6).HPos = 341;
-        m.wall(0).output(6).HZoom = 0x2AAA;
-        s.SendMonitorValues(m.wall(0).output(6));
+        m.wall(0).output(6).horizontalPosition = 341;
+        m.wall(0).output(6).horizontalZoom = 0x2AAA;
+        s.sendMonitorValues(m.wall(0).output(6));
     }) << QByteArray::fromHex("a9551169 b9aa2a79");
     QTest::newRow("each monitor value") << Action([](Splitter &s, WallModel &m) {
-        TMonitor &mon = m.wall(0).output(9); // row 2, column 1
-        mon.HPos = 1;
-        mon.HZoom = 0x1000;
-        m.wall(0).Rows[2].VPos = 7;
-        m.wall(0).Rows[2].VZoom = 0x2000;
+        Monitor &mon = m.wall(0).output(9); // row 2, column 1
+        mon.horizontalPosition = 1;
+        mon.horizontalZoom = 0x1000;
+        m.wall(0).rows[2].verticalPosition = 7;
+        m.wall(0).rows[2].verticalZoom = 0x2000;
         for (MonitorValue value :
              {MonitorValue::HPos, MonitorValue::HZoom, MonitorValue::VPos, MonitorValue::VZoom})
-            s.SendMonitorParameter(mon, value);
+            s.sendMonitorParameter(mon, value);
     }) << QByteArray::fromHex("a6011066 b6001076 92060052 96002056");
 }
 
@@ -110,7 +110,7 @@ void TestSplitter::everyFrameIsOneWrite()
     WallModel model;
     model.createWall();
     model.createWall();
-    line.splitter.FullRefresh(model.devices());
+    line.splitter.fullRefresh(model.devices());
     // 2 x (select + 8 row frames + 32 output frames + properties) + select all + execute.
     QCOMPARE(line.backend.writes.size(), 2 * 42 + 2);
     for (const QByteArray &w : line.backend.writes) {
@@ -123,8 +123,8 @@ void TestSplitter::deviceLayoutOrder()
 {
     Line line;
     WallModel model;
-    TWall &wall = *model.createWall();
-    line.splitter.SendDeviceLayout(wall);
+    Device &wall = *model.createWall();
+    line.splitter.sendDeviceLayout(wall);
     const QByteArrayList &w = line.backend.writes;
     QCOMPARE(w.size(), 8 + 32);
     // Rows 0..3, each position then zoom.
@@ -146,7 +146,7 @@ void TestSplitter::fullRefreshOfTwoDevices()
     WallModel model;
     model.createWall();
     model.createWall();
-    line.splitter.FullRefresh(model.devices());
+    line.splitter.fullRefresh(model.devices());
     const QByteArray bytes = line.backend.all();
     QCOMPARE(bytes.size(), 346);
     QCOMPARE(bytes.left(3).toHex(' '), QByteArray("87 00 47"));
@@ -175,7 +175,7 @@ void TestSplitter::fixedLayouts()
     QFETCH(Recalls, recalls);
     QFETCH(QByteArray, expected);
     Line line;
-    line.splitter.SendFixedLayout(recalls);
+    line.splitter.sendFixedLayout(recalls);
     QCOMPARE(line.hex(), expected.toHex(' '));
 }
 
@@ -183,17 +183,17 @@ void TestSplitter::mutedWritesNothing()
 {
     Line line;
     WallModel model;
-    TWall &wall = *model.createWall();
-    line.link.SerialEnabled = false;
-    line.splitter.FullRefresh(model.devices());
-    line.splitter.SendFixedLayout(LayoutRecalls("3x3 HiRes"));
-    line.splitter.SendDeviceProperties(wall);
-    line.splitter.SendMonitorParameter(wall.output(0), MonitorValue::HPos);
-    line.splitter.SendRecallMemory(1);
-    line.splitter.SendStoreMemory(1);
+    Device &wall = *model.createWall();
+    line.link.serialEnabled = false;
+    line.splitter.fullRefresh(model.devices());
+    line.splitter.sendFixedLayout(LayoutRecalls("3x3 HiRes"));
+    line.splitter.sendDeviceProperties(wall);
+    line.splitter.sendMonitorParameter(wall.output(0), MonitorValue::HPos);
+    line.splitter.sendRecallMemory(1);
+    line.splitter.sendStoreMemory(1);
     QVERIFY(line.backend.writes.isEmpty());
     // Cube text is not muted.
-    line.link.SendText("\x02"
+    line.link.sendText("\x02"
                        "07BRTUP5\x03");
     QCOMPARE(line.backend.writes.size(), 1);
 }

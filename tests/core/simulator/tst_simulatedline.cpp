@@ -150,7 +150,7 @@ void TestSimulatedLine::fullRefreshTakesItsLineTime()
     ScriptedBoxes boxes;
     Link link(line, boxes);
     link.setClock([&now] { return now; });
-    link.OpenPortAtBaud(QString::number(baud), 1);
+    link.openPortAtBaud(QString::number(baud), 1);
     QVERIFY(line.isOpen());
 
     QByteArray sent;
@@ -178,8 +178,8 @@ void TestSimulatedLine::fullRefreshTakesItsLineTime()
         }
     }
     link.sendBatch(batch);
-    link.SendFrame(Frames::SelectAllDevices());
-    link.SendFrame(Frames::Execute());
+    link.sendFrame(Frames::SelectAllDevices());
+    link.sendFrame(Frames::Execute());
     sent += Frames::SelectAllDevices() + Frames::Execute();
     QCOMPARE(sent.size(), devices * 171 + 4);
     // Never more than the link's lead is with the line.

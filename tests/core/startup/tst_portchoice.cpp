@@ -61,7 +61,7 @@ void TestPortChoice::choice()
     c.backend.failing = {3};
     if (before != 0) {
         c.preferences.setSplitterPort(before);
-        QCOMPARE(c.link.CurrentPort, before);
+        QCOMPARE(c.link.currentPort, before);
     }
     if (readingSettings)
         c.choice.beginReadingSettings();
@@ -69,10 +69,10 @@ void TestPortChoice::choice()
     c.choice.endReadingSettings();
 
     QTEST(c.preferences.splitterPort(), "choiceAfter");
-    QTEST(int(c.link.CurrentPort), "currentAfter");
+    QTEST(int(c.link.currentPort), "currentAfter");
     QTEST(c.link.state(), "state");
     QTEST(c.link.offlinePort(), "offlinePort");
-    QCOMPARE(c.backend.openPort, c.link.isOpen() ? int(c.link.CurrentPort) : 0);
+    QCOMPARE(c.backend.openPort, c.link.isOpen() ? int(c.link.currentPort) : 0);
 }
 
 void TestPortChoice::openNotChosenLeavesTheChoice()
@@ -82,7 +82,7 @@ void TestPortChoice::openNotChosenLeavesTheChoice()
     Choosing c;
     c.backend.failing = {3};
     c.preferences.setSplitterPort(2);
-    c.link.OpenSplitterPort(3);
+    c.link.openSplitterPort(3);
     QCOMPARE(c.preferences.splitterPort(), 2);
 }
 

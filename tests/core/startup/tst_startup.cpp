@@ -35,8 +35,8 @@ struct Starting
     // As the main window's first steps leave them: one device, 001.
     Starting()
     {
-        objects.model.MonitorWidth = 32;
-        objects.model.MonitorHeight = 24;
+        objects.model.monitorWidth = 32;
+        objects.model.monitorHeight = 24;
         objects.model.setCurrentWall(*objects.model.createWall());
         objects.sequencePlayer.setEffectFiles(&effects);
     }
@@ -204,7 +204,7 @@ void TestStartUp::run()
     // Once the settings are read, a port that fails goes back to the open one.
     s.backend.failing = {1, 4};
     s.objects.preferences.setSplitterPort(4);
-    QCOMPARE(s.objects.preferences.splitterPort(), int(s.objects.link.CurrentPort));
+    QCOMPARE(s.objects.preferences.splitterPort(), int(s.objects.link.currentPort));
 }
 
 QTEST_GUILESS_MAIN(TestStartUp)

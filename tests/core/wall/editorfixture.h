@@ -52,7 +52,7 @@ struct Told
     int propertiesHidden = 0;
     QList<bool> removeStates;
     QList<MonitorGroup> handOvers;
-    TMonitor *shownProperties = nullptr;
+    Monitor *shownProperties = nullptr;
     QStringList destroyed; // labels of the removed walls, taken at the removal
     // Changes the Device Properties panel redraws on: the current device,
     // the device list, the current device's properties and outputs in use.
@@ -77,21 +77,21 @@ struct Told
         QObject::connect(&editor, &WallEditor::groupHandedOver, &editor,
                          [this](const MonitorGroup &g) { handOvers.append(g); });
         QObject::connect(&editor, &WallEditor::monitorPropertiesRequested, &editor,
-                         [this](TMonitor *m) { shownProperties = m; });
+                         [this](Monitor *m) { shownProperties = m; });
 
         QObject::connect(&model, &WallModel::wallAboutToBeRemoved, &model,
-                         [this](const TWall &w) { destroyed.append(w.CaptionText); });
+                         [this](const Device &w) { destroyed.append(w.caption); });
         const auto panel = [this] { ++panelNotices; };
         QObject::connect(&model, &WallModel::currentWallChanged, &model, panel);
         QObject::connect(&model, &WallModel::devicesChanged, &model, panel);
         QObject::connect(&model, &WallModel::wallPropertiesChanged, &model,
-                         [this, &model](TWall *w) {
+                         [this, &model](Device *w) {
                              if (w == model.currentWall())
                                  ++panelNotices;
                          });
         QObject::connect(&model, &WallModel::monitorInUseChanged, &model,
-                         [this, &model](TMonitor *m) {
-                             if (m->Wall == model.currentWall())
+                         [this, &model](Monitor *m) {
+                             if (m->device == model.currentWall())
                                  ++panelNotices;
                          });
         const auto monitor = [this] { ++monitorNotices; };
@@ -127,8 +127,8 @@ inline QByteArrayList refreshOf(const WallModel &model)
     ScriptedBoxes boxes;
     Link link{backend, boxes};
     Splitter splitter{link};
-    link.OpenSplitterPort(1);
-    splitter.FullRefresh(model.devices());
+    link.openSplitterPort(1);
+    splitter.fullRefresh(model.devices());
     return backend.writes;
 }
 
@@ -137,27 +137,27 @@ inline QList<int> geometryOf(const WallModel &model)
 {
     QList<int> out;
     for (const auto &wall : model.devices()) {
-        for (const TRow &row : wall->Rows)
-            out << row.VPos << row.VZoom;
+        for (const MonitorRow &row : wall->rows)
+            out << row.verticalPosition << row.verticalZoom;
         for (int n = 0; n < 16; ++n)
-            out << wall->output(n).HPos << wall->output(n).HZoom;
+            out << wall->output(n).horizontalPosition << wall->output(n).horizontalZoom;
     }
     return out;
 }
 
-inline QList<int> selectedOutputs(const TWall &wall)
+inline QList<int> selectedOutputs(const Device &wall)
 {
     QList<int> out;
     for (int n = 0; n < 16; ++n) {
-        if (wall.output(n).Selected)
+        if (wall.output(n).selected)
             out << n;
     }
     return out;
 }
 
-inline QPoint posOf(const TMonitor &m)
+inline QPoint posOf(const Monitor &m)
 {
-    return {m.Left, m.Top};
+    return {m.left, m.top};
 }
 
 // A recording line, the first device created as at start-up, the editor.
@@ -170,14 +170,14 @@ struct Editor : RecordedLine
 
     Editor()
     {
-        link.OpenSplitterPort(1);
+        link.openSplitterPort(1);
         model.setCurrentWall(*model.createWall());
         editor.setGlobalProperties(false);
         told.listen(editor, model);
     }
 
-    TWall &wall(int i) { return model.wall(i); }
-    TWall &current() { return *model.currentWall(); }
+    Device &wall(int i) { return model.wall(i); }
+    Device &current() { return *model.currentWall(); }
 
     // Devices as loading a file would leave them, the first one current.
     void addWalls(int total)
@@ -186,7 +186,7 @@ struct Editor : RecordedLine
             model.createWall();
     }
     void makeCurrent(int i) { model.setCurrentWall(wall(i)); }
-    TMonitor &place(TWall &w, int n, QPoint at)
+    Monitor &place(Device &w, int n, QPoint at)
     {
         model.showOutput(w, n);
         model.moveOutput(w, n, at);
@@ -211,7 +211,7 @@ struct Editor : RecordedLine
     {
         editor.pressGetWall(Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, at);
     }
-    void pressMonitor(TMonitor &m, QPoint at = {}, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    void pressMonitor(Monitor &m, QPoint at = {}, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         editor.pressMonitor(m, Qt::LeftButton, mods, at);
     }
@@ -229,7 +229,7 @@ struct Editor : RecordedLine
     {
         if (fromMonitor) {
             editor.setCursorMode(CursorMode::Geom);
-            TMonitor &anchor = place(wall(0), 15, from);
+            Monitor &anchor = place(wall(0), 15, from);
             pressMonitor(anchor, {3, 3});
             editor.moveDrag(to);
             editor.endDrag(DropTarget::Elsewhere);

@@ -25,8 +25,8 @@ constexpr QPoint Outside{900, 700};
 // (output 1) at (160, 120); the other monitors parked out of the way.
 struct Scene : Editor
 {
-    TMonitor &a;
-    TMonitor &b;
+    Monitor &a;
+    Monitor &b;
 
     Scene() : a(wall(0).output(0)), b(wall(0).output(1))
     {
@@ -330,7 +330,7 @@ void TestArbitration::inputDuringGesture()
     QCOMPARE(s.editor.gesture(), after);
     s.checkSent(Sent(sent));
     QCOMPARE(posOf(s.a), aAt);
-    QCOMPARE(s.a.Visible, aInUse);
+    QCOMPARE(s.a.inUse, aInUse);
     if (action == InputAction::Ignore || action == InputAction::Rejoin) {
         // Not the input's to act on: the workspace and the gesture are as they were.
         QCOMPARE(s.editor.gesture(), before);
@@ -389,7 +389,7 @@ void TestArbitration::lostReleaseIsRejoined()
     QCOMPARE(s.editor.gesture(), GestureKind::None);
     QCOMPARE(s.editor.popupMonitor(), nullptr);
     QVERIFY(!s.editor.heldPress());
-    QCOMPARE(s.a.Visible, aInUse);
+    QCOMPARE(s.a.inUse, aInUse);
     // Ended once, with the layout.
     s.checkSent(Sent::Refresh);
 
@@ -403,7 +403,7 @@ void TestArbitration::popupPreparesItsScreen()
 {
     Scene s;
     s.addWalls(2);
-    TMonitor &other = s.place(s.wall(1), 3, {300, 200});
+    Monitor &other = s.place(s.wall(1), 3, {300, 200});
     s.takeWrites();
     const PointerInput press
         = Scene::input(InputControl::Workspace, Qt::RightButton, Qt::RightButton, {305, 205});

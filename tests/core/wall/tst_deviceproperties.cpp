@@ -26,14 +26,14 @@ void TestDeviceProperties::switchCurrentWall()
     e.editor.switchCurrentWall(e.wall(0));
     QVERIFY(e.backend.writes.isEmpty());
     QCOMPARE(e.told.panelNotices, notices);
-    QVERIFY(e.wall(0).output(3).Selected);
+    QVERIFY(e.wall(0).output(3).selected);
 
     e.editor.switchCurrentWall(e.wall(2));
     QCOMPARE(hex(e.takeWrites()), hex(frames({"870247"})));
     QCOMPARE(e.model.currentWall(), &e.wall(2));
     QCOMPARE(e.wall(2).picture, Picture::Selected);
     QCOMPARE(e.wall(0).picture, Picture::Normal);
-    QVERIFY(!e.wall(0).output(3).Selected);
+    QVERIFY(!e.wall(0).output(3).selected);
     QCOMPARE(e.told.panelNotices, notices + 1);
 }
 
@@ -88,28 +88,28 @@ void TestDeviceProperties::propertyClicks()
     Editor e;
     e.addWalls(3);
     e.editor.setGlobalProperties(global);
-    e.wall(1).WashColor = 0x1234;
+    e.wall(1).washColor = 0x1234;
     for (int i = 0; i < 3; ++i)
-        e.wall(i).Properties = quint16(before[i]);
+        e.wall(i).properties = quint16(before[i]);
     e.makeCurrent(currentIndex);
     const int notices = e.told.panelNotices;
 
     e.editor.toggleProperty(prop);
     QCOMPARE(hex(e.takeWrites()), hex(expected));
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(int(e.wall(i).Properties), after[i]);
+        QCOMPARE(int(e.wall(i).properties), after[i]);
     QCOMPARE(e.told.panelNotices, notices + 1);
 }
 
 void TestDeviceProperties::devcolsSteps()
 {
     Editor e;
-    TWall &wall = e.wall(0);
-    wall.Properties = 0x01F4 | 2; // 3 columns
+    Device &wall = e.wall(0);
+    wall.properties = 0x01F4 | 2; // 3 columns
     for (int columns : {4, 1, 2, 3}) {
         e.editor.toggleProperty(DeviceProperty::Columns);
-        QCOMPARE((wall.Properties & 3) + 1, columns);
-        QCOMPARE(wall.Properties & ~3, 0x01F4);
+        QCOMPARE((wall.properties & 3) + 1, columns);
+        QCOMPARE(wall.properties & ~3, 0x01F4);
     }
 }
 
@@ -163,13 +163,13 @@ void TestDeviceProperties::colourChosen()
     Editor e;
     e.addWalls(3);
     e.editor.setGlobalProperties(global);
-    e.wall(2).WashColor = 0x1234;
+    e.wall(2).washColor = 0x1234;
     e.makeCurrent(1);
 
     e.editor.chooseColour(0xFFFFFFFF);
     QCOMPARE(hex(e.takeWrites()), hex(expected));
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(int(e.wall(i).WashColor), washes[i]);
+        QCOMPARE(int(e.wall(i).washColor), washes[i]);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceProperties)

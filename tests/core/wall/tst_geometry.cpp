@@ -136,14 +136,14 @@ void TestGeometry::blockGeometry()
 
     Editor e;
     e.park();
-    e.model.VerticalLines = qint16(lines);
+    e.model.verticalLines = qint16(lines);
     e.host.snap = 1;
-    TWall &wall = e.wall(0);
+    Device &wall = e.wall(0);
     const QList<int> block{0, 1, 4, 5};
     for (int n : block)
         e.place(wall, n, {32 * (n % 4), 24 * (n / 4)});
-    TMonitor &outside = e.place(wall, 2, {200, 200});
-    outside.HPos = 77;
+    Monitor &outside = e.place(wall, 2, {200, 200});
+    outside.horizontalPosition = 77;
 
     if (fromMonitor) {
         e.editor.setCursorMode(CursorMode::Geom);
@@ -165,15 +165,15 @@ void TestGeometry::blockGeometry()
     }
 
     for (int n : block) {
-        QCOMPARE(wall.output(n).HZoom, quint16(0x4000));
-        QCOMPARE(wall.output(n).HPos, quint16(n % 4 == 0 ? 0 : 256));
+        QCOMPARE(wall.output(n).horizontalZoom, quint16(0x4000));
+        QCOMPARE(wall.output(n).horizontalPosition, quint16(n % 4 == 0 ? 0 : 256));
     }
-    QCOMPARE(wall.Rows[0].VZoom, quint16(0x4000));
-    QCOMPARE(wall.Rows[1].VZoom, quint16(0x4000));
-    QCOMPARE(wall.Rows[0].VPos, quint16(0));
-    QCOMPARE(int(wall.Rows[1].VPos), vpos1);
-    QCOMPARE(outside.HPos, quint16(77));
-    QCOMPARE(outside.HZoom, quint16(0x8000));
+    QCOMPARE(wall.rows[0].verticalZoom, quint16(0x4000));
+    QCOMPARE(wall.rows[1].verticalZoom, quint16(0x4000));
+    QCOMPARE(wall.rows[0].verticalPosition, quint16(0));
+    QCOMPARE(int(wall.rows[1].verticalPosition), vpos1);
+    QCOMPARE(outside.horizontalPosition, quint16(77));
+    QCOMPARE(outside.horizontalZoom, quint16(0x8000));
     QVERIFY(!e.drawingRectangle());
     QVERIFY(!e.host.sizing);
     QVERIFY(e.host.overlay.isEmpty());
@@ -205,7 +205,7 @@ void TestGeometry::monitorRectangleCorner()
     Editor e;
     e.host.snap = snap;
     e.editor.setCursorMode(CursorMode::Geom);
-    TMonitor &m = e.place(e.wall(0), 3, monitor);
+    Monitor &m = e.place(e.wall(0), 3, monitor);
     e.pressMonitor(m, {1, 1});
     QCOMPARE(e.editor.rectangleOrigin(), monitor);
     e.editor.moveDrag({300, 300});
@@ -244,16 +244,16 @@ void TestGeometry::insideTest()
     e.addWalls(2);
     e.park();
     // Out of use on another device: every output is examined all the same.
-    TWall &other = e.wall(1);
-    TMonitor &m = other.output(5);
+    Device &other = e.wall(1);
+    Monitor &m = other.output(5);
     e.model.moveOutput(other, 5, probe);
 
     e.rectangle(fromMonitor, {0, 0}, {96, 48});
     QCOMPARE(e.editor.rectangleCorner(), QPoint(96, 48));
-    QCOMPARE(m.HZoom, quint16(inside ? 0x2AAA : 0x8000));
-    QCOMPARE(int(m.HPos), inside ? 512 * probe.x() / 96 : 0);
-    QCOMPARE(other.Rows[1].VZoom, quint16(inside ? 0x4000 : 0x8000));
-    QCOMPARE(int(other.Rows[1].VPos), inside ? 558 * probe.y() / 48 : 0);
+    QCOMPARE(m.horizontalZoom, quint16(inside ? 0x2AAA : 0x8000));
+    QCOMPARE(int(m.horizontalPosition), inside ? 512 * probe.x() / 96 : 0);
+    QCOMPARE(other.rows[1].verticalZoom, quint16(inside ? 0x4000 : 0x8000));
+    QCOMPARE(int(other.rows[1].verticalPosition), inside ? 558 * probe.y() / 48 : 0);
 }
 
 void TestGeometry::rectangleAssigningNothing_data()
@@ -284,7 +284,7 @@ void TestGeometry::rectangleAssigningNothing()
 
     Editor e;
     e.editor.setMoveWall(moveWall);
-    TWall &wall = e.wall(0);
+    Device &wall = e.wall(0);
     // Corners inside any of the rectangles, and the anchor's own.
     e.place(wall, 0, {0, 0});
     e.place(wall, 1, {2, 1});
@@ -312,9 +312,9 @@ void TestGeometry::moveWallHandOver()
 
     Editor e;
     e.park();
-    e.model.VerticalLines = 470;
+    e.model.verticalLines = 470;
     e.editor.setMoveWall(true);
-    TMonitor &m = e.place(e.wall(0), 0, {0, 0});
+    Monitor &m = e.place(e.wall(0), 0, {0, 0});
     const QList<int> before = geometryOf(e.model);
 
     e.rectangle(fromMonitor, {0, 0}, {96, 48});
@@ -339,7 +339,7 @@ void TestGeometry::moveWallHandOver()
     // The box went with the first rectangle: the next one is applied.
     e.rectangle(fromMonitor, {0, 0}, {96, 48});
     QCOMPARE(e.told.handOvers.size(), 1);
-    QCOMPARE(m.HZoom, quint16(0x2AAA));
+    QCOMPARE(m.horizontalZoom, quint16(0x2AAA));
 }
 
 void TestGeometry::geomModeKeepsSceneForButtonAndMarkers()
@@ -357,7 +357,7 @@ void TestGeometry::geomModeKeepsSceneForButtonAndMarkers()
     QVERIFY(e.drag<Drag::NewScreen>() && e.drag<Drag::NewScreen>()->fromMarker);
     e.editor.moveDrag({80, 30});
     e.editor.endDrag(DropTarget::Workspace);
-    QVERIFY(e.wall(0).output(7).Visible);
+    QVERIFY(e.wall(0).output(7).inUse);
     QCOMPARE(posOf(e.wall(0).output(7)), QPoint(78, 28));
 }
 

@@ -49,7 +49,7 @@ struct History : Editor
     }
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
     WorkspaceState state() const { return WorkspaceState::of(model); }
-    void dragMonitor(TMonitor &m, QPoint to, DropTarget target = DropTarget::Workspace)
+    void dragMonitor(Monitor &m, QPoint to, DropTarget target = DropTarget::Workspace)
     {
         pressMonitor(m);
         editor.moveDrag(to);
@@ -217,8 +217,9 @@ void TestHistory::roundTrip_data()
     // Moving screens by keyboard changes the file as a drag does.
     QTest::newRow("arrow key") << Gesture([](History &h) {
         h.model.selectMonitor(h.wall(1).output(0));
-    }) << Gesture([](History &h) { QVERIFY(h.editor.nudgeSelection({1, 0})); })
-                               << false;
+    }) << Gesture([](History &h) {
+        QVERIFY(h.editor.nudgeSelection({1, 0}));
+    }) << false;
     // What "Edit" on the Effects page does.
     QTest::newRow("Edit load") << none << Gesture([](History &h) {
         QFile file(h.path("two.mur"));
@@ -290,7 +291,7 @@ void TestHistory::oneStepPerDrag()
 {
     History h;
     const WorkspaceState before = h.state();
-    TMonitor &m = h.wall(1).output(0);
+    Monitor &m = h.wall(1).output(0);
     h.pressMonitor(m);
     for (int x = 201; x < 260; x += 3)
         h.editor.moveDrag({x, 120});
@@ -308,7 +309,7 @@ void TestHistory::noUndoDuringAGesture()
 {
     History h;
     h.editor.toggleProperty(DeviceProperty::Roll);
-    TMonitor &m = h.wall(0).output(0);
+    Monitor &m = h.wall(0).output(0);
     h.pressMonitor(m);
     h.editor.moveDrag({20, 20});
     h.takeWrites();
@@ -325,7 +326,7 @@ void TestHistory::noUndoDuringAGesture()
 void TestHistory::aHundredSteps()
 {
     History h;
-    TMonitor &m = h.wall(1).output(0);
+    Monitor &m = h.wall(1).output(0);
     // Step i leaves the screen at x = i.
     for (int i = 1; i <= 105; ++i)
         h.dragMonitor(m, {i, 120});
@@ -357,7 +358,7 @@ void TestHistory::newStepDropsRedo()
     QCOMPARE(h.history.undoSteps(), 2);
     QVERIFY(h.history.undo());
     QVERIFY(h.history.undo());
-    QCOMPARE(h.current().Properties, quint16(0));
+    QCOMPARE(h.current().properties, quint16(0));
 }
 
 void TestHistory::modifiedFollowsTheFile()
@@ -372,7 +373,7 @@ void TestHistory::modifiedFollowsTheFile()
     QCOMPARE(marker.count(), 2);
 
     h.dragMonitor(h.wall(1).output(0), {300, 200});
-    h.document.CurrentFileName = h.path("saved.mur");
+    h.document.currentFileName = h.path("saved.mur");
     QVERIFY(h.files.save());
     QVERIFY(!h.history.isModified());
     QVERIFY(h.history.undo());
@@ -436,7 +437,7 @@ void TestHistory::clearWorkspaceAsksFirst()
     QCOMPARE(h.boxes.texts(), QStringList{QStringLiteral("Clear the workspace?")});
     QCOMPARE(h.boxes.asked.front().buttons, MessageBoxes::Buttons::YesNo);
     QCOMPARE(h.model.count(), cleared ? 1 : 2);
-    QCOMPARE(h.wall(0).output(0).Visible, !cleared);
+    QCOMPARE(h.wall(0).output(0).inUse, !cleared);
     QCOMPARE(h.history.undoSteps(), cleared ? 1 : 0);
     QCOMPARE(h.takeWrites().isEmpty(), !cleared);
 }

@@ -65,11 +65,11 @@ void TestPlacement::getWallBlock()
     QFETCH(QByteArrayList, someFrames);
 
     Editor e;
-    e.model.VerticalLines = qint16(lines);
+    e.model.verticalLines = qint16(lines);
     e.editor.setWallSize(rows, cols);
     e.host.origin = {100, 50};
-    TWall &wall = e.wall(0);
-    wall.Properties = 0x01F0;
+    Device &wall = e.wall(0);
+    wall.properties = 0x01F0;
 
     e.pressGetWall({10, 8});
     QVERIFY(e.editor.dragging());
@@ -79,21 +79,21 @@ void TestPlacement::getWallBlock()
 
     QCOMPARE(e.model.count(), 1);
     QCOMPARE(e.model.currentWall(), &wall);
-    QCOMPARE(wall.Properties, quint16(cols - 1));
+    QCOMPARE(wall.properties, quint16(cols - 1));
     for (int n = 0; n < 16; ++n) {
         const int i = n / 4;
         const int j = n % 4;
-        const TMonitor &m = wall.output(n);
-        QCOMPARE(m.Visible, i < rows && j < cols);
-        if (!m.Visible)
+        const Monitor &m = wall.output(n);
+        QCOMPARE(m.inUse, i < rows && j < cols);
+        if (!m.inUse)
             continue;
         QCOMPARE(posOf(m), QPoint(140 + 32 * j, 92 + 24 * i));
-        QCOMPARE(int(m.HPos), hpos[j]);
-        QCOMPARE(int(m.HZoom), hzoom);
+        QCOMPARE(int(m.horizontalPosition), hpos[j]);
+        QCOMPARE(int(m.horizontalZoom), hzoom);
     }
     for (int i = 0; i < rows; ++i) {
-        QCOMPARE(int(wall.Rows[i].VPos), vpos[i]);
-        QCOMPARE(int(wall.Rows[i].VZoom), vzoom);
+        QCOMPARE(int(wall.rows[i].verticalPosition), vpos[i]);
+        QCOMPARE(int(wall.rows[i].verticalZoom), vzoom);
     }
     const QByteArrayList writes = e.takeWrites();
     QCOMPARE(hex(writes), hex(refreshOf(e.model)));
@@ -130,35 +130,35 @@ void TestPlacement::getWallOnUsedDeviceCreatesDevice()
 {
     Editor e;
     e.editor.setWallSize(1, 2);
-    TWall &first = e.wall(0);
-    TMonitor &used = e.place(first, 0, {0, 0});
+    Device &first = e.wall(0);
+    Monitor &used = e.place(first, 0, {0, 0});
     e.model.selectMonitor(used);
 
     e.pressGetWall();
     QCOMPARE(hex(e.takeWrites()), hex(frames({"870147"})));
     QCOMPARE(e.model.count(), 2);
-    TWall &second = e.wall(1);
+    Device &second = e.wall(1);
     QCOMPARE(e.model.currentWall(), &second);
-    QCOMPARE(second.Address, qint16(1));
-    QCOMPARE(second.CaptionText, QStringLiteral("002"));
-    QCOMPARE(second.Top, first.Top + 16);
-    QCOMPARE(second.CaptionTop, second.Top);
+    QCOMPARE(second.address, qint16(1));
+    QCOMPARE(second.caption, QStringLiteral("002"));
+    QCOMPARE(second.top, first.top + 16);
+    QCOMPARE(second.captionTop, second.top);
     QCOMPARE(second.picture, Picture::Selected);
     QCOMPARE(first.picture, Picture::Normal);
-    QVERIFY(!used.Selected);
+    QVERIFY(!used.selected);
     QVERIFY(e.editor.removeDeviceEnabled());
     QCOMPARE(e.told.removeStates, QList<bool>{true});
     QCOMPARE(e.told.deviceListNotices, 1);
 
     e.editor.endDrag(DropTarget::Workspace);
-    QVERIFY(used.Visible);
-    QVERIFY(second.output(0).Visible && second.output(1).Visible);
+    QVERIFY(used.inUse);
+    QVERIFY(second.output(0).inUse && second.output(1).inUse);
     QCOMPARE(hex(e.takeWrites()), hex(refreshOf(e.model)));
 
     // A third block: "003" with its own select frame; the item stays enabled.
     e.pressGetWall();
     QCOMPARE(hex(e.takeWrites()), hex(frames({"870247"})));
-    QCOMPARE(e.wall(2).Top, 32);
+    QCOMPARE(e.wall(2).top, 32);
     QCOMPARE(e.told.removeStates, QList<bool>{true});
 }
 
@@ -190,13 +190,13 @@ void TestPlacement::getWallButtons()
     QFETCH(bool, drag);
 
     Editor e;
-    e.wall(0).Properties = 0x0013;
+    e.wall(0).properties = 0x0013;
     e.editor.pressGetWall(Qt::MouseButton(button), Qt::MouseButtons(buttons),
                           Qt::KeyboardModifiers(modifiers), {4, 4});
     QCOMPARE(e.told.wallSizeDialogs, dialog ? 1 : 0);
     QCOMPARE(e.editor.dragging(), drag);
     QCOMPARE(e.drag<Drag::Block>() != nullptr, drag);
-    QCOMPARE(e.wall(0).Properties, quint16(drag ? 3 : 0x0013));
+    QCOMPARE(e.wall(0).properties, quint16(drag ? 3 : 0x0013));
     QVERIFY(e.takeWrites().isEmpty());
 }
 
@@ -211,7 +211,7 @@ void TestPlacement::blockDroppedOutsideLeavesDeviceEmpty()
     e.editor.endDrag(DropTarget::Elsewhere);
 
     QCOMPARE(e.model.count(), 2);
-    TWall &second = e.wall(1);
+    Device &second = e.wall(1);
     QCOMPARE(EmptyRows(second), 15);
     QVERIFY(selectedOutputs(second).isEmpty());
     QCOMPARE(hex(e.takeWrites()), hex(refreshOf(e.model)));
@@ -269,8 +269,8 @@ void TestPlacement::getMonitor()
         QCOMPARE(e.wall(i).picture, i == wallIndex ? Picture::Selected : Picture::Normal);
         QCOMPARE(selectedOutputs(e.wall(i)), i == wallIndex ? QList<int>{output} : QList<int>{});
     }
-    const TMonitor &taken = e.current().output(output);
-    QVERIFY(taken.Visible);
+    const Monitor &taken = e.current().output(output);
+    QVERIFY(taken.inUse);
     QCOMPARE(posOf(taken), QPoint(64, 40));
     QVERIFY(e.drag<Drag::NewScreen>());
     QCOMPARE(e.drag<Drag::NewScreen>()->output, output);
@@ -282,7 +282,7 @@ void TestPlacement::getMonitor()
     e.editor.moveDrag({200, 100});
     QCOMPARE(posOf(taken), QPoint(195, 94));
     e.editor.endDrag(DropTarget::Workspace);
-    QVERIFY(taken.Visible);
+    QVERIFY(taken.inUse);
     QCOMPARE(posOf(taken), QPoint(195, 94));
     QCOMPARE(hex(e.takeWrites()), hex(refreshOf(e.model)));
     // A device made for the screen turns "Remove Device" on; else it stays.
@@ -295,13 +295,13 @@ void TestPlacement::getMonitorReleasedOnItself()
 {
     Editor e;
     e.pressGetMonitor({5, 5});
-    QVERIFY(e.wall(0).output(0).Visible);
+    QVERIFY(e.wall(0).output(0).inUse);
     e.takeWrites();
     e.editor.moveDrag({20, 20});
     e.editor.endDrag(DropTarget::Elsewhere);
 
     QCOMPARE(EmptyRows(e.wall(0)), 15);
-    QVERIFY(!e.wall(0).output(0).Selected);
+    QVERIFY(!e.wall(0).output(0).selected);
     QCOMPARE(hex(e.takeWrites()), hex(refreshOf(e.model)));
     QCOMPARE(e.host.repaints, 1);
 }
@@ -380,7 +380,7 @@ void TestPlacement::markerPress()
 
     Editor e;
     e.host.origin = {64, 48};
-    TWall &wall = e.wall(0);
+    Device &wall = e.wall(0);
     e.place(wall, 2, {0, 0});
     e.place(wall, 5, {32, 0});
     e.model.selectOutput(wall, 2);
@@ -399,14 +399,14 @@ void TestPlacement::markerPress()
         QVERIFY(e.takeWrites().isEmpty());
         return;
     }
-    QVERIFY(wall.output(marker).Visible);
+    QVERIFY(wall.output(marker).inUse);
     QCOMPARE(posOf(wall.output(marker)), QPoint(64, 48));
     // Every selected output follows, the one kept with Ctrl as well.
     e.editor.moveDrag({100, 90});
     for (int n : selected)
         QCOMPARE(posOf(wall.output(n)), QPoint(96, 87));
     e.editor.endDrag(DropTarget::Workspace);
-    QVERIFY(wall.output(marker).Visible);
+    QVERIFY(wall.output(marker).inUse);
     QCOMPARE(hex(e.takeWrites()), hex(refreshOf(e.model)));
 }
 
@@ -433,8 +433,8 @@ void TestPlacement::monitorDragSnaps()
 
     Editor e;
     e.host.snap = snap;
-    TMonitor &m = e.place(e.wall(0), 6, {64, 48});
-    m.ColorFlag = true;
+    Monitor &m = e.place(e.wall(0), 6, {64, 48});
+    m.colorFlag = true;
     e.pressMonitor(m, {10, 7});
     QVERIFY(e.takeWrites().isEmpty());
     QVERIFY(!e.movingGroup());
@@ -446,8 +446,8 @@ void TestPlacement::monitorDragSnaps()
     e.editor.endDrag(DropTarget::Workspace);
 
     QCOMPARE(posOf(m), expected);
-    QVERIFY(m.Visible);
-    QVERIFY(m.ColorFlag); // a screen moved alone keeps its flag
+    QVERIFY(m.inUse);
+    QVERIFY(m.colorFlag); // a screen moved alone keeps its flag
     QVERIFY(e.host.drawn.isEmpty());
     QCOMPARE(hex(e.takeWrites()), hex(refreshOf(e.model)));
 }
@@ -456,20 +456,20 @@ void TestPlacement::pressOnAnotherDevicesMonitor()
 {
     Editor e;
     e.addWalls(2);
-    TMonitor &mine = e.place(e.wall(0), 0, {0, 0});
+    Monitor &mine = e.place(e.wall(0), 0, {0, 0});
     e.model.selectMonitor(mine);
-    TMonitor &a = e.place(e.wall(1), 3, {100, 0});
-    TMonitor &b = e.place(e.wall(1), 4, {200, 0});
+    Monitor &a = e.place(e.wall(1), 3, {100, 0});
+    Monitor &b = e.place(e.wall(1), 4, {200, 0});
 
     e.pressMonitor(a, {1, 1});
     QCOMPARE(hex(e.takeWrites()), hex(frames({"870147"})));
     QCOMPARE(e.model.currentWall(), &e.wall(1));
     QCOMPARE(e.wall(0).picture, Picture::Normal);
-    QVERIFY(!mine.Selected);
-    QVERIFY(a.Selected);
+    QVERIFY(!mine.selected);
+    QVERIFY(a.selected);
     QVERIFY(a.z > b.z && a.z > mine.z);
-    QVERIFY(e.drag<Drag::Monitor>());
-    QCOMPARE(e.drag<Drag::Monitor>()->pressed, &a);
+    QVERIFY(e.drag<Drag::MovedScreen>());
+    QCOMPARE(e.drag<Drag::MovedScreen>()->pressed, &a);
     e.editor.endDrag(DropTarget::Workspace);
     e.takeWrites();
 
@@ -498,10 +498,10 @@ void TestPlacement::groupMoveAndColourFlags()
     QFETCH(bool, flags);
 
     Editor e;
-    TWall &wall = e.wall(0);
-    TMonitor &m0 = e.place(wall, 0, {0, 0});
-    TMonitor &m1 = e.place(wall, 1, {32, 0});
-    m0.ColorFlag = m1.ColorFlag = true;
+    Device &wall = e.wall(0);
+    Monitor &m0 = e.place(wall, 0, {0, 0});
+    Monitor &m1 = e.place(wall, 1, {32, 0});
+    m0.colorFlag = m1.colorFlag = true;
     e.model.selectMonitor(m1);
 
     e.pressMonitor(m0, {5, 5}, group ? Qt::ControlModifier : Qt::NoModifier);
@@ -511,17 +511,17 @@ void TestPlacement::groupMoveAndColourFlags()
 
     QCOMPARE(posOf(m0), pos0);
     QCOMPARE(posOf(m1), pos1);
-    QCOMPARE(m0.ColorFlag, flags);
-    QCOMPARE(m1.ColorFlag, flags);
-    QVERIFY(m0.Visible && m1.Visible);
+    QCOMPARE(m0.colorFlag, flags);
+    QCOMPARE(m1.colorFlag, flags);
+    QVERIFY(m0.inUse && m1.inUse);
 }
 
 void TestPlacement::groupOutlines()
 {
     Editor e;
-    TWall &wall = e.wall(0);
-    TMonitor &m0 = e.place(wall, 0, {0, 0});
-    TMonitor &m1 = e.place(wall, 1, {32, 0});
+    Device &wall = e.wall(0);
+    Monitor &m0 = e.place(wall, 0, {0, 0});
+    Monitor &m1 = e.place(wall, 1, {32, 0});
     e.model.selectMonitor(m1);
 
     e.pressMonitor(m0, {5, 5}, Qt::ControlModifier);
@@ -563,7 +563,7 @@ void TestPlacement::groupOutlines()
 void TestPlacement::nothingWithoutADrag()
 {
     Editor e;
-    TMonitor &m = e.place(e.wall(0), 0, {10, 10});
+    Monitor &m = e.place(e.wall(0), 0, {10, 10});
     const int notices = e.told.panelNotices;
     e.editor.moveDrag({50, 50});
     e.editor.endDrag(DropTarget::Workspace);
@@ -579,7 +579,7 @@ void TestPlacement::nothingWithoutADrag()
 
     QVERIFY(e.backend.writes.isEmpty());
     QCOMPARE(posOf(m), QPoint(10, 10));
-    QVERIFY(m.Visible);
+    QVERIFY(m.inUse);
     QCOMPARE(e.host.repaints, 0);
     QCOMPARE(e.told.panelNotices, notices);
 
@@ -589,7 +589,7 @@ void TestPlacement::nothingWithoutADrag()
     QCOMPARE(hex(e.takeWrites()), hex(refreshOf(e.model)));
     e.editor.endDrag(DropTarget::Elsewhere);
     QVERIFY(e.backend.writes.isEmpty());
-    QVERIFY(m.Visible);
+    QVERIFY(m.inUse);
 }
 
 QTEST_GUILESS_MAIN(TestPlacement)

@@ -35,14 +35,14 @@ void TestPopups::snapToGrid()
     Editor e;
     e.addWalls(2);
     e.host.snap = snap;
-    TMonitor &used = e.place(e.wall(0), 3, from);
-    TMonitor &hidden = e.wall(1).output(9);
+    Monitor &used = e.place(e.wall(0), 3, from);
+    Monitor &hidden = e.wall(1).output(9);
     e.model.moveOutput(e.wall(1), 9, from);
 
     e.editor.snapToGrid();
     QCOMPARE(posOf(used), to);
     QCOMPARE(posOf(hidden), to);
-    QVERIFY(!hidden.Visible);
+    QVERIFY(!hidden.inUse);
     QVERIFY(e.backend.writes.isEmpty());
     QCOMPARE(e.host.repaints, 0);
 }
@@ -63,14 +63,14 @@ void TestPopups::clearWorkspace()
 {
     Editor e;
     e.addWalls(3);
-    TWall &first = e.wall(0);
+    Device &first = e.wall(0);
     for (int i = 0; i < 3; ++i)
         e.model.selectMonitor(e.place(e.wall(i), i, {40 * i, 0}));
     e.makeCurrent(2);
-    first.Properties = 0x0085;
-    first.WashColor = 0x1234;
-    first.Rows[1].VPos = 279;
-    first.output(0).HPos = 100;
+    first.properties = 0x0085;
+    first.washColor = 0x1234;
+    first.rows[1].verticalPosition = 279;
+    first.output(0).horizontalPosition = 100;
     const int notices = e.told.panelNotices;
 
     e.editor.clearWorkspace();
@@ -80,10 +80,10 @@ void TestPopups::clearWorkspace()
     QCOMPARE(first.picture, Picture::Selected);
     QCOMPARE(EmptyRows(first), 15);
     QVERIFY(selectedOutputs(first).isEmpty());
-    QCOMPARE(first.Properties, quint16(0x0085));
-    QCOMPARE(first.WashColor, quint16(0x1234));
-    QCOMPARE(first.Rows[1].VPos, quint16(279));
-    QCOMPARE(first.output(0).HPos, quint16(100));
+    QCOMPARE(first.properties, quint16(0x0085));
+    QCOMPARE(first.washColor, quint16(0x1234));
+    QCOMPARE(first.rows[1].verticalPosition, quint16(279));
+    QCOMPARE(first.output(0).horizontalPosition, quint16(100));
     QCOMPARE(e.told.destroyed, (QStringList{"002", "003"}));
     QVERIFY(e.told.panelNotices > notices);
     // The item keeps its state.
@@ -95,7 +95,7 @@ void TestPopups::devicePopup()
 {
     Editor e;
     e.addWalls(3);
-    TWall &second = e.wall(1);
+    Device &second = e.wall(1);
     e.place(second, 2, {0, 0});
     e.place(second, 7, {40, 0});
 
@@ -130,7 +130,7 @@ void TestPopups::removeDevice()
     }
     QCOMPARE(e.model.count(), 3);
     QCOMPARE(e.told.removeStates, QList<bool>{true});
-    TWall *third = &e.wall(2);
+    Device *third = &e.wall(2);
 
     // The first device is never removed.
     e.editor.openDevicePopup(e.wall(0));
@@ -148,10 +148,10 @@ void TestPopups::removeDevice()
     QCOMPARE(e.model.count(), 2);
     QCOMPARE(e.told.destroyed, QStringList{"002"});
     QCOMPARE(&e.wall(1), third);
-    QCOMPARE(third->Address, qint16(1));
-    QCOMPARE(third->Top, 16);
-    QCOMPARE(third->CaptionTop, 16);
-    QCOMPARE(third->CaptionText, QStringLiteral("002"));
+    QCOMPARE(third->address, qint16(1));
+    QCOMPARE(third->top, 16);
+    QCOMPARE(third->captionTop, 16);
+    QCOMPARE(third->caption, QStringLiteral("002"));
     QCOMPARE(e.model.currentWall(), &e.wall(0));
     QCOMPARE(e.wall(0).picture, Picture::Selected);
     QVERIFY(e.editor.removeDeviceEnabled());
@@ -173,7 +173,7 @@ void TestPopups::removeDevice()
 void TestPopups::loadedDevicesTurnRemoveDeviceOn()
 {
     Editor e;
-    const auto nothing = [](TWall &, std::size_t) {};
+    const auto nothing = [](Device &, std::size_t) {};
     QVERIFY(!e.editor.removeDeviceEnabled());
     e.model.load(1, nothing);
     QVERIFY(!e.editor.removeDeviceEnabled());
@@ -188,13 +188,13 @@ void TestPopups::monitorPopup()
 {
     Editor e;
     e.addWalls(2);
-    TWall &second = e.wall(1);
+    Device &second = e.wall(1);
     e.model.selectMonitor(e.place(e.wall(0), 0, {0, 0}));
     e.place(second, 0, {0, 100});
     for (int n : {4, 6, 7})
         e.place(second, n, {32 * n, 50});
     e.model.selectMonitor(second.output(4));
-    TMonitor &m = second.output(6);
+    Monitor &m = second.output(6);
 
     e.editor.openMonitorPopup(m);
     QCOMPARE(hex(e.takeWrites()), hex(frames({"870147"})));
@@ -215,9 +215,9 @@ void TestPopups::monitorPopup()
 
     const int refreshes = e.told.panelNotices;
     e.editor.deleteMonitor();
-    QVERIFY(!m.Visible);
-    QVERIFY(!m.Selected);
-    QVERIFY(second.output(7).Visible);
+    QVERIFY(!m.inUse);
+    QVERIFY(!m.selected);
+    QVERIFY(second.output(7).inUse);
     QCOMPARE(e.told.panelNotices, refreshes + 1);
     QCOMPARE(e.told.propertiesHidden, 1);
     QVERIFY(e.backend.writes.isEmpty());

@@ -15,32 +15,31 @@ struct Announcements
     {
         auto note = [this](const QString &what) { seen << what; };
         QObject::connect(&model, &WallModel::currentWallChanged, &model,
-                         [note](TWall *w) { note(QStringLiteral("current ") + w->CaptionText); });
+                         [note](Device *w) { note(QStringLiteral("current ") + w->caption); });
         QObject::connect(&model, &WallModel::devicesChanged, &model,
                          [note] { note(QStringLiteral("devices")); });
-        QObject::connect(&model, &WallModel::wallAboutToBeRemoved, &model, [note](const TWall &w) {
-            note(QStringLiteral("removing ") + w.CaptionText);
+        QObject::connect(&model, &WallModel::wallAboutToBeRemoved, &model, [note](const Device &w) {
+            note(QStringLiteral("removing ") + w.caption);
         });
         QObject::connect(&model, &WallModel::wallPictureChanged, &model,
-                         [note](TWall *w) { note(QStringLiteral("panel ") + w->CaptionText); });
-        QObject::connect(&model, &WallModel::wallPropertiesChanged, &model, [note](TWall *w) {
-            note(QStringLiteral("properties ") + w->CaptionText);
-        });
-        const auto monitor = [](const QString &what, const TMonitor *m) {
-            return QStringLiteral("%1 %2/%3").arg(what, m->Wall->CaptionText).arg(m->Tag);
+                         [note](Device *w) { note(QStringLiteral("panel ") + w->caption); });
+        QObject::connect(&model, &WallModel::wallPropertiesChanged, &model,
+                         [note](Device *w) { note(QStringLiteral("properties ") + w->caption); });
+        const auto monitor = [](const QString &what, const Monitor *m) {
+            return QStringLiteral("%1 %2/%3").arg(what, m->device->caption).arg(m->outputNumber);
         };
-        QObject::connect(&model, &WallModel::monitorMoved, &model, [note, monitor](TMonitor *m) {
+        QObject::connect(&model, &WallModel::monitorMoved, &model, [note, monitor](Monitor *m) {
             note(monitor(QStringLiteral("moved"), m));
         });
         QObject::connect(&model, &WallModel::monitorInUseChanged, &model,
-                         [note, monitor](TMonitor *m) { note(monitor(QStringLiteral("use"), m)); });
+                         [note, monitor](Monitor *m) { note(monitor(QStringLiteral("use"), m)); });
         QObject::connect(
             &model, &WallModel::monitorSelectionChanged, &model,
-            [note, monitor](TMonitor *m) { note(monitor(QStringLiteral("selection"), m)); });
+            [note, monitor](Monitor *m) { note(monitor(QStringLiteral("selection"), m)); });
         QObject::connect(
             &model, &WallModel::monitorPictureChanged, &model,
-            [note, monitor](TMonitor *m) { note(monitor(QStringLiteral("picture"), m)); });
-        QObject::connect(&model, &WallModel::monitorRaised, &model, [note, monitor](TMonitor *m) {
+            [note, monitor](Monitor *m) { note(monitor(QStringLiteral("picture"), m)); });
+        QObject::connect(&model, &WallModel::monitorRaised, &model, [note, monitor](Monitor *m) {
             note(monitor(QStringLiteral("raised"), m));
         });
     }
@@ -91,24 +90,24 @@ private slots:
 void TestWallModel::newWall()
 {
     WallModel model;
-    TWall &wall = *model.createWall();
-    QCOMPARE(wall.Properties, quint16(0));
-    QCOMPARE(wall.WashColor, quint16(0xF800));
+    Device &wall = *model.createWall();
+    QCOMPARE(wall.properties, quint16(0));
+    QCOMPARE(wall.washColor, quint16(0xF800));
     for (int r = 0; r < 4; ++r) {
-        QCOMPARE(wall.Rows[r].VPos, quint16(0));
-        QCOMPARE(wall.Rows[r].VZoom, quint16(0x8000));
+        QCOMPARE(wall.rows[r].verticalPosition, quint16(0));
+        QCOMPARE(wall.rows[r].verticalZoom, quint16(0x8000));
         for (int c = 0; c < 4; ++c) {
-            const TMonitor *m = wall.Rows[r].Monitors[c];
+            const Monitor *m = wall.rows[r].monitors[c];
             QCOMPARE(m, &wall.output(r * 4 + c));
-            QCOMPARE(m->Tag, r * 4 + c);
-            QCOMPARE(m->Wall, &wall);
-            QCOMPARE(m->HPos, quint16(0));
-            QCOMPARE(m->HZoom, quint16(0x8000));
-            QVERIFY(!m->Visible);
-            QVERIFY(!m->Selected);
-            QVERIFY(!m->ColorFlag);
-            QCOMPARE(m->Width, 32);
-            QCOMPARE(m->Height, 24);
+            QCOMPARE(m->outputNumber, r * 4 + c);
+            QCOMPARE(m->device, &wall);
+            QCOMPARE(m->horizontalPosition, quint16(0));
+            QCOMPARE(m->horizontalZoom, quint16(0x8000));
+            QVERIFY(!m->inUse);
+            QVERIFY(!m->selected);
+            QVERIFY(!m->colorFlag);
+            QCOMPARE(m->width, 32);
+            QCOMPARE(m->height, 24);
         }
     }
     QCOMPARE(FirstFreeOutput(wall), 0);
@@ -125,38 +124,38 @@ void TestWallModel::addressesAndLabels()
     const QStringList expected{"001", "002", "003", "004", "005", "006",
                                "007", "008", "009", "010", "011", "012"};
     for (int i = 0; i < 12; ++i) {
-        const TWall &w = model.wall(i);
-        QCOMPARE(w.Address, qint16(i));
-        QCOMPARE(w.Top, 16 * i);
-        QCOMPARE(w.CaptionTop, w.Top);
-        QCOMPARE(w.CaptionLeft, 104);
-        QCOMPARE(w.CaptionText, expected[i]);
+        const Device &w = model.wall(i);
+        QCOMPARE(w.address, qint16(i));
+        QCOMPARE(w.top, 16 * i);
+        QCOMPARE(w.captionTop, w.top);
+        QCOMPARE(w.captionLeft, 104);
+        QCOMPARE(w.caption, expected[i]);
     }
 }
 
 void TestWallModel::showOutputClearsColorFlag()
 {
     WallModel model;
-    TWall &wall = *model.createWall();
+    Device &wall = *model.createWall();
     model.showOutput(wall, 3);
-    wall.output(3).ColorFlag = true;
+    wall.output(3).colorFlag = true;
     model.showOutput(wall, 3);
-    QVERIFY(wall.output(3).Visible);
-    QVERIFY(!wall.output(3).ColorFlag);
+    QVERIFY(wall.output(3).inUse);
+    QVERIFY(!wall.output(3).colorFlag);
 }
 
 void TestWallModel::hideOutputDeselects()
 {
     WallModel model;
-    TWall &wall = *model.createWall();
+    Device &wall = *model.createWall();
     model.showOutput(wall, 7);
     model.selectOutput(wall, 7);
-    QVERIFY(wall.output(7).Selected);
+    QVERIFY(wall.output(7).selected);
     model.hideOutput(wall, 7);
-    QVERIFY(!wall.output(7).Visible);
-    QVERIFY(!wall.output(7).Selected);
+    QVERIFY(!wall.output(7).inUse);
+    QVERIFY(!wall.output(7).selected);
     model.showOutput(wall, 7);
-    QVERIFY(!wall.output(7).Selected);
+    QVERIFY(!wall.output(7).selected);
 }
 
 void TestWallModel::outOfRangeOutputsIgnored_data()
@@ -171,7 +170,7 @@ void TestWallModel::outOfRangeOutputsIgnored()
 {
     QFETCH(int, n);
     WallModel model;
-    TWall &wall = *model.createWall();
+    Device &wall = *model.createWall();
     Announcements told(model);
     model.showOutput(wall, n);
     model.hideOutput(wall, n);
@@ -179,9 +178,9 @@ void TestWallModel::outOfRangeOutputsIgnored()
     model.offsetOutput(wall, n, {1, 1});
     model.selectOutput(wall, n);
     for (int i = 0; i < 16; ++i) {
-        QVERIFY(!wall.output(i).Visible);
-        QCOMPARE(wall.output(i).Left, 0);
-        QCOMPARE(wall.output(i).Top, 0);
+        QVERIFY(!wall.output(i).inUse);
+        QCOMPARE(wall.output(i).left, 0);
+        QCOMPARE(wall.output(i).top, 0);
     }
     QVERIFY(told.seen.isEmpty());
 }
@@ -204,7 +203,7 @@ void TestWallModel::firstFreeOutput()
     QFETCH(QList<int>, visible);
     QFETCH(int, first);
     WallModel model;
-    TWall &wall = *model.createWall();
+    Device &wall = *model.createWall();
     for (int n : visible)
         model.showOutput(wall, n);
     QCOMPARE(FirstFreeOutput(wall), first);
@@ -225,7 +224,7 @@ void TestWallModel::emptyRows()
     QFETCH(QList<int>, visible);
     QFETCH(int, mask);
     WallModel model;
-    TWall &wall = *model.createWall();
+    Device &wall = *model.createWall();
     for (int n : visible)
         model.showOutput(wall, n);
     QCOMPARE(EmptyRows(wall), mask);
@@ -234,16 +233,16 @@ void TestWallModel::emptyRows()
 void TestWallModel::selection()
 {
     WallModel model;
-    TWall &wall = *model.createWall();
+    Device &wall = *model.createWall();
     model.selectOutput(wall, 2); // hidden: nothing
-    QVERIFY(!wall.output(2).Selected);
+    QVERIFY(!wall.output(2).selected);
 
     model.showOutput(wall, 2);
     model.showOutput(wall, 9);
     model.selectAllOutputs(wall);
-    QVERIFY(wall.output(2).Selected);
-    QVERIFY(wall.output(9).Selected);
-    QVERIFY(!wall.output(0).Selected);
+    QVERIFY(wall.output(2).selected);
+    QVERIFY(wall.output(9).selected);
+    QVERIFY(!wall.output(0).selected);
     QCOMPARE(wall.output(2).picture, Picture::Selected);
 
     // Selecting what is selected does not reassign the picture.
@@ -253,11 +252,11 @@ void TestWallModel::selection()
     QCOMPARE(pictures.count(), 0);
 
     model.deselectAllOutputs(wall);
-    QVERIFY(!wall.output(2).Selected);
+    QVERIFY(!wall.output(2).selected);
     QCOMPARE(wall.output(2).picture, Picture::Normal);
 
     // A picture out of step is put right once.
-    wall.output(9).Selected = true;
+    wall.output(9).selected = true;
     pictures.clear();
     model.refreshMonitorPicture(wall.output(9));
     model.refreshMonitorPicture(wall.output(9));
@@ -268,28 +267,28 @@ void TestWallModel::selection()
 void TestWallModel::moveAndOffset()
 {
     WallModel model;
-    TWall &wall = *model.createWall();
+    Device &wall = *model.createWall();
     model.moveOutput(wall, 4, {100, 50});
-    QCOMPARE(wall.output(4).Left, 100);
-    QCOMPARE(wall.output(4).Top, 50);
+    QCOMPARE(wall.output(4).left, 100);
+    QCOMPARE(wall.output(4).top, 50);
     model.offsetOutput(wall, 4, {-20, 10});
-    QCOMPARE(wall.output(4).Left, 80);
-    QCOMPARE(wall.output(4).Top, 60);
-    QCOMPARE(wall.output(4).Width, 32);
-    QCOMPARE(wall.output(4).Height, 24);
+    QCOMPARE(wall.output(4).left, 80);
+    QCOMPARE(wall.output(4).top, 60);
+    QCOMPARE(wall.output(4).width, 32);
+    QCOMPARE(wall.output(4).height, 24);
 }
 
 void TestWallModel::wallPictures()
 {
     WallModel model;
     build(model, 2);
-    TWall &first = model.wall(0);
+    Device &first = model.wall(0);
     model.showOutput(first, 0);
     model.selectOutput(first, 0);
     QCOMPARE(first.picture, Picture::Selected);
     model.setCurrentWall(model.wall(1));
     QCOMPARE(first.picture, Picture::Normal);
-    QVERIFY(!first.output(0).Selected);
+    QVERIFY(!first.output(0).selected);
     QCOMPARE(model.wall(1).picture, Picture::Selected);
 }
 
@@ -298,8 +297,8 @@ void TestWallModel::noMoreThan256Devices()
     WallModel model;
     for (int i = 0; i < WallModel::MaxDevices; ++i)
         QVERIFY(model.createWall());
-    QCOMPARE(model.wall(255).CaptionText, QStringLiteral("256"));
-    QCOMPARE(model.wall(255).Address, qint16(255));
+    QCOMPARE(model.wall(255).caption, QStringLiteral("256"));
+    QCOMPARE(model.wall(255).address, qint16(255));
     QSignalSpy devices(&model, &WallModel::devicesChanged);
     QCOMPARE(model.createWall(), nullptr);
     QCOMPARE(model.count(), 256);
@@ -310,8 +309,8 @@ void TestWallModel::makingCurrent()
 {
     WallModel model;
     build(model, 3);
-    TWall &first = model.wall(0);
-    TWall &third = model.wall(2);
+    Device &first = model.wall(0);
+    Device &third = model.wall(2);
     for (int n : {1, 4})
         model.showOutput(first, n);
     model.selectAllOutputs(first);
@@ -322,7 +321,7 @@ void TestWallModel::makingCurrent()
     QCOMPARE(first.picture, Picture::Normal);
     QCOMPARE(third.picture, Picture::Selected);
     QCOMPARE(model.wall(1).picture, Picture::Normal);
-    QVERIFY(!first.output(1).Selected && !first.output(4).Selected);
+    QVERIFY(!first.output(1).selected && !first.output(4).selected);
     QCOMPARE(told.take(), (QStringList{"selection 001/1", "picture 001/1", "selection 001/4",
                                        "picture 001/4", "panel 001", "panel 003", "current 003"}));
 
@@ -332,7 +331,7 @@ void TestWallModel::makingCurrent()
     model.selectOutput(third, 2);
     told.take();
     model.setCurrentWall(third);
-    QVERIFY(!third.output(2).Selected);
+    QVERIFY(!third.output(2).selected);
     QCOMPARE(third.picture, Picture::Selected);
     QCOMPARE(told.take(), (QStringList{"selection 003/2", "picture 003/2"}));
 }
@@ -342,22 +341,22 @@ void TestWallModel::removingAWall()
     WallModel model;
     build(model, 4);
     model.setCurrentWall(model.wall(1));
-    TWall *third = &model.wall(2);
+    Device *third = &model.wall(2);
     Announcements told(model);
 
     QVERIFY(!model.removeWall(model.wall(0))); // the first stays
     QVERIFY(told.seen.isEmpty());
-    TWall stranger;
+    Device stranger;
     QVERIFY(!model.removeWall(stranger));
 
     QVERIFY(model.removeWall(model.wall(1)));
     QCOMPARE(model.count(), 3);
     QCOMPARE(&model.wall(1), third);
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(model.wall(i).Address, qint16(i));
-        QCOMPARE(model.wall(i).Top, 16 * i);
-        QCOMPARE(model.wall(i).CaptionTop, 16 * i);
-        QCOMPARE(model.wall(i).CaptionText, QStringLiteral("00%1").arg(i + 1));
+        QCOMPARE(model.wall(i).address, qint16(i));
+        QCOMPARE(model.wall(i).top, 16 * i);
+        QCOMPARE(model.wall(i).captionTop, 16 * i);
+        QCOMPARE(model.wall(i).caption, QStringLiteral("00%1").arg(i + 1));
     }
     QCOMPARE(model.currentWall(), &model.wall(0));
     QCOMPARE(model.wall(0).picture, Picture::Selected);
@@ -373,9 +372,9 @@ void TestWallModel::clearing()
 {
     WallModel model;
     build(model, 3);
-    TWall &first = model.wall(0);
-    first.Properties = 0x85;
-    first.Rows[2].VZoom = 0x2000;
+    Device &first = model.wall(0);
+    first.properties = 0x85;
+    first.rows[2].verticalZoom = 0x2000;
     for (int i = 0; i < 3; ++i)
         model.showOutput(model.wall(i), i + 3);
     model.setCurrentWall(model.wall(2));
@@ -386,8 +385,8 @@ void TestWallModel::clearing()
     QCOMPARE(model.currentWall(), &first);
     QCOMPARE(first.picture, Picture::Selected);
     QCOMPARE(EmptyRows(first), 15);
-    QCOMPARE(first.Properties, quint16(0x85));
-    QCOMPARE(first.Rows[2].VZoom, quint16(0x2000));
+    QCOMPARE(first.properties, quint16(0x85));
+    QCOMPARE(first.rows[2].verticalZoom, quint16(0x2000));
     QCOMPARE(told.take(), (QStringList{"removing 002", "removing 003", "devices", "panel 001",
                                        "current 001", "use 001/3"}));
 
@@ -406,27 +405,27 @@ void TestWallModel::loading()
     Announcements told(model);
     QList<int> filled;
 
-    model.load(3, [&filled](TWall &wall, std::size_t i) {
-        filled << wall.Address;
-        wall.Properties = quint16(0x10 + i);
-        wall.output(int(i)).Visible = true;
+    model.load(3, [&filled](Device &wall, std::size_t i) {
+        filled << wall.address;
+        wall.properties = quint16(0x10 + i);
+        wall.output(int(i)).inUse = true;
     });
     QCOMPARE(filled, (QList<int>{0, 1, 2}));
     QCOMPARE(model.count(), 3);
     for (int i = 0; i < 3; ++i) {
-        const TWall &w = model.wall(i);
-        QCOMPARE(w.Properties, quint16(0x10 + i));
-        QCOMPARE(w.CaptionText, QStringLiteral("00%1").arg(i + 1));
+        const Device &w = model.wall(i);
+        QCOMPARE(w.properties, quint16(0x10 + i));
+        QCOMPARE(w.caption, QStringLiteral("00%1").arg(i + 1));
         QCOMPARE(w.picture, i == 2 ? Picture::Selected : Picture::Normal);
     }
-    QVERIFY(!model.wall(0).output(9).Visible);
+    QVERIFY(!model.wall(0).output(9).inUse);
     QCOMPARE(model.currentWall(), &model.wall(2));
     // The walls cleared away are announced one by one, the rest at the end.
     QCOMPARE(told.take(), (QStringList{"removing 002", "removing 003", "removing 004",
                                        "removing 005", "devices", "current 003"}));
 
     // Nothing to load leaves the first wall alone, cleared.
-    model.load(0, [](TWall &, std::size_t) { QFAIL("nothing to fill"); });
+    model.load(0, [](Device &, std::size_t) { QFAIL("nothing to fill"); });
     QCOMPARE(model.count(), 1);
     QCOMPARE(model.currentWall(), &model.wall(0));
     QCOMPARE(model.wall(0).picture, Picture::Selected);
@@ -436,7 +435,7 @@ void TestWallModel::announcedChanges()
 {
     WallModel model;
     build(model, 2);
-    TWall &wall = model.wall(1);
+    Device &wall = model.wall(1);
     Announcements told(model);
 
     model.createWall();
@@ -455,7 +454,7 @@ void TestWallModel::announcedChanges()
     QCOMPARE(told.take(),
              (QStringList{"use 002/5", "moved 002/5", "moved 002/5", "selection 002/5",
                           "picture 002/5", "raised 002/5", "selection 002/5", "use 002/5"}));
-    QCOMPARE(QPoint(wall.output(5).Left, wall.output(5).Top), QPoint(42, 31));
+    QCOMPARE(QPoint(wall.output(5).left, wall.output(5).top), QPoint(42, 31));
 
     model.setProperties(wall, 0x20);
     model.setProperties(wall, 0x20);

@@ -29,7 +29,7 @@ namespace {
 // 5; the hidden outputs stand away from it.
 void placeBlock(WallModel &model, QPoint at)
 {
-    TWall &wall = model.wall(0);
+    Device &wall = model.wall(0);
     for (int n = 0; n < 16; ++n)
         model.moveOutput(wall, n, {600, 500});
     for (int n : {0, 1, 4, 5}) {
@@ -55,7 +55,7 @@ struct Fixture : RecordedLine
     {
         model.setCurrentWall(*model.createWall());
         placeBlock(model, {0, 0});
-        link.OpenSplitterPort(1);
+        link.openSplitterPort(1);
         MonitorGroup group;
         group.hzoom = 16384;
         group.vzoom = 16384;
@@ -63,7 +63,7 @@ struct Fixture : RecordedLine
         group.bottomRight = {64, 48};
         dialog.takeGroup(group);
     }
-    TWall &wall() { return model.wall(0); }
+    Device &wall() { return model.wall(0); }
     ArrowButton *arrow(const char *name)
     {
         return dialog.findChild<ArrowButton *>(QString::fromLatin1(name));
@@ -75,8 +75,8 @@ struct Fixture : RecordedLine
     // The left and right monitors' HPos, the upper and lower rows' VPos.
     QList<int> positions()
     {
-        return {wall().output(0).HPos, wall().output(1).HPos, wall().Rows[0].VPos,
-                wall().Rows[1].VPos};
+        return {wall().output(0).horizontalPosition, wall().output(1).horizontalPosition,
+                wall().rows[0].verticalPosition, wall().rows[1].verticalPosition};
     }
 };
 
@@ -138,7 +138,7 @@ void TestGroupDialog::handOverShowsWithoutApplying()
     QCOMPARE(f.adjuster.group().bottomRight.x(), 64);
     QCOMPARE(f.adjuster.group().lines, qint16(558));
     QVERIFY(f.backend.writes.isEmpty());
-    QCOMPARE(f.wall().output(1).HZoom, quint16(0x8000));
+    QCOMPARE(f.wall().output(1).horizontalZoom, quint16(0x8000));
 }
 
 void TestGroupDialog::okAppliesAndHides_data()
@@ -159,8 +159,8 @@ void TestGroupDialog::okAppliesAndHides()
     QTest::mouseClick(f.dialog.findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
     QVERIFY(!f.dialog.isVisible());
     QTEST(f.positions(), "positions");
-    QCOMPARE(f.wall().output(2).HPos, f.wall().output(1).HPos);
-    QCOMPARE(f.wall().output(2).HZoom, quint16(16384));
+    QCOMPARE(f.wall().output(2).horizontalPosition, f.wall().output(1).horizontalPosition);
+    QCOMPARE(f.wall().output(2).horizontalZoom, quint16(16384));
     // One full refresh of the one device.
     QCOMPARE(f.backend.all().size(), 171 + 4);
     QCOMPARE(fullRefreshes(f.backend.writes), 1);
@@ -190,7 +190,7 @@ void TestGroupDialog::heldArrowAppliesEveryTwentiethTick()
     QCOMPARE(f.backend.all().size(), 175);
     QCOMPARE(f.positions(), (QList<int>{21, 277, 0, 279}));
     QCOMPARE(f.adjuster.tickCount(), 0);
-    QVERIFY(!f.dialog.controls().Timer1->isActive());
+    QVERIFY(!f.dialog.controls().repeatTimer->isActive());
 
     // The next press starts at tick 1 again and applies the steps made.
     QTest::mousePress(f.arrow("HPR"), Qt::LeftButton);
@@ -300,7 +300,7 @@ void TestGroupDialog::enterOrLeave()
     QTEST(e->text(), "shown");
     // Applied, also when the number was refused.
     QCOMPARE(fullRefreshes(f.backend.writes), 1);
-    QCOMPARE(f.wall().output(1).HZoom, f.adjuster.group().hzoom);
+    QCOMPARE(f.wall().output(1).horizontalZoom, f.adjuster.group().hzoom);
     QVERIFY(f.dialog.isVisible());
     QVERIFY(f.boxes.asked.isEmpty());
 }
@@ -333,7 +333,7 @@ void TestGroupDialog::notANumber()
     QVERIFY(f.backend.writes.isEmpty());
     QCOMPARE(f.adjuster.group().hzoom, quint16(16384));
     QCOMPARE(f.edit("HZ")->text(), QStringLiteral("abc"));
-    QCOMPARE(f.wall().output(1).HZoom, quint16(0x8000));
+    QCOMPARE(f.wall().output(1).horizontalZoom, quint16(0x8000));
 }
 
 void TestGroupDialog::zoomWordZeroKeepsRunning()
@@ -348,7 +348,7 @@ void TestGroupDialog::zoomWordZeroKeepsRunning()
     QCOMPARE(f.edit("HZ")->text(), QString::fromLatin1(ZoomWordZeroText));
     f.dialog.tick();
     QTest::mouseRelease(f.arrow("HZUP"), Qt::LeftButton);
-    QCOMPARE(f.wall().output(1).HZoom, quint16(16384));
+    QCOMPARE(f.wall().output(1).horizontalZoom, quint16(16384));
     QCOMPARE(f.positions(), (QList<int>{0, 256, 0, 279}));
     // The vertical values still apply.
     f.adjuster.setValue(MonitorValue::VPos, 10);
@@ -363,14 +363,14 @@ void TestGroupDialog::hiddenWithAnArrowHeldSendsNothing()
     ArrowButton *b = f.arrow("HPR");
     QTest::keyPress(b, Qt::Key_Space);
     QVERIFY(f.adjuster.isHeld());
-    QVERIFY(f.dialog.controls().Timer1->isActive());
+    QVERIFY(f.dialog.controls().repeatTimer->isActive());
     // The window goes with the arrow down: the press ends without the
     // release's full refresh.
     f.backend.writes.clear();
     f.dialog.hide();
     QVERIFY(!f.adjuster.isHeld());
     QCOMPARE(f.adjuster.tickCount(), 0);
-    QVERIFY(!f.dialog.controls().Timer1->isActive());
+    QVERIFY(!f.dialog.controls().repeatTimer->isActive());
     QTest::keyRelease(b, Qt::Key_Space);
     QVERIFY(f.backend.writes.isEmpty());
     QCOMPARE(f.adjuster.group().hpos, quint16(1));
@@ -444,7 +444,7 @@ struct Program : ProgramFixture
     }
     EditWallPage *page() const { return window()->editWallPage(); }
     QWidget *workspace() const { return page()->workspace(); }
-    TWall &wall() { return objects.model.wall(0); }
+    Device &wall() { return objects.model.wall(0); }
 };
 
 } // namespace
@@ -467,14 +467,14 @@ void TestGroupDialog::moveWallOnTheEmptyWorkspace()
     QCOMPARE(d->adjuster().group().bottomRight.y(), 96);
     QVERIFY(!p.find<QCheckBox>("manual")->isChecked());
     // Not applied until the operator confirms; the editor sent the layout.
-    QCOMPARE(p.wall().output(1).HZoom, quint16(0x8000));
+    QCOMPARE(p.wall().output(1).horizontalZoom, quint16(0x8000));
     QCOMPARE(fullRefreshes(p.recording.writes), 1);
 
     QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
     QVERIFY(!d->isVisible());
-    QCOMPARE(p.wall().output(1).HZoom, quint16(16384));
-    QCOMPARE(p.wall().output(1).HPos, quint16(256));
-    QCOMPARE(p.wall().Rows[1].VPos, quint16(279));
+    QCOMPARE(p.wall().output(1).horizontalZoom, quint16(16384));
+    QCOMPARE(p.wall().output(1).horizontalPosition, quint16(256));
+    QCOMPARE(p.wall().rows[1].verticalPosition, quint16(279));
 }
 
 void TestGroupDialog::moveWallFromAMonitorAppliesAtOnce()
@@ -491,9 +491,9 @@ void TestGroupDialog::moveWallFromAMonitorAppliesAtOnce()
 
     QVERIFY(d->isVisible());
     QCOMPARE(d->adjuster().group().bottomRight.x(), 128);
-    QCOMPARE(p.wall().output(1).HZoom, quint16(16384));
-    QCOMPARE(p.wall().output(1).HPos, quint16(256));
-    QCOMPARE(p.wall().Rows[1].VPos, quint16(279));
+    QCOMPARE(p.wall().output(1).horizontalZoom, quint16(16384));
+    QCOMPARE(p.wall().output(1).horizontalPosition, quint16(256));
+    QCOMPARE(p.wall().rows[1].verticalPosition, quint16(279));
     // The dialog's application, then the editor's own layout.
     QCOMPARE(fullRefreshes(p.recording.writes), 2);
 }

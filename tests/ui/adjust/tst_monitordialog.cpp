@@ -37,7 +37,7 @@ struct Fixture : RecordedLine
     WallModel model;
     MonitorAdjuster adjuster{splitter};
     MonitorDialog dialog{adjuster, boxes};
-    TMonitor *m = nullptr;
+    Monitor *m = nullptr;
 
     Fixture()
     {
@@ -46,11 +46,11 @@ struct Fixture : RecordedLine
         model.setCurrentWall(model.wall(2));
         m = &model.wall(2).output(6);
         model.showOutput(model.wall(2), 6);
-        link.OpenSplitterPort(1);
+        link.openSplitterPort(1);
         dialog.showMonitor(*m);
         backend.writes.clear();
     }
-    TRow &row() { return m->Wall->Rows[1]; }
+    MonitorRow &row() { return m->device->rows[1]; }
     ArrowButton *arrow(const char *name)
     {
         return dialog.findChild<ArrowButton *>(QString::fromLatin1(name));
@@ -62,20 +62,20 @@ struct Fixture : RecordedLine
     QTimer *timer() { return dialog.findChild<QTimer *>(QStringLiteral("Timer1")); }
     QByteArray props() const
     {
-        return Frames::DeviceProperties(0, 0xF800, Frames::OutputMask(*m->Wall));
+        return Frames::DeviceProperties(0, 0xF800, Frames::OutputMask(*m->device));
     }
     // The value frame of a kind for the monitor, as it stands now.
     QByteArray value(int kind) const
     {
         switch (kind) {
         case 0:
-            return Frames::OutputHPos(1, 2, m->HPos);
+            return Frames::OutputHPos(1, 2, m->horizontalPosition);
         case 1:
-            return Frames::OutputHZoom(1, 2, m->HZoom);
+            return Frames::OutputHZoom(1, 2, m->horizontalZoom);
         case 2:
-            return Frames::RowVPos(1, m->Wall->Rows[1].VPos);
+            return Frames::RowVPos(1, m->device->rows[1].verticalPosition);
         default:
-            return Frames::RowVZoom(1, m->Wall->Rows[1].VZoom);
+            return Frames::RowVZoom(1, m->device->rows[1].verticalZoom);
         }
     }
     QByteArrayList tickFrames(int kind) const { return {value(kind), props(), Frames::Execute()}; }
@@ -89,13 +89,13 @@ int storedValue(Fixture &f, int kind)
 {
     switch (kind) {
     case 0:
-        return f.m->HPos;
+        return f.m->horizontalPosition;
     case 1:
-        return f.m->HZoom;
+        return f.m->horizontalZoom;
     case 2:
-        return f.row().VPos;
+        return f.row().verticalPosition;
     default:
-        return f.row().VZoom;
+        return f.row().verticalZoom;
     }
 }
 
@@ -103,16 +103,16 @@ void setStored(Fixture &f, int kind, int v)
 {
     switch (kind) {
     case 0:
-        f.m->HPos = quint16(v);
+        f.m->horizontalPosition = quint16(v);
         break;
     case 1:
-        f.m->HZoom = quint16(v);
+        f.m->horizontalZoom = quint16(v);
         break;
     case 2:
-        f.row().VPos = quint16(v);
+        f.row().verticalPosition = quint16(v);
         break;
     default:
-        f.row().VZoom = quint16(v);
+        f.row().verticalZoom = quint16(v);
         break;
     }
 }
@@ -174,9 +174,9 @@ void TestMonitorDialog::layoutAndCaption()
 void TestMonitorDialog::pressSendsOneSelectThenATickEveryRepeat()
 {
     Fixture f;
-    f.row().VZoom = 32750;
+    f.row().verticalZoom = 32750;
     QTest::mousePress(f.arrow("VZDN"), Qt::LeftButton, Qt::ShiftModifier);
-    QCOMPARE(f.row().VZoom, quint16(32760));
+    QCOMPARE(f.row().verticalZoom, quint16(32760));
     // Select device 2, row 1 vertical zoom 32760, properties, execute.
     QCOMPARE(f.backend.writes.join().toHex(' '),
              QByteArray("87 02 47 95 f8 7f 55 80 40 00 00 f8 ff ff 40 81 41"));
@@ -187,7 +187,7 @@ void TestMonitorDialog::pressSendsOneSelectThenATickEveryRepeat()
     f.backend.writes.clear();
     f.dialog.tick();
     f.dialog.tick();
-    QCOMPARE(f.row().VZoom, quint16(32760));
+    QCOMPARE(f.row().verticalZoom, quint16(32760));
     QCOMPARE(f.backend.writes, f.tickFrames(3) + f.tickFrames(3));
 
     f.backend.writes.clear();
@@ -254,14 +254,14 @@ void TestMonitorDialog::realTimerRepeatsUntilRelease()
 {
     Fixture f;
     QTest::mousePress(f.arrow("HPR"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(f.m->HPos >= 4, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.m->horizontalPosition >= 4, 3000);
     QTest::mouseRelease(f.arrow("HPR"), Qt::LeftButton);
-    const quint16 stopped = f.m->HPos;
+    const quint16 stopped = f.m->horizontalPosition;
     const qsizetype writes = f.backend.writes.size();
     // One select, then three frames a tick.
     QCOMPARE(writes, 1 + 3 * qsizetype(stopped));
     QTest::qWait(350);
-    QCOMPARE(f.m->HPos, stopped);
+    QCOMPARE(f.m->horizontalPosition, stopped);
     QCOMPARE(f.backend.writes.size(), writes);
 }
 
@@ -270,7 +270,7 @@ void TestMonitorDialog::spaceStepsLikeTheLeftButton()
     Fixture f;
     ArrowButton *b = f.arrow("HPR");
     QTest::keyPress(b, Qt::Key_Space, Qt::ShiftModifier);
-    QCOMPARE(f.m->HPos, quint16(10));
+    QCOMPARE(f.m->horizontalPosition, quint16(10));
     QCOMPARE(f.backend.writes, f.pressFrames(0));
     QVERIFY(f.timer()->isActive());
     // The key's own repeats are not new presses.
@@ -280,7 +280,7 @@ void TestMonitorDialog::spaceStepsLikeTheLeftButton()
     QVERIFY(f.backend.writes.isEmpty());
     QTest::keyRelease(b, Qt::Key_Space, Qt::ShiftModifier);
     QVERIFY(!f.timer()->isActive());
-    QCOMPARE(f.m->HPos, quint16(10));
+    QCOMPARE(f.m->horizontalPosition, quint16(10));
 }
 
 void TestMonitorDialog::enterInEdit_data()
@@ -313,8 +313,8 @@ void TestMonitorDialog::enterInEdit()
     QFETCH(QString, typed);
     QFETCH(int, kind);
     Fixture f;
-    f.m->HPos = 100;
-    f.row().VPos = 100;
+    f.m->horizontalPosition = 100;
+    f.row().verticalPosition = 100;
     f.dialog.showValues();
     QLineEdit *e = f.edit(edit.toLatin1().constData());
     e->setFocus();
@@ -370,10 +370,10 @@ void TestMonitorDialog::notANumber()
     // Nothing stored, rewritten or sent.
     QCOMPARE(e->text(), typed);
     QVERIFY(f.backend.writes.isEmpty());
-    QCOMPARE(f.m->HZoom, quint16(0x8000));
-    QCOMPARE(f.row().VZoom, quint16(0x8000));
-    QCOMPARE(f.m->HPos, quint16(0));
-    QCOMPARE(f.row().VPos, quint16(0));
+    QCOMPARE(f.m->horizontalZoom, quint16(0x8000));
+    QCOMPARE(f.row().verticalZoom, quint16(0x8000));
+    QCOMPARE(f.m->horizontalPosition, quint16(0));
+    QCOMPARE(f.row().verticalPosition, quint16(0));
 }
 
 void TestMonitorDialog::colorBox()
@@ -381,7 +381,7 @@ void TestMonitorDialog::colorBox()
     Fixture f;
     auto *box = f.dialog.findChild<QCheckBox *>(QStringLiteral("Color"));
     QTest::mouseClick(box, Qt::LeftButton);
-    QVERIFY(f.m->ColorFlag);
+    QVERIFY(f.m->colorFlag);
     // Output 6 is row 1, column 2: bit 2 of the mask cleared.
     QCOMPARE(f.backend.writes.join().toHex(' '),
              QByteArray("87 02 47 80 40 00 00 f8 fb ff 40 81 41"));
@@ -389,9 +389,9 @@ void TestMonitorDialog::colorBox()
     // Showing another monitor whose flag differs from the box's tick runs
     // the click once, with that monitor's unchanged flag.
     f.backend.writes.clear();
-    TMonitor &other = f.model.wall(0).output(0);
+    Monitor &other = f.model.wall(0).output(0);
     f.dialog.showMonitor(other);
-    QVERIFY(!other.ColorFlag);
+    QVERIFY(!other.colorFlag);
     QCOMPARE(f.backend.writes.join().toHex(' '),
              QByteArray("87 00 47 80 40 00 00 f8 ff ff 40 81 41"));
     // Same flag: nothing.
@@ -403,18 +403,18 @@ void TestMonitorDialog::colorBox()
 void TestMonitorDialog::zoomWordZeroIsShownAndDoesNotStopTheDialog()
 {
     Fixture f;
-    f.m->HZoom = 1;
+    f.m->horizontalZoom = 1;
     f.dialog.showValues();
     QTest::mousePress(f.arrow("HZUP"), Qt::LeftButton);
     QTest::mouseRelease(f.arrow("HZUP"), Qt::LeftButton);
-    QCOMPARE(f.m->HZoom, quint16(0));
+    QCOMPARE(f.m->horizontalZoom, quint16(0));
     QCOMPARE(f.edit("HZ")->text(), QString::fromLatin1(ZoomWordZeroText));
     // The word 0 goes out as typed by the arrows; the way back works.
     QVERIFY(f.backend.writes.size() > 1);
     QCOMPARE(f.backend.writes.at(1), Frames::OutputHZoom(1, 2, 0));
     QTest::mousePress(f.arrow("HZDN"), Qt::LeftButton);
     QTest::mouseRelease(f.arrow("HZDN"), Qt::LeftButton);
-    QCOMPARE(f.m->HZoom, quint16(1));
+    QCOMPARE(f.m->horizontalZoom, quint16(1));
     QCOMPARE(f.edit("HZ")->text(), QStringLiteral("32768"));
 }
 
@@ -435,13 +435,13 @@ void TestMonitorDialog::enterRewritesItsEditATickEveryEdit()
     f.edit("HZ")->setText(QStringLiteral("5"));
     f.edit("VP")->setText(QStringLiteral("300"));
     QTest::keyClick(f.edit("VP"), Qt::Key_Return);
-    QCOMPARE(f.row().VPos, quint16(300));
+    QCOMPARE(f.row().verticalPosition, quint16(300));
     QCOMPARE(f.edit("HZ")->text(), QStringLiteral("5"));
     // A tick shows every value again, even when its step was refused.
-    f.row().VPos = 768;
+    f.row().verticalPosition = 768;
     QTest::mousePress(f.arrow("VPDN"), Qt::LeftButton);
     QTest::mouseRelease(f.arrow("VPDN"), Qt::LeftButton);
-    QCOMPARE(f.row().VPos, quint16(768));
+    QCOMPARE(f.row().verticalPosition, quint16(768));
     QCOMPARE(f.edit("HZ")->text(), QStringLiteral("1"));
     QCOMPARE(f.edit("VP")->text(), QStringLiteral("768"));
 }
@@ -460,8 +460,8 @@ void TestMonitorDialog::followsTheAdjuster()
     QCOMPARE(f.backend.writes.size(), 3);
 
     // Pointed at another monitor: the caption and the values follow.
-    TMonitor &other = f.model.wall(0).output(5);
-    other.HPos = 42;
+    Monitor &other = f.model.wall(0).output(5);
+    other.horizontalPosition = 42;
     f.adjuster.setMonitor(&other);
     QCOMPARE(f.dialog.windowTitle(),
              QStringLiteral("properties for monitor number 6 (Row 2,Column 2)"));
@@ -488,11 +488,11 @@ struct Program : ProgramFixture
     EditWallPage *page() const { return window()->editWallPage(); }
     MonitorDialog *dialog() const { return app.monitorDialog(); }
     // A device with output n in use at workspace (x, y).
-    TWall &device(int index, int n, int x, int y)
+    Device &device(int index, int n, int x, int y)
     {
         while (objects.model.count() <= index)
             objects.model.createWall();
-        TWall &wall = objects.model.wall(index);
+        Device &wall = objects.model.wall(index);
         objects.model.showOutput(wall, n);
         objects.model.moveOutput(wall, n, {x, y});
         return wall;
@@ -543,9 +543,9 @@ void TestMonitorDialog::openedFromTheMonitorPopup()
     QVERIFY(!p.dialog()->isVisible());
     QCOMPARE(p.dialog()->windowTitle(), QStringLiteral("Selected Monitor Parameters"));
     QVERIFY(!p.app.groupDialog()->isVisible());
-    TWall &wall = p.device(0, 6, 100, 60);
-    wall.output(6).HZoom = 0x4000;
-    wall.Rows[1].VPos = 279;
+    Device &wall = p.device(0, 6, 100, 60);
+    wall.output(6).horizontalZoom = 0x4000;
+    wall.rows[1].verticalPosition = 279;
     p.monitorMenu({110, 70}, "Properties2");
 
     MonitorDialog *d = p.dialog();
@@ -574,7 +574,7 @@ void TestMonitorDialog::removedDeviceIsLetGo()
 
     // An arrow held while the device goes: the repeats stop with it.
     QTest::mousePress(hpr, Qt::LeftButton);
-    QVERIFY(d->controls().Timer1->isActive());
+    QVERIFY(d->controls().repeatTimer->isActive());
     QLabel *panel = p.find<QLabel>("Device002");
     QTest::mouseClick(panel, Qt::RightButton, {}, {10, 8});
     QMenu *menu = p.page()->devpopup();
@@ -584,7 +584,7 @@ void TestMonitorDialog::removedDeviceIsLetGo()
     QCOMPARE(p.objects.model.count(), 1);
     QVERIFY(!d->isVisible());
     QVERIFY(!d->adjuster().monitor());
-    QVERIFY(!d->controls().Timer1->isActive());
+    QVERIFY(!d->controls().repeatTimer->isActive());
 
     // Pressing an arrow or Enter afterwards: nothing is sent, nothing asked.
     p.recording.writes.clear();

@@ -37,7 +37,7 @@ struct Window
 
     Window()
     {
-        link.OpenSplitterPort(1);
+        link.openSplitterPort(1);
         w = std::make_unique<CubeController>(commands, link, line);
     }
 

@@ -231,14 +231,14 @@ void TestDisplayPort::monitorSettingsLeavesTheCubesRate()
     QCOMPARE(p.cubeControl<QComboBox>("Baud_Rate")->currentText(), QStringLiteral("9600"));
 
     // Cube commands are not muted by "Enable Serial Port".
-    p.objects.link.SerialEnabled = false;
+    p.objects.link.serialEnabled = false;
     p.cubeControl<QPushButton>("powon")->click();
     QCOMPARE(Receive(p.com1, 7), Stx("00PON"));
 
     p.cubes()->close();
     QTest::qWait(50);
     QCOMPARE(Speed(p.com1), speed_t(B4800));
-    QCOMPARE(p.objects.link.CurrentPort, quint8(1));
+    QCOMPARE(p.objects.link.currentPort, quint8(1));
     QVERIFY(p.boxes.asked.isEmpty());
 }
 
@@ -252,13 +252,13 @@ void TestDisplayPort::bitBtn11GivesTheLineBack()
 
     // The cube window moves to COM2; the splitters get COM1 back.
     p.choose("Seriale", 1);
-    QCOMPARE(p.objects.link.CurrentPort, quint8(2));
+    QCOMPARE(p.objects.link.currentPort, quint8(2));
     QCOMPARE(Speed(p.com2), speed_t(B4800));
     QCOMPARE(p.backend.devicePath(), p.com2.slavePath());
 
     p.cubes()->close();
     QVERIFY(WaitFor([&] { return p.backend.devicePath() == p.com1.slavePath(); }, 3000));
-    QCOMPARE(p.objects.link.CurrentPort, quint8(1));
+    QCOMPARE(p.objects.link.currentPort, quint8(1));
     QCOMPARE(Speed(p.com1), speed_t(B9600));
     QCOMPARE(p.objects.link.baud(), 9600);
     QVERIFY(p.boxes.asked.isEmpty());
@@ -286,7 +286,7 @@ void TestDisplayPort::keypadWritesAtTheLinesRate()
     p.monitorSettings();
     QVERIFY(p.keypad()->isVisible());
     QVERIFY(!p.cubes()->isVisible());
-    p.objects.link.SerialEnabled = false;
+    p.objects.link.serialEnabled = false;
     QTest::mouseClick(p.keypad()->findChild<QPushButton *>(QStringLiteral("but0")), Qt::LeftButton);
     QCOMPARE(Receive(p.com1, 1), QByteArray(" "));
     p.keypad()->close();
@@ -349,7 +349,7 @@ void TestDisplayPort::portErrorBoxNeitherHidesNorLoops()
     // The operator picks a rate, which opens the port shown, and goes on.
     p.choose("Baud_Rate", 3);
     QVERIFY(p.objects.link.isOpen());
-    QCOMPARE(p.objects.link.CurrentPort, quint8(2));
+    QCOMPARE(p.objects.link.currentPort, quint8(2));
     QCOMPARE(Speed(p.com2), speed_t(B9600));
     QCOMPARE(p.boxes.asked.size(), 1);
 }

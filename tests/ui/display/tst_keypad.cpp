@@ -25,8 +25,8 @@ struct Pad
 
     Pad()
     {
-        link.OpenSplitterPort(1);
-        link.SerialEnabled = false;
+        link.openSplitterPort(1);
+        link.serialEnabled = false;
         k = std::make_unique<Keypad>(commands);
         k->show();
     }

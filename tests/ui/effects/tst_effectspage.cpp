@@ -287,8 +287,8 @@ void TestEffectsPage::runAndEdit()
     }
     QCOMPARE(p.currentPage(), page);
     QCOMPARE(p.objects.model.count(), 2);
-    QCOMPARE(p.objects.model.wall(1).Properties, quint16(1));
-    QCOMPARE(p.objects.document.CurrentFileName, p.path("two.mur"));
+    QCOMPARE(p.objects.model.wall(1).properties, quint16(1));
+    QCOMPARE(p.objects.document.currentFileName, p.path("two.mur"));
     QCOMPARE(p.app.mainWindow()->windowTitle(),
              QStringLiteral("Korvan Panomura - ") + p.path("two.mur"));
     // The two select frames of the load, then the full refresh: 171 bytes
@@ -348,9 +348,9 @@ void TestEffectsPage::failedLoadLeavesTheWall()
     p.click(button.toLatin1().constData());
     QCOMPARE(p.boxes.texts(), QStringList{message});
     QCOMPARE(p.currentPage(), page);
-    QCOMPARE(p.objects.document.CurrentFileName, QStringLiteral("untitled.mur"));
+    QCOMPARE(p.objects.document.currentFileName, QStringLiteral("untitled.mur"));
     QCOMPARE(p.objects.model.count(), 2);
-    QVERIFY(p.objects.model.wall(0).output(4).Visible);
+    QVERIFY(p.objects.model.wall(0).output(4).inUse);
     QCOMPARE(p.recording.all().toHex(' '), QByteArray());
 }
 
@@ -366,7 +366,7 @@ void TestEffectsPage::diskButtonSavesTheFileSavedAs()
     p.type("Filename", QStringLiteral("SHOW"));
     p.click("saveas");
     QCOMPARE(fileBytes(top.filePath("shows/SHOW.mur")).size(), 168);
-    QCOMPARE(p.objects.document.CurrentFileName, top.filePath("shows/SHOW.mur"));
+    QCOMPARE(p.objects.document.currentFileName, top.filePath("shows/SHOW.mur"));
 
     // Another list browsed, then a second device and the disk button.
     QVERIFY(p.find<DirectoryListBox>("DirectoryListBox2")->setDirectory(top.filePath("other")));
@@ -423,7 +423,7 @@ void TestEffectsPage::imgbtn12SavesUnderTheCurrentName()
 
     // A monitor at (400, 300), saved while the view shows another part.
     p.app.mainWindow()->notebook()->setCurrentWidget(p.app.mainWindow()->editWallPage());
-    TWall &wall = p.objects.model.wall(0);
+    Device &wall = p.objects.model.wall(0);
     p.objects.model.showOutput(wall, 9);
     p.objects.model.moveOutput(wall, 9, {400, 300});
     QScrollArea *view = p.find<QScrollArea>("ScrollBox1");
@@ -439,8 +439,8 @@ void TestEffectsPage::imgbtn12SavesUnderTheCurrentName()
 
     p.objects.model.moveOutput(wall, 9, {0, 0});
     QVERIFY(p.app.effectFiles()->load(QStringLiteral("untitled.mur")));
-    QCOMPARE(p.objects.model.wall(0).output(9).Left, 400);
-    QCOMPARE(p.objects.model.wall(0).output(9).Top, 300);
+    QCOMPARE(p.objects.model.wall(0).output(9).left, 400);
+    QCOMPARE(p.objects.model.wall(0).output(9).top, 300);
     QVERIFY(p.boxes.asked.isEmpty());
 }
 
@@ -489,8 +489,8 @@ void TestEffectsPage::latin1NamedEffectIsEdited()
     QCOMPARE(p.boxes.texts(), QStringList());
     QCOMPARE(p.currentPage(), QStringLiteral("Edit Wall"));
     QCOMPARE(p.objects.model.count(), 3);
-    QCOMPARE(p.objects.model.wall(2).Properties, quint16(2));
-    QCOMPARE(NativeName(p.objects.document.CurrentFileName), where + "/caf\xe9.mur");
+    QCOMPARE(p.objects.model.wall(2).properties, quint16(2));
+    QCOMPARE(NativeName(p.objects.document.currentFileName), where + "/caf\xe9.mur");
     // The three select frames of the load, then the full refresh.
     const QByteArray line = p.recording.all();
     QCOMPARE(line.left(9).toHex(' '), QByteArray("87 00 47 87 01 47 87 02 47"));
@@ -516,7 +516,7 @@ void TestEffectsPage::pipeInTheListIsNotOpened()
     const int writer = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
     QCOMPARE(writer, -1);
     QCOMPARE(errno, ENXIO);
-    QCOMPARE(p.objects.document.CurrentFileName, QStringLiteral("untitled.mur"));
+    QCOMPARE(p.objects.document.currentFileName, QStringLiteral("untitled.mur"));
     QCOMPARE(p.objects.model.count(), 1);
 }
 

@@ -19,7 +19,7 @@ struct Program : ProgramFixture
     Program()
     {
         start();
-        objects.link.OpenSplitterPort(1);
+        objects.link.openSplitterPort(1);
     }
     void addDevices(int total)
     {

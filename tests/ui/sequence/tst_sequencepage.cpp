@@ -311,7 +311,7 @@ void TestSequencePage::vanishedEffectLeavesTheWall()
     p.click("Button11");
     QCOMPARE(p.boxes.texts(), QStringList{QStringLiteral("file does not exist.")});
     QCOMPARE(p.objects.model.count(), 2);
-    QVERIFY(p.objects.model.wall(0).output(2).Visible);
+    QVERIFY(p.objects.model.wall(0).output(2).inUse);
     QCOMPARE(p.hex(), QByteArray());
 }
 

@@ -49,9 +49,9 @@ QString Differences(const SimulatedProgram &p)
     };
     const int count = p.objects.model.count();
     for (int a = 0; a < count; ++a) {
-        const TWall &w = p.objects.model.wall(a);
-        const SplitterState *s = p.wall().splitter(w.Address);
-        const QString name = SplitterName(w.Address);
+        const Device &w = p.objects.model.wall(a);
+        const SplitterState *s = p.wall().splitter(w.address);
+        const QString name = SplitterName(w.address);
         if (!s) {
             out << name + QStringLiteral(": not on the line");
             continue;
@@ -60,23 +60,23 @@ QString Differences(const SimulatedProgram &p)
             out << name + QStringLiteral(": values wait for an execute");
         const SplitterSettings &shown = s->shown;
         // The program sets bit 6 in every properties frame.
-        differ(name + QStringLiteral(" properties"), w.Properties | 0x40, shown.properties);
-        differ(name + QStringLiteral(" wash colour"), w.WashColor, shown.washColour);
+        differ(name + QStringLiteral(" properties"), w.properties | 0x40, shown.properties);
+        differ(name + QStringLiteral(" wash colour"), w.washColor, shown.washColour);
         for (int r = 0; r < 4; ++r) {
-            const TRow &row = w.Rows[std::size_t(r)];
+            const MonitorRow &row = w.rows[std::size_t(r)];
             // The splitters take even lines.
-            differ(name + QStringLiteral(" row %1 VPos").arg(r + 1), row.VPos & ~1,
+            differ(name + QStringLiteral(" row %1 VPos").arg(r + 1), row.verticalPosition & ~1,
                    shown.rows[std::size_t(r)].vpos);
-            differ(name + QStringLiteral(" row %1 VZoom").arg(r + 1), row.VZoom,
+            differ(name + QStringLiteral(" row %1 VZoom").arg(r + 1), row.verticalZoom,
                    shown.rows[std::size_t(r)].vzoom);
         }
         for (int n = 0; n < 16; ++n) {
-            const TMonitor &m = w.output(n);
+            const Monitor &m = w.output(n);
             const SplitterSettings::Output &o = shown.outputs[std::size_t(n)];
             const QString output = name + QStringLiteral(" output %1").arg(n + 1);
-            differ(output + QStringLiteral(" HPos"), m.HPos, o.hpos);
-            differ(output + QStringLiteral(" HZoom"), m.HZoom, o.hzoom);
-            differ(output + QStringLiteral(" colour flag"), m.ColorFlag, shown.colourFlag(n));
+            differ(output + QStringLiteral(" HPos"), m.horizontalPosition, o.hpos);
+            differ(output + QStringLiteral(" HZoom"), m.horizontalZoom, o.hzoom);
+            differ(output + QStringLiteral(" colour flag"), m.colorFlag, shown.colourFlag(n));
         }
     }
     if (int(p.wall().splitters().size()) < count)
@@ -194,8 +194,8 @@ void TestEndToEnd::workspaceReachesTheWall_data()
                }
                QTest::mouseClick(dialog->findChild<QCheckBox *>(QStringLiteral("Color")),
                                  Qt::LeftButton, {}, {4, 4});
-               QCOMPARE(p.objects.model.wall(0).output(5).HPos, quint16(300));
-               QVERIFY(p.objects.model.wall(0).output(5).ColorFlag);
+               QCOMPARE(p.objects.model.wall(0).output(5).horizontalPosition, quint16(300));
+               QVERIFY(p.objects.model.wall(0).output(5).colorFlag);
            })
         << 1;
     QTest::newRow("a second device undone")
@@ -338,10 +338,10 @@ void TestEndToEnd::globalVideoBitsSendTheCurrentWord()
     p.window()->setUpPage()->globalPropertiesBox()->setChecked(true);
     QTest::mouseClick(p.find<QPushButton>(property), Qt::LeftButton);
     p.drain();
-    QCOMPARE(p.objects.model.wall(0).Properties & 3, 1);
+    QCOMPARE(p.objects.model.wall(0).properties & 3, 1);
     QCOMPARE(p.wall().splitter(0)->shown.columns(), 3);
     QCOMPARE(p.wall().splitter(0)->shown.properties,
-             quint16(p.objects.model.wall(1).Properties | 0x40));
+             quint16(p.objects.model.wall(1).properties | 0x40));
     QVERIFY(Differences(p).startsWith(QStringLiteral("Splitter 001 properties")));
     p.click("Refresh");
     p.drain();

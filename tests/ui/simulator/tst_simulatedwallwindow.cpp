@@ -146,7 +146,7 @@ void TestSimulatedWallWindow::screensAreNamedByTheirCrops()
     QCOMPARE(list->childAt(r.center().x(), r.center().y()), list->child(3));
 
     // "Freeze" and the colour wash on output 2 are in the names.
-    p.objects.model.wall(0).output(1).ColorFlag = true;
+    p.objects.model.wall(0).output(1).colorFlag = true;
     QTest::mouseClick(p.find<QPushButton>(QStringLiteral("DevColor")), Qt::LeftButton);
     QTest::mouseClick(p.find<QPushButton>(QStringLiteral("DevFrz")), Qt::LeftButton);
     p.drain();
@@ -255,7 +255,7 @@ void TestSimulatedWallWindow::portNamesGivesAPortToTheSimulatedWall()
     QTest::mouseClick(serial->item(1), Qt::LeftButton, {}, {4, 4});
     p.drain();
     QCOMPARE(p.simulation.line.comNumber(), 2);
-    QCOMPARE(p.objects.link.CurrentPort, quint8(2));
+    QCOMPARE(p.objects.link.currentPort, quint8(2));
     QTest::mouseClick(serial->item(2), Qt::LeftButton, {}, {4, 4});
     p.drain();
     QVERIFY(!p.simulation.line.isOpen());

@@ -16,8 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QTabWidget>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -44,7 +44,8 @@ struct Program : SettingsDirectory, ProgramFixture
     LineTrafficWindow *open()
     {
         window()->notebook()->setCurrentWidget(window()->setUpPage());
-        auto *button = window()->setUpPage()->findChild<QPushButton *>(QStringLiteral("LineTraffic"));
+        auto *button
+            = window()->setUpPage()->findChild<QPushButton *>(QStringLiteral("LineTraffic"));
         if (!button)
             return nullptr;
         QTest::mouseClick(button, Qt::LeftButton);
@@ -159,9 +160,11 @@ void TestLineTrafficWindow::showsWhatWentBeforeItOpened()
 void TestLineTrafficWindow::filterByKind()
 {
     Program p;
-    p.objects.splitter.SendSelectDevice(2);
-    p.objects.link.SendText(QByteArray("\x02" "07BRTUP5" "\x03"));
-    p.objects.link.SendText(QByteArray::fromHex("1b5b31357e"), Link::Content::KeypadCode);
+    p.objects.splitter.sendSelectDevice(2);
+    p.objects.link.sendText(QByteArray("\x02"
+                                       "07BRTUP5"
+                                       "\x03"));
+    p.objects.link.sendText(QByteArray::fromHex("1b5b31357e"), Link::Content::KeypadCode);
     QVERIFY(p.open());
     QCOMPARE(p.column(TrafficModel::Meaning),
              (QStringList{"select device 003", "07 BRTUP5 (Brightness up 5)", "keypad Menu"}));
@@ -180,7 +183,7 @@ void TestLineTrafficWindow::filterByKind()
     QTest::mouseClick(p.control<QCheckBox>("ShowCubes"), Qt::LeftButton);
     QCOMPARE(p.column(TrafficModel::Meaning), QStringList());
     // What comes while hidden by the filter shows when the filter lets it.
-    p.objects.splitter.SendExecute();
+    p.objects.splitter.sendExecute();
     p.traffic()->model()->update();
     QCOMPARE(p.column(TrafficModel::Meaning), QStringList());
     QTest::mouseClick(p.control<QCheckBox>("ShowSplitters"), Qt::LeftButton);
@@ -190,7 +193,7 @@ void TestLineTrafficWindow::filterByKind()
 void TestLineTrafficWindow::pauseAndClear()
 {
     Program p;
-    p.objects.splitter.SendSelectDevice(0);
+    p.objects.splitter.sendSelectDevice(0);
     QVERIFY(p.open());
     QCOMPARE(p.column(TrafficModel::Meaning), (QStringList{"select device 001"}));
 
@@ -200,7 +203,7 @@ void TestLineTrafficWindow::pauseAndClear()
     QVERIFY(pause->state().checkable);
     pause->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     QVERIFY(p.traffic()->model()->isPaused());
-    p.objects.splitter.SendSelectDevice(1);
+    p.objects.splitter.sendSelectDevice(1);
     // What the batch timer would do: nothing comes in while paused.
     p.traffic()->model()->update();
     QCOMPARE(p.column(TrafficModel::Meaning), (QStringList{"select device 001"}));
@@ -213,7 +216,7 @@ void TestLineTrafficWindow::pauseAndClear()
     QTest::mouseClick(p.control<QPushButton>("Clear"), Qt::LeftButton);
     QCOMPARE(p.column(TrafficModel::Meaning), QStringList());
     QCOMPARE(p.control<QLabel>("FrameCount")->text(), QStringLiteral("0 frames"));
-    p.objects.splitter.SendExecute();
+    p.objects.splitter.sendExecute();
     QTRY_COMPARE(p.column(TrafficModel::Meaning), (QStringList{"execute"}));
     QCOMPARE(p.control<QLabel>("FrameCount")->text(), QStringLiteral("1 frames"));
 }
@@ -227,7 +230,7 @@ void TestLineTrafficWindow::supersededFramesAreShown()
     p.recording.paced = true;
     p.objects.link.setClock([&now] { return now; });
     // Opened again on the test's clock, so that the line is free from now.
-    p.objects.link.OpenSplitterPort(1);
+    p.objects.link.openSplitterPort(1);
     for (int i = 0; i < 3; ++i)
         p.objects.model.createWall();
     p.refresh();
@@ -280,7 +283,9 @@ void TestLineTrafficWindow::savesWhatItShows()
 {
     Program p;
     p.refresh();
-    p.objects.link.SendText(QByteArray("\x02" "**PON" "\x03"));
+    p.objects.link.sendText(QByteArray("\x02"
+                                       "**PON"
+                                       "\x03"));
     QVERIFY(p.open());
     QTest::mouseClick(p.control<QCheckBox>("ShowCubes"), Qt::LeftButton);
 
@@ -300,8 +305,8 @@ void TestLineTrafficWindow::savesWhatItShows()
     QVERIFY(saved.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = saved.readAll().split('\n');
     QVERIFY(lines.last().isEmpty());
-    static const QRegularExpression iso(QStringLiteral(
-        R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(Z|[+-]\d\d:\d\d)$)"));
+    static const QRegularExpression iso(
+        QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(Z|[+-]\d\d:\d\d)$)"));
     QByteArray bytes;
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
         const QStringList fields = QString::fromUtf8(lines[i]).split(QLatin1Char('\t'));
@@ -313,14 +318,15 @@ void TestLineTrafficWindow::savesWhatItShows()
         bytes += QByteArray::fromHex(fields[3].toLatin1());
     }
     // The splitter frames shown; the cube command was filtered out.
-    QCOMPARE(bytes.toHex(' '), p.recording.writes.mid(0, p.recording.writes.size() - 1).join().toHex(' '));
+    QCOMPARE(bytes.toHex(' '),
+             p.recording.writes.mid(0, p.recording.writes.size() - 1).join().toHex(' '));
     QVERIFY2(p.boxes.asked.isEmpty(), qPrintable(p.boxes.texts().join(u'|')));
 }
 
 void TestLineTrafficWindow::saveAsksBeforeReplacing()
 {
     Program p;
-    p.objects.splitter.SendExecute();
+    p.objects.splitter.sendExecute();
     QVERIFY(p.open());
     const QString path = p.workDir.filePath(QStringLiteral("traffic.txt"));
     {
@@ -356,19 +362,20 @@ void TestLineTrafficWindow::keepsTheNewestHundredThousand()
     QVERIFY(p.open());
     const int extra = 25;
     for (int i = 0; i < LineTraffic::Capacity + extra; ++i)
-        p.objects.splitter.SendSelectDevice(qint16(i & 0xFF));
+        p.objects.splitter.sendSelectDevice(qint16(i & 0xFF));
     p.traffic()->model()->update();
     TrafficModel *model = p.traffic()->model();
     QCOMPARE(model->rowCount(), int(LineTraffic::Capacity));
     // The oldest went; the first row is the 26th frame.
     QCOMPARE(model->data(model->index(0, TrafficModel::Hex)).toString(),
              QString::fromLatin1(Frames::SelectDevice(qint16(extra & 0xFF)).toHex(' ')));
-    QCOMPARE(model->data(model->index(model->rowCount() - 1, TrafficModel::Hex)).toString(),
-             QString::fromLatin1(
-                 Frames::SelectDevice(qint16((LineTraffic::Capacity + extra - 1) & 0xFF)).toHex(' ')));
+    QCOMPARE(
+        model->data(model->index(model->rowCount() - 1, TrafficModel::Hex)).toString(),
+        QString::fromLatin1(
+            Frames::SelectDevice(qint16((LineTraffic::Capacity + extra - 1) & 0xFF)).toHex(' ')));
     // More still: rows go from the top as they come at the bottom.
     for (int i = 0; i < extra; ++i)
-        p.objects.splitter.SendExecute();
+        p.objects.splitter.sendExecute();
     model->update();
     QCOMPARE(model->rowCount(), int(LineTraffic::Capacity));
     QCOMPARE(model->data(model->index(model->rowCount() - 1, TrafficModel::Meaning)).toString(),

@@ -59,22 +59,22 @@ void TestEditWallPage::getWallDragOntoWorkspace()
     p.drag(getWall, {4, 4}, {68, 52});
 
     QCOMPARE(p.objects.model.count(), 1);
-    const TWall &wall = p.objects.model.wall(0);
-    QCOMPARE(wall.Properties, quint16(2));
+    const Device &wall = p.objects.model.wall(0);
+    QCOMPARE(wall.properties, quint16(2));
     const int hpos[] = {0, 170, 341};
     for (int i = 0; i < 2; ++i) {
-        QCOMPARE(wall.Rows[i].VZoom, quint16(0x4000));
-        QCOMPARE(wall.Rows[i].VPos, quint16(i * 279));
+        QCOMPARE(wall.rows[i].verticalZoom, quint16(0x4000));
+        QCOMPARE(wall.rows[i].verticalPosition, quint16(i * 279));
         for (int j = 0; j < 3; ++j) {
-            const TMonitor &m = wall.output(4 * i + j);
-            QVERIFY(m.Visible);
-            QCOMPARE(m.HZoom, quint16(0x2AAA));
-            QCOMPARE(m.HPos, quint16(hpos[j]));
-            QCOMPARE(QPoint(m.Left, m.Top), QPoint(64 + 32 * j, 48 + 24 * i));
+            const Monitor &m = wall.output(4 * i + j);
+            QVERIFY(m.inUse);
+            QCOMPARE(m.horizontalZoom, quint16(0x2AAA));
+            QCOMPARE(m.horizontalPosition, quint16(hpos[j]));
+            QCOMPARE(QPoint(m.left, m.top), QPoint(64 + 32 * j, 48 + 24 * i));
         }
     }
-    QVERIFY(!wall.output(3).Visible);
-    QVERIFY(!wall.output(8).Visible);
+    QVERIFY(!wall.output(3).inUse);
+    QVERIFY(!wall.output(8).inUse);
     // No device was created, so nothing went out at the press; the drop sent
     // the whole workspace, ending with select all and execute.
     const QByteArray bytes = p.recording.all();
@@ -104,7 +104,7 @@ void TestEditWallPage::secondBlockCreatesDevice002()
     QCOMPARE(p.workspace()->xorShapeCount(), 0);
     QCOMPARE(p.recording.all().size(), 3 + 2 * 171 + 4);
     QCOMPARE(p.objects.model.currentWall(), &p.objects.model.wall(1));
-    QVERIFY(p.objects.model.wall(1).output(15).Visible);
+    QVERIFY(p.objects.model.wall(1).output(15).inUse);
 }
 
 void TestEditWallPage::markerDragReleasedOutside()
@@ -112,14 +112,14 @@ void TestEditWallPage::markerDragReleasedOutside()
     Program p;
     QLabel *marker = p.find<QLabel>(QStringLiteral("OutputMarker5"));
     QTest::mousePress(marker, Qt::LeftButton, {}, {3, 3});
-    QVERIFY(p.objects.model.wall(0).output(5).Visible);
+    QVERIFY(p.objects.model.wall(0).output(5).inUse);
     QVERIFY(p.recording.writes.isEmpty());
     // Released over the Refresh button: not the workspace.
     auto *refresh = p.find<QPushButton>(QStringLiteral("Refresh"));
     const QPoint over = marker->mapFromGlobal(refresh->mapToGlobal(QPoint(10, 10)));
     QTest::mouseMove(marker, over);
     QTest::mouseRelease(marker, Qt::LeftButton, {}, over);
-    QVERIFY(!p.objects.model.wall(0).output(5).Visible);
+    QVERIFY(!p.objects.model.wall(0).output(5).inUse);
     QCOMPARE(p.recording.all().size(), 175);
 }
 
@@ -135,17 +135,17 @@ void TestEditWallPage::monitorDragWhileScrolled()
     // snapped to (288, 192) whatever the scroll position.
     auto *getMonitor = p.find<QPushButton>(QStringLiteral("GetMonitor"));
     p.drag(getMonitor, {0, 0}, {300, 200});
-    const TMonitor &m = p.objects.model.wall(0).output(0);
-    QVERIFY(m.Visible);
-    QCOMPARE(QPoint(m.Left, m.Top), QPoint(288, 192));
+    const Monitor &m = p.objects.model.wall(0).output(0);
+    QVERIFY(m.inUse);
+    QCOMPARE(QPoint(m.left, m.top), QPoint(288, 192));
 
     // Grabbed 12 pixels into the screen and moved to (200, 150).
     QTest::mousePress(p.workspace(), Qt::LeftButton, {}, {300, 204});
     QTest::mouseMove(p.workspace(), {250, 170});
     QTest::mouseMove(p.workspace(), {200, 150});
     QTest::mouseRelease(p.workspace(), Qt::LeftButton, {}, {200, 150});
-    QCOMPARE(QPoint(m.Left, m.Top), QPoint(192, 144));
-    QVERIFY(m.Visible);
+    QCOMPARE(QPoint(m.left, m.top), QPoint(192, 144));
+    QVERIFY(m.inUse);
 }
 
 void TestEditWallPage::rightClickOnDeviceOpensDevpopup()
@@ -171,8 +171,8 @@ void TestEditWallPage::rightClickOnDeviceOpensDevpopup()
     menu->findChild<QAction *>(QStringLiteral("RemoveDevice1"))->trigger();
     menu->hide();
     QCOMPARE(p.objects.model.count(), 2);
-    QCOMPARE(p.objects.model.wall(1).Address, qint16(1));
-    QCOMPARE(p.objects.model.wall(1).CaptionText, QStringLiteral("002"));
+    QCOMPARE(p.objects.model.wall(1).address, qint16(1));
+    QCOMPARE(p.objects.model.wall(1).caption, QStringLiteral("002"));
     QCOMPARE(p.hex(), QByteArray("87 00 47"));
     QVERIFY(p.find<QLabel>(QStringLiteral("DeviceLabel002")));
     QVERIFY(!p.find<QLabel>(QStringLiteral("DeviceLabel003")));
@@ -196,7 +196,7 @@ void TestEditWallPage::colourDialogSetsWash()
     QWidget *shape = p.find<QWidget>(QStringLiteral("Color"));
     QVERIFY(shape->isVisible());
     QTest::mousePress(shape, Qt::LeftButton);
-    QCOMPARE(p.objects.model.wall(0).WashColor, quint16(0xFFFF));
+    QCOMPARE(p.objects.model.wall(0).washColor, quint16(0xFFFF));
     // Global box ticked: every device gets it, each with its own select.
     QCOMPARE(p.hex(), QByteArray("87 00 47 80 40 00 ff ff ff ff 40 86 46 81 41"));
     // A press with Shift held opens nothing.
@@ -263,8 +263,8 @@ void TestEditWallPage::deleteTakesTheMarkerOut()
     p.drag(getMonitor, {0, 0}, {100, 100});
     QLabel *marker = p.find<QLabel>(QStringLiteral("OutputMarker0"));
     QVERIFY(shows(marker, pics.smonitor));
-    const TMonitor *m = &p.objects.model.wall(0).output(0);
-    const QPoint on(m->Left + 5, m->Top + 5);
+    const Monitor *m = &p.objects.model.wall(0).output(0);
+    const QPoint on(m->left + 5, m->top + 5);
     QCOMPARE(p.workspace()->monitorAt(on), m);
 
     QTest::mousePress(p.workspace(), Qt::RightButton, {}, on);
@@ -303,8 +303,8 @@ void TestEditWallPage::geomModeDrawsFromAMonitor()
     auto *getMonitor = p.find<QPushButton>(QStringLiteral("GetMonitor"));
     // Pressed one pixel into the button (a null point would be its centre).
     p.drag(getMonitor, {1, 1}, {65, 49});
-    const TMonitor &m = p.objects.model.wall(0).output(0);
-    QCOMPARE(QPoint(m.Left, m.Top), QPoint(64, 48));
+    const Monitor &m = p.objects.model.wall(0).output(0);
+    QCOMPARE(QPoint(m.left, m.top), QPoint(64, 48));
     p.find<RadioGroup>(QStringLiteral("modesel"))->setItemIndex(1);
     p.recording.writes.clear();
 
@@ -312,11 +312,11 @@ void TestEditWallPage::geomModeDrawsFromAMonitor()
     QTest::mouseMove(p.workspace(), {100, 70});
     QTest::mouseMove(p.workspace(), {130, 95});
     QTest::mouseRelease(p.workspace(), Qt::LeftButton, {}, {130, 95});
-    QCOMPARE(QPoint(m.Left, m.Top), QPoint(64, 48));
+    QCOMPARE(QPoint(m.left, m.top), QPoint(64, 48));
     // With snap 1 the corner is one monitor beyond the grid step under the
     // mouse: (160, 96), three monitors across and two down.
-    QCOMPARE(m.HZoom, quint16(0x2AAA));
-    QCOMPARE(p.objects.model.wall(0).Rows[0].VZoom, quint16(0x4000));
+    QCOMPARE(m.horizontalZoom, quint16(0x2AAA));
+    QCOMPARE(p.objects.model.wall(0).rows[0].verticalZoom, quint16(0x4000));
     QCOMPARE(p.recording.all().size(), 175);
 }
 

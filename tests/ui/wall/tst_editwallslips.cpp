@@ -35,7 +35,7 @@ struct InTemporaryDirectory
 struct Program : InTemporaryDirectory, EditWallFixture
 {
     // One screen of device 001 placed from GetMonitor with its corner at `at`.
-    TMonitor &placeScreen(QPoint at)
+    Monitor &placeScreen(QPoint at)
     {
         const int output = FirstFreeOutput(objects.model.wall(0));
         drag(find<QPushButton>("GetMonitor"), {1, 1}, at + QPoint(1, 1));
@@ -60,8 +60,9 @@ struct Program : InTemporaryDirectory, EditWallFixture
     }
     void rightClickOnDevice(int number) const
     {
-        QTest::mouseClick(find<QLabel>(QStringLiteral("Device%1").arg(number, 3, 10, QLatin1Char('0'))),
-                          Qt::RightButton, {}, {10, 8});
+        QTest::mouseClick(
+            find<QLabel>(QStringLiteral("Device%1").arg(number, 3, 10, QLatin1Char('0'))),
+            Qt::RightButton, {}, {10, 8});
     }
     MonitorDialog *monitorDialog() const
     {
@@ -76,8 +77,8 @@ bool allInside(const WallModel &model)
 {
     for (const auto &wall : model.devices()) {
         for (int n = 0; n < 16; ++n) {
-            const TMonitor &m = wall->output(n);
-            if (m.Visible && !QRect(0, 0, 800, 600).contains(QRect(m.Left, m.Top, m.Width, m.Height)))
+            const Monitor &m = wall->output(n);
+            if (m.inUse && !QRect(0, 0, 800, 600).contains(QRect(m.left, m.top, m.width, m.height)))
                 return false;
         }
     }
@@ -119,8 +120,8 @@ void TestEditWallSlips::otherButtonDuringAGesture()
     QFETCH(bool, geom);
     QFETCH(bool, onMonitor);
     Program p;
-    TMonitor &screen = p.placeScreen({64, 48});
-    TMonitor &other = p.placeScreen({160, 120});
+    Monitor &screen = p.placeScreen({64, 48});
+    Monitor &other = p.placeScreen({160, 120});
     if (geom)
         p.find<RadioGroup>("modesel")->setItemIndex(1);
     p.recording.writes.clear();
@@ -133,7 +134,7 @@ void TestEditWallSlips::otherButtonDuringAGesture()
     QTest::mouseRelease(p.workspace(), Qt::RightButton, {}, {165, 125});
     QVERIFY(!p.anyPopupUp());
     QVERIFY(p.recording.writes.isEmpty());
-    QCOMPARE(QPoint(other.Left, other.Top), QPoint(160, 120));
+    QCOMPARE(QPoint(other.left, other.top), QPoint(160, 120));
 
     const QPoint end = start + QPoint(100, 72);
     QTest::mouseMove(p.workspace(), end);
@@ -145,9 +146,9 @@ void TestEditWallSlips::otherButtonDuringAGesture()
     QVERIFY(!p.page()->editor().dragging());
     QVERIFY(!p.page()->editor().drawingOnWorkspace());
     if (onMonitor && !geom)
-        QCOMPARE(QPoint(screen.Left, screen.Top), QPoint(160, 120));
+        QCOMPARE(QPoint(screen.left, screen.top), QPoint(160, 120));
     else
-        QCOMPARE(QPoint(screen.Left, screen.Top), QPoint(64, 48));
+        QCOMPARE(QPoint(screen.left, screen.top), QPoint(64, 48));
 
     // A rectangle afterwards still assigns the geometry and sends.
     p.find<RadioGroup>("modesel")->setItemIndex(0);
@@ -181,11 +182,14 @@ void TestEditWallSlips::dropsStayOnTheWorkspace_data()
     QTest::addColumn<QPoint>("corner"); // where the first screen lands
     // Released at (799, 599) one pixel from where the button was pressed:
     // the grid puts the corner at (800, 600), beyond the last monitor place.
-    QTest::newRow("GetMonitor at (799, 599)") << "GetMonitor" << QPoint(799, 599) << QPoint(768, 576);
-    QTest::newRow("GetMonitor at (790, 400)") << "GetMonitor" << QPoint(790, 400) << QPoint(768, 408);
+    QTest::newRow("GetMonitor at (799, 599)")
+        << "GetMonitor" << QPoint(799, 599) << QPoint(768, 576);
+    QTest::newRow("GetMonitor at (790, 400)")
+        << "GetMonitor" << QPoint(790, 400) << QPoint(768, 408);
     QTest::newRow("GetWall 4x4 at (780, 590)") << "GetWall" << QPoint(780, 590) << QPoint(672, 504);
     QTest::newRow("GetWall 4x4 at (700, 400)") << "GetWall" << QPoint(700, 400) << QPoint(672, 408);
-    QTest::newRow("monitor moved to (799, 599)") << "monitor" << QPoint(799, 599) << QPoint(768, 576);
+    QTest::newRow("monitor moved to (799, 599)")
+        << "monitor" << QPoint(799, 599) << QPoint(768, 576);
 }
 
 void TestEditWallSlips::dropsStayOnTheWorkspace()
@@ -198,7 +202,7 @@ void TestEditWallSlips::dropsStayOnTheWorkspace()
     QScrollArea *box = p.page()->scrollBox();
     box->horizontalScrollBar()->setValue(box->horizontalScrollBar()->maximum());
     box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
-    const TWall &wall = p.objects.model.wall(0);
+    const Device &wall = p.objects.model.wall(0);
     if (source == QLatin1String("monitor")) {
         p.placeScreen({544, 432});
         p.recording.writes.clear();
@@ -210,7 +214,7 @@ void TestEditWallSlips::dropsStayOnTheWorkspace()
         auto *button = p.find<QPushButton>(source);
         p.drag(button, {1, 1}, to);
     }
-    QCOMPARE(QPoint(wall.output(0).Left, wall.output(0).Top), corner);
+    QCOMPARE(QPoint(wall.output(0).left, wall.output(0).top), corner);
     QVERIFY(allInside(p.objects.model));
     QCOMPARE(p.workspace()->monitorAt(corner + QPoint(2, 2)), &wall.output(0));
     // The layout sent is the one shown.
@@ -227,14 +231,14 @@ void TestEditWallSlips::washColourOfOneDeviceIsSelectedFirst()
     p.recording.writes.clear();
     p.colors.answers = {qRgb(255, 255, 255)};
     QTest::mousePress(p.find<QWidget>("Color"), Qt::LeftButton);
-    QCOMPARE(p.objects.model.wall(1).WashColor, quint16(0xFFFF));
-    QCOMPARE(p.objects.model.wall(0).WashColor, quint16(0xF800));
+    QCOMPARE(p.objects.model.wall(1).washColor, quint16(0xFFFF));
+    QCOMPARE(p.objects.model.wall(0).washColor, quint16(0xF800));
     // Select 002, its properties, execute.
     QCOMPARE(p.recording.writes.size(), 3);
     QCOMPARE(p.recording.writes.first(), QByteArray::fromHex("870147"));
-    const TWall &second = p.objects.model.wall(1);
+    const Device &second = p.objects.model.wall(1);
     QCOMPARE(p.recording.writes[1],
-             Frames::DeviceProperties(second.Properties, 0xFFFF, Frames::OutputMask(second)));
+             Frames::DeviceProperties(second.properties, 0xFFFF, Frames::OutputMask(second)));
     QCOMPARE(p.recording.writes.last(), QByteArray::fromHex("8141"));
 }
 
@@ -287,15 +291,15 @@ void TestEditWallSlips::monitorDialogLetsGoOfAClearedMonitor()
 void TestEditWallSlips::monitorDialogShowsALoadedMonitor()
 {
     Program p;
-    TMonitor &m = p.placeScreen({64, 48});
-    QCOMPARE(m.Tag, 0);
+    Monitor &m = p.placeScreen({64, 48});
+    QCOMPARE(m.outputNumber, 0);
     p.rightClickOnWorkspace({70, 50});
     QTRY_VERIFY(p.page()->monpopup()->isVisible());
     p.page()->monpopup()->findChild<QAction *>(QStringLiteral("Properties2"))->trigger();
     p.page()->monpopup()->hide();
     MonitorDialog *dialog = p.monitorDialog();
     QVERIFY(dialog->isVisible());
-    QCOMPARE(dialog->controls().HP->text(), QStringLiteral("0"));
+    QCOMPARE(dialog->controls().horizontalPositionEdit->text(), QStringLiteral("0"));
 
     EffectRecord r;
     r.hzoom.fill(0x8000);
@@ -309,16 +313,16 @@ void TestEditWallSlips::monitorDialogShowsALoadedMonitor()
     f.write(EncodeEffectRecord(r));
     f.close();
     QVERIFY(p.app.effectFiles()->load(QStringLiteral("A.MUR")));
-    QCOMPARE(m.HPos, quint16(123));
+    QCOMPARE(m.horizontalPosition, quint16(123));
     QVERIFY(dialog->isVisible());
-    QCOMPARE(dialog->controls().HP->text(), QStringLiteral("123"));
+    QCOMPARE(dialog->controls().horizontalPositionEdit->text(), QStringLiteral("123"));
 
     r.used[0] = false;
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(EncodeEffectRecord(r));
     f.close();
     QVERIFY(p.app.effectFiles()->load(QStringLiteral("A.MUR")));
-    QVERIFY(!m.Visible);
+    QVERIFY(!m.inUse);
     QVERIFY(!dialog->isVisible());
 }
 

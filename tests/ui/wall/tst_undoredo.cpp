@@ -74,12 +74,12 @@ void TestUndoRedo::keys()
     p.dropBlock();
     const WorkspaceState after = p.state();
     const QByteArray afterRefresh = refreshHex(p.objects.model);
-    QVERIFY(p.objects.model.wall(0).output(15).Visible);
+    QVERIFY(p.objects.model.wall(0).output(15).inUse);
     p.takeHex();
 
     QTest::keyClick(p.window()->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(p.state() == before);
-    QVERIFY(!p.objects.model.wall(0).output(15).Visible);
+    QVERIFY(!p.objects.model.wall(0).output(15).inUse);
     QCOMPARE(p.takeHex(), beforeRefresh);
     // The workspace shows what the model holds again.
     QCOMPARE(p.workspace()->monitorAt({70, 55}), nullptr);
@@ -156,7 +156,7 @@ void TestUndoRedo::clearWorkspaceAsks()
     p.boxes.answers = {answer};
     p.page()->paintpopup()->findChild<QAction *>(QStringLiteral("ClearWorkspace1"))->trigger();
     QCOMPARE(p.boxes.texts(), QStringList{QStringLiteral("Clear the workspace?")});
-    QCOMPARE(p.objects.model.wall(0).output(0).Visible, !cleared);
+    QCOMPARE(p.objects.model.wall(0).output(0).inUse, !cleared);
     QCOMPARE(p.takeHex().isEmpty(), !cleared);
     QCOMPARE(p.objects.history.undoSteps(), cleared ? 2 : 1);
 }
