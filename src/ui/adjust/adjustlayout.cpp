@@ -95,13 +95,17 @@ AdjustControls BuildAdjustControls(QWidget *dialog, int frameHeight)
     }
     // A factor takes up to sixteen characters ("6.00036623329061"): the zoom
     // edits reach to the position cross, so that all of it shows.
-    c.horizontalZoomEdit = edit(dialog, "HZ", "Horizontal Zoom", "Label1", 100, 14, ZoomEditWidth);
-    c.verticalZoomEdit = edit(dialog, "VZ", "Vertical Zoom", "Label2", 100, 58, ZoomEditWidth);
-    c.horizontalPositionEdit = edit(dialog, "HP", "Horizontal Position", "Label3", 350, 14);
-    c.verticalPositionEdit = edit(dialog, "VP", "Vertical Position", "Label4", 350, 58);
+    c.horizontalZoomEdit = edit(dialog, AdjustNames::HorizontalZoom, "Horizontal Zoom", "Label1",
+                                100, 14, ZoomEditWidth);
+    c.verticalZoomEdit = edit(dialog, AdjustNames::VerticalZoom, "Vertical Zoom", "Label2", 100, 58,
+                              ZoomEditWidth);
+    c.horizontalPositionEdit
+        = edit(dialog, AdjustNames::HorizontalPosition, "Horizontal Position", "Label3", 350, 14);
+    c.verticalPositionEdit
+        = edit(dialog, AdjustNames::VerticalPosition, "Vertical Position", "Label4", 350, 58);
 
     c.okButton = new QPushButton(QStringLiteral("OK"), dialog);
-    c.okButton->setObjectName(QStringLiteral("OKBtn"));
+    c.okButton->setObjectName(QString::fromLatin1(AdjustNames::Ok));
     c.okButton->setAccessibleName(QStringLiteral("OK"));
     c.okButton->setGeometry(552, 8, 73, 25);
     // Enter belongs to the edits: it must not press OK.
@@ -109,7 +113,7 @@ AdjustControls BuildAdjustControls(QWidget *dialog, int frameHeight)
     c.okButton->setDefault(false);
 
     c.repeatTimer = new QTimer(dialog);
-    c.repeatTimer->setObjectName(QStringLiteral("Timer1"));
+    c.repeatTimer->setObjectName(QString::fromLatin1(AdjustNames::RepeatTimer));
     c.repeatTimer->setInterval(100);
     return c;
 }

@@ -11,6 +11,17 @@ class QPushButton;
 class QTimer;
 class QWidget;
 
+// The object names the shared controls are found by, by tests and screen
+// readers' scripts alike; the members below name them in the code.
+namespace AdjustNames {
+inline constexpr char HorizontalZoom[] = "HZ";
+inline constexpr char VerticalZoom[] = "VZ";
+inline constexpr char HorizontalPosition[] = "HP";
+inline constexpr char VerticalPosition[] = "VP";
+inline constexpr char Ok[] = "OKBtn";
+inline constexpr char RepeatTimer[] = "Timer1";
+} // namespace AdjustNames
+
 // The controls both monitor dialogs share: the four labels, the zoom cross
 // and the position cross of arrows, the four edits inside a framed bevel,
 // "OK" at the top right outside it, and the timer that repeats a held

@@ -6,6 +6,7 @@
 #include "support/recordedline.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
+#include "ui/adjust/adjustlayout.h"
 #include "ui/adjust/groupdialog.h"
 #include "ui/main/mainwindow.h"
 #include "ui/toolkit/arrowbutton.h"
@@ -125,16 +126,18 @@ void TestGroupDialog::createdWithItsValues()
     QVERIFY(!d.findChild<QCheckBox *>());
     QCOMPARE(adjuster.group().hzoom, quint16(0x8000));
     QCOMPARE(adjuster.group().vzoom, quint16(0x8000));
-    QCOMPARE(d.findChild<QLineEdit *>(QStringLiteral("HZ"))->text(), QStringLiteral("1"));
-    QCOMPARE(d.findChild<QLineEdit *>(QStringLiteral("HP"))->text(), QStringLiteral("0"));
+    QCOMPARE(d.findChild<QLineEdit *>(QString::fromLatin1(AdjustNames::HorizontalZoom))->text(),
+             QStringLiteral("1"));
+    QCOMPARE(d.findChild<QLineEdit *>(QString::fromLatin1(AdjustNames::HorizontalPosition))->text(),
+             QStringLiteral("0"));
 }
 
 void TestGroupDialog::handOverShowsWithoutApplying()
 {
     Fixture f;
     QVERIFY(f.dialog.isVisible());
-    QCOMPARE(f.edit("HZ")->text(), QStringLiteral("2"));
-    QCOMPARE(f.edit("VZ")->text(), QStringLiteral("2"));
+    QCOMPARE(f.edit(AdjustNames::HorizontalZoom)->text(), QStringLiteral("2"));
+    QCOMPARE(f.edit(AdjustNames::VerticalZoom)->text(), QStringLiteral("2"));
     QCOMPARE(f.adjuster.group().bottomRight.x(), 64);
     QCOMPARE(f.adjuster.group().lines, qint16(558));
     QVERIFY(f.backend.writes.isEmpty());
@@ -156,7 +159,8 @@ void TestGroupDialog::okAppliesAndHides()
     f.adjuster.setValue(MonitorValue::HPos, quint16(hpos));
     // A hidden monitor standing inside the rectangle is changed as well.
     f.model.moveOutput(f.wall(), 2, {32, 0});
-    QTest::mouseClick(f.dialog.findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
+    QTest::mouseClick(f.dialog.findChild<QPushButton *>(QString::fromLatin1(AdjustNames::Ok)),
+                      Qt::LeftButton);
     QVERIFY(!f.dialog.isVisible());
     QTEST(f.positions(), "positions");
     QCOMPARE(f.wall().output(2).horizontalPosition, f.wall().output(1).horizontalPosition);
@@ -178,7 +182,7 @@ void TestGroupDialog::heldArrowAppliesEveryTwentiethTick()
     for (int tick = 2; tick <= 25; ++tick)
         f.dialog.tick();
     QCOMPARE(f.adjuster.group().hpos, quint16(25));
-    QCOMPARE(f.edit("HP")->text(), QStringLiteral("25"));
+    QCOMPARE(f.edit(AdjustNames::HorizontalPosition)->text(), QStringLiteral("25"));
     // Applied at ticks 1 and 21 only: the monitors have tick 21's value.
     QCOMPARE(fullRefreshes(f.backend.writes), 2);
     QCOMPARE(f.positions(), (QList<int>{21, 277, 0, 279}));
@@ -207,7 +211,7 @@ void TestGroupDialog::realTimerRepeats()
     const quint16 stopped = f.adjuster.group().vpos;
     QTest::qWait(350);
     QCOMPARE(f.adjuster.group().vpos, stopped);
-    QCOMPARE(f.edit("VP")->text(), QString::number(stopped));
+    QCOMPARE(f.edit(AdjustNames::VerticalPosition)->text(), QString::number(stopped));
 }
 
 void TestGroupDialog::arrowBounds_data()
@@ -236,10 +240,11 @@ void TestGroupDialog::arrowBounds()
     Fixture f;
     // The value's edit is named by the arrow's first two letters.
     const QString editName = button.left(2);
-    const MonitorValue value = editName == QLatin1String("HP")   ? MonitorValue::HPos
-                               : editName == QLatin1String("VP") ? MonitorValue::VPos
-                               : editName == QLatin1String("HZ") ? MonitorValue::HZoom
-                                                                 : MonitorValue::VZoom;
+    const MonitorValue value
+        = editName == QLatin1String(AdjustNames::HorizontalPosition) ? MonitorValue::HPos
+          : editName == QLatin1String(AdjustNames::VerticalPosition) ? MonitorValue::VPos
+          : editName == QLatin1String(AdjustNames::HorizontalZoom)   ? MonitorValue::HZoom
+                                                                     : MonitorValue::VZoom;
     f.adjuster.setValue(value, quint16(from));
     ArrowButton *b = f.arrow(button.toLatin1().constData());
     QTest::mousePress(b, Qt::LeftButton, keys);
@@ -260,19 +265,14 @@ void TestGroupDialog::enterOrLeave_data()
     QTest::addColumn<int>("stored");
     QTest::addColumn<QString>("shown");
     // Each edit on Enter and on leaving; tst_groupadjuster has every rule.
-    QTest::newRow("HZ 3 leave") << "HZ"
-                                << "3" << false << 10923 << "2.99990845005951";
-    QTest::newRow("VZ 1 Enter") << "VZ"
-                                << "1" << true << 32768 << "1";
+    QTest::newRow("HZ 3 leave") << AdjustNames::HorizontalZoom << "3" << false << 10923
+                                << "2.99990845005951";
+    QTest::newRow("VZ 1 Enter") << AdjustNames::VerticalZoom << "1" << true << 32768 << "1";
     // Refused: Enter shows the stored value again, leaving keeps the number.
-    QTest::newRow("VP 800 Enter") << "VP"
-                                  << "800" << true << 0 << "0";
-    QTest::newRow("VP 800 leave") << "VP"
-                                  << "800" << false << 0 << "800";
-    QTest::newRow("HP -5 leave") << "HP"
-                                 << "-5" << false << 0 << "-5";
-    QTest::newRow("HP 600 Enter") << "HP"
-                                  << "600" << true << 0 << "600";
+    QTest::newRow("VP 800 Enter") << AdjustNames::VerticalPosition << "800" << true << 0 << "0";
+    QTest::newRow("VP 800 leave") << AdjustNames::VerticalPosition << "800" << false << 0 << "800";
+    QTest::newRow("HP -5 leave") << AdjustNames::HorizontalPosition << "-5" << false << 0 << "-5";
+    QTest::newRow("HP 600 Enter") << AdjustNames::HorizontalPosition << "600" << true << 0 << "600";
 }
 
 void TestGroupDialog::enterOrLeave()
@@ -292,10 +292,11 @@ void TestGroupDialog::enterOrLeave()
     QTest::keyClick(e, enter ? Qt::Key_Return : Qt::Key_Tab);
     QCOMPARE(e->hasFocus(), enter);
 
-    const quint16 stored = edit == QLatin1String("HZ")   ? f.adjuster.group().hzoom
-                           : edit == QLatin1String("VZ") ? f.adjuster.group().vzoom
-                           : edit == QLatin1String("HP") ? f.adjuster.group().hpos
-                                                         : f.adjuster.group().vpos;
+    const quint16 stored
+        = edit == QLatin1String(AdjustNames::HorizontalZoom)       ? f.adjuster.group().hzoom
+          : edit == QLatin1String(AdjustNames::VerticalZoom)       ? f.adjuster.group().vzoom
+          : edit == QLatin1String(AdjustNames::HorizontalPosition) ? f.adjuster.group().hpos
+                                                                   : f.adjuster.group().vpos;
     QTEST(int(stored), "stored");
     QTEST(e->text(), "shown");
     // Applied, also when the number was refused.
@@ -308,12 +309,12 @@ void TestGroupDialog::enterOrLeave()
 void TestGroupDialog::windowLosingFocusIsNotLeaving()
 {
     Fixture f;
-    f.edit("HP")->setText(QStringLiteral("300"));
+    f.edit(AdjustNames::HorizontalPosition)->setText(QStringLiteral("300"));
     QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-    QCoreApplication::sendEvent(f.edit("HP"), &away);
+    QCoreApplication::sendEvent(f.edit(AdjustNames::HorizontalPosition), &away);
     QVERIFY(f.backend.writes.isEmpty());
     QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(f.edit("HP"), &tab);
+    QCoreApplication::sendEvent(f.edit(AdjustNames::HorizontalPosition), &tab);
     QCOMPARE(f.adjuster.group().hpos, quint16(300));
     QCOMPARE(fullRefreshes(f.backend.writes), 1);
 }
@@ -321,18 +322,18 @@ void TestGroupDialog::windowLosingFocusIsNotLeaving()
 void TestGroupDialog::notANumber()
 {
     Fixture f;
-    f.edit("HZ")->setText(QStringLiteral("abc"));
-    QTest::keyClick(f.edit("HZ"), Qt::Key_Return);
-    f.edit("VP")->setText(QStringLiteral("x1"));
+    f.edit(AdjustNames::HorizontalZoom)->setText(QStringLiteral("abc"));
+    QTest::keyClick(f.edit(AdjustNames::HorizontalZoom), Qt::Key_Return);
+    f.edit(AdjustNames::VerticalPosition)->setText(QStringLiteral("x1"));
     QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(f.edit("VP"), &tab);
+    QCoreApplication::sendEvent(f.edit(AdjustNames::VerticalPosition), &tab);
     QCOMPARE(f.boxes.texts(),
              (QStringList{QStringLiteral("'abc' is not a valid floating point value"),
                           QStringLiteral("'x1' is not a valid integer value")}));
     QCOMPARE(f.boxes.asked[0].kind, MessageBoxes::Kind::Error);
     QVERIFY(f.backend.writes.isEmpty());
     QCOMPARE(f.adjuster.group().hzoom, quint16(16384));
-    QCOMPARE(f.edit("HZ")->text(), QStringLiteral("abc"));
+    QCOMPARE(f.edit(AdjustNames::HorizontalZoom)->text(), QStringLiteral("abc"));
     QCOMPARE(f.wall().output(1).horizontalZoom, quint16(0x8000));
 }
 
@@ -345,7 +346,7 @@ void TestGroupDialog::zoomWordZeroKeepsRunning()
     // exists, so the monitors keep theirs.
     QTest::mousePress(f.arrow("HZUP"), Qt::LeftButton);
     QCOMPARE(f.adjuster.group().hzoom, quint16(0));
-    QCOMPARE(f.edit("HZ")->text(), QString::fromLatin1(ZoomWordZeroText));
+    QCOMPARE(f.edit(AdjustNames::HorizontalZoom)->text(), QString::fromLatin1(ZoomWordZeroText));
     f.dialog.tick();
     QTest::mouseRelease(f.arrow("HZUP"), Qt::LeftButton);
     QCOMPARE(f.wall().output(1).horizontalZoom, quint16(16384));
@@ -381,14 +382,14 @@ void TestGroupDialog::followsTheAdjuster()
     Fixture f;
     // Changes made through the adjuster rather than the window show in it.
     f.adjuster.setValue(MonitorValue::HPos, 300);
-    QCOMPARE(f.edit("HP")->text(), QStringLiteral("300"));
+    QCOMPARE(f.edit(AdjustNames::HorizontalPosition)->text(), QStringLiteral("300"));
     MonitorGroup group = f.adjuster.group();
     group.vzoom = 8192;
     group.vpos = 12;
     f.adjuster.takeGroup(group);
-    QCOMPARE(f.edit("VZ")->text(), QStringLiteral("4"));
-    QCOMPARE(f.edit("VP")->text(), QStringLiteral("12"));
-    QCOMPARE(f.edit("HP")->text(), QStringLiteral("300"));
+    QCOMPARE(f.edit(AdjustNames::VerticalZoom)->text(), QStringLiteral("4"));
+    QCOMPARE(f.edit(AdjustNames::VerticalPosition)->text(), QStringLiteral("12"));
+    QCOMPARE(f.edit(AdjustNames::HorizontalPosition)->text(), QStringLiteral("300"));
 }
 
 // The longest factors a zoom word gives fit in the fields, from their
@@ -412,7 +413,7 @@ void TestGroupDialog::zoomFieldsShowTheWholeFactor()
     group.hzoom = quint16(word);
     group.vzoom = quint16(word);
     f.adjuster.takeGroup(group);
-    for (const char *name : {"HZ", "VZ"}) {
+    for (const char *name : {AdjustNames::HorizontalZoom, AdjustNames::VerticalZoom}) {
         QLineEdit *e = f.edit(name);
         QCOMPARE(e->text(), text);
         QStyleOptionFrame option;
@@ -470,7 +471,8 @@ void TestGroupDialog::moveWallOnTheEmptyWorkspace()
     QCOMPARE(p.wall().output(1).horizontalZoom, quint16(0x8000));
     QCOMPARE(fullRefreshes(p.recording.writes), 1);
 
-    QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
+    QTest::mouseClick(d->findChild<QPushButton *>(QString::fromLatin1(AdjustNames::Ok)),
+                      Qt::LeftButton);
     QVERIFY(!d->isVisible());
     QCOMPARE(p.wall().output(1).horizontalZoom, quint16(16384));
     QCOMPARE(p.wall().output(1).horizontalPosition, quint16(256));

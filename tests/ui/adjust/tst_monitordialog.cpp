@@ -5,6 +5,7 @@
 #include "support/recordedline.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
+#include "ui/adjust/adjustlayout.h"
 #include "ui/adjust/groupdialog.h"
 #include "ui/adjust/monitordialog.h"
 #include "ui/display/cubecontroller.h"
@@ -59,7 +60,10 @@ struct Fixture : RecordedLine
     {
         return dialog.findChild<QLineEdit *>(QString::fromLatin1(name));
     }
-    QTimer *timer() { return dialog.findChild<QTimer *>(QStringLiteral("Timer1")); }
+    QTimer *timer()
+    {
+        return dialog.findChild<QTimer *>(QString::fromLatin1(AdjustNames::RepeatTimer));
+    }
     QByteArray props() const
     {
         return Frames::DeviceProperties(0, 0xF800, Frames::OutputMask(*m->device));
@@ -161,11 +165,11 @@ void TestMonitorDialog::layoutAndCaption()
     QVERIFY(f.arrow("VPDN")->y() < f.arrow("VPUP")->y());
     QVERIFY(f.arrow("HPR")->x() < f.arrow("HPL")->x());
     QVERIFY(f.arrow("HZUP")->x() < f.arrow("HPR")->x());
-    QCOMPARE(f.edit("HZ")->text(), QStringLiteral("1"));
-    QCOMPARE(f.edit("VP")->text(), QStringLiteral("0"));
+    QCOMPARE(f.edit(AdjustNames::HorizontalZoom)->text(), QStringLiteral("1"));
+    QCOMPARE(f.edit(AdjustNames::VerticalPosition)->text(), QStringLiteral("0"));
     QCOMPARE(f.dialog.findChild<QCheckBox *>(QStringLiteral("Color"))->text(),
              QStringLiteral("Color"));
-    QCOMPARE(f.dialog.findChild<QPushButton *>(QStringLiteral("OKBtn"))->text(),
+    QCOMPARE(f.dialog.findChild<QPushButton *>(QString::fromLatin1(AdjustNames::Ok))->text(),
              QStringLiteral("OK"));
     QCOMPARE(f.timer()->interval(), 100);
     QVERIFY(!f.timer()->isActive());
@@ -180,7 +184,7 @@ void TestMonitorDialog::pressSendsOneSelectThenATickEveryRepeat()
     // Select device 2, row 1 vertical zoom 32760, properties, execute.
     QCOMPARE(f.backend.writes.join().toHex(' '),
              QByteArray("87 02 47 95 f8 7f 55 80 40 00 00 f8 ff ff 40 81 41"));
-    QCOMPARE(f.edit("VZ")->text(), QStringLiteral("1.0002442002442"));
+    QCOMPARE(f.edit(AdjustNames::VerticalZoom)->text(), QStringLiteral("1.0002442002442"));
     QVERIFY(f.timer()->isActive());
 
     // The repeats send no select; a refused step still sends the value.
@@ -292,19 +296,15 @@ void TestMonitorDialog::enterInEdit_data()
     QTest::addColumn<QString>("shown");
     // Every edit starts from HZoom 0x8000, VZoom 0x8000, HPos 100, VPos 100.
     // Each edit takes and refuses here; tst_monitoradjuster has every rule.
-    QTest::newRow("HZ 3") << "HZ"
-                          << "3" << 1 << 10923 << "2.99990845005951";
-    QTest::newRow("HZ 0.5 refused") << "HZ"
-                                    << "0.5" << 1 << 0x8000 << "1";
-    QTest::newRow("VZ 1.5") << "VZ"
-                            << " 1.5" << 3 << 21845 << "1.50002288853285";
-    QTest::newRow("VP 769 refused") << "VP"
-                                    << "769" << 2 << 100 << "100";
-    QTest::newRow("HP hex") << "HP"
-                            << "$10" << 0 << 16 << "16";
+    QTest::newRow("HZ 3") << AdjustNames::HorizontalZoom << "3" << 1 << 10923 << "2.99990845005951";
+    QTest::newRow("HZ 0.5 refused") << AdjustNames::HorizontalZoom << "0.5" << 1 << 0x8000 << "1";
+    QTest::newRow("VZ 1.5") << AdjustNames::VerticalZoom << " 1.5" << 3 << 21845
+                            << "1.50002288853285";
+    QTest::newRow("VP 769 refused") << AdjustNames::VerticalPosition << "769" << 2 << 100 << "100";
+    QTest::newRow("HP hex") << AdjustNames::HorizontalPosition << "$10" << 0 << 16 << "16";
     // The horizontal position keeps the number as read, even refused.
-    QTest::newRow("HP 600 refused") << "HP"
-                                    << "600" << 0 << 100 << "600";
+    QTest::newRow("HP 600 refused")
+        << AdjustNames::HorizontalPosition << "600" << 0 << 100 << "600";
 }
 
 void TestMonitorDialog::enterInEdit()
@@ -341,17 +341,13 @@ void TestMonitorDialog::notANumber_data()
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("error");
-    QTest::newRow("HZ") << "HZ"
-                        << "abc"
-                        << "'abc' is not a valid floating point value";
-    QTest::newRow("VZ empty") << "VZ"
-                              << ""
+    QTest::newRow(AdjustNames::HorizontalZoom) << AdjustNames::HorizontalZoom << "abc"
+                                               << "'abc' is not a valid floating point value";
+    QTest::newRow("VZ empty") << AdjustNames::VerticalZoom << ""
                               << "'' is not a valid floating point value";
-    QTest::newRow("HP") << "HP"
-                        << "abc"
-                        << "'abc' is not a valid integer value";
-    QTest::newRow("VP fraction") << "VP"
-                                 << "1.5"
+    QTest::newRow(AdjustNames::HorizontalPosition) << AdjustNames::HorizontalPosition << "abc"
+                                                   << "'abc' is not a valid integer value";
+    QTest::newRow("VP fraction") << AdjustNames::VerticalPosition << "1.5"
                                  << "'1.5' is not a valid integer value";
 }
 
@@ -408,21 +404,22 @@ void TestMonitorDialog::zoomWordZeroIsShownAndDoesNotStopTheDialog()
     QTest::mousePress(f.arrow("HZUP"), Qt::LeftButton);
     QTest::mouseRelease(f.arrow("HZUP"), Qt::LeftButton);
     QCOMPARE(f.m->horizontalZoom, quint16(0));
-    QCOMPARE(f.edit("HZ")->text(), QString::fromLatin1(ZoomWordZeroText));
+    QCOMPARE(f.edit(AdjustNames::HorizontalZoom)->text(), QString::fromLatin1(ZoomWordZeroText));
     // The word 0 goes out as typed by the arrows; the way back works.
     QVERIFY(f.backend.writes.size() > 1);
     QCOMPARE(f.backend.writes.at(1), Frames::OutputHZoom(1, 2, 0));
     QTest::mousePress(f.arrow("HZDN"), Qt::LeftButton);
     QTest::mouseRelease(f.arrow("HZDN"), Qt::LeftButton);
     QCOMPARE(f.m->horizontalZoom, quint16(1));
-    QCOMPARE(f.edit("HZ")->text(), QStringLiteral("32768"));
+    QCOMPARE(f.edit(AdjustNames::HorizontalZoom)->text(), QStringLiteral("32768"));
 }
 
 void TestMonitorDialog::okHidesAndSendsNothing()
 {
     Fixture f;
     QVERIFY(f.dialog.isVisible());
-    QTest::mouseClick(f.dialog.findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
+    QTest::mouseClick(f.dialog.findChild<QPushButton *>(QString::fromLatin1(AdjustNames::Ok)),
+                      Qt::LeftButton);
     QVERIFY(!f.dialog.isVisible());
     QVERIFY(f.backend.writes.isEmpty());
     QCOMPARE(f.adjuster.monitor(), f.m);
@@ -432,18 +429,18 @@ void TestMonitorDialog::enterRewritesItsEditATickEveryEdit()
 {
     Fixture f;
     // Typed but not entered: Enter in another edit leaves the text.
-    f.edit("HZ")->setText(QStringLiteral("5"));
-    f.edit("VP")->setText(QStringLiteral("300"));
-    QTest::keyClick(f.edit("VP"), Qt::Key_Return);
+    f.edit(AdjustNames::HorizontalZoom)->setText(QStringLiteral("5"));
+    f.edit(AdjustNames::VerticalPosition)->setText(QStringLiteral("300"));
+    QTest::keyClick(f.edit(AdjustNames::VerticalPosition), Qt::Key_Return);
     QCOMPARE(f.row().verticalPosition, quint16(300));
-    QCOMPARE(f.edit("HZ")->text(), QStringLiteral("5"));
+    QCOMPARE(f.edit(AdjustNames::HorizontalZoom)->text(), QStringLiteral("5"));
     // A tick shows every value again, even when its step was refused.
     f.row().verticalPosition = 768;
     QTest::mousePress(f.arrow("VPDN"), Qt::LeftButton);
     QTest::mouseRelease(f.arrow("VPDN"), Qt::LeftButton);
     QCOMPARE(f.row().verticalPosition, quint16(768));
-    QCOMPARE(f.edit("HZ")->text(), QStringLiteral("1"));
-    QCOMPARE(f.edit("VP")->text(), QStringLiteral("768"));
+    QCOMPARE(f.edit(AdjustNames::HorizontalZoom)->text(), QStringLiteral("1"));
+    QCOMPARE(f.edit(AdjustNames::VerticalPosition)->text(), QStringLiteral("768"));
 }
 
 void TestMonitorDialog::followsTheAdjuster()
@@ -452,7 +449,7 @@ void TestMonitorDialog::followsTheAdjuster()
     auto *box = f.dialog.findChild<QCheckBox *>(QStringLiteral("Color"));
     // Changes made through the adjuster rather than the window show in it.
     f.adjuster.enter(MonitorValue::HZoom, QStringLiteral("4"));
-    QCOMPARE(f.edit("HZ")->text(), QStringLiteral("4"));
+    QCOMPARE(f.edit(AdjustNames::HorizontalZoom)->text(), QStringLiteral("4"));
     f.backend.writes.clear();
     f.adjuster.setColorFlag(true);
     QVERIFY(box->isChecked());
@@ -465,8 +462,8 @@ void TestMonitorDialog::followsTheAdjuster()
     f.adjuster.setMonitor(&other);
     QCOMPARE(f.dialog.windowTitle(),
              QStringLiteral("properties for monitor number 6 (Row 2,Column 2)"));
-    QCOMPARE(f.edit("HP")->text(), QStringLiteral("42"));
-    QCOMPARE(f.edit("HZ")->text(), QStringLiteral("1"));
+    QCOMPARE(f.edit(AdjustNames::HorizontalPosition)->text(), QStringLiteral("42"));
+    QCOMPARE(f.edit(AdjustNames::HorizontalZoom)->text(), QStringLiteral("1"));
     QVERIFY(!box->isChecked());
     // Let go: the window hides.
     f.adjuster.setMonitor(nullptr);
@@ -552,8 +549,10 @@ void TestMonitorDialog::openedFromTheMonitorPopup()
     QVERIFY(d->isVisible());
     QCOMPARE(d->adjuster().monitor(), &wall.output(6));
     QCOMPARE(d->windowTitle(), QStringLiteral("properties for monitor number 7 (Row 2,Column 3)"));
-    QCOMPARE(d->findChild<QLineEdit *>(QStringLiteral("HZ"))->text(), QStringLiteral("2"));
-    QCOMPARE(d->findChild<QLineEdit *>(QStringLiteral("VP"))->text(), QStringLiteral("279"));
+    QCOMPARE(d->findChild<QLineEdit *>(QString::fromLatin1(AdjustNames::HorizontalZoom))->text(),
+             QStringLiteral("2"));
+    QCOMPARE(d->findChild<QLineEdit *>(QString::fromLatin1(AdjustNames::VerticalPosition))->text(),
+             QStringLiteral("279"));
     // The workspace stays usable: the dialog is not modal.
     QVERIFY(!QApplication::activeModalWidget());
 
@@ -591,7 +590,8 @@ void TestMonitorDialog::removedDeviceIsLetGo()
     d->tick();
     QTest::mousePress(hpr, Qt::LeftButton, Qt::ControlModifier);
     QTest::mouseRelease(hpr, Qt::LeftButton, Qt::ControlModifier);
-    QTest::keyClick(d->findChild<QLineEdit *>(QStringLiteral("HP")), Qt::Key_Return);
+    QTest::keyClick(d->findChild<QLineEdit *>(QString::fromLatin1(AdjustNames::HorizontalPosition)),
+                    Qt::Key_Return);
     d->findChild<QCheckBox *>(QStringLiteral("Color"))->toggle();
     QVERIFY(p.recording.writes.isEmpty());
     QVERIFY(p.boxes.asked.isEmpty());

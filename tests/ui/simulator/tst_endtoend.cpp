@@ -1,6 +1,7 @@
 #include "core/effects/effectfile.h"
 #include "core/wall/wall.h"
 #include "simulatedprogram.h"
+#include "ui/adjust/adjustlayout.h"
 #include "ui/adjust/monitordialog.h"
 #include "ui/main/setuppage.h"
 #include "ui/presets/patchsavedialog.h"
@@ -184,8 +185,9 @@ void TestEndToEnd::workspaceReachesTheWall_data()
                PlaceBlock(p, 2, 2, {4, 4});
                MonitorDialog *dialog = p.app.monitorDialog();
                dialog->showMonitor(p.objects.model.wall(0).output(5));
-               for (const auto &[field, value] :
-                    {std::pair{"HP", "300"}, std::pair{"VP", "101"}, std::pair{"HZ", "3"}}) {
+               for (const auto &[field, value] : {std::pair{AdjustNames::HorizontalPosition, "300"},
+                                                  std::pair{AdjustNames::VerticalPosition, "101"},
+                                                  std::pair{AdjustNames::HorizontalZoom, "3"}}) {
                    auto *edit = dialog->findChild<QLineEdit *>(QString::fromLatin1(field));
                    QVERIFY2(edit, field);
                    edit->selectAll();
