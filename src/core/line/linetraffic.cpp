@@ -4,22 +4,19 @@
 
 #include <cstring>
 
-namespace {
-
-// A frame is a few bytes: copied into the buffer the record it replaces
-// held, where that one is the record's alone, rather than freeing that
-// buffer and holding on to the write's.
-void CopyInto(QByteArray &to, const QByteArray &from)
+void LineTraffic::Record::setBytes(QByteArrayView bytes)
 {
-    if (!to.isDetached() || to.capacity() < from.size()) {
-        to = from;
+    if (bytes.size() <= ShortBytes) {
+        if (!bytes.isEmpty())
+            std::memcpy(m_short, bytes.data(), std::size_t(bytes.size()));
+        m_shortSize = qint8(bytes.size());
+        if (!m_long.isNull())
+            m_long = QByteArray();
         return;
     }
-    to.resize(from.size());
-    std::memcpy(to.data(), from.constData(), std::size_t(from.size()));
+    m_long = bytes.toByteArray();
+    m_shortSize = -1;
 }
-
-} // namespace
 
 LineTraffic::LineTraffic(Link &link, qsizetype capacity, QObject *parent)
     : QObject(parent), m_link(link), m_capacity(std::max<qsizetype>(1, capacity)),
@@ -71,7 +68,7 @@ void LineTraffic::writeDropped(const LineWrite &write, LineWrite::Drop why)
 
 const LineTraffic::Record &LineTraffic::at(qint64 number) const
 {
-    return m_ring[std::size_t(number % m_capacity)];
+    return m_ring[slotOf(number)];
 }
 
 void LineTraffic::clear()
@@ -104,16 +101,13 @@ void LineTraffic::record(const LineWrite &write, State state)
             emit evicted(m_first);
     }
     // The ring grows to its capacity as it fills.
-    const std::size_t slot = std::size_t(number % m_capacity);
-    if (slot == m_ring.size()) {
-        // A copy of its own, which the record that later takes this place
-        // writes over.
-        m_ring.push_back(Record{write.id, QByteArray(write.bytes.constData(), write.bytes.size()),
-                                now(), -1, write.content, write.port, write.baud, state});
-    } else {
+    const auto slot = std::size_t(m_endSlot);
+    if (slot == m_ring.size())
+        m_ring.emplace_back();
+    {
         Record &r = m_ring[slot];
         r.id = write.id;
-        CopyInto(r.bytes, write.bytes);
+        r.setBytes(write.bytes);
         r.content = write.content;
         r.port = write.port;
         r.baud = write.baud;
@@ -122,6 +116,8 @@ void LineTraffic::record(const LineWrite &write, State state)
         r.state = state;
     }
     m_end = number + 1;
+    if (++m_endSlot == m_capacity)
+        m_endSlot = 0;
     if (state != State::Queued)
         m_ring[slot].doneMs = m_ring[slot].queuedMs;
     if (m_watched) {
@@ -136,7 +132,7 @@ void LineTraffic::done(const LineWrite &write, State state)
     const qint64 number = qint64(write.id) - m_idBase;
     if (!m_based || number < m_first || number >= m_end)
         return;
-    Record &r = m_ring[std::size_t(number % m_capacity)];
+    Record &r = m_ring[slotOf(number)];
     if (r.id != write.id)
         return;
     r.state = state;

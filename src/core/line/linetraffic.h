@@ -22,11 +22,13 @@ public:
     enum class State { Queued, Sent, Superseded, PortLost, Closed, NoPort };
     Q_ENUM(State)
 
-    // 64 bytes, one cache line: the ring holds 100,000 of them.
+    // The ring holds 100,000 of these and is written in order. A frame's
+    // few bytes are kept in the record itself: a buffer of their own, one
+    // per record, would be a cache miss at every write once the ring is
+    // larger than the cache.
     struct Record
     {
         quint64 id = 0;
-        QByteArray bytes;
         // Milliseconds since the collector started: queued, and sent or
         // dropped (-1 while queued).
         qint64 queuedMs = 0;
@@ -35,6 +37,19 @@ public:
         int port = 0;
         qint32 baud = 0;
         State state = State::Queued;
+
+        QByteArrayView bytes() const
+        {
+            return m_shortSize >= 0 ? QByteArrayView(m_short, m_shortSize) : QByteArrayView(m_long);
+        }
+        void setBytes(QByteArrayView bytes);
+
+    private:
+        static constexpr qsizetype ShortBytes = 15;
+        char m_short[ShortBytes] = {};
+        // -1: the bytes are in m_long.
+        qint8 m_shortSize = 0;
+        QByteArray m_long;
     };
 
     explicit LineTraffic(Link &link, qsizetype capacity = Capacity, QObject *parent = nullptr);
@@ -87,6 +102,12 @@ private:
     void done(const LineWrite &write, State state);
     // The clock, read once for a run of writes.
     qint64 now() const { return m_inRun ? m_runMs : m_clock(); }
+    // The slot of a record in [m_first, m_end).
+    std::size_t slotOf(qint64 number) const
+    {
+        const qint64 slot = m_endSlot - (m_end - number);
+        return std::size_t(slot < 0 ? slot + m_capacity : slot);
+    }
 
     Link &m_link;
 
@@ -94,6 +115,9 @@ private:
     std::vector<Record> m_ring;
     qint64 m_first = 0;
     qint64 m_end = 0;
+    // The slot record m_end goes to, kept as it moves: a division at every
+    // write would cost as much as the rest of the record.
+    qint64 m_endSlot = 0;
     // The number of the record of write id: id - m_idBase.
     qint64 m_idBase = 0;
     bool m_based = false;

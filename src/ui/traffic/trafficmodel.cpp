@@ -77,10 +77,10 @@ QVariant TrafficModel::data(const QModelIndex &index, int role) const
     case Rate:
         return LineTraffic::rateText(r.baud);
     case Hex:
-        return LineDecoder::hex(r.bytes);
+        return LineDecoder::hex(r.bytes());
     case Meaning:
         // Read again when shown: only the rows in sight are decoded.
-        return LineDecoder::decodeItem(r.bytes, r.content).meaning;
+        return LineDecoder::decodeItem(r.bytes(), r.content).meaning;
     case State:
         return LineTraffic::stateText(r.state);
     case Sent:
@@ -202,8 +202,8 @@ QStringList TrafficModel::lines() const
         const LineTraffic::Record &r = m_traffic.at(n);
         // When it went, or when it was queued if it did not.
         const qint64 ms = r.state == LineTraffic::State::Sent ? r.doneMs : r.queuedMs;
-        out << LineLog::lineText(m_traffic.wallTime(ms), r.port, r.baud, r.bytes,
-                                 LineDecoder::decodeItem(r.bytes, r.content).meaning)
+        out << LineLog::lineText(m_traffic.wallTime(ms), r.port, r.baud, r.bytes(),
+                                 LineDecoder::decodeItem(r.bytes(), r.content).meaning)
                    + QLatin1Char('\t') + LineTraffic::stateText(r.state);
     }
     return out;

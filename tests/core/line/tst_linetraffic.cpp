@@ -44,7 +44,7 @@ struct WatchedLine : RecordedLine
         QByteArray out;
         for (const LineTraffic::Record *r : records()) {
             if (r->state == state)
-                out += r->bytes;
+                out += r->bytes().toByteArray();
         }
         return out;
     }
@@ -66,6 +66,7 @@ private slots:
     void aWriteBehindAReopeningGoesAtItsRate();
     void theRingKeepsTheNewest();
     void clearForgetsButNumberingGoesOn();
+    void aSlotTakesWritesOfEverySize();
 };
 
 void TestLineTraffic::everyWriteIsQueuedThenSent_data()
@@ -90,7 +91,7 @@ void TestLineTraffic::everyWriteIsQueuedThenSent()
     const auto records = line.records();
     QCOMPARE(records.size(), line.backend.writes.size());
     for (qsizetype i = 0; i < records.size(); ++i) {
-        QCOMPARE(records[i]->bytes, line.backend.writes[i]);
+        QCOMPARE(records[i]->bytes().toByteArray(), line.backend.writes[i]);
         QCOMPARE(records[i]->state, State::Sent);
         QCOMPARE(records[i]->port, 1);
         QCOMPARE(records[i]->baud, 9600);
@@ -164,7 +165,7 @@ void TestLineTraffic::droppedWrites()
 
     const auto records = line.records();
     QCOMPARE(records.back()->state, State::NoPort);
-    QCOMPARE(records.back()->bytes, QByteArray("5"));
+    QCOMPARE(records.back()->bytes().toByteArray(), QByteArray("5"));
     QCOMPARE(line.bytesIn(State::Sent), line.backend.all());
     const QByteArray dropped = line.bytesIn(state);
     QCOMPARE(line.backend.all() + dropped, RefreshBytes(line.model.devices()));
@@ -207,7 +208,7 @@ void TestLineTraffic::theRingKeepsTheNewest()
     QCOMPARE(line.traffic.end(), 12);
     QCOMPARE(evicted, (QList<qint64>{1, 2, 3, 4, 5, 6, 7}));
     for (qint64 n = 7; n < 12; ++n) {
-        QCOMPARE(line.traffic.at(n).bytes, Frames::SelectDevice(qint16(n)));
+        QCOMPARE(line.traffic.at(n).bytes().toByteArray(), Frames::SelectDevice(qint16(n)));
         QCOMPARE(line.traffic.at(n).state, State::Sent);
     }
 }
@@ -224,7 +225,28 @@ void TestLineTraffic::clearForgetsButNumberingGoesOn()
     QCOMPARE(line.traffic.first(), 5);
     QCOMPARE(line.traffic.end(), 9);
     for (qint64 n = 5; n < 9; ++n)
-        QCOMPARE(line.traffic.at(n).bytes, Frames::SelectDevice(qint16(n)));
+        QCOMPARE(line.traffic.at(n).bytes().toByteArray(), Frames::SelectDevice(qint16(n)));
+}
+
+void TestLineTraffic::aSlotTakesWritesOfEverySize()
+{
+    // One slot: every write takes the place of the one before, long texts
+    // and short frames in turn.
+    WatchedLine line(false, 1);
+    const QByteArrayList writes{"\x02"
+                                "00PON\x03",
+                                QByteArray(40, 'x'),
+                                Frames::Execute(),
+                                QByteArray(16, 'y'),
+                                QByteArray(15, 'z'),
+                                QByteArray(200, 'w'),
+                                "5"};
+    for (const QByteArray &bytes : writes) {
+        line.link.sendText(bytes);
+        const qint64 last = line.traffic.end() - 1;
+        QCOMPARE(line.traffic.first(), last);
+        QCOMPARE(line.traffic.at(last).bytes().toByteArray(), bytes);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLineTraffic)
