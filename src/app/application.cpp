@@ -7,6 +7,7 @@
 #include "core/sequence/sequencerunner.h"
 #include "core/settings/setupfile.h"
 #include "core/simulator/simulation.h"
+#include "core/startup/linerecovery.h"
 #include "core/startup/portchoice.h"
 #include "core/startup/startup.h"
 #include "remote/remotecontrol.h"
@@ -287,19 +288,8 @@ void Application::connectPreferences()
     m_portChoice = std::make_unique<PortChoice>(m_objects.preferences, m_objects.link);
     QObject::connect(m_mainWindow.get(), &MainWindow::reopenPortRequested, m_portChoice.get(),
                      &PortChoice::openChosen);
-    // The splitters may have lost power with the adapter: one full refresh
-    // when a lost port is back.
-    QObject::connect(&m_objects.link, &Link::portRestored, &m_objects.link, [this] {
-        if (m_objects.link.use() == Link::Use::Splitters)
-            m_objects.splitter.fullRefresh(m_objects.model.devices());
-    });
-    // A show holds while nothing reaches the wall, and goes on with the
-    // item it held at once after the refresh.
-    SequenceRunner &runner = m_objects.sequencePlayer.runner();
-    QObject::connect(&m_objects.link, &Link::portLost, &m_objects.link,
-                     [&runner] { runner.hold(); });
-    QObject::connect(&m_objects.link, &Link::portRestored, &m_objects.link,
-                     [&runner] { runner.release(); });
+    m_lineRecovery = std::make_unique<LineRecovery>(m_objects.link, m_objects.commands,
+                                                    m_objects.sequencePlayer.runner());
     QObject::connect(
         &m_objects.preferences, &Preferences::serialPortEnabledChanged, &m_objects.link,
         [this] { m_objects.link.serialEnabled = m_objects.preferences.serialPortEnabled(); });

@@ -9,6 +9,7 @@
 
 class ColorChooser;
 class EffectFiles;
+class LineRecovery;
 class PortChoice;
 class StartUp;
 class MainWindow;
@@ -107,6 +108,8 @@ private:
     std::unique_ptr<MainWindow> m_mainWindow;
     // The port chosen and what follows when its open fails.
     std::unique_ptr<PortChoice> m_portChoice;
+    // A show's hold and the refresh while the line is away and back.
+    std::unique_ptr<LineRecovery> m_lineRecovery;
     // Reads the settings and starts the default file, once.
     std::unique_ptr<StartUp> m_startUp;
     // Works through the main window's editor: destroyed before it.
