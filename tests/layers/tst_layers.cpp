@@ -85,6 +85,25 @@ QString qtModuleOf(const QString &header, const QString &qtHeaders)
     return module;
 }
 
+// Hands `take` the path below `src` and the text of every source file in
+// `src/under`; a file that cannot be read is a problem of its own.
+void readSources(const QString &src, const QString &under, QStringList &problems,
+                 const std::function<void(const QString &relative, const QString &text)> &take)
+{
+    QDirIterator it(under.isEmpty() ? src : src + QLatin1Char('/') + under, {"*.h", "*.cpp"},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(src).relativeFilePath(path);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            problems << relative + QStringLiteral(": cannot be read");
+            continue;
+        }
+        take(relative, QString::fromUtf8(file.readAll()));
+    }
+}
+
 // Everything in `src` that breaks the rules, one line each: includes across
 // layers or of Qt modules a layer may not use, and circles of folders
 // ("core/wall") that include each other.
@@ -95,21 +114,12 @@ QStringList layerProblems(const QString &src, const QString &qtHeaders)
         QRegularExpression::MultilineOption);
     QStringList problems;
     QMap<QString, QSet<QString>> uses; // folder -> folders it includes
-    QDirIterator it(src, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = QDir(src).relativeFilePath(path);
+    readSources(src, QString(), problems, [&](const QString &relative, const QString &text) {
         const QString layer = relative.section(QLatin1Char('/'), 0, 0);
         const QString folder = QFileInfo(relative).path();
         const auto rule = rules().constFind(layer);
         if (rule == rules().constEnd())
-            continue;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            problems << relative + QStringLiteral(": cannot be read");
-            continue;
-        }
-        const QString text = QString::fromUtf8(file.readAll());
+            return;
         for (auto match = include.globalMatch(text); match.hasNext();) {
             const auto m = match.next();
             const QString header = m.captured(2);
@@ -133,7 +143,7 @@ QStringList layerProblems(const QString &src, const QString &qtHeaders)
                         << QStringLiteral("%1: includes <%2> of %3").arg(relative, header, module);
             }
         }
-    }
+    });
 
     // Circles: a depth-first walk that reports each back edge once, as the
     // path round the circle.
@@ -196,34 +206,25 @@ QStringList coreOrderProblems(const QString &src, const QStringList &order)
         QRegularExpression::MultilineOption);
     QStringList problems;
     QSet<QString> unnamed;
-    QDirIterator it(src + QStringLiteral("/core"), {"*.h", "*.cpp"}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = QDir(src).relativeFilePath(path);
-        const QString folder = relative.section(QLatin1Char('/'), 0, 1);
-        if (!order.contains(folder)) {
-            unnamed.insert(folder);
-            continue;
-        }
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            problems << relative + QStringLiteral(": cannot be read");
-            continue;
-        }
-        const QString text = QString::fromUtf8(file.readAll());
-        for (auto match = include.globalMatch(text); match.hasNext();) {
-            const auto m = match.next();
-            const QString target = m.captured(1);
-            if (target == folder || !order.contains(target))
-                continue;
-            if (order.indexOf(target) < order.indexOf(folder))
-                problems << QStringLiteral(
-                                "%1: includes %2, which stands above %3 in the core's order")
-                                .arg(relative, m.captured(0).section(QLatin1Char('"'), 1, 1),
-                                     folder);
-        }
-    }
+    readSources(
+        src, QStringLiteral("core"), problems, [&](const QString &relative, const QString &text) {
+            const QString folder = relative.section(QLatin1Char('/'), 0, 1);
+            if (!order.contains(folder)) {
+                unnamed.insert(folder);
+                return;
+            }
+            for (auto match = include.globalMatch(text); match.hasNext();) {
+                const auto m = match.next();
+                const QString target = m.captured(1);
+                if (target == folder || !order.contains(target))
+                    continue;
+                if (order.indexOf(target) < order.indexOf(folder))
+                    problems << QStringLiteral("%1: includes %2, which stands above %3 in "
+                                               "the core's order")
+                                    .arg(relative, m.captured(0).section(QLatin1Char('"'), 1, 1),
+                                         folder);
+            }
+        });
     for (const QString &folder : unnamed)
         problems << folder + QStringLiteral(": not in the core's order");
     problems.sort();
