@@ -14,6 +14,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -72,7 +74,70 @@ bool EndsCleanlyOnSigterm(QProcess &process, Pty &pty)
            && process.exitCode() == 0;
 }
 
+// What lies beside a copy of the executable in the folder of its own.
+enum class Beside {
+    Nothing,
+    Module,
+    LinkToModule,
+    InGroupWritableFolder,
+    InOthersWritableFolder,
+    GroupWritableModule,
+    OtherUsersModule,
+    LinkIntoGroupWritableFolder,
+};
+
+// Puts the build's module beside the copy in `folder` as `beside` says (a
+// link leads into `elsewhere`), with every mode set here rather than left to
+// the umask. False, with the test failed or skipped, when it cannot.
+bool PlaceModule(Beside beside, const QString &folder, const QString &elsewhere)
+{
+    const QString built = QStringLiteral(PANOMURA_BINARY_DIR "/src/panomura-remote.so");
+    const QString module = folder + QStringLiteral("/panomura-remote.so");
+    const auto place = [&built](const QString &dir, mode_t dirMode, mode_t fileMode) {
+        const QString file = dir + QStringLiteral("/panomura-remote.so");
+        return QDir().mkpath(dir) && QFile::copy(built, file)
+               && ::chmod(QFile::encodeName(dir).constData(), dirMode) == 0
+               && ::chmod(QFile::encodeName(file).constData(), fileMode) == 0;
+    };
+    bool placed = ::chmod(QFile::encodeName(folder).constData(), 0755) == 0;
+    switch (beside) {
+    case Beside::Nothing:
+        break;
+    case Beside::Module:
+        placed = placed && place(folder, 0755, 0755);
+        break;
+    case Beside::InGroupWritableFolder:
+        placed = placed && place(folder, 0775, 0755);
+        break;
+    case Beside::InOthersWritableFolder:
+        placed = placed && place(folder, 0757, 0755);
+        break;
+    case Beside::GroupWritableModule:
+        placed = placed && place(folder, 0755, 0775);
+        break;
+    case Beside::OtherUsersModule:
+        if (::geteuid() != 0) {
+            QTest::qSkip("only root gives a file to another user", __FILE__, __LINE__);
+            return false;
+        }
+        placed = placed && place(folder, 0755, 0755)
+                 && ::chown(QFile::encodeName(module).constData(), 65534, gid_t(-1)) == 0;
+        break;
+    case Beside::LinkToModule:
+    case Beside::LinkIntoGroupWritableFolder:
+        placed = placed
+                 && place(elsewhere, beside == Beside::LinkToModule ? 0755 : 0775, 0755)
+                 && QFile::link(elsewhere + QStringLiteral("/panomura-remote.so"), module);
+        break;
+    }
+    if (!placed)
+        QTest::qFail("the module could not be put in place", __FILE__, __LINE__);
+    return placed;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Beside)
 
 // The program as `cmake --install` puts it under a prefix, run by a user
 // whose home is the test's own: its settings go to that user's
@@ -254,16 +319,35 @@ void TestInstalledSettings::settingsAndPortsAreRead()
 void TestInstalledSettings::remoteControlComesFromItsModule_data()
 {
     QTest::addColumn<QString>("executable");
+    QTest::addColumn<Beside>("beside"); // what lies beside a copy
     QTest::addColumn<bool>("answers");
 
-    QTest::newRow("installed") << QStringLiteral("bin/panomura") << true;
+    QTest::newRow("installed") << QStringLiteral("bin/panomura") << Beside::Nothing << true;
     // The executable alone, copied into a folder of its own.
-    QTest::newRow("a copy without its module") << QStringLiteral("unpacked/panomura") << false;
+    QTest::newRow("a copy without its module")
+        << QStringLiteral("unpacked/panomura") << Beside::Nothing << false;
+    QTest::newRow("a copy with its module")
+        << QStringLiteral("unpacked/panomura") << Beside::Module << true;
+    QTest::newRow("a link to a module in a folder of the user's")
+        << QStringLiteral("unpacked/panomura") << Beside::LinkToModule << true;
+    // Whoever else could write there chooses the code the program runs: the
+    // module is refused, naming the file.
+    QTest::newRow("folder writable by the group")
+        << QStringLiteral("unpacked/panomura") << Beside::InGroupWritableFolder << false;
+    QTest::newRow("folder writable by others")
+        << QStringLiteral("unpacked/panomura") << Beside::InOthersWritableFolder << false;
+    QTest::newRow("module writable by the group")
+        << QStringLiteral("unpacked/panomura") << Beside::GroupWritableModule << false;
+    QTest::newRow("module of another user")
+        << QStringLiteral("unpacked/panomura") << Beside::OtherUsersModule << false;
+    QTest::newRow("a link to a module in a folder writable by the group")
+        << QStringLiteral("unpacked/panomura") << Beside::LinkIntoGroupWritableFolder << false;
 }
 
 void TestInstalledSettings::remoteControlComesFromItsModule()
 {
     QFETCH(QString, executable);
+    QFETCH(Beside, beside);
     QFETCH(bool, answers);
 
     Pty pty;
@@ -275,7 +359,11 @@ void TestInstalledSettings::remoteControlComesFromItsModule()
         program = user.filePath(executable);
         QVERIFY(QDir().mkpath(QFileInfo(program).path()));
         QVERIFY(QFile::copy(m_prefix.filePath(QStringLiteral("bin/panomura")), program));
+        if (!PlaceModule(beside, QFileInfo(program).path(),
+                         user.filePath(QStringLiteral("elsewhere"))))
+            return;
     }
+    const QString module = QFileInfo(program).path() + QStringLiteral("/panomura-remote.so");
     // COM1 on the terminal, so that no box waits at start.
     const QString settings = user.filePath(QStringLiteral("settings"));
     QVERIFY(QDir().mkpath(settings));
@@ -332,6 +420,8 @@ void TestInstalledSettings::remoteControlComesFromItsModule()
         QCOMPARE(status, 200);
     } else {
         QVERIFY2(errors.contains(notListening), errors.constData());
+        if (beside != Beside::Nothing)
+            QVERIFY2(errors.contains(module.toLocal8Bit() + " is "), errors.constData());
         // The show goes on without it, and nothing listens.
         QCOMPARE(process.state(), QProcess::Running);
         QTcpSocket socket;
