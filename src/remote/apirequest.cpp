@@ -206,8 +206,9 @@ bool IsPlainName(const QString &name, QByteArray *reason)
         return no("The name is not valid text.");
     if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
         return no("The name is a file name alone, without a path.");
-    if (name.contains(QStringLiteral("..")))
-        return no("The name may not hold \"..\".");
+    // Only ".." itself climbs out; "a..b.mur" is an ordinary name.
+    if (name == QLatin1String(".."))
+        return no("The name may not be \"..\".");
     for (QChar c : name) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
             return no("The name holds a control character.");

@@ -64,7 +64,7 @@ QStringList AllowedFields(Endpoint endpoint);
 std::optional<QJsonObject> ParseBody(QByteArrayView body, const QStringList &allowed,
                                      Refusal *refusal);
 
-// A name of a file inside one directory: not empty, no path, no "..", no
+// A name of a file inside one directory: not empty, no path, not "..", no
 // control character, at most 255 bytes. Else why not.
 bool IsPlainName(const QString &name, QByteArray *reason = nullptr);
 

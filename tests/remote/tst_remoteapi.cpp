@@ -96,6 +96,7 @@ private slots:
     void remoteOptionTurnsItOnForTheRun_data();
     void remoteOptionTurnsItOnForTheRun();
     void stateTellsTheLineAndTheWall();
+    void effectIsLoadedAndSent_data();
     void effectIsLoadedAndSent();
     void sequenceRunsAndStops();
     void cubeCommandBorrowsTheLine_data();
@@ -298,27 +299,38 @@ void TestRemoteApi::stateTellsTheLineAndTheWall()
     QVERIFY(remote.sent().isEmpty());
 }
 
+void TestRemoteApi::effectIsLoadedAndSent_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("called");
+    // Without its extension, as a typed name is taken.
+    QTest::newRow("without its extension") << QStringLiteral("show.mur") << QByteArray("show");
+    // Two dots in a name are no way out of the directory.
+    QTest::newRow("two dots inside") << QStringLiteral("a..b.mur") << QByteArray("a..b.mur");
+}
+
 void TestRemoteApi::effectIsLoadedAndSent()
 {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, called);
     QTemporaryDir shows;
-    QVERIFY(WriteFreshEffect(shows.filePath(QStringLiteral("show.mur")), 2));
+    QVERIFY(WriteFreshEffect(shows.filePath(file), 2));
     QVERIFY(WriteFile(shows.filePath(QStringLiteral("notes.txt")), "x"));
     RemoteProgram remote({{QStringLiteral("effectsDirectory"), shows.path()}});
     QVERIFY(remote.ready());
 
     const QJsonObject listing = Json(remote.call("GET", "/api/v1/effects").body);
     QCOMPARE(listing.value(QStringLiteral("effects")).toArray(),
-             QJsonArray({QJsonObject{{QStringLiteral("name"), QStringLiteral("show.mur")}}}));
+             QJsonArray({QJsonObject{{QStringLiteral("name"), file}}}));
 
-    // Without its extension, as a typed name is taken.
-    const HttpReply reply = remote.post("/api/v1/effect", R"({"name": "show"})");
+    const HttpReply reply = remote.post("/api/v1/effect", "{\"name\": \"" + called + "\"}");
     QCOMPARE(reply.status, 200);
     const QByteArray expected = FreshEffectLoadBytes(2);
     QCOMPARE(Hex(remote.sent(expected.size())), Hex(expected));
     QCOMPARE(remote.objects().model.count(), 2);
     const QJsonObject state = Json(remote.call("GET", "/api/v1/state").body);
     QCOMPARE(state.value(QStringLiteral("effect")).toObject().value(QStringLiteral("name")),
-             QStringLiteral("show.mur"));
+             file);
 }
 
 void TestRemoteApi::sequenceRunsAndStops()
@@ -579,6 +591,8 @@ void TestRemoteApi::namesStayInTheirDirectory_data()
     QTest::addColumn<int>("status");
     QTest::newRow("up and out") << QByteArray("/api/v1/effect") << QByteArray("\"../out.mur\"")
                                 << 400;
+    QTest::newRow("down, up and out")
+        << QByteArray("/api/v1/effect") << QByteArray("\"sub.mur/../../out.mur\"") << 400;
     QTest::newRow("absolute") << QByteArray("/api/v1/effect") << QByteArray("\"/etc/passwd\"")
                               << 400;
     QTest::newRow("dots alone") << QByteArray("/api/v1/effect") << QByteArray("\"..\"") << 400;

@@ -318,7 +318,14 @@ void TestRequestParse::plainNames_data()
     QTest::newRow("leading dot") << QStringLiteral(".hidden.mur") << true;
     QTest::newRow("empty") << QString() << false;
     QTest::newRow("dot dot") << QStringLiteral("..") << false;
-    QTest::newRow("dot dot inside") << QStringLiteral("a..b.mur") << false;
+    // Only a component that is ".." itself climbs out of the directory.
+    QTest::newRow("dot dot inside") << QStringLiteral("a..b.mur") << true;
+    QTest::newRow("dot dot first") << QStringLiteral("..a.mur") << true;
+    QTest::newRow("dot dot last") << QStringLiteral("b..") << true;
+    QTest::newRow("three dots") << QStringLiteral("...") << true;
+    QTest::newRow("up and out") << QStringLiteral("../x.mur") << false;
+    QTest::newRow("down, up and out") << QStringLiteral("sub/../../x.mur") << false;
+    QTest::newRow("up and out, backslashes") << QStringLiteral("..\\x.mur") << false;
     QTest::newRow("slash") << QStringLiteral("sub/a.mur") << false;
     QTest::newRow("backslash") << QStringLiteral("sub\\a.mur") << false;
     QTest::newRow("newline") << QStringLiteral("a\n.mur") << false;
