@@ -321,27 +321,35 @@ void TestInstalledSettings::remoteControlComesFromItsModule_data()
     QTest::addColumn<QString>("executable");
     QTest::addColumn<Beside>("beside"); // what lies beside a copy
     QTest::addColumn<bool>("answers");
+    QTest::addColumn<QByteArray>("refusal"); // after the module's name on stderr
 
-    QTest::newRow("installed") << QStringLiteral("bin/panomura") << Beside::Nothing << true;
+    QTest::newRow("installed") << QStringLiteral("bin/panomura") << Beside::Nothing << true
+                               << QByteArray();
     // The executable alone, copied into a folder of its own.
     QTest::newRow("a copy without its module")
-        << QStringLiteral("unpacked/panomura") << Beside::Nothing << false;
+        << QStringLiteral("unpacked/panomura") << Beside::Nothing << false
+        << QByteArray(": cannot open shared object file");
     QTest::newRow("a copy with its module")
-        << QStringLiteral("unpacked/panomura") << Beside::Module << true;
+        << QStringLiteral("unpacked/panomura") << Beside::Module << true << QByteArray();
     QTest::newRow("a link to a module in a folder of the user's")
-        << QStringLiteral("unpacked/panomura") << Beside::LinkToModule << true;
+        << QStringLiteral("unpacked/panomura") << Beside::LinkToModule << true << QByteArray();
     // Whoever else could write there chooses the code the program runs: the
     // module is refused, naming the file.
     QTest::newRow("folder writable by the group")
-        << QStringLiteral("unpacked/panomura") << Beside::InGroupWritableFolder << false;
+        << QStringLiteral("unpacked/panomura") << Beside::InGroupWritableFolder << false
+        << QByteArray(" is not loaded: its directory is writable by group or others");
     QTest::newRow("folder writable by others")
-        << QStringLiteral("unpacked/panomura") << Beside::InOthersWritableFolder << false;
+        << QStringLiteral("unpacked/panomura") << Beside::InOthersWritableFolder << false
+        << QByteArray(" is not loaded: its directory is writable by group or others");
     QTest::newRow("module writable by the group")
-        << QStringLiteral("unpacked/panomura") << Beside::GroupWritableModule << false;
+        << QStringLiteral("unpacked/panomura") << Beside::GroupWritableModule << false
+        << QByteArray(" is not loaded: it is writable by group or others");
     QTest::newRow("module of another user")
-        << QStringLiteral("unpacked/panomura") << Beside::OtherUsersModule << false;
+        << QStringLiteral("unpacked/panomura") << Beside::OtherUsersModule << false
+        << QByteArray(" is not loaded: it belongs to another user (uid 65534)");
     QTest::newRow("a link to a module in a folder writable by the group")
-        << QStringLiteral("unpacked/panomura") << Beside::LinkIntoGroupWritableFolder << false;
+        << QStringLiteral("unpacked/panomura") << Beside::LinkIntoGroupWritableFolder << false
+        << QByteArray(" is a link: ");
 }
 
 void TestInstalledSettings::remoteControlComesFromItsModule()
@@ -349,6 +357,7 @@ void TestInstalledSettings::remoteControlComesFromItsModule()
     QFETCH(QString, executable);
     QFETCH(Beside, beside);
     QFETCH(bool, answers);
+    QFETCH(QByteArray, refusal);
 
     Pty pty;
     QVERIFY(pty.ok());
@@ -420,8 +429,7 @@ void TestInstalledSettings::remoteControlComesFromItsModule()
         QCOMPARE(status, 200);
     } else {
         QVERIFY2(errors.contains(notListening), errors.constData());
-        if (beside != Beside::Nothing)
-            QVERIFY2(errors.contains(module.toLocal8Bit() + " is "), errors.constData());
+        QVERIFY2(errors.contains(module.toLocal8Bit() + refusal), errors.constData());
         // The show goes on without it, and nothing listens.
         QCOMPARE(process.state(), QProcess::Running);
         QTcpSocket socket;
