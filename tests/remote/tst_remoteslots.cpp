@@ -144,6 +144,7 @@ class TestRemoteSlots : public QObject
 private slots:
     void endedSessionsGiveTheirSlotsBack_data();
     void endedSessionsGiveTheirSlotsBack();
+    void slowHeadIsSentAway_data();
     void slowHeadIsSentAway();
     void oneAddressCannotTakeEverySlot();
 };
@@ -181,8 +182,16 @@ void TestRemoteSlots::endedSessionsGiveTheirSlotsBack()
              qPrintable(QString::number(reply.status) + QLatin1Char(' ') + ErrorText(reply)));
 }
 
+void TestRemoteSlots::slowHeadIsSentAway_data()
+{
+    QTest::addColumn<bool>("servedBefore");
+    QTest::newRow("first request") << false;
+    QTest::newRow("next request on a kept connection") << true;
+}
+
 void TestRemoteSlots::slowHeadIsSentAway()
 {
+    QFETCH(bool, servedBefore);
     RemoteProgram remote;
     QVERIFY(remote.ready());
     QVERIFY(ServerOf(remote));
@@ -195,6 +204,10 @@ void TestRemoteSlots::slowHeadIsSentAway()
     for (int i = 0; i < 3; ++i) {
         slow.push_back(Connect(remote));
         QCOMPARE(slow.back()->state(), QAbstractSocket::ConnectedState);
+        if (servedBefore) {
+            slow.back()->write(head);
+            QCOMPARE(ReadReply(*slow.back()).status, 200);
+        }
         slow.back()->write(head.left(1));
     }
     // A client that says what it wants at once is served meanwhile.
@@ -228,6 +241,8 @@ void TestRemoteSlots::slowHeadIsSentAway()
     for (size_t i = 0; i < slow.size(); ++i) {
         QVERIFY2(answers[i].startsWith("HTTP/1.1 408 Request Timeout"), answers[i].constData());
         QVERIFY(answers[i].contains("Connection: close"));
+        QVERIFY2(answers[i].endsWith("{\"error\":\"The request's head did not come in time.\"}"),
+                 answers[i].constData());
         QVERIFY(
             WaitFor([&] { return slow[i]->state() == QAbstractSocket::UnconnectedState; }, 5000));
     }
