@@ -2,20 +2,48 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+
+// One slot of the gate, held by the socket as a child: it comes back when
+// the socket is deleted, whoever deletes it and whatever was connected to
+// its signals (a WebSocket takes the socket over and drops them).
+class ConnectionGate::Slot : public QObject
+{
+public:
+    Slot(QTcpSocket *socket, ConnectionGate *gate, QByteArray address)
+        : QObject(socket), m_gate(gate), m_address(std::move(address))
+    {}
+    ~Slot() override
+    {
+        if (m_gate)
+            m_gate->release(m_address);
+    }
+
+private:
+    QPointer<ConnectionGate> m_gate;
+    QByteArray m_address;
+};
 
 // What the gate knows of one connection: the bytes of the request it has
 // not seen the end of, and how much body is still to come.
 class ConnectionGate::Watch : public QObject
 {
 public:
-    explicit Watch(QTcpSocket *socket) : QObject(socket)
+    Watch(QTcpSocket *socket, int headDeadlineMs) : QObject(socket)
     {
         idle.setSingleShot(true);
         idle.setInterval(IdleMs);
         connect(&idle, &QTimer::timeout, socket, &QTcpSocket::disconnectFromHost);
         idle.start();
+        // From the connection's start for its first request, from the first
+        // byte of each later one.
+        head.setSingleShot(true);
+        head.setInterval(headDeadlineMs);
+        connect(&head, &QTimer::timeout, socket,
+                [socket] { refuse(socket, 408, "The request's head did not come in time."); });
+        head.start();
     }
     QByteArray pending;
     qint64 bodyLeft = 0;
@@ -24,6 +52,8 @@ public:
     // Bytes at the front of the socket's buffer already looked at.
     qint64 seen = 0;
     QTimer idle;
+    // Runs while a request's head is awaited or incomplete.
+    QTimer head;
 };
 
 namespace {
@@ -39,6 +69,8 @@ QByteArray StatusText(int status)
         return "Forbidden";
     case 404:
         return "Not Found";
+    case 408:
+        return "Request Timeout";
     case 429:
         return "Too Many Requests";
     case 431:
@@ -93,12 +125,27 @@ void ConnectionGate::incomingConnection(qintptr descriptor)
         refuse(socket, 429, "Too many connections at once; try again later.", "Retry-After: 1\r\n");
         return;
     }
+    const QByteArray address = socket->peerAddress().toString().toLatin1();
+    if (m_openFrom.value(address) >= std::min(MaxPerAddress, m_maxConnections)) {
+        refuse(socket, 429, "Too many connections from one address; try again later.",
+               "Retry-After: 1\r\n");
+        return;
+    }
     ++m_open;
-    connect(socket, &QObject::destroyed, this, [this] { --m_open; });
-    auto *watch = new Watch(socket);
+    ++m_openFrom[address];
+    new Slot(socket, this, address);
+    auto *watch = new Watch(socket, m_headDeadlineMs);
     // First of all the socket's readers: the gate sees each byte before
     // the HTTP server reads it.
     connect(socket, &QTcpSocket::readyRead, watch, [this, socket, watch] { look(socket, watch); });
+}
+
+void ConnectionGate::release(const QByteArray &address)
+{
+    --m_open;
+    auto it = m_openFrom.find(address);
+    if (it != m_openFrom.end() && --*it <= 0)
+        m_openFrom.erase(it);
 }
 
 void ConnectionGate::look(QTcpSocket *socket, Watch *watch)
@@ -120,9 +167,13 @@ void ConnectionGate::look(QTcpSocket *socket, Watch *watch)
             watch->bodyLeft -= n;
             continue;
         }
+        // A head has begun: it has until the deadline to be whole.
+        if (!watch->head.isActive())
+            watch->head.start();
         const Remote::HeadReading reading = Remote::ReadHead(watch->pending);
         if (reading.state == Remote::HeadState::Incomplete)
             return;
+        watch->head.stop();
         if (reading.state == Remote::HeadState::Refused) {
             refuse(socket, reading.status, reading.reason);
             return;

@@ -83,7 +83,8 @@ QList<QByteArray> HostsFor(const QHostAddress &address, quint16 port, const QStr
 
 RemoteServer::RemoteServer(RemoteControl &control, RemoteSettings &settings, QObject *parent)
     : QAbstractHttpServer(parent), m_control(control), m_settings(settings),
-      m_events(QStringLiteral("panomura"), QWebSocketServer::NonSecureMode)
+      m_events(QStringLiteral("panomura"), QWebSocketServer::NonSecureMode),
+      m_headDeadlineMs(ConnectionGate::HeadDeadlineMs)
 {
     m_events.setSupportedSubprotocols({QStringLiteral("panomura")});
     connect(&m_events, &QWebSocketServer::newConnection, this, &RemoteServer::addEventClient);
@@ -105,6 +106,13 @@ RemoteServer::~RemoteServer()
 void RemoteServer::onListeningChanged(std::function<void()> changed)
 {
     connect(this, &RemoteServer::listeningChanged, this, std::move(changed));
+}
+
+void RemoteServer::setHeadDeadline(int ms)
+{
+    m_headDeadlineMs = ms;
+    if (m_gate)
+        m_gate->setHeadDeadline(ms);
 }
 
 bool RemoteServer::isListening() const
@@ -152,6 +160,7 @@ void RemoteServer::start()
         delete gate;
         return;
     }
+    gate->setHeadDeadline(m_headDeadlineMs);
     policy.hosts = HostsFor(address, gate->serverPort(), m_settings.hostNames());
     gate->setPolicy(policy);
     m_gate = gate;

@@ -28,6 +28,9 @@ public:
     int eventClients() const override { return int(m_clients.size()); }
     void apply() override;
     void onListeningChanged(std::function<void()> changed) override;
+    // How long a connection may take over its request head (normally
+    // ConnectionGate::HeadDeadlineMs), from now on.
+    void setHeadDeadline(int ms);
 
 signals:
     // Started, stopped, or failed to start.
@@ -50,4 +53,5 @@ private:
     QWebSocketServer m_events;
     QList<QWebSocket *> m_clients;
     QString m_error;
+    int m_headDeadlineMs;
 };
