@@ -44,6 +44,9 @@ void Describe(QCommandLineParser &parser, const QCommandLineOption &listPorts)
 
 int main(int argc, char *argv[])
 {
+    // Until the watcher below exists, a termination signal waits instead of
+    // ending the program half started.
+    SignalWatcher::holdSignals();
     // Under a file-size limit a write past it would end the program; ignored,
     // the write falls short and the save that made it reports the failure.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -117,8 +120,12 @@ int main(int argc, char *argv[])
         // port names beside the executable).
         std::optional<QCoreApplication> core;
         if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version"))
-            || parser.isSet(listPorts) || IsDecodeAsked(parser))
+            || parser.isSet(listPorts) || IsDecodeAsked(parser)) {
+            // Nothing to write at the end: a signal ends these at once,
+            // even one that came already (a --decode of a pipe may be long).
+            SignalWatcher::releaseSignals();
             core.emplace(argc, argv);
+        }
         if (parser.isSet(QStringLiteral("help")))
             parser.showHelp(0);
         if (parser.isSet(QStringLiteral("version")))
@@ -141,7 +148,7 @@ int main(int argc, char *argv[])
 
     QApplication qapp(argc, argv);
     // From here to the end a termination signal is never lost, whatever box
-    // is up: before this, it ends the program at once.
+    // is up; one that came before now waits for the event loop.
     SignalWatcher terminations;
     // No display name: the platform would add it to every title, and the
     // main window's title names the program already.
