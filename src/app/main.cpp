@@ -166,9 +166,19 @@ int main(int argc, char *argv[])
     ReadRunOptions(parser, run);
     const QString logFile = LogFileOption(parser);
     // A program already running on these settings takes the file instead.
+    // It cannot take the options that shape a run: a start that carries
+    // any says so and ends with 2, so that a script sees they were dropped.
+    const QStringList firstStartOptions = FirstStartOptions(parser);
     SingleInstance instance(SetupFile::Directory());
-    if (const std::optional<int> status = instance.claimOrHandOver(file))
+    if (const std::optional<int> status = instance.claimOrHandOver(file)) {
+        if (*status == 0 && !firstStartOptions.isEmpty()) {
+            std::fprintf(stderr, "panomura: %s\n",
+                         NativeName(FirstStartOnlyText(SetupFile::Directory(), firstStartOptions))
+                             .constData());
+            return 2;
+        }
         return *status;
+    }
 
     QtMessageBoxes boxes;
     QtSerialBackend serial;
