@@ -8,6 +8,7 @@
 #include "ui/sequence/sequencepage.h"
 #include "ui/wall/editwallpage.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QTabWidget>
@@ -90,4 +91,31 @@ void OpenFromLaterStart(ProgramObjects &objects, Application &app, MessageBoxes 
     const QString failed = OpenFromCommandLine(objects, app, boxes, path);
     if (!failed.isEmpty())
         std::fprintf(stderr, "panomura: %s\n", NativeName(failed).constData());
+}
+
+QStringList FirstStartOptions(const QCommandLineParser &parser)
+{
+    static const QStringList names{
+        QStringLiteral("port"),       QStringLiteral("fullscreen"), QStringLiteral("minimized"),
+        QStringLiteral("unattended"), QStringLiteral("simulate"),   QStringLiteral("remote"),
+        QStringLiteral("log"),
+    };
+    QStringList given;
+    for (const QString &name : names) {
+        if (parser.isSet(name))
+            given << QStringLiteral("--") + name;
+    }
+    return given;
+}
+
+QString FirstStartOnlyText(const QString &settingsDirectory, const QStringList &options)
+{
+    QString listed = options.value(0);
+    for (qsizetype i = 1; i < options.size(); ++i)
+        listed += (i + 1 == options.size() ? QStringLiteral(" and ") : QStringLiteral(", "))
+                  + options[i];
+    return QStringLiteral("another Panomura is running for %1; %2 %3 only to the program that"
+                          " starts first.")
+        .arg(settingsDirectory, listed,
+             options.size() == 1 ? QStringLiteral("applies") : QStringLiteral("apply"));
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class Application;
 class MessageBoxes;
+class QCommandLineParser;
 struct ProgramObjects;
 
 // Opens the file named on the command line once the windows exist: an
@@ -26,3 +28,11 @@ QString CommandLineFile(const QString &decoded, int argc, char **argv);
 // OpenFromCommandLine does, a failure also said on stderr.
 void OpenFromLaterStart(ProgramObjects &objects, Application &app, MessageBoxes &boxes,
                         const QString &path);
+
+// The options of `parser` that shape only the run they start ("--remote",
+// "--log" ...), in the order the help lists them: a start that hands its
+// file to a running program cannot apply them there.
+QStringList FirstStartOptions(const QCommandLineParser &parser);
+// What such a start says on stderr (without the program's name): that
+// `options` apply only to the program that starts first.
+QString FirstStartOnlyText(const QString &settingsDirectory, const QStringList &options);

@@ -115,6 +115,12 @@ QString StartLog(LineLog &log, const QString &path)
             std::fprintf(stderr, "panomura: --log: %s: %s\n", NativeName(path).constData(),
                          qPrintable(reason));
         });
+        QObject::connect(&log, &LineLog::sizeLimitReached, &log, [path] {
+            std::fprintf(stderr,
+                         "panomura: the log file %s has reached the size this process may"
+                         " write; the log stops here.\n",
+                         NativeName(path).constData());
+        });
         return {};
     }
     const QString reason

@@ -44,6 +44,9 @@ void Describe(QCommandLineParser &parser, const QCommandLineOption &listPorts)
 
 int main(int argc, char *argv[])
 {
+    // Until the watcher below exists, a termination signal waits instead of
+    // ending the program half started.
+    SignalWatcher::holdSignals();
     // Under a file-size limit a write past it would end the program; ignored,
     // the write falls short and the save that made it reports the failure.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -117,8 +120,12 @@ int main(int argc, char *argv[])
         // port names beside the executable).
         std::optional<QCoreApplication> core;
         if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version"))
-            || parser.isSet(listPorts) || IsDecodeAsked(parser))
+            || parser.isSet(listPorts) || IsDecodeAsked(parser)) {
+            // Nothing to write at the end: a signal ends these at once,
+            // even one that came already (a --decode of a pipe may be long).
+            SignalWatcher::releaseSignals();
             core.emplace(argc, argv);
+        }
         if (parser.isSet(QStringLiteral("help")))
             parser.showHelp(0);
         if (parser.isSet(QStringLiteral("version")))
@@ -141,7 +148,7 @@ int main(int argc, char *argv[])
 
     QApplication qapp(argc, argv);
     // From here to the end a termination signal is never lost, whatever box
-    // is up: before this, it ends the program at once.
+    // is up; one that came before now waits for the event loop.
     SignalWatcher terminations;
     // No display name: the platform would add it to every title, and the
     // main window's title names the program already.
@@ -159,9 +166,19 @@ int main(int argc, char *argv[])
     ReadRunOptions(parser, run);
     const QString logFile = LogFileOption(parser);
     // A program already running on these settings takes the file instead.
+    // It cannot take the options that shape a run: a start that carries
+    // any says so and ends with 2, so that a script sees they were dropped.
+    const QStringList firstStartOptions = FirstStartOptions(parser);
     SingleInstance instance(SetupFile::Directory());
-    if (const std::optional<int> status = instance.claimOrHandOver(file))
+    if (const std::optional<int> status = instance.claimOrHandOver(file)) {
+        if (*status == 0 && !firstStartOptions.isEmpty()) {
+            std::fprintf(stderr, "panomura: %s\n",
+                         NativeName(FirstStartOnlyText(SetupFile::Directory(), firstStartOptions))
+                             .constData());
+            return 2;
+        }
         return *status;
+    }
 
     QtMessageBoxes boxes;
     QtSerialBackend serial;

@@ -126,6 +126,8 @@ private slots:
     void namesThatAreNoFiles_data();
     void namesThatAreNoFiles();
     void latin1NamedArgument();
+    void laterStartRefusesOptionsOfTheFirst_data();
+    void laterStartRefusesOptionsOfTheFirst();
 };
 
 void TestCommandLine::printingOptions_data()
@@ -360,6 +362,65 @@ void TestCommandLine::latin1NamedArgument()
     const QByteArray expected = CubeStartBytes() + FreshEffectLoadBytes(2);
     QCOMPARE(run.read(expected.size() + 1, 15000).toHex(' '), expected.toHex(' '));
     run.terminate();
+}
+
+void TestCommandLine::laterStartRefusesOptionsOfTheFirst_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("withFile");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("--remote, with an effect")
+        << QStringList{"--remote", "0"} << true << "--remote applies";
+    QTest::newRow("--port, no file") << QStringList{"--port", "COM2"} << false << "--port applies";
+    QTest::newRow("--log and --simulate")
+        << QStringList{"--log", "LATER.LOG", "--simulate"} << true << "--simulate and --log apply";
+    QTest::newRow("window and boxes") << QStringList{"--unattended", "--fullscreen"} << false
+                                      << "--fullscreen and --unattended apply";
+}
+
+void TestCommandLine::laterStartRefusesOptionsOfTheFirst()
+{
+    // The running program takes the later start's file, never its options:
+    // the later start says they were dropped and ends with 2.
+    QFETCH(QStringList, options);
+    QFETCH(bool, withFile);
+    QFETCH(QString, told);
+    Run first;
+    QVERIFY(first.pty.ok());
+    first.write(QStringLiteral("setup"),
+                "14\r\n0\r\n0\r\n0\r\nNONE.MUR\r\n" + first.dir.path().toLocal8Bit() + "\r\n");
+    first.start({});
+    const QByteArray windows = CubeStartBytes();
+    QCOMPARE(first.read(windows.size(), 15000).toHex(' '), windows.toHex(' '));
+
+    const QString effect = first.dir.filePath(QStringLiteral("ARG.MUR"));
+    QVERIFY(WriteFreshEffect(effect, 2));
+    QStringList arguments = options;
+    if (withFile)
+        arguments << effect;
+    QProcess later;
+    QProcessEnvironment env = first.process.processEnvironment();
+    later.setProcessEnvironment(env);
+    later.setWorkingDirectory(first.dir.path());
+    later.start(QStringLiteral(PANOMURA_EXE), arguments);
+    QVERIFY(later.waitForFinished(15000));
+    QCOMPARE(later.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(later.exitCode(), 2);
+    const QString errors = QString::fromLocal8Bit(later.readAllStandardError());
+    const QString expected = QStringLiteral("panomura: another Panomura is running for %1; %2"
+                                            " only to the program that starts first.\n")
+                                 .arg(first.dir.path(), told);
+    QVERIFY2(errors.contains(expected), qPrintable(errors));
+
+    // The first runs on, with its file if one was given.
+    QCOMPARE(first.process.state(), QProcess::Running);
+    if (withFile) {
+        const QByteArray load = FreshEffectLoadBytes(2);
+        QCOMPARE(first.read(load.size(), 15000).toHex(' '), load.toHex(' '));
+    }
+    first.terminate();
+    // A log the later start named was never opened.
+    QVERIFY(!QFile::exists(first.dir.filePath(QStringLiteral("LATER.LOG"))));
 }
 
 QTEST_MAIN(TestCommandLine)

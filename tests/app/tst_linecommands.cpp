@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/resource.h>
 
 // --decode and --log of the real executable, its COM1 a pseudo-terminal.
 namespace {
@@ -19,6 +20,8 @@ struct Run
     QTemporaryDir dir;
     Pty pty;
     QProcess process;
+    // RLIMIT_FSIZE of the program, in bytes.
+    rlim_t fileSizeLimit = RLIM_INFINITY;
 
     QString path(const QString &name) const { return dir.filePath(name); }
     void start(const QStringList &arguments, const QString &setupDir = {})
@@ -29,6 +32,12 @@ struct Run
         env.insert(QStringLiteral("PANOMURA_SETUP_DIR"), setupDir.isEmpty() ? dir.path() : setupDir);
         env.insert(QStringLiteral("PANOMURA_BOX_TIMEOUT_MS"), QStringLiteral("100"));
         process.setProcessEnvironment(env);
+        if (fileSizeLimit != RLIM_INFINITY) {
+            process.setChildProcessModifier([limit = fileSizeLimit] {
+                const rlimit both{limit, limit};
+                ::setrlimit(RLIMIT_FSIZE, &both);
+            });
+        }
         process.start(QStringLiteral(PANOMURA_EXE), arguments);
         QVERIFY(process.waitForStarted(10000));
     }
@@ -84,6 +93,7 @@ private slots:
     void logIsAppended();
     void logThatCannotOpen();
     void logThatCannotBeWritten();
+    void logAtTheFileSizeLimit();
     void decodeWhatTheProgramWrote_data();
     void decodeWhatTheProgramWrote();
     void decodeRefusesWhatItCannotRead_data();
@@ -176,6 +186,48 @@ void TestLineCommands::logThatCannotBeWritten()
     const QString errors = run.errors();
     QCOMPARE(errors.count(QStringLiteral("panomura: --log: /dev/full: ")), 1);
     QVERIFY2(errors.contains(QStringLiteral("No space left on device")), qPrintable(errors));
+}
+
+void TestLineCommands::logAtTheFileSizeLimit()
+{
+    // The log reaches the size the process may write in the middle of the
+    // show: it ends with the last whole line, stderr says why once, and the
+    // show goes on to its end.
+    Run run;
+    QVERIFY(run.pty.ok());
+    const rlim_t limit = 2000;
+    run.fileSizeLimit = limit;
+    const QString log = run.path(QStringLiteral("show.log"));
+    const QByteArray line = run.runEffect(3, {QStringLiteral("--log"), log});
+    QVERIFY(line.endsWith(FreshEffectLoadBytes(3)));
+    QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process.exitCode(), 0);
+    const QString errors = run.errors();
+    const QString told = QStringLiteral("panomura: the log file %1 has reached the size this"
+                                        " process may write; the log stops here.\n")
+                             .arg(log);
+    QVERIFY2(errors.count(told) == 1, qPrintable(errors));
+    QVERIFY2(!errors.contains(QStringLiteral("panomura: --log: ")), qPrintable(errors));
+
+    const QByteArray written = Read(log);
+    QVERIFY(written.size() <= qsizetype(limit));
+    QVERIFY(written.endsWith('\n'));
+    const QList<QByteArray> lines = written.chopped(1).split('\n');
+    // Each line whole, and together the start of what the line received:
+    // the limit came before the end of the show.
+    QByteArray logged;
+    for (const QByteArray &l : lines) {
+        const QList<QByteArray> fields = l.split('\t');
+        QCOMPARE(fields.size(), 5);
+        const QByteArray bytes = QByteArray::fromHex(fields[3]);
+        const QList<LineFrame> frames = LineDecoder::decodeAll(bytes);
+        QCOMPARE(frames.size(), 1);
+        QCOMPARE(QString::fromUtf8(fields[4]), frames[0].meaning);
+        logged += bytes;
+    }
+    QVERIFY(!logged.isEmpty());
+    QVERIFY(logged.size() < line.size());
+    QCOMPARE(line.left(logged.size()).toHex(' '), logged.toHex(' '));
 }
 
 void TestLineCommands::decodeWhatTheProgramWrote_data()

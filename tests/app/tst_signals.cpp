@@ -8,6 +8,7 @@
 #include "support/settingsfixture.h"
 #include "ui/main/mainwindow.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -84,6 +85,8 @@ class TestSignals : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void earlySignalEndsTheProgramCleanly_data();
+    void earlySignalEndsTheProgramCleanly();
     void signalEndsCommandLineBox_data();
     void signalEndsCommandLineBox();
     void signalledCloseDoesNotWaitOnWriteError_data();
@@ -102,6 +105,53 @@ void TestSignals::initTestCase()
 {
     m_cubeStart = CubeStartBytes();
     QVERIFY(!m_cubeStart.isEmpty());
+}
+
+void TestSignals::earlySignalEndsTheProgramCleanly_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+// Whether the process has mapped a library whose path contains `name`.
+bool HasMapped(qint64 pid, const QByteArray &name)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
+void TestSignals::earlySignalEndsTheProgramCleanly()
+{
+    // Sent while the application object loads its platform, long before
+    // the windows: the signal waits for the event loop, and is neither lost
+    // nor left to end the program by its default action. (Before main runs
+    // at all, while the system loads the libraries, nothing in the program
+    // can take it.) Several rounds, since where start-up stands when it
+    // comes varies.
+    QFETCH(int, signal);
+    for (int round = 0; round < 10; ++round) {
+        Run run;
+        QVERIFY(run.pty.ok());
+        run.writeSetup();
+        run.start({});
+        if (QTest::currentTestFailed())
+            return;
+        const qint64 pid = run.process.processId();
+        // Looked at without pause: the platform loads a moment before the
+        // program is ready for the signal.
+        const QDeadlineTimer deadline(10000);
+        while (!HasMapped(pid, "libqoffscreen"))
+            QVERIFY2(!deadline.hasExpired(), "the platform was never loaded");
+        run.signalAndWait(signal);
+        if (QTest::currentTestFailed())
+            return;
+        const QString where = QStringLiteral("round %1: %2").arg(round).arg(run.errors());
+        QVERIFY2(run.process.exitStatus() == QProcess::NormalExit, qPrintable(where));
+        QCOMPARE(run.process.exitCode(), 0);
+        QCOMPARE(run.setupLines(), run.writtenSetup());
+    }
 }
 
 void TestSignals::signalEndsCommandLineBox_data()

@@ -2,6 +2,23 @@
 
 #include "core/line/decoder.h"
 
+#include <limits>
+#include <sys/resource.h>
+
+namespace {
+
+// RLIMIT_FSIZE, which may be changed while the program runs.
+qint64 FileSizeLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY
+        || limit.rlim_cur > rlim_t(std::numeric_limits<qint64>::max()))
+        return std::numeric_limits<qint64>::max();
+    return qint64(limit.rlim_cur);
+}
+
+} // namespace
+
 LineLog::LineLog(Link &link, QObject *parent) : QObject(parent), m_link(link) {}
 
 LineLog::~LineLog()
@@ -50,6 +67,14 @@ void LineLog::writeSent(const LineWrite &write)
                                       write.bytes, frame.meaning)
                              + QLatin1Char('\n'))
                                 .toUtf8();
+    const qint64 before = m_file.size();
+    if (before > FileSizeLimit() - line.size()) {
+        // Past the limit the write would be cut short (and, were SIGXFSZ not
+        // ignored, end the program).
+        m_file.close();
+        emit sizeLimitReached();
+        return;
+    }
     const bool ok = m_file.write(line) == line.size();
     if (!ok && !m_failing)
         emit writeFailed(m_file.errorString());

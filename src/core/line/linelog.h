@@ -8,7 +8,9 @@
 
 // The log of an unattended show: every write that goes to the line, one
 // line each, in the order sent, appended to a file as it is handed to the
-// port and flushed at once, so a crash loses nothing that went out.
+// port and flushed at once, so a crash loses nothing that went out. Each
+// line is there whole or not at all: one the process's file-size limit
+// would cut is not written, and the log stops there.
 class LineLog : public QObject, private LineWatcher
 {
     Q_OBJECT
@@ -31,6 +33,10 @@ public:
 signals:
     // A line did not reach the file; said once until one does again.
     void writeFailed(const QString &reason);
+    // The next line would pass the size this process may write: the file
+    // is closed, ending with the last whole line, and nothing more is
+    // written to it.
+    void sizeLimitReached();
 
 private:
     void writeQueued(const LineWrite &) override {}
