@@ -23,6 +23,7 @@
 #include "ui/sequence/sequencepage.h"
 #include "ui/simulator/simulatedwallwindow.h"
 #include "ui/toolkit/qtcolorchooser.h"
+#include "ui/toolkit/qtmessageboxes.h"
 #include "ui/traffic/linetrafficwindow.h"
 #include "ui/wall/editwallpage.h"
 #include "ui/wall/wallsizedialog.h"
@@ -88,6 +89,9 @@ void Application::createWindows()
     // Before the window first shows, in its creation steps.
     m_mainWindow->setWindowState(m_startWindowState);
     m_mainWindow->startUp();
+    // Listening before the first box of the start-up, whose wait runs the
+    // event loop: a show nobody answers can still be watched and steered.
+    startRemote();
     // The preferences, the port and the default effect or sequence; with no
     // port open the operator starts on the page that opens one.
     m_startUp = std::make_unique<StartUp>(m_objects.preferences, m_objects.link, *m_portChoice,
@@ -157,8 +161,6 @@ void Application::createWindows()
         if (m_simulatedWallAtStart)
             showSimulatedWall();
     }
-
-    startRemote();
 }
 
 void Application::setSimulation(Simulation *simulation, PortRouter *router)
@@ -218,8 +220,9 @@ void Application::makeRemoteServer()
         // An installation that lacks its module: said where a show's
         // installer looks, and tried again when switched on again.
         m_objects.remoteSettings.setStatus(QStringLiteral("Not listening: ") + error);
-        std::fprintf(stderr, "panomura: the remote control is not listening: %s\n",
-                     qPrintable(error));
+        WriteToStderrAndJournal(MessageBoxes::Kind::Error,
+                                QStringLiteral("panomura: the remote control is not listening: ")
+                                    + error);
         return;
     }
     RemoteListener *server = m_remoteServer.get();
@@ -232,6 +235,16 @@ void Application::makeRemoteServer()
                                .text())
             : server->error().isEmpty() ? QStringLiteral("Off")
                                         : QStringLiteral("Not listening: ") + server->error());
+        // A service's only witness: its stderr and the journal. Once for
+        // each failure: a first token made for an address off this computer
+        // starts the server again, to fail the same way.
+        const QString failure = server->isListening() ? QString() : server->error();
+        if (!failure.isEmpty() && failure != m_listenFailureTold) {
+            WriteToStderrAndJournal(MessageBoxes::Kind::Error,
+                                    QStringLiteral("panomura: the remote control cannot listen on ")
+                                        + failure);
+        }
+        m_listenFailureTold = failure;
     });
     server->apply();
 }

@@ -92,7 +92,10 @@ private:
     // What each preference does when it changes, by the operator's hand or
     // the settings file's.
     void connectPreferences();
-    // The remote control's server, listening when its settings say so.
+    // The remote control, and its server listening when its settings say
+    // so: made before the start-up reads the settings, so that it answers
+    // while a box of the start-up waits. A failure to listen is told on
+    // stderr and in the journal.
     void startRemote();
     void makeRemoteServer();
 
@@ -126,4 +129,6 @@ private:
     std::unique_ptr<RemoteControl> m_remoteControl;
     RemoteListenerMaker m_makeRemoteListener;
     std::unique_ptr<RemoteListener> m_remoteServer;
+    // The last failure to listen told on stderr, until it listens or stops.
+    QString m_listenFailureTold;
 };

@@ -35,9 +35,11 @@ QMessageBox::StandardButton ButtonOf(MessageBoxes::Answer answer)
     return QMessageBox::NoButton;
 }
 
+} // namespace
+
 // On stderr at once (it is unbuffered) and in the journal, which journald
 // gathers from syslog.
-void Tell(MessageBoxes::Kind kind, const QString &line)
+void WriteToStderrAndJournal(MessageBoxes::Kind kind, const QString &line)
 {
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
 #if defined(Q_OS_UNIX)
@@ -54,8 +56,6 @@ void Tell(MessageBoxes::Kind kind, const QString &line)
     Q_UNUSED(kind);
 #endif
 }
-
-} // namespace
 
 void QtMessageBoxes::setUnattended(std::chrono::milliseconds closeAfter)
 {
@@ -97,7 +97,7 @@ MessageBoxes::Answer QtMessageBoxes::ask(Kind kind, const QString &text, Buttons
         break;
     }
     if (m_closeAfter) {
-        Tell(kind, BoxLine(QDateTime::currentDateTime(), kind, text, detail));
+        WriteToStderrAndJournal(kind, BoxLine(QDateTime::currentDateTime(), kind, text, detail));
         // Answered as a click on the safe button would answer it.
         QAbstractButton *safe = box.button(ButtonOf(safeAnswer(buttons)));
         QTimer::singleShot(*m_closeAfter, &box, [safe] { safe->click(); });

@@ -20,3 +20,7 @@ public:
 private:
     std::optional<std::chrono::milliseconds> m_closeAfter;
 };
+
+// One line on stderr and in the system journal, as an unattended box leaves
+// it; the journal's priority follows the kind.
+void WriteToStderrAndJournal(MessageBoxes::Kind kind, const QString &line);
