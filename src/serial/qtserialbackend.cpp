@@ -229,8 +229,7 @@ void QtSerialBackend::failed(int error, const QString &errorString)
     lost.comNumber = m_comNumber;
     lost.path = m_path;
     lost.serialPortError = error;
-    // Taken now: errorString() was set with this error, and the descriptor
-    // still shows whether the device hung up.
+    // Taken now: the descriptor still shows whether the device hung up.
     lost.systemText = DeviceFailureText(errorString);
     lost.hungUp = DescriptorHungUp(m_port->handle());
     close();

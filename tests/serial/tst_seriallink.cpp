@@ -336,7 +336,7 @@ void TestSerialLink::givenUpLineLeavesWholeFrames()
         Splitter(line->link).fullRefresh(model.devices());
         line->drain.start();
     }
-    // Each wait ends at its deadline, the line still full.
+    // Each wait ends, most at their deadline with the line still full.
     QVERIFY(WaitFor(
         [&] {
             return std::none_of(lines.begin(), lines.end(),
