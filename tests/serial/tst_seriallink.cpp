@@ -1,7 +1,10 @@
+#include "core/line/finaldrain.h"
 #include "core/line/link.h"
 #include "core/line/splitter.h"
 #include "core/wall/wallmodel.h"
 #include "serial/qtserialbackend.h"
+#include "support/frameboundaries.h"
+#include "support/pacedreader.h"
 #include "support/pty.h"
 #include "support/recordingbackend.h"
 #include "support/scriptedboxes.h"
@@ -10,6 +13,10 @@
 #include <QFile>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -102,6 +109,64 @@ struct Line
     }
 };
 
+// A raw pseudo-terminal as COM1 whose far end has stopped reading, with
+// the end of the program over it: the link, the real backend, the wait for
+// the last changes.
+struct StalledLine
+{
+    Pty pty;
+    QtSerialBackend backend;
+    ScriptedBoxes boxes;
+    Link link{backend, boxes};
+    FinalDrain drain{link};
+    // Everything the far end has read, from the first byte of the filler.
+    QByteArray read;
+    QByteArray filler;
+    bool gaveUp = false;
+
+    // Opens COM1 and fills the terminal in writes of `fillerBlock` bytes
+    // until it takes no more, then lets the far end read `room` bytes and
+    // stop again.
+    bool open(int fillerBlock, int room)
+    {
+        if (!pty.ok())
+            return false;
+        qputenv("PANOMURA_COM1", QFile::encodeName(pty.slavePath()));
+        link.openSplitterPort(1);
+        if (!link.isOpen())
+            return false;
+        filler = pty.fillSlaveOutput('F', fillerBlock);
+        read.resize(room);
+        qsizetype got = 0;
+        WaitFor(
+            [&] {
+                const ssize_t n = ::read(pty.masterFd(), read.data() + got, size_t(room - got));
+                got += std::max<ssize_t>(n, 0);
+                return got == room;
+            },
+            10000);
+        return got == room;
+    }
+
+    // After the port closed, the far end reads all that reached it: up to
+    // an end mark written behind it.
+    QByteArray readRest(const QByteArray &endMark)
+    {
+        if (!WaitFor([&] {
+                read += pty.readAvailable();
+                return read.size() >= filler.size();
+            }, 20000))
+            return {};
+        pty.writeSlave(endMark);
+        if (!WaitFor([&] {
+                read += pty.readAvailable();
+                return read.endsWith(endMark);
+            }, 20000))
+            return {};
+        return read.sliced(filler.size(), read.size() - filler.size() - endMark.size());
+    }
+};
+
 } // namespace
 
 // The link on a real serial device: a pseudo-terminal through QSerialPort.
@@ -115,6 +180,8 @@ private slots:
     void incomingBytesAreDrained();
     void fullRefreshOf64DevicesArrivesWhole();
     void stalledReaderGetsEverythingLater();
+    void givenUpLineLeavesWholeFrames();
+    void closeFinishesTheWriteBegun();
     void otherEndGoneReportsOnceAndGoesQuiet_data();
     void otherEndGoneReportsOnceAndGoesQuiet();
     void missingDeviceKeepsCurrentPort();
@@ -242,6 +309,91 @@ void TestSerialLink::stalledReaderGetsEverythingLater()
     QCOMPARE(line.link.backlogBytes(), qint64(0));
     QVERIFY(line.link.isOpen());
     QVERIFY2(line.boxes.asked.isEmpty(), qPrintable(line.boxes.texts().join(u'|')));
+}
+
+void TestSerialLink::givenUpLineLeavesWholeFrames()
+{
+    // The end of the program on lines whose far end stopped reading with
+    // the terminal nearly full: the wait gives up and the port closes with
+    // a refresh still queued. Whatever reached the far end must be a start
+    // of the refresh that ends between two frames, so that the splitters
+    // read the next frame after it right. Where the terminal's buffer runs
+    // out differs with the room left, so many rooms are tried at once.
+    const int devices = 32;
+    const QByteArray refresh = RecordedRefresh(devices);
+    WallModel model;
+    for (int i = 0; i < devices; ++i)
+        model.createWall();
+
+    // Less than the refresh, so that the waits give up.
+    const auto roomOf = [](int round) { return round * 197 % 3000; };
+    std::vector<std::unique_ptr<StalledLine>> lines;
+    for (int round = 0; round < 16; ++round) {
+        lines.push_back(std::make_unique<StalledLine>());
+        QVERIFY(lines.back()->open(1 + round * 37 % 512, roomOf(round)));
+    }
+    for (auto &line : lines) {
+        Splitter(line->link).fullRefresh(model.devices());
+        line->drain.start();
+    }
+    // Each wait ends, most at their deadline with the line still full.
+    QVERIFY(WaitFor(
+        [&] {
+            return std::none_of(lines.begin(), lines.end(),
+                                [](const auto &line) { return line->drain.isRunning(); });
+        },
+        60000));
+    for (auto &line : lines) {
+        line->gaveUp = !line->link.isIdle();
+        line->link.close();
+    }
+
+    const QByteArray endMark("<the end of the line>");
+    int gaveUp = 0;
+    QStringList cut;
+    for (int round = 0; round < int(lines.size()); ++round) {
+        StalledLine &line = *lines[round];
+        gaveUp += line.gaveUp ? 1 : 0;
+        QVERIFY(line.read.startsWith(line.filler.left(line.read.size())));
+        const QByteArray got = line.readRest(endMark);
+        if (!refresh.startsWith(got) || !WholeFramesUpTo(got, got.size()))
+            cut << QStringLiteral("room %1: %2 of %3 bytes came")
+                       .arg(roomOf(round))
+                       .arg(got.size())
+                       .arg(refresh.size());
+        QVERIFY2(line.boxes.asked.isEmpty(), qPrintable(line.boxes.texts().join(u'|')));
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    // The rooms are smaller than the refresh, but what the terminal frees
+    // as it is read differs: most lines, not all, must have been given up.
+    QVERIFY2(gaveUp >= int(lines.size()) / 2, qPrintable(QString::number(gaveUp)));
+}
+
+void TestSerialLink::closeFinishesTheWriteBegun()
+{
+    // A write longer than the room the full terminal has left is taken in
+    // part. The port closes while the far end reads again: the rest of
+    // that write still goes, the write queued behind it does not.
+    StalledLine line;
+    QVERIFY(line.open(512, 2500));
+    QByteArray command;
+    for (int i = 0; i < 32; ++i)
+        command += AllByteValues();
+    line.link.sendText(command);
+    // The room shows once the terminal has moved on what was read.
+    WaitFor([&] { return line.backend.bytesQueued() < command.size(); }, 10000);
+    const qint64 held = line.backend.bytesQueued();
+    QVERIFY2(held > 0 && held < command.size(), qPrintable(QString::number(held)));
+    line.link.sendText("after");
+
+    PacedReader reader(line.pty.masterFd(), 200000);
+    QCOMPARE(line.link.close(), qint64(5));
+    const QByteArray endMark("<the end of the line>");
+    const qsizetype unread = line.filler.size() - line.read.size();
+    QVERIFY(reader.waitFor(unread, 20000));
+    line.pty.writeSlave(endMark);
+    QVERIFY(WaitFor([&] { return reader.bytes().endsWith(endMark); }, 20000));
+    QVERIFY(reader.bytes() == line.filler.sliced(line.read.size()) + command + endMark);
 }
 
 void TestSerialLink::otherEndGoneReportsOnceAndGoesQuiet_data()

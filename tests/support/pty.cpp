@@ -101,6 +101,37 @@ int Pty::slaveInputQueued() const
     return n;
 }
 
+QByteArray Pty::fillSlaveOutput(char filler, int blockSize)
+{
+    QByteArray taken;
+    if (m_slave < 0)
+        return taken;
+    const int flags = ::fcntl(m_slave, F_GETFL);
+    ::fcntl(m_slave, F_SETFL, flags | O_NONBLOCK);
+    const QByteArray block(blockSize, filler);
+    for (;;) {
+        const ssize_t n = ::write(m_slave, block.constData(), size_t(block.size()));
+        if (n <= 0)
+            break;
+        taken += block.left(n);
+    }
+    ::fcntl(m_slave, F_SETFL, flags);
+    return taken;
+}
+
+void Pty::writeSlave(const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (m_slave >= 0 && done < bytes.size()) {
+        pollfd p{m_slave, POLLOUT, 0};
+        if (::poll(&p, 1, 100) <= 0)
+            continue;
+        const ssize_t n = ::write(m_slave, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0)
+            done += n;
+    }
+}
+
 bool WaitFor(const std::function<bool()> &done, int ms)
 {
     QDeadlineTimer deadline(ms);

@@ -36,6 +36,12 @@ public:
     bool changeSlaveAttributes(const std::function<void(termios &)> &change);
     // Bytes waiting in the slave's input queue (sent to the program, unread).
     int slaveInputQueued() const;
+    // Writes blocks of `filler` over and over into the slave's output, as another
+    // writer of the line would, until the terminal takes no more while
+    // nobody reads the master; returns what it took.
+    QByteArray fillSlaveOutput(char filler, int blockSize);
+    // Writes `bytes` into the slave's output, waiting while it is full.
+    void writeSlave(const QByteArray &bytes);
 
 private:
     int m_master = -1;

@@ -18,8 +18,13 @@ public:
     virtual bool open(int comNumber, qint32 baud, QString *detail) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
-    // One write; the bytes go out complete and in order.
+    // One write; the bytes go out complete and in order. A write the device
+    // began is finished before the next one begins.
     virtual void write(const QByteArray &bytes) = 0;
+    // Before a close: the rest of a write the device took only in part goes
+    // out, waiting for a bounded time, so that the line does not end in a
+    // cut frame; the writes not begun stay and are dropped by the close.
+    virtual void finishStartedWrite() {}
     // Whether written bytes leave at the line's rate, so that the link must
     // pace them. One that records takes everything at once.
     virtual bool isPaced() const { return true; }

@@ -68,6 +68,7 @@ qint64 PortLife::close()
 {
     qint64 held = 0;
     if (m_backend.isOpen()) {
+        m_backend.finishStartedWrite();
         held = m_backend.bytesPending();
         m_backend.close();
     }
