@@ -75,7 +75,8 @@ QByteArray InstanceDirectory(QByteArray &refusal)
         = NativeName(JoinPath(QDir::tempPath(), QStringLiteral("panomura-%1").arg(::getuid())));
     if (::mkdir(fallback.constData(), 0700) == 0) {
         // Made just now: the mode is ours to set, whatever the umask took.
-        const int fd = ::open(fallback.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd
+            = ::open(fallback.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd >= 0) {
             ::fchmod(fd, 0700);
             ::close(fd);
@@ -190,8 +191,8 @@ std::optional<int> SingleInstance::claimOrHandOver(const QString &file,
             // A socket whose lock was taken away meanwhile may still have its
             // program behind it; one that nobody answers is left over.
             if (::access(m_socketPath.constData(), F_OK) == 0) {
-                switch (handOver(file, std::chrono::milliseconds(deadline.remainingTime()),
-                                 listener)) {
+                const std::chrono::milliseconds left(deadline.remainingTime());
+                switch (handOver(file, left, listener)) {
                 case Answer::Handed:
                     CloseFd(std::exchange(m_lockFd, -1));
                     return 0;

@@ -67,8 +67,7 @@ private:
     void receive(int fd);
     void drop(int fd);
     void deliver(const QString &file);
-    Answer handOver(const QString &file, std::chrono::milliseconds patience,
-                    uid_t &listener) const;
+    Answer handOver(const QString &file, std::chrono::milliseconds patience, uid_t &listener) const;
     std::optional<int> refuseOtherUser(uid_t listener);
     void stopServing();
 
