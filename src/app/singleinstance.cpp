@@ -32,15 +32,61 @@ constexpr qsizetype GreetingSize = sizeof(Greeting) - 1;
 // Longer than any name the system accepts: anything more is no start of ours.
 constexpr quint32 MaxNameBytes = 1 << 16;
 
-// Where the lock and the socket live: the user's runtime directory, which no
-// cleaner ages out under a show that runs for weeks; else the temporary one.
-QString RuntimeDirectory()
+// Why `path` is no directory that only this user can reach, or empty when
+// it is one. Opened without following a link and checked on what was opened,
+// so that nothing can be swapped in between the look and the check. `exact`:
+// the mode must be 0700 itself, not merely closed to the group and others.
+QByteArray NotPrivate(const QByteArray &path, bool exact)
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QFileInfo info(runtime);
-    if (!runtime.isEmpty() && info.isDir() && info.isWritable())
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat link;
+        if (::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode))
+            return "a link";
+        if (error == ENOTDIR)
+            return "not a directory";
+        return QByteArray("cannot be opened: ") + std::strerror(error);
+    }
+    struct stat st;
+    const bool known = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!known)
+        return QByteArray("cannot be examined: ") + std::strerror(errno);
+    if (st.st_uid != ::getuid())
+        return "owned by uid " + QByteArray::number(st.st_uid);
+    const mode_t mode = st.st_mode & 07777;
+    if (exact ? mode != 0700 : (mode & 077) != 0)
+        return "mode " + QByteArray::number(mode, 8).rightJustified(4, '0')
+               + (exact ? ", not 0700" : ", open to others");
+    return {};
+}
+
+// Where the lock and the socket live: the user's runtime directory, which no
+// cleaner ages out under a show that runs for weeks, where it is private;
+// else panomura-UID in the temporary directory, made here. `refusal` says why
+// that one cannot be used.
+QByteArray InstanceDirectory(QByteArray &refusal)
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.startsWith('/') && NotPrivate(runtime, false).isEmpty())
         return runtime;
-    return QDir::tempPath();
+    const QByteArray fallback
+        = NativeName(JoinPath(QDir::tempPath(), QStringLiteral("panomura-%1").arg(::getuid())));
+    if (::mkdir(fallback.constData(), 0700) == 0) {
+        // Made just now: the mode is ours to set, whatever the umask took.
+        const int fd
+            = ::open(fallback.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fchmod(fd, 0700);
+            ::close(fd);
+        }
+    } else if (errno != EEXIST) {
+        refusal = QByteArray("cannot be made: ") + std::strerror(errno);
+        return fallback;
+    }
+    refusal = NotPrivate(fallback, true);
+    return fallback;
 }
 
 // One name per user and settings directory, however the directory was
@@ -101,9 +147,7 @@ struct SingleInstance::Caller : QObject
 };
 
 SingleInstance::SingleInstance(const QString &settingsDirectory, QObject *parent)
-    : QObject(parent), m_directory(settingsDirectory),
-      m_socketPath(NativeName(JoinPath(RuntimeDirectory(), InstanceName(settingsDirectory)))),
-      m_lockPath(m_socketPath + ".lock")
+    : QObject(parent), m_settingsDirectory(settingsDirectory)
 {}
 
 SingleInstance::~SingleInstance()
@@ -118,7 +162,18 @@ std::optional<int> SingleInstance::claimOrHandOver(const QString &file,
                                                    std::chrono::milliseconds patience)
 {
     const QDeadlineTimer deadline(patience);
-    m_lockFd = ::open(m_lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    QByteArray refusal;
+    m_directory = InstanceDirectory(refusal);
+    if (!refusal.isEmpty()) {
+        std::fprintf(stderr,
+                     "panomura: %s is not a private directory of this user (%s); remove it,"
+                     " or set XDG_RUNTIME_DIR to one that is.\n",
+                     m_directory.constData(), refusal.constData());
+        return 1;
+    }
+    m_socketPath = m_directory + '/' + NativeName(InstanceName(m_settingsDirectory));
+    m_lockPath = m_socketPath + ".lock";
+    m_lockFd = ::open(m_lockPath.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (m_lockFd < 0) {
         // Nothing tells whether another program runs: start, as a program
         // would that had no such check.
@@ -128,15 +183,31 @@ std::optional<int> SingleInstance::claimOrHandOver(const QString &file,
                      m_lockPath.constData());
         return std::nullopt;
     }
+    uid_t listener = 0;
     for (;;) {
-        // The system releases the lock of a holder that crashed.
+        // The system releases the lock of a holder that ended, however it
+        // ended.
         if (::flock(m_lockFd, LOCK_EX | LOCK_NB) == 0) {
             // A socket whose lock was taken away meanwhile may still have its
             // program behind it; one that nobody answers is left over.
-            if (::access(m_socketPath.constData(), F_OK) == 0
-                && handOver(file, std::chrono::milliseconds(deadline.remainingTime()))) {
-                CloseFd(std::exchange(m_lockFd, -1));
-                return 0;
+            if (::access(m_socketPath.constData(), F_OK) == 0) {
+                const std::chrono::milliseconds left(deadline.remainingTime());
+                switch (handOver(file, left, listener)) {
+                case Answer::Handed:
+                    CloseFd(std::exchange(m_lockFd, -1));
+                    return 0;
+                case Answer::OtherUser:
+                    return refuseOtherUser(listener);
+                case Answer::NobodyListens:
+                    // A program that ends takes its socket with it.
+                    std::fprintf(stderr,
+                                 "panomura: taking over the lock a program that ended left"
+                                 " in %s\n",
+                                 m_directory.constData());
+                    break;
+                case Answer::Silent:
+                    break;
+                }
             }
             listen();
             return std::nullopt;
@@ -150,9 +221,15 @@ std::optional<int> SingleInstance::claimOrHandOver(const QString &file,
         }
         if (deadline.hasExpired())
             break;
-        if (handOver(file, std::chrono::milliseconds(deadline.remainingTime()))) {
+        switch (handOver(file, std::chrono::milliseconds(deadline.remainingTime()), listener)) {
+        case Answer::Handed:
             CloseFd(std::exchange(m_lockFd, -1));
             return 0;
+        case Answer::OtherUser:
+            return refuseOtherUser(listener);
+        case Answer::NobodyListens:
+        case Answer::Silent:
+            break;
         }
         // Its socket not there yet, or no longer: it is starting or ending.
         if (!deadline.hasExpired())
@@ -160,38 +237,58 @@ std::optional<int> SingleInstance::claimOrHandOver(const QString &file,
     }
     CloseFd(std::exchange(m_lockFd, -1));
     std::fprintf(stderr, "panomura: another Panomura is running for %s but does not answer.\n",
-                 NativeName(m_directory).constData());
+                 NativeName(m_settingsDirectory).constData());
     return 1;
 }
 
-bool SingleInstance::handOver(const QString &file, std::chrono::milliseconds patience) const
+std::optional<int> SingleInstance::refuseOtherUser(uid_t listener)
+{
+    CloseFd(std::exchange(m_lockFd, -1));
+    std::fprintf(stderr,
+                 "panomura: %s is held by a program of another user (uid %u); nothing was"
+                 " handed over to it.\n",
+                 m_socketPath.constData(), unsigned(listener));
+    return 1;
+}
+
+SingleInstance::Answer SingleInstance::handOver(const QString &file,
+                                                std::chrono::milliseconds patience,
+                                                uid_t &listener) const
 {
     const QDeadlineTimer deadline(patience);
     sockaddr_un address;
     if (!SocketAddress(m_socketPath, address))
-        return false;
+        return Answer::NobodyListens;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return false;
+        return Answer::NobodyListens;
     const auto closing = qScopeGuard([fd] { ::close(fd); });
     // A listening program that is stopped still has its connections taken
     // by the system; only its greeting tells that it is alive.
     if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
-        return false;
+        return Answer::NobodyListens;
+    // Whoever listens there is told nothing and not read unless it is this
+    // user's: the name alone would say what the show is.
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::getuid()) {
+        listener = peer.uid;
+        return Answer::OtherUser;
+    }
     QByteArray greeting;
     while (greeting.size() < GreetingSize) {
         if (!WaitFor(fd, POLLIN, deadline))
-            return false;
+            return Answer::Silent;
         char buffer[GreetingSize];
         const ssize_t got = ::read(fd, buffer, size_t(GreetingSize - greeting.size()));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
-            return false;
+            return Answer::Silent;
         greeting.append(buffer, got);
     }
     if (greeting != QByteArray(Greeting, GreetingSize))
-        return false;
+        return Answer::Silent;
     // Greeted, the program is alive and reads what follows: from here on the
     // file is handed over.
     const QByteArray name = NativeName(file);
@@ -209,7 +306,7 @@ bool SingleInstance::handOver(const QString &file, std::chrono::milliseconds pat
             break;
         sent += wrote;
     }
-    return true;
+    return Answer::Handed;
 }
 
 void SingleInstance::listen()
@@ -250,9 +347,8 @@ void SingleInstance::accept()
                 continue;
             return;
         }
-        // Another user's program could reach a socket in a shared temporary
-        // directory if its mode were ever wider: only our own user's starts
-        // are heard.
+        // Another user's program could reach the socket if the directory's
+        // mode were ever widened: only our own user's starts are heard.
         ucred peer{};
         socklen_t size = sizeof peer;
         if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0

@@ -9,6 +9,8 @@
 #include <map>
 #include <optional>
 
+#include <sys/types.h>
+
 class QSocketNotifier;
 
 // At most one program per settings directory: two would fight over the port
@@ -28,6 +30,12 @@ class QSocketNotifier;
 // window of every start, and Qt's lock file and local server cost a start
 // over a millisecond (a lock file is synced to disk; the system's file lock
 // needs no sync and is released by the system however its holder ends).
+//
+// Both live in a directory only this user can reach: the runtime directory
+// where it is one, else panomura-UID in the temporary directory, made and
+// checked at each start. In a shared directory another user could listen
+// first under the predictable name and be handed every later start's file.
+// For the same reason both ends of the socket hear only this user.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -39,7 +47,9 @@ public:
     // starts (nullopt: go on starting), or hands `file` (absolute; empty for
     // none) to the program that holds it, waiting `patience` at most for its
     // answer. Then returns the status to end with: 0 when handed over, 1
-    // when that program does not answer, which is said on stderr.
+    // when that program does not answer, when another user's program
+    // listens in its place, or when there is no private directory for the
+    // lock; each is said on stderr.
     std::optional<int> claimOrHandOver(const QString &file, std::chrono::milliseconds patience
                                                             = std::chrono::seconds(2));
 
@@ -50,16 +60,19 @@ public:
 
 private:
     struct Caller;
+    enum class Answer { Handed, NobodyListens, Silent, OtherUser };
 
     void listen();
     void accept();
     void receive(int fd);
     void drop(int fd);
     void deliver(const QString &file);
-    bool handOver(const QString &file, std::chrono::milliseconds patience) const;
+    Answer handOver(const QString &file, std::chrono::milliseconds patience, uid_t &listener) const;
+    std::optional<int> refuseOtherUser(uid_t listener);
     void stopServing();
 
-    QString m_directory;
+    QString m_settingsDirectory;
+    QByteArray m_directory;
     QByteArray m_socketPath;
     QByteArray m_lockPath;
     int m_lockFd = -1;

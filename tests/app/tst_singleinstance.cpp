@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/commandline.h"
+#include "support/otheruser.h"
 #include "support/programfixture.h"
 #include "support/pty.h"
 #include "support/settingsfixture.h"
@@ -13,11 +14,18 @@
 
 #include <csignal>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 // One settings directory and its COM1, a pseudo-terminal, shared by the
-// starts of the real executable that a test makes on it.
+// starts of the real executable that a test makes on it. They get a
+// temporary directory of their own and no runtime directory unless a test
+// gives one.
 struct Settings
 {
     QTemporaryDir dir;
+    QTemporaryDir temp;
+    QString runtime;
     Pty pty;
 
     Settings()
@@ -44,7 +52,16 @@ struct Settings
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("PANOMURA_COM1"), pty.slavePath());
         env.insert(QStringLiteral("PANOMURA_SETUP_DIR"), dir.path());
+        env.insert(QStringLiteral("TMPDIR"), temp.path());
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        if (!runtime.isEmpty())
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         return env;
+    }
+    // Where the lock and the socket go when there is no runtime directory.
+    QString fallback() const
+    {
+        return temp.filePath(QStringLiteral("panomura-%1").arg(::getuid()));
     }
     // Starts the program, from `workingDirectory` when one is given.
     void start(QProcess &process, const QStringList &arguments,
@@ -57,11 +74,32 @@ struct Settings
         QVERIFY(process.waitForStarted(10000));
     }
     // Up to `count` bytes from the line, waiting at most `ms`.
-    QByteArray read(qsizetype count, int ms)
-    {
-        return pty.receive(count, ms);
-    }
+    QByteArray read(qsizetype count, int ms) { return pty.receive(count, ms); }
 };
+
+// The socket a program listens on in `directory`, or empty if none is there.
+static QString SocketIn(const QString &directory)
+{
+    for (const QString &name : QDir(directory).entryList(QDir::System | QDir::Files)) {
+        struct stat st;
+        const QString path = directory + QLatin1Char('/') + name;
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISSOCK(st.st_mode))
+            return path;
+    }
+    return {};
+}
+
+static bool WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+static mode_t ModeOf(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
 
 // A later start, run to its end.
 struct LaterStart
@@ -90,7 +128,14 @@ private slots:
     void laterStartHandsItsEffectOver();
     void laterStartWithoutFileLeavesTheProgramRunning();
     void programThatDoesNotAnswerIsReported();
+    void leftOverLockAndSocketAreTakenOver_data();
     void leftOverLockAndSocketAreTakenOver();
+    void lockAndSocketGoToAPrivateDirectory_data();
+    void lockAndSocketGoToAPrivateDirectory();
+    void directoryThatIsNotPrivateIsRefused_data();
+    void directoryThatIsNotPrivateIsRefused();
+    void otherUsersListenerIsToldNothing();
+    void otherUsersStartIsNotHeard();
     void otherSettingsDirectoryRunsBesideIt();
     void handedOverStartBringsTheWindowToTheFront_data();
     void handedOverStartBringsTheWindowToTheFront();
@@ -254,9 +299,20 @@ void TestSingleInstance::programThatDoesNotAnswerIsReported()
     QCOMPARE(sentUntilEnd(settings, first, expected.size()).toHex(' '), expected.toHex(' '));
 }
 
+void TestSingleInstance::leftOverLockAndSocketAreTakenOver_data()
+{
+    QTest::addColumn<QByteArray>("lockContents");
+    QTest::newRow("as it left them") << QByteArray();
+    // The earlier lock file held its program's process number.
+    QTest::newRow("lock holding a process number") << QByteArray("4194304\npanomura\nhost\n");
+}
+
 void TestSingleInstance::leftOverLockAndSocketAreTakenOver()
 {
+    QFETCH(QByteArray, lockContents);
     Settings settings;
+    QTemporaryDir run;
+    settings.runtime = run.path();
     QProcess crashed;
     startFirst(settings, crashed);
     if (QTest::currentTestFailed())
@@ -264,6 +320,10 @@ void TestSingleInstance::leftOverLockAndSocketAreTakenOver()
     // Killed, it leaves its lock and its socket behind.
     crashed.kill();
     QVERIFY(crashed.waitForFinished(10000));
+    const QString socket = SocketIn(run.path());
+    QVERIFY(!socket.isEmpty());
+    if (!lockContents.isEmpty())
+        QVERIFY(WriteFile(socket + QStringLiteral(".lock"), lockContents));
 
     QVERIFY(WriteFreshEffect(settings.dir.filePath(QStringLiteral("ARG.MUR")), 2));
     QProcess next;
@@ -279,6 +339,187 @@ void TestSingleInstance::leftOverLockAndSocketAreTakenOver()
     end(next);
     got += settings.pty.readAvailable(100);
     QCOMPARE(got.toHex(' '), expected.toHex(' '));
+    const QString errors = QString::fromLocal8Bit(next.readAllStandardError());
+    const QString report
+        = QStringLiteral("panomura: taking over the lock a program that ended left in %1\n")
+              .arg(run.path());
+    QVERIFY2(errors.contains(report), qPrintable(errors));
+}
+
+void TestSingleInstance::lockAndSocketGoToAPrivateDirectory_data()
+{
+    QTest::addColumn<QString>("runtime");
+    QTest::addColumn<mode_t>("runtimeMode");
+    QTest::addColumn<bool>("runtimeUsed");
+    QTest::newRow("no runtime directory") << QString() << mode_t(0) << false;
+    QTest::newRow("private runtime directory") << QStringLiteral("run") << mode_t(0700) << true;
+    QTest::newRow("runtime directory open to others")
+        << QStringLiteral("run") << mode_t(0755) << false;
+    QTest::newRow("runtime directory through a link")
+        << QStringLiteral("link") << mode_t(0700) << false;
+    QTest::newRow("relative runtime directory")
+        << QStringLiteral("relative") << mode_t(0700) << false;
+}
+
+void TestSingleInstance::lockAndSocketGoToAPrivateDirectory()
+{
+    QFETCH(QString, runtime);
+    QFETCH(mode_t, runtimeMode);
+    QFETCH(bool, runtimeUsed);
+    Settings settings;
+    const QString run = settings.temp.filePath(QStringLiteral("run"));
+    QVERIFY(QDir().mkdir(run));
+    QCOMPARE(::chmod(QFile::encodeName(run).constData(), runtimeMode), 0);
+    if (runtime == QLatin1String("link"))
+        QVERIFY(QFile::link(run, settings.temp.filePath(runtime)));
+    // Names the private one from where the program starts, "/", and yet
+    // names another from anywhere else.
+    if (runtime == QLatin1String("relative")) {
+        runtime = run.mid(1);
+    } else if (!runtime.isEmpty()) {
+        runtime = settings.temp.filePath(runtime);
+    }
+    settings.runtime = runtime;
+
+    QProcess first;
+    startFirst(settings, first);
+    if (QTest::currentTestFailed())
+        return;
+    const QString used = runtimeUsed ? run : settings.fallback();
+    QVERIFY2(!SocketIn(used).isEmpty(), qPrintable(QDir(used).entryList().join(u' ')));
+    if (!runtimeUsed) {
+        QCOMPARE(ModeOf(used), mode_t(0700));
+        QVERIFY(SocketIn(run).isEmpty());
+    }
+    // The later start finds it there.
+    LaterStart bare;
+    QVERIFY(bare.run(settings, {}));
+    QCOMPARE(bare.status(), 0);
+    QVERIFY2(!bare.errors.contains(QLatin1String("panomura:")), qPrintable(bare.errors));
+    end(first);
+}
+
+void TestSingleInstance::directoryThatIsNotPrivateIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("open to the group")
+        << QStringLiteral("0750") << QStringLiteral("mode 0750, not 0700");
+    QTest::newRow("open to all") << QStringLiteral("1777") << QStringLiteral("mode 1777, not 0700");
+    QTest::newRow("a link to a private one") << QStringLiteral("link") << QStringLiteral("a link");
+    QTest::newRow("a dangling link") << QStringLiteral("dangling") << QStringLiteral("a link");
+    QTest::newRow("a file") << QStringLiteral("file") << QStringLiteral("not a directory");
+    QTest::newRow("another user's")
+        << QStringLiteral("other")
+        << QStringLiteral("owned by uid %1").arg(OtherUsersListener::Uid);
+}
+
+void TestSingleInstance::directoryThatIsNotPrivateIsRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    Settings settings;
+    const QString fallback = settings.fallback();
+    const QByteArray native = QFile::encodeName(fallback);
+    const QString elsewhere = settings.temp.filePath(QStringLiteral("elsewhere"));
+    if (kind == QLatin1String("link")) {
+        QVERIFY(QDir().mkdir(elsewhere));
+        QVERIFY(QFile::link(elsewhere, fallback));
+    } else if (kind == QLatin1String("dangling")) {
+        QVERIFY(QFile::link(elsewhere, fallback));
+    } else if (kind == QLatin1String("file")) {
+        QVERIFY(WriteFile(fallback, ""));
+    } else {
+        QVERIFY(QDir().mkdir(fallback));
+        const bool other = kind == QLatin1String("other");
+        QCOMPARE(::chmod(native.constData(), other ? 0700 : kind.toUInt(nullptr, 8)), 0);
+        if (other
+            && ::chown(native.constData(), OtherUsersListener::Uid, OtherUsersListener::Uid) != 0)
+            QSKIP("another user's directory needs root to be made");
+    }
+    const QByteArray setup = settings.setupBytes();
+    QVERIFY(WriteFreshEffect(settings.dir.filePath(QStringLiteral("ARG.MUR")), 2));
+
+    LaterStart start;
+    QVERIFY2(start.run(settings, {settings.dir.filePath(QStringLiteral("ARG.MUR"))}),
+             "the start did not end");
+    QCOMPARE(start.status(), 1);
+    const QString report
+        = QStringLiteral("panomura: %1 is not a private directory of this user (%2);")
+              .arg(fallback, reason);
+    QVERIFY2(start.errors.contains(report), qPrintable(start.errors));
+    // It started nothing and left the directory as it was.
+    QCOMPARE(settings.setupBytes(), setup);
+    QCOMPARE(settings.read(1, 100), QByteArray());
+    QVERIFY(SocketIn(kind == QLatin1String("link") ? elsewhere : fallback).isEmpty());
+}
+
+void TestSingleInstance::otherUsersListenerIsToldNothing()
+{
+    if (::geteuid() != 0)
+        QSKIP("a listener of another user needs root to be made");
+    Settings settings;
+    QTemporaryDir run;
+    settings.runtime = run.path();
+    // Where the program listens: learnt from one that ran and ended.
+    QString socket;
+    {
+        QProcess first;
+        startFirst(settings, first);
+        if (QTest::currentTestFailed())
+            return;
+        socket = SocketIn(run.path());
+        end(first);
+    }
+    QVERIFY(!socket.isEmpty());
+    QVERIFY(SocketIn(run.path()).isEmpty());
+    OtherUsersListener listener;
+    QVERIFY(listener.start(socket));
+
+    QVERIFY(WriteFreshEffect(settings.dir.filePath(QStringLiteral("ARG.MUR")), 2));
+    const QByteArray setup = settings.setupBytes();
+    LaterStart later;
+    QVERIFY2(later.run(settings, {settings.dir.filePath(QStringLiteral("ARG.MUR"))}),
+             "the start did not end");
+    QCOMPARE(later.status(), 1);
+    const QString report = QStringLiteral("panomura: %1 is held by a program of another user"
+                                          " (uid %2); nothing was handed over to it.\n")
+                               .arg(socket)
+                               .arg(OtherUsersListener::Uid);
+    QVERIFY2(later.errors.contains(report), qPrintable(later.errors));
+    QCOMPARE(listener.received(), 0);
+    QCOMPARE(settings.setupBytes(), setup);
+}
+
+void TestSingleInstance::otherUsersStartIsNotHeard()
+{
+    if (::geteuid() != 0)
+        QSKIP("a start of another user needs root to be made");
+    Settings settings;
+    QTemporaryDir run;
+    settings.runtime = run.path();
+    QProcess first;
+    startFirst(settings, first);
+    if (QTest::currentTestFailed())
+        return;
+    // Were the directory and the socket ever opened to others, the program
+    // would still not listen to them.
+    const QString socket = SocketIn(run.path());
+    QVERIFY(!socket.isEmpty());
+    QCOMPARE(::chmod(QFile::encodeName(run.path()).constData(), 0711), 0);
+    QCOMPARE(::chmod(QFile::encodeName(socket).constData(), 0666), 0);
+    QVERIFY(WriteFreshEffect(settings.dir.filePath(QStringLiteral("THEIRS.MUR")), 2));
+    QCOMPARE(GreetingForOtherUser(socket, settings.dir.filePath(QStringLiteral("THEIRS.MUR"))), 0);
+
+    // Its own user's start is still heard, and its effect is the first thing
+    // on the line.
+    QCOMPARE(::chmod(QFile::encodeName(run.path()).constData(), 0700), 0);
+    QVERIFY(WriteFreshEffect(settings.dir.filePath(QStringLiteral("OURS.MUR")), 3));
+    LaterStart later;
+    QVERIFY(later.run(settings, {settings.dir.filePath(QStringLiteral("OURS.MUR"))}));
+    QCOMPARE(later.status(), 0);
+    const QByteArray expected = FreshEffectLoadBytes(3);
+    QCOMPARE(sentUntilEnd(settings, first, expected.size()).toHex(' '), expected.toHex(' '));
 }
 
 void TestSingleInstance::otherSettingsDirectoryRunsBesideIt()
