@@ -154,14 +154,21 @@ struct LineUnderTest : SwappableTerminal, ProgramFixture
         return {};
     }
     // A new terminal under the old name, which the retries find.
-    bool plugIn()
+    // Empty, or what went wrong.
+    QString plugIn()
     {
         auto next = std::make_unique<Pty>();
         if (!next->ok() || !linkTo(*next))
-            return false;
+            return QStringLiteral("no new terminal");
         pty = std::move(next);
         reader = std::make_unique<PacedReader>(pty->masterFd(), farRate);
-        return WaitFor([&] { return objects.link.state() == Link::State::Open; }, 10000);
+        if (WaitFor([&] { return objects.link.state() == Link::State::Open; }, 10000))
+            return {};
+        return QStringLiteral("the port did not come back: state %1, offline port %2 (%3), %4 boxes")
+            .arg(int(objects.link.state()))
+            .arg(objects.link.offlinePort())
+            .arg(objects.link.offlineReason())
+            .arg(boxes.asked.size());
     }
 
     // The line went quiet: nothing waits, and the far end read everything
@@ -235,6 +242,7 @@ class TestLineDifferential : public QObject
 private slots:
     void recordLogAndLineAgree_data();
     void recordLogAndLineAgree();
+    void adapterLostUnderAWaitingReopening();
 };
 
 void TestLineDifferential::recordLogAndLineAgree_data()
@@ -254,9 +262,10 @@ void TestLineDifferential::recordLogAndLineAgree()
     QRandomGenerator random(seed);
     QStringList done;
     const auto why = [&](const QString &what) {
-        return qPrintable(QStringLiteral("seed %1: %2\noperations: %3")
-                              .arg(seed)
-                              .arg(what, done.join(QStringLiteral(", "))));
+        return QStringLiteral("seed %1: %2\noperations: %3")
+            .arg(seed)
+            .arg(what, done.join(QStringLiteral(", ")))
+            .toLocal8Bit();
     };
 
     // The far end reads at the line's pace, faster, or slower than 9600
@@ -265,7 +274,7 @@ void TestLineDifferential::recordLogAndLineAgree()
     const int farRate = FarRates[random.bounded(int(std::size(FarRates)))];
     const int devices = 2 + random.bounded(2);
     LineUnderTest p(devices, farRate);
-    QVERIFY2(p.ready(), why(p.logError));
+    QVERIFY2(p.ready(), why(p.logError).constData());
     done << QStringLiteral("%1 devices, far end %2 B/s").arg(devices).arg(farRate);
 
     WallModel &model = p.objects.model;
@@ -369,10 +378,11 @@ void TestLineDifferential::recordLogAndLineAgree()
             // while it is away is dropped, and its return sends a refresh.
             pulledOnce = true;
             const QString pulled = p.pull();
-            QVERIFY2(pulled.isEmpty(), why(pulled));
+            QVERIFY2(pulled.isEmpty(), why(pulled).constData());
             p.objects.commands.refresh();
             p.objects.displayCommands.sendKey(KeypadCodes::Key::Menu);
-            QVERIFY2(p.plugIn(), why(QStringLiteral("the terminal did not come back")));
+            const QString back = p.plugIn();
+            QVERIFY2(back.isEmpty(), why(back).constData());
             done << QStringLiteral("pulled and back");
             break;
         }
@@ -401,36 +411,36 @@ void TestLineDifferential::recordLogAndLineAgree()
     done << QStringLiteral("last refresh");
 
     QVERIFY2(p.settle(120000), why(QStringLiteral("the line never went quiet: ")
-                                   + FirstDifference(p.expectedOnTheLine(), p.farEnd())));
+                                   + FirstDifference(p.expectedOnTheLine(), p.farEnd())).constData());
     p.reader->waitQuiet(300, 5000);
-    QVERIFY2(p.boxes.asked.isEmpty(), why(QStringLiteral("a box was raised")));
+    QVERIFY2(p.boxes.asked.isEmpty(), why(QStringLiteral("a box was raised")).constData());
 
     const LineTraffic &traffic = p.objects.traffic;
     QCOMPARE(traffic.first(), qint64(0));
     for (qint64 n = traffic.first(); n < traffic.end(); ++n)
         QVERIFY2(traffic.at(n).state != LineTraffic::State::Queued,
-                 why(QStringLiteral("write %1 is still queued").arg(n)));
+                 why(QStringLiteral("write %1 is still queued").arg(n)).constData());
 
     // The record against the wire: every write recorded as sent, in order,
     // and nothing dropped or superseded, reached the far end.
     const QByteArray onTheLine = p.expectedOnTheLine();
     const QByteArray far = p.farEnd();
     QVERIFY2(far == onTheLine, why(QStringLiteral("record and line: ")
-                                   + FirstDifference(onTheLine, far)));
+                                   + FirstDifference(onTheLine, far)).constData());
     const QByteArray lastRefresh = RefreshBytes(model.devices());
-    QVERIFY2(far.endsWith(lastRefresh), why(QStringLiteral("the last refresh is not whole")));
+    QVERIFY2(far.endsWith(lastRefresh), why(QStringLiteral("the last refresh is not whole")).constData());
 
     // The log against the record: one line per write sent, its port, rate
     // and bytes.
     QString problem;
     const std::vector<LoggedWrite> logged = ReadLog(p.logPath, &problem);
-    QVERIFY2(problem.isEmpty(), why(problem));
+    QVERIFY2(problem.isEmpty(), why(problem).constData());
     std::size_t line = 0;
     for (qint64 n = traffic.first(); n < traffic.end(); ++n) {
         const LineTraffic::Record &r = traffic.at(n);
         if (r.state != LineTraffic::State::Sent)
             continue;
-        QVERIFY2(line < logged.size(), why(QStringLiteral("the log ends at write %1").arg(n)));
+        QVERIFY2(line < logged.size(), why(QStringLiteral("the log ends at write %1").arg(n)).constData());
         const LoggedWrite &l = logged[line++];
         QVERIFY2(l.bytes == r.bytes() && l.port == LineTraffic::portText(r.port)
                      && l.rate == LineTraffic::rateText(r.baud),
@@ -439,10 +449,49 @@ void TestLineDifferential::recordLogAndLineAgree()
                          .arg(l.port, l.rate, QString::fromLatin1(l.bytes.toHex(' ')))
                          .arg(n)
                          .arg(LineTraffic::portText(r.port), LineTraffic::rateText(r.baud),
-                              QString::fromLatin1(r.bytes().toByteArray().toHex(' ')))));
+                              QString::fromLatin1(r.bytes().toByteArray().toHex(' ')))).constData());
     }
     QVERIFY2(line == logged.size(),
-             why(QStringLiteral("the log has %1 lines more").arg(logged.size() - line)));
+             why(QStringLiteral("the log has %1 lines more").arg(logged.size() - line)).constData());
+}
+
+// The adapter goes while a reopening waits behind writes: the backend
+// closes itself at once but tells of the loss only after its port's own
+// handler returned. A wake of the line in between must not make the
+// reopening (it would fail with a box, and the loss would then have no
+// port to try again): the loss clears the queue and COM1 comes back.
+void TestLineDifferential::adapterLostUnderAWaitingReopening()
+{
+    RecordedLine line;
+    qint64 clockNs = 0;
+    line.link.setClock([&] { return clockNs; });
+    line.backend.paced = true;
+    line.link.openSplitterPort(1);
+    line.link.sendText(QByteArrayLiteral("0123456789"));
+    line.link.openPortAtBaud(QStringLiteral("4800"), 1, Link::Use::Cubes);
+    line.link.sendText(QByteArrayLiteral("cube"));
+    QVERIFY(line.link.isReopening(Link::Use::Cubes));
+    const int opens = line.backend.opens;
+
+    line.backend.failing.insert(1);
+    line.backend.breakDown();
+    clockNs += 1'000'000'000;
+    line.link.sendDue();
+    QCOMPARE(line.backend.opens, opens);
+    QVERIFY(line.boxes.asked.isEmpty());
+
+    line.backend.lose(QStringLiteral("/dev/test1: gone"));
+    QCOMPARE(line.link.state(), Link::State::Offline);
+    QCOMPARE(line.link.offlinePort(), 1);
+    QCOMPARE(line.link.backlogBytes(), qint64(0));
+
+    // Plugged in again: found by the retries, at the rate it had.
+    line.backend.failing.remove(1);
+    QVERIFY(WaitFor([&] { return line.link.state() == Link::State::Open; }, 10000));
+    QCOMPARE(line.backend.openPort, 1);
+    QCOMPARE(line.backend.openBaud, 9600);
+    QVERIFY(line.boxes.asked.isEmpty());
+    QCOMPARE(line.backend.writes, QByteArrayList{QByteArrayLiteral("0123456789")});
 }
 
 QTEST_MAIN(TestLineDifferential)
