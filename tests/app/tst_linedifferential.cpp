@@ -13,6 +13,7 @@
 #include "ui/toolkit/radiogroup.h"
 
 #include <QFile>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -417,9 +418,17 @@ void TestLineDifferential::recordLogAndLineAgree()
 
     const LineTraffic &traffic = p.objects.traffic;
     QCOMPARE(traffic.first(), qint64(0));
-    for (qint64 n = traffic.first(); n < traffic.end(); ++n)
+    QMap<LineTraffic::State, int> states;
+    for (qint64 n = traffic.first(); n < traffic.end(); ++n) {
         QVERIFY2(traffic.at(n).state != LineTraffic::State::Queued,
                  why(QStringLiteral("write %1 is still queued").arg(n)).constData());
+        ++states[traffic.at(n).state];
+    }
+    // What the run went through, for whoever reads a failure or a new seed.
+    QStringList tally;
+    for (auto it = states.cbegin(); it != states.cend(); ++it)
+        tally << QStringLiteral("%1 %2").arg(it.value()).arg(LineTraffic::stateText(it.key()));
+    qInfo("seed %u: %s", seed, qPrintable(tally.join(QStringLiteral(", "))));
 
     // The record against the wire: every write recorded as sent, in order,
     // and nothing dropped or superseded, reached the far end.
