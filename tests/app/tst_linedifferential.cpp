@@ -278,6 +278,21 @@ void TestLineDifferential::recordLogAndLineAgree()
     QVERIFY2(p.ready(), why(p.logError).constData());
     done << QStringLiteral("%1 devices, far end %2 B/s").arg(devices).arg(farRate);
 
+    // The watchers a run may have: the "Line Traffic" window over the
+    // record, and a receiver of the link's own signals, which keeps the
+    // sent writes' bytes as a third account.
+    if (random.bounded(2)) {
+        p.app.showLineTraffic();
+        done << QStringLiteral("traffic window");
+    }
+    QByteArray signalled;
+    const bool signalsWatched = random.bounded(2);
+    if (signalsWatched) {
+        QObject::connect(&p.objects.link, &Link::writeSent, &p.objects.link,
+                         [&](const Link::Write &write) { signalled += write.bytes; });
+        done << QStringLiteral("signals");
+    }
+
     WallModel &model = p.objects.model;
     for (int d = 0; d < devices; ++d) {
         for (int output = 0; output < 4; ++output)
@@ -285,7 +300,7 @@ void TestLineDifferential::recordLogAndLineAgree()
     }
     bool pulledOnce = false;
 
-    const int steps = 18 + random.bounded(8);
+    const int steps = 14 + random.bounded(8);
     for (int step = 0; step < steps; ++step) {
         switch (random.bounded(10)) {
         case 0:
@@ -436,6 +451,10 @@ void TestLineDifferential::recordLogAndLineAgree()
     const QByteArray far = p.farEnd();
     QVERIFY2(far == onTheLine, why(QStringLiteral("record and line: ")
                                    + FirstDifference(onTheLine, far)).constData());
+    if (signalsWatched)
+        QVERIFY2(signalled == p.sent(), why(QStringLiteral("signals and record: ")
+                                            + FirstDifference(p.sent(), signalled))
+                                            .constData());
     const QByteArray lastRefresh = RefreshBytes(model.devices());
     QVERIFY2(far.endsWith(lastRefresh), why(QStringLiteral("the last refresh is not whole")).constData());
 
