@@ -13,8 +13,14 @@ PacedReader::PacedReader(int masterFd, int bytesPerSecond)
 
 PacedReader::~PacedReader()
 {
+    quit();
+}
+
+void PacedReader::quit()
+{
     m_quit = true;
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void PacedReader::stop()

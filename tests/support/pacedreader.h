@@ -26,6 +26,9 @@ public:
     // stays in the terminal or in the program.
     void stop();
     void resume();
+    // Stops reading for good: what bytes() holds from now on is all it
+    // read, and the master may be read by someone else.
+    void quit();
 
     QByteArray bytes() const;
     qsizetype size() const;

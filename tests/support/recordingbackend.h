@@ -46,9 +46,12 @@ public:
     qint64 bytesPending() const override { return pending; }
 
     QByteArray all() const { return writes.join(); }
+    // The device fails: the backend closes itself at once and tells of it
+    // later, as the real one does after its port's own handler returned.
+    void breakDown() { openPort = 0; }
     void lose(const QString &detail)
     {
-        openPort = 0;
+        breakDown();
         reportLost(detail);
     }
 };

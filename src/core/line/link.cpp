@@ -220,6 +220,11 @@ void Link::sendDue()
     m_lineFull = false;
     m_tap.runBegins();
     while (!m_queue.isEmpty()) {
+        // The backend closed itself and tells of it in a moment: the loss
+        // decides what becomes of the queue. A reopening made now would
+        // fail with a box and leave the loss no port to try again.
+        if (!m_backend.isOpen() && m_life.openPort() != 0)
+            break;
         if (m_queue.front().kind == SendQueue::Item::Kind::Reopen) {
             const qint64 left = m_pacer.outstandingNs();
             if (left > 0) {
