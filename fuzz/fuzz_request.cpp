@@ -101,9 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (auto it = object->begin(); it != object->end(); ++it)
         Check(allowed.contains(it.key()));
     const QString name = object->value(QStringLiteral("name")).toString();
+    // A plain name stays in its directory: no separator, and not the one
+    // name that climbs out of it (dots inside a name are ordinary).
     if (Remote::IsPlainName(name)) {
         Check(!name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-              && !name.contains(QStringLiteral("..")));
+              && name != QStringLiteral(".."));
     }
     if (route->endpoint == Remote::Endpoint::Cube) {
         const std::optional<QByteArrayList> commands = Remote::ParseCubeCall(*object, &refusal);
