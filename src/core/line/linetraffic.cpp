@@ -104,22 +104,19 @@ void LineTraffic::record(const LineWrite &write, State state)
     const auto slot = std::size_t(m_endSlot);
     if (slot == m_ring.size())
         m_ring.emplace_back();
-    {
-        Record &r = m_ring[slot];
-        r.id = write.id;
-        r.setBytes(write.bytes);
-        r.content = write.content;
-        r.port = write.port;
-        r.baud = write.baud;
-        r.queuedMs = now();
-        r.doneMs = -1;
-        r.state = state;
-    }
+    Record &r = m_ring[slot];
+    r.id = write.id;
+    r.setBytes(write.bytes);
+    r.content = write.content;
+    r.port = write.port;
+    r.baud = write.baud;
+    r.queuedMs = now();
+    // A write told sent or dropped at once is done when it is queued.
+    r.doneMs = state == State::Queued ? -1 : r.queuedMs;
+    r.state = state;
     m_end = number + 1;
     if (++m_endSlot == m_capacity)
         m_endSlot = 0;
-    if (state != State::Queued)
-        m_ring[slot].doneMs = m_ring[slot].queuedMs;
     if (m_watched) {
         emit appended(number);
         if (state != State::Queued)
