@@ -105,46 +105,51 @@ void RemoteControl::announce()
 
 QJsonObject RemoteControl::state() const
 {
+    // Made whole from lists: every call of GET /state and every change
+    // builds it, and a QJsonObject filled key by key costs several times more.
     const Link &link = m_t.link;
-    QJsonObject line;
     const int port = link.isOpen() ? int(link.currentPort) : link.offlinePort();
-    line[QStringLiteral("port")] = port > 0 ? QJsonValue(Link::deviceName(port)) : QJsonValue();
-    line[QStringLiteral("online")] = link.state() == Link::State::Open;
-    line[QStringLiteral("state")] = link.state() == Link::State::Open ? QStringLiteral("open")
-                                    : link.state() == Link::State::Offline
-                                        ? QStringLiteral("offline")
-                                        : QStringLiteral("closed");
-    line[QStringLiteral("baud")] = link.baud();
-    line[QStringLiteral("holder")] = m_t.lineOwner.holder() == LineOwner::Holder::Cubes
-                                         ? QStringLiteral("cubes")
-                                         : QStringLiteral("splitters");
-    line[QStringLiteral("queuedSeconds")] = double(link.backlogNs()) / 1e9;
-    line[QStringLiteral("queuedBytes")] = double(link.backlogBytes());
-    line[QStringLiteral("serialPortEnabled")] = link.serialEnabled;
+    const QJsonObject line{
+        {QStringLiteral("port"), port > 0 ? QJsonValue(Link::deviceName(port)) : QJsonValue()},
+        {QStringLiteral("online"), link.state() == Link::State::Open},
+        {QStringLiteral("state"), link.state() == Link::State::Open ? QStringLiteral("open")
+                                  : link.state() == Link::State::Offline
+                                      ? QStringLiteral("offline")
+                                      : QStringLiteral("closed")},
+        {QStringLiteral("baud"), link.baud()},
+        {QStringLiteral("holder"), m_t.lineOwner.holder() == LineOwner::Holder::Cubes
+                                       ? QStringLiteral("cubes")
+                                       : QStringLiteral("splitters")},
+        {QStringLiteral("queuedSeconds"), double(link.backlogNs()) / 1e9},
+        {QStringLiteral("queuedBytes"), double(link.backlogBytes())},
+        {QStringLiteral("serialPortEnabled"), link.serialEnabled},
+    };
 
-    QJsonObject effect;
-    effect[QStringLiteral("name")] = QFileInfo(ShownName(m_t.document.currentFileName)).fileName();
-    effect[QStringLiteral("modified")] = m_t.history.isModified();
+    const QJsonObject effect{
+        {QStringLiteral("name"), QFileInfo(ShownName(m_t.document.currentFileName)).fileName()},
+        {QStringLiteral("modified"), m_t.history.isModified()},
+    };
 
     QJsonArray devices;
     for (const auto &wall : m_t.model.devices())
         devices.append(wall->caption);
 
-    QJsonObject sequence;
     const SequenceRunner &runner = m_t.runner;
-    sequence[QStringLiteral("running")] = runner.running();
-    sequence[QStringLiteral("held")] = runner.held();
     const int selected = m_t.sequence.selected();
-    sequence[QStringLiteral("item")]
-        = selected >= 0 ? QJsonValue(m_t.sequence.item(selected)) : QJsonValue();
-    // What the item plays, so that no client takes the item apart itself.
-    sequence[QStringLiteral("entry")]
-        = selected >= 0 ? QJsonValue(m_t.sequence.sequenceItem(selected).entry()) : QJsonValue();
-    sequence[QStringLiteral("index")] = selected;
-    sequence[QStringLiteral("items")] = m_t.sequence.count();
-    // The ticks before the next item, as the title counts them.
-    sequence[QStringLiteral("secondsLeft")]
-        = runner.running() ? QJsonValue(std::max(0, runner.countdown())) : QJsonValue();
+    const QJsonObject sequence{
+        {QStringLiteral("running"), runner.running()},
+        {QStringLiteral("held"), runner.held()},
+        {QStringLiteral("item"),
+         selected >= 0 ? QJsonValue(m_t.sequence.item(selected)) : QJsonValue()},
+        // What the item plays, so that no client takes the item apart itself.
+        {QStringLiteral("entry"),
+         selected >= 0 ? QJsonValue(m_t.sequence.sequenceItem(selected).entry()) : QJsonValue()},
+        {QStringLiteral("index"), selected},
+        {QStringLiteral("items"), m_t.sequence.count()},
+        // The ticks before the next item, as the title counts them.
+        {QStringLiteral("secondsLeft"),
+         runner.running() ? QJsonValue(std::max(0, runner.countdown())) : QJsonValue()},
+    };
 
     const QString display = DisplayTypeName(m_t.preferences.displayType());
     return QJsonObject{

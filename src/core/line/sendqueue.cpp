@@ -4,10 +4,12 @@
 
 void SendQueue::push(Item item)
 {
-    if (item.kind == Item::Kind::Reopen)
+    if (item.kind == Item::Kind::Reopen) {
         ++m_reopenings;
-    else
+        m_lastReopeningAt = m_taken + m_items.size();
+    } else {
         m_bytes += item.bytes.size();
+    }
     m_items.push_back(std::move(item));
 }
 
@@ -46,6 +48,7 @@ SendQueue::Item SendQueue::takeFront()
 {
     Item item = std::move(m_items.front());
     m_items.pop_front();
+    ++m_taken;
     if (item.kind == Item::Kind::Reopen)
         --m_reopenings;
     else
@@ -62,6 +65,7 @@ qint64 SendQueue::clear(std::vector<Item> *dropped)
         }
     }
     const qint64 bytes = m_bytes;
+    m_taken += m_items.size();
     m_items.clear();
     m_bytes = 0;
     m_reopenings = 0;
@@ -70,9 +74,7 @@ qint64 SendQueue::clear(std::vector<Item> *dropped)
 
 const SendQueue::Item *SendQueue::lastReopening() const
 {
-    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
-        if (it->kind == Item::Kind::Reopen)
-            return &*it;
-    }
-    return nullptr;
+    if (m_reopenings == 0)
+        return nullptr;
+    return &m_items[size_t(m_lastReopeningAt - m_taken)];
 }

@@ -73,4 +73,9 @@ private:
     std::deque<Item> m_items;
     qint64 m_bytes = 0;
     int m_reopenings = 0;
+    // Counted from the first item ever pushed, so that the last reopening
+    // is found without a walk through a long queue: nothing but takeFront
+    // and clear removes a reopening, and nothing removes what lies before it.
+    quint64 m_taken = 0;
+    quint64 m_lastReopeningAt = 0;
 };

@@ -6,7 +6,11 @@
 #include "support/frameboundaries.h"
 #include "support/recordedline.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <algorithm>
+#include <deque>
 
 #include <functional>
 
@@ -105,6 +109,7 @@ private slots:
     void batchReplacesOnlyWhatItSetsAgain();
     void groupsAreBarriers_data();
     void groupsAreBarriers();
+    void lastReopeningFollowsTheQueue();
 };
 
 void TestSendQueue::laterRefreshesReplaceUnsentFrames()
@@ -393,6 +398,68 @@ void TestSendQueue::groupsAreBarriers()
     line.splitter.fullRefresh(line.model.devices());
     line.runDry();
     QCOMPARE(line.backend.all().toHex(' '), (refresh + barrier + after).toHex(' '));
+}
+
+// The last reopening is kept by its place, not looked for: after any mix of
+// pushes, refreshes that replace others, takes and clears, it must be the
+// one a walk from the back finds.
+void TestSendQueue::lastReopeningFollowsTheQueue()
+{
+    SendQueue queue;
+    std::deque<SendQueue::Item> mirror;
+    QRandomGenerator random(2027);
+    quint64 refresh = 1;
+    int nextPort = 1;
+    for (int step = 0; step < 20'000; ++step) {
+        const int what = random.bounded(10);
+        if (what < 2) {
+            SendQueue::Item reopen;
+            reopen.kind = SendQueue::Item::Kind::Reopen;
+            reopen.port = nextPort++;
+            queue.push(reopen);
+            mirror.push_back(reopen);
+        } else if (what < 5) {
+            const SendQueue::Item write
+                = Write("w", random.bounded(3) ? refresh : SendQueue::NoRefresh, random.bounded(4));
+            queue.push(write);
+            mirror.push_back(write);
+        } else if (what < 6) {
+            const QSet<int> addresses{random.bounded(4)};
+            queue.supersede(addresses);
+            auto barrier = mirror.end();
+            while (barrier != mirror.begin()) {
+                const SendQueue::Item &item = *std::prev(barrier);
+                if (item.kind == SendQueue::Item::Kind::Reopen
+                    || item.refresh == SendQueue::NoRefresh)
+                    break;
+                --barrier;
+            }
+            mirror.erase(std::remove_if(barrier, mirror.end(),
+                                        [&](const SendQueue::Item &item) {
+                                            return item.address == SendQueue::AllDevices
+                                                   || addresses.contains(item.address);
+                                        }),
+                         mirror.end());
+            ++refresh;
+        } else if (what < 9) {
+            if (!mirror.empty()) {
+                QCOMPARE(queue.takeFront().port, mirror.front().port);
+                mirror.pop_front();
+            }
+        } else if (random.bounded(20) == 0) {
+            queue.clear();
+            mirror.clear();
+        }
+        const auto found = std::find_if(mirror.rbegin(), mirror.rend(), [](const auto &item) {
+            return item.kind == SendQueue::Item::Kind::Reopen;
+        });
+        const SendQueue::Item *last = queue.lastReopening();
+        QCOMPARE(last != nullptr, found != mirror.rend());
+        if (last) {
+            QCOMPARE(last->kind, SendQueue::Item::Kind::Reopen);
+            QCOMPARE(last->port, found->port);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSendQueue)
