@@ -72,6 +72,11 @@ void Application::createWindows()
                 m_objects.monitorAdjuster.setMonitor(m_objects.monitorAdjuster.monitor());
         });
     connectPreferences();
+    // The SetUp page is made when first shown.
+    if (SetUpPage *page = m_mainWindow->madeSetUpPage())
+        page->setLineSettings(&m_objects.lineSettings);
+    QObject::connect(m_mainWindow.get(), &MainWindow::setUpPageMade, &m_objects.lineSettings,
+                     [this](SetUpPage *page) { page->setLineSettings(&m_objects.lineSettings); });
     m_mainWindow->editWallPage()->setColorChooser(m_colors);
     // Before the creation steps, which may load the default effect.
     EditWallPage *editWall = m_mainWindow->editWallPage();

@@ -96,9 +96,9 @@ void OpenFromLaterStart(ProgramObjects &objects, Application &app, MessageBoxes 
 QStringList FirstStartOptions(const QCommandLineParser &parser)
 {
     static const QStringList names{
-        QStringLiteral("port"),       QStringLiteral("fullscreen"), QStringLiteral("minimized"),
-        QStringLiteral("unattended"), QStringLiteral("simulate"),   QStringLiteral("remote"),
-        QStringLiteral("log"),
+        QStringLiteral("port"),       QStringLiteral("fullscreen"),   QStringLiteral("minimized"),
+        QStringLiteral("unattended"), QStringLiteral("simulate"),     QStringLiteral("remote"),
+        QStringLiteral("log"),        QStringLiteral("changes-only"),
     };
     QStringList given;
     for (const QString &name : names) {

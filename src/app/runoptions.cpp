@@ -18,6 +18,7 @@ const QString MinimizedName = QStringLiteral("minimized");
 const QString UnattendedName = QStringLiteral("unattended");
 const QString SimulateName = QStringLiteral("simulate");
 const QString RemoteName = QStringLiteral("remote");
+const QString ChangesOnlyName = QStringLiteral("changes-only");
 
 } // namespace
 
@@ -40,6 +41,10 @@ void DescribeRunOptions(QCommandLineParser &parser)
         SimulateName,
         QStringLiteral("Send to a simulated wall instead of the serial port, for this run: COM1"
                        " (or the COMn of --port) goes to it, and its window shows the screens.")));
+    parser.addOption(QCommandLineOption(
+        ChangesOnlyName,
+        QStringLiteral("Send the splitters only what differs from what they hold, for this run"
+                       " (\"Send only changes\" on the SetUp page).")));
     parser.addOption(QCommandLineOption(
         RemoteName,
         QStringLiteral("Turn the HTTP remote control on for this run, at PORT on 127.0.0.1 or at"
@@ -84,6 +89,7 @@ QString ReadRunOptions(const QCommandLineParser &parser, RunOptions &options)
         return QStringLiteral("--fullscreen and --minimized exclude each other");
     options.unattended = parser.isSet(UnattendedName);
     options.simulate = parser.isSet(SimulateName);
+    options.changesOnly = parser.isSet(ChangesOnlyName);
     if (options.simulate && !options.device.isEmpty())
         return QStringLiteral(
             "--simulate takes the place of a device: give --port COMn or no --port");
@@ -99,8 +105,8 @@ QString ReadRunOptions(const QCommandLineParser &parser, RunOptions &options)
 bool UnattendedSetting()
 {
     // The same per-user file as the windows' places.
-    const QSettings settings(QSettings::IniFormat, QSettings::UserScope,
-                             QStringLiteral("panomura"), QStringLiteral("panomura"));
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("panomura"),
+                             QStringLiteral("panomura"));
     return settings.value(UnattendedName, false).toBool();
 }
 
@@ -129,6 +135,8 @@ void ApplyRunOptions(const RunOptions &options, ProgramObjects &objects, Applica
     }
     if (options.remote)
         objects.remoteSettings.setRunListen(*options.remote);
+    if (options.changesOnly)
+        objects.lineSettings.setRunChangesOnly();
     if (options.fullScreen)
         app.setStartWindowState(Qt::WindowFullScreen);
     else if (options.minimized)

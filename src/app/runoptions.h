@@ -28,6 +28,8 @@ struct RunOptions
     // --simulate: the port of the run (COM1 unless --port names another)
     // goes to the simulated wall, whose window shows at start.
     bool simulate = false;
+    // --changes-only: the splitters are sent what differs, for this run.
+    bool changesOnly = false;
     // --remote [ADDRESS:]PORT: the remote control on, there, for this run.
     std::optional<ListenAddress> remote;
 };

@@ -65,7 +65,7 @@ void GroupAdjuster::apply()
 {
     const HistoryStep step(m_history);
     applyGroup(m_model.devices(), m_group);
-    m_splitter.fullRefresh(m_model.devices());
+    m_splitter.updateWall(m_model.devices());
     emit applied();
 }
 
@@ -96,7 +96,7 @@ void GroupAdjuster::release()
     if (!m_held)
         return;
     abandonPress();
-    m_splitter.fullRefresh(m_model.devices());
+    m_splitter.updateWall(m_model.devices());
 }
 
 void GroupAdjuster::abandonPress()

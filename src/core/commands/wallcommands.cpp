@@ -62,6 +62,11 @@ void WallCommands::refresh()
     m_splitter.fullRefresh(m_model.devices());
 }
 
+void WallCommands::updateWall()
+{
+    m_splitter.updateWall(m_model.devices());
+}
+
 bool WallCommands::runEffect(const QString &path)
 {
     return m_effects && m_effects->run(path);

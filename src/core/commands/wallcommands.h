@@ -46,6 +46,9 @@ public:
     bool sendFixedLayout(const QString &caption);
     // "Refresh": every device's layout and properties, select all, execute.
     void refresh();
+    // The workspace to the wall, as an edit sends it: a full refresh, or
+    // what differs while changes only are sent.
+    void updateWall();
     // The Effects page's "Run": the file's effect becomes the workspace and
     // is sent whole. False when it did not load; then nothing is sent.
     bool runEffect(const QString &path);

@@ -173,7 +173,7 @@ bool EffectFiles::save()
 
 void EffectFiles::sendWorkspace()
 {
-    m_splitter.fullRefresh(m_model.devices());
+    m_splitter.updateWall(m_model.devices());
 }
 
 bool EffectFiles::run(const QString &name)

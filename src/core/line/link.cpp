@@ -49,6 +49,9 @@ void Link::openNow(qint32 baud, int n, Use use)
 
 void Link::portOpenedNow(int n, qint32 baud)
 {
+    // Whatever the splitters held, this program no longer knows it: a
+    // reopening may have cut a frame, and the port may have gone elsewhere.
+    forgetSplitters();
     currentPort = quint8(n);
     m_pacer.restart(baud);
     emit portOpened(n);
@@ -74,12 +77,14 @@ void Link::portWentAway(int n)
     m_pacer.stop();
     m_lineFull = false;
     m_busy = false;
+    forgetSplitters();
     emit portLost(n);
     emit backlogChanged();
 }
 
 void Link::portCameBack(int n, qint32 baud)
 {
+    forgetSplitters();
     m_pacer.restart(baud);
     emit backlogChanged();
     emit portOpened(n);
@@ -108,19 +113,24 @@ void Link::sendFrame(const QByteArray &frame)
     sendText(frame, Content::SplitterFrame);
 }
 
+void Link::dropUnsentRefreshes(const QSet<int> &addresses)
+{
+    if (m_tap.isWatched()) {
+        std::vector<SendQueue::Item> dropped;
+        m_queue.supersede(addresses, &dropped);
+        tellDropped(dropped, Drop::Superseded);
+    } else {
+        m_queue.supersede(addresses);
+    }
+}
+
 void Link::sendBatch(const FrameBatch &batch)
 {
     if (!serialEnabled || batch.isEmpty())
         return;
     quint64 refresh = SendQueue::NoRefresh;
     if (batch.supersedes()) {
-        if (m_tap.isWatched()) {
-            std::vector<SendQueue::Item> dropped;
-            m_queue.supersede(batch.addresses(), &dropped);
-            tellDropped(dropped, Drop::Superseded);
-        } else {
-            m_queue.supersede(batch.addresses());
-        }
+        dropUnsentRefreshes(batch.addresses());
         refresh = ++m_lastRefresh;
     }
     // Told as one run: its writes are made in the same few microseconds.
@@ -137,7 +147,7 @@ void Link::sendBatch(const FrameBatch &batch)
                 write.baud = m_life.baud();
                 m_tap.queuedAndSent(write);
             }
-            m_backend.write(write.bytes);
+            writeToPort(write.bytes, Content::SplitterFrame);
             continue;
         }
         SendQueue::Item item;
@@ -197,7 +207,7 @@ void Link::queue(SendQueue::Item item)
             m_tap.sent(told);
             item.bytes = std::move(told.bytes);
         }
-        m_backend.write(item.bytes);
+        writeToPort(item.bytes, item.content);
         return;
     }
     m_queue.push(std::move(item));
@@ -289,6 +299,7 @@ qint64 Link::close()
     }
     m_cubeReopenings = m_splitterReopenings = 0;
     dropped += m_life.close();
+    forgetSplitters();
     m_unsent += dropped;
     if (m_busy) {
         m_busy = false;
@@ -363,7 +374,39 @@ void Link::hand(const SendQueue::Item &item)
     // whatever happens while the backend has it.
     if (m_tap.isWatched())
         m_tap.sent(LineTap::described(item, m_life.openPort(), m_life.baud()));
-    m_backend.write(item.bytes);
+    writeToPort(item.bytes, item.content);
+}
+
+void Link::writeToPort(const QByteArray &bytes, Content content)
+{
+    if (m_keepsModel && content == Content::SplitterFrame)
+        m_wire.take(bytes);
+    m_backend.write(bytes);
+}
+
+void Link::forgetSplitters()
+{
+    m_wire.forgetAll();
+}
+
+void Link::setKeepsSplitterModel(bool keep)
+{
+    m_keepsModel = keep;
+    m_wire.forgetAll();
+}
+
+SplitterModel Link::splittersAfterTheQueue() const
+{
+    SplitterModel after = m_wire;
+    if (!m_keepsModel)
+        return after;
+    for (const SendQueue::Item &item : m_queue.items()) {
+        if (item.kind == SendQueue::Item::Kind::Reopen)
+            after.forgetAll();
+        else if (item.content == Content::SplitterFrame)
+            after.take(item.bytes);
+    }
+    return after;
 }
 
 void Link::tellDropped(const std::vector<SendQueue::Item> &items, Drop why)

@@ -6,6 +6,7 @@
 #include "core/line/linewatcher.h"
 #include "core/line/portlife.h"
 #include "core/line/sendqueue.h"
+#include "core/line/splittermodel.h"
 #include "core/line/writesignals.h"
 
 #include <QObject>
@@ -103,6 +104,19 @@ public:
     // lost, or dropped at a close. Superseded frames are not counted.
     qint64 unsentBytes() const { return m_unsent; }
 
+    // While kept, what the splitters hold as far as the frames handed to the
+    // port tell (SplitterModel); nothing is known when keeping begins, nor
+    // after the port opened, closed, failed or came back.
+    void setKeepsSplitterModel(bool keep);
+    bool keepsSplitterModel() const { return m_keepsModel; }
+    const SplitterModel &splittersOnTheLine() const { return m_wire; }
+    // What they will hold once everything queued is on the line.
+    SplitterModel splittersAfterTheQueue() const;
+    // The unsent frames of earlier full refreshes that set one of
+    // `addresses` or address every device, as a full refresh of them drops
+    // them (told as superseded).
+    void dropUnsentRefreshes(const QSet<int> &addresses);
+
     // Told of every write as the signals below are, by a plain call; not
     // owned, and removed before it goes.
     void addWatcher(LineWatcher *watcher) { m_tap.addWatcher(watcher); }
@@ -151,6 +165,9 @@ private:
     void openNow(qint32 baud, int n, Use use);
     void checkIdle();
     void hand(const SendQueue::Item &item);
+    // Every write reaches the backend here.
+    void writeToPort(const QByteArray &bytes, Content content);
+    void forgetSplitters();
     void tellDropped(const std::vector<SendQueue::Item> &items, Drop why);
     // The port the writes queued now go out at: the last reopening's ahead
     // of them, else the open one.
@@ -172,4 +189,6 @@ private:
     bool m_lineFull = false;
     bool m_busy = false;
     quint64 m_lastId = 0;
+    bool m_keepsModel = false;
+    SplitterModel m_wire;
 };

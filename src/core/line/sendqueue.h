@@ -56,6 +56,8 @@ public:
     qint64 supersede(const QSet<int> &addresses, std::vector<Item> *dropped = nullptr);
 
     bool isEmpty() const { return m_items.empty(); }
+    // In the order they go.
+    const std::deque<Item> &items() const { return m_items; }
     const Item &front() const { return m_items.front(); }
     Item takeFront();
     // Drops everything; returns the bytes of the writes dropped, which go

@@ -159,6 +159,63 @@ void Splitter::fullRefresh(const DeviceList &devices)
     end(began);
 }
 
+void Splitter::setSendsOnlyChanges(bool on)
+{
+    m_onlyChanges = on;
+    m_link.setKeepsSplitterModel(on);
+}
+
+void Splitter::updateWall(const DeviceList &devices)
+{
+    if (m_onlyChanges)
+        sendChanges(devices);
+    else
+        fullRefresh(devices);
+}
+
+void Splitter::sendChanges(const DeviceList &devices)
+{
+    if (!m_link.serialEnabled || m_batch)
+        return;
+    QSet<int> addresses;
+    for (const auto &wall : devices)
+        addresses.insert(wall->address & 0xFF);
+    // What earlier refreshes had still to send is judged again below.
+    m_link.dropUnsentRefreshes(addresses);
+    // Advanced by every frame kept, so that two devices on one address
+    // end as a full refresh would leave them.
+    SplitterModel splitters = m_link.splittersAfterTheQueue();
+    FrameBatch batch = FrameBatch::fullRefresh(std::move(addresses));
+    const bool began = begin(batch);
+    for (const auto &wall : devices) {
+        const int address = wall->address & 0xFF;
+        FrameBatch full;
+        m_batch = &full;
+        m_address = address;
+        sendDeviceLayout(*wall);
+        sendDeviceProperties(*wall);
+        m_batch = &batch;
+        bool selected = false;
+        for (const FrameBatch::Frame &frame : full.frames()) {
+            const QByteArrayView bytes = full.bytesOf(frame);
+            const SplitterModel::Device *known = splitters.device(address);
+            if (known
+                && known->pending.value(SplitterModel::SlotOf(bytes))
+                       == SplitterModel::DataOf(bytes))
+                continue;
+            if (!selected) {
+                sendSelectDevice(wall->address);
+                splitters.take(Frames::SelectDevice(wall->address));
+                selected = true;
+            }
+            batch.add(bytes, address, frame.sets, frame.index);
+            splitters.take(bytes);
+        }
+    }
+    sendExecuteAll();
+    end(began);
+}
+
 void Splitter::sendRecallAll(quint8 number)
 {
     FrameBatch batch;

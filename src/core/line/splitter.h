@@ -34,7 +34,17 @@ public:
     // The "Refresh" button's full refresh: every device, then select all
     // and execute. It takes the place of the unsent frames of an earlier
     // one that it sets again.
-    void fullRefresh(const DeviceList &devices) override;
+    void fullRefresh(const DeviceList &devices);
+    // A full refresh, or while changes only are sent, for each device whose
+    // values the splitters will not hold once the queue has gone, its
+    // select and the frames that differ, in the full refresh's order; then
+    // select all and execute. Unsent frames of earlier refreshes of these
+    // devices are dropped first and what they would have set is sent again
+    // where it still differs.
+    void updateWall(const DeviceList &devices) override;
+    // Changes only: the link keeps its model of the splitters meanwhile.
+    void setSendsOnlyChanges(bool on);
+    bool sendsOnlyChanges() const { return m_onlyChanges; }
     // Every device recalls preset or memory bank `number`: select all,
     // recall, execute.
     void sendRecallAll(quint8 number);
@@ -49,7 +59,10 @@ private:
     bool begin(FrameBatch &batch);
     void end(bool began);
 
+    void sendChanges(const DeviceList &devices);
+
     Link &m_link;
+    bool m_onlyChanges = false;
     FrameBatch *m_batch = nullptr;
     // The device the frames being added address: the last one selected.
     int m_address = FrameBatch::SelectedDevice;

@@ -57,6 +57,7 @@ public:
     // Makes a new one; the old one stops working at once.
     QString newToken();
     QString tokenFile() const { return m_tokenFile; }
+    QString iniFile() const { return m_iniFile; }
 
     // Read from the file, for those who set them by hand.
     // Requests one client may make each second (and in one burst).

@@ -26,10 +26,9 @@ const CubeState *SimulatedWall::cube(const QByteArray &address) const
 void SimulatedWall::reset()
 {
     m_decoder = LineDecoder();
+    m_model = SplitterModel(SplitterModel::Fresh::Defaults);
     m_splitters.clear();
     m_cubes.clear();
-    m_allSelected = false;
-    m_selected = -1;
     m_counts = {};
     m_lastProblem.clear();
     emit cubesChanged();
@@ -104,11 +103,11 @@ SplitterState &SimulatedWall::splitterAt(int address)
 std::vector<SplitterState *> SimulatedWall::addressed()
 {
     std::vector<SplitterState *> to;
-    if (m_allSelected) {
+    if (m_model.allSelected()) {
         for (auto &[address, state] : m_splitters)
             to.push_back(&state);
-    } else if (m_selected >= 0) {
-        to.push_back(&splitterAt(m_selected));
+    } else if (m_model.selected() >= 0) {
+        to.push_back(&splitterAt(m_model.selected()));
     }
     return to;
 }
@@ -116,24 +115,21 @@ std::vector<SplitterState *> SimulatedWall::addressed()
 void SimulatedWall::takeSplitterFrame(const LineFrame &frame)
 {
     using Kind = LineFrame::Kind;
+    if (frame.kind == Kind::SelectDevice)
+        splitterAt(frame.address);
+    m_model.take(frame.bytes);
     switch (frame.kind) {
     case Kind::SelectDevice:
-        m_allSelected = false;
-        m_selected = frame.address;
-        splitterAt(frame.address);
-        return;
     case Kind::SelectAll:
-        m_allSelected = true;
-        m_selected = -1;
         return;
     case Kind::Execute:
         for (SplitterState *s : addressed()) {
-            const bool changed = s->shown != s->pending;
-            s->shown = s->pending;
-            if (changed) {
-                emit splitterShown(s->address);
-                emit splitterPendingChanged(s->address);
-            }
+            const SplitterSettings shown = SettingsOf(m_model.at(s->address).shown);
+            if (shown == s->shown)
+                continue;
+            s->shown = shown;
+            emit splitterShown(s->address);
+            emit splitterPendingChanged(s->address);
         }
         return;
     case Kind::StoreMemory:
@@ -163,6 +159,8 @@ void SimulatedWall::takeSplitterFrame(const LineFrame &frame)
             } else {
                 s->note = QStringLiteral("recall %1 is no preset or memory").arg(frame.recall);
             }
+            // The model knows no recall: this wall tells it what came of it.
+            m_model.at(s->address).pending = ValuesOf(s->pending);
             emit splitterPendingChanged(s->address);
         }
         return;
@@ -170,29 +168,7 @@ void SimulatedWall::takeSplitterFrame(const LineFrame &frame)
         break;
     }
     for (SplitterState *s : addressed()) {
-        SplitterSettings &p = s->pending;
-        switch (frame.kind) {
-        case Kind::DeviceProperties:
-            p.properties = frame.properties;
-            p.washColour = frame.washColour;
-            p.outputMask = frame.outputMask;
-            break;
-        case Kind::RowVPos:
-            p.rows[std::size_t(frame.row)].vpos = frame.sent;
-            break;
-        case Kind::RowVZoom:
-            p.rows[std::size_t(frame.row)].vzoom = frame.sent;
-            break;
-        case Kind::OutputHPos:
-            p.outputs[std::size_t(4 * frame.row + frame.column)].hpos
-                = quint16(frame.sent - 0x1000);
-            break;
-        case Kind::OutputHZoom:
-            p.outputs[std::size_t(4 * frame.row + frame.column)].hzoom = frame.sent;
-            break;
-        default:
-            break;
-        }
+        s->pending = SettingsOf(m_model.at(s->address).pending);
         emit splitterPendingChanged(s->address);
     }
 }

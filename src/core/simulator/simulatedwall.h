@@ -48,8 +48,8 @@ public:
     const CubeState *cube(const QByteArray &address) const;
 
     // Whom the value frames go to now: selected addresses, or all.
-    bool allSelected() const { return m_allSelected; }
-    int selectedAddress() const { return m_selected; }
+    bool allSelected() const { return m_model.allSelected(); }
+    int selectedAddress() const { return m_model.selected(); }
 
     struct Counts
     {
@@ -86,10 +86,11 @@ private:
     CubeState &cubeAt(const QByteArray &address);
 
     LineDecoder m_decoder;
+    // How the splitters take the frames: the line's own model of them, as
+    // splitters that know every value; a recall is this wall's to carry out.
+    SplitterModel m_model{SplitterModel::Fresh::Defaults};
     std::map<int, SplitterState> m_splitters;
     std::vector<CubeState> m_cubes;
-    bool m_allSelected = false;
-    int m_selected = -1;
     int m_lines = 558;
     qint32 m_cubeBaud = 4800;
     Counts m_counts;

@@ -19,6 +19,52 @@ QRectF SplitterSettings::crop(int n, int lines) const
 
 namespace {
 
+// The output frames number the outputs column by column.
+int Nibble(int output)
+{
+    return 4 * (output % 4) + output / 4;
+}
+
+} // namespace
+
+SplitterSettings SettingsOf(const SplitterModel::Values &values)
+{
+    SplitterSettings s;
+    const auto &d = values.data;
+    for (int r = 0; r < 4; ++r) {
+        s.rows[size_t(r)].vpos = quint16(d[size_t(SplitterModel::RowVPos + r)]);
+        s.rows[size_t(r)].vzoom = quint16(d[size_t(SplitterModel::RowVZoom + r)]);
+    }
+    for (int n = 0; n < 16; ++n) {
+        s.outputs[size_t(n)].hpos
+            = quint16(d[size_t(SplitterModel::OutputHPos + Nibble(n))] - 0x1000);
+        s.outputs[size_t(n)].hzoom = quint16(d[size_t(SplitterModel::OutputHZoom + Nibble(n))]);
+    }
+    const quint64 properties = d[size_t(SplitterModel::Properties)];
+    s.properties = quint16(properties);
+    s.washColour = quint16(properties >> 16);
+    s.outputMask = quint16(properties >> 32);
+    return s;
+}
+
+SplitterModel::Values ValuesOf(const SplitterSettings &s)
+{
+    SplitterModel::Values v;
+    for (int r = 0; r < 4; ++r) {
+        v.set(SplitterModel::RowVPos + r, s.rows[size_t(r)].vpos);
+        v.set(SplitterModel::RowVZoom + r, s.rows[size_t(r)].vzoom);
+    }
+    for (int n = 0; n < 16; ++n) {
+        v.set(SplitterModel::OutputHPos + Nibble(n), quint16(s.outputs[size_t(n)].hpos + 0x1000));
+        v.set(SplitterModel::OutputHZoom + Nibble(n), s.outputs[size_t(n)].hzoom);
+    }
+    v.set(SplitterModel::Properties,
+          quint64(s.properties) | quint64(s.washColour) << 16 | quint64(s.outputMask) << 32);
+    return v;
+}
+
+namespace {
+
 // The layouts as four rows of four cells. Cells with the same letter show
 // one picture together; '.' shows the whole picture; 'r' the left edge of
 // the 'A' picture again, with roll on; 'c' the wash colour (red).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/line/splittermodel.h"
+
 #include <QRectF>
 #include <QString>
 #include <QtGlobal>
@@ -54,6 +56,10 @@ struct SplitterSettings
     // picture lines. Wrong values give a rectangle outside the picture.
     QRectF crop(int n, int lines) const;
 };
+
+// The same values as the line's model of the splitters keeps them, and back.
+SplitterSettings SettingsOf(const SplitterModel::Values &values);
+SplitterModel::Values ValuesOf(const SplitterSettings &settings);
 
 // One splitter on the line: the values waiting for an execute, what it
 // shows, and its eight memories.

@@ -1,6 +1,10 @@
 #include "core/startup/programobjects.h"
 
 ProgramObjects::ProgramObjects(MessageBoxes &shownBoxes, PortBackend &backend)
-    : boxes(shownBoxes), link(backend, boxes), lineOwner(link), splitter(link), sequence(boxes, sourceDirectory),
-      sequencePlayer(sequence, commands, document, boxes)
-{}
+    : boxes(shownBoxes), link(backend, boxes), lineOwner(link), splitter(link),
+      sequence(boxes, sourceDirectory), sequencePlayer(sequence, commands, document, boxes)
+{
+    splitter.setSendsOnlyChanges(lineSettings.changesOnly());
+    QObject::connect(&lineSettings, &LineSettings::changesOnlyChanged, &lineSettings,
+                     [this](bool on) { splitter.setSendsOnlyChanges(on); });
+}

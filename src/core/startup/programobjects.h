@@ -15,6 +15,7 @@
 #include "core/line/splitter.h"
 #include "core/sequence/sequence.h"
 #include "core/sequence/sequenceplayer.h"
+#include "core/settings/linesettings.h"
 #include "core/settings/preferences.h"
 #include "core/settings/remotesettings.h"
 #include "core/wall/wallmodel.h"
@@ -57,6 +58,8 @@ struct ProgramObjects
     // The HTTP and WebSocket remote control's settings; its server is made
     // with the windows (it needs the sequence runner).
     RemoteSettings remoteSettings;
+    // Whether the splitters are sent changes alone (in the same file).
+    LineSettings lineSettings{remoteSettings.iniFile()};
     // Every command for the splitters, from the windows, the remote control
     // and the sequence; made before the player it runs, which recalls
     // through it.

@@ -16,7 +16,9 @@ public:
     virtual void sendExecute() = 0;
     // Select all devices, then execute.
     virtual void sendExecuteAll() = 0;
-    // Every device's layout and properties in device order, then select all
-    // and execute.
-    virtual void fullRefresh(const DeviceList &devices) = 0;
+    // The wall brought to what the devices hold: a full refresh (every
+    // device's layout and properties in device order, then select all and
+    // execute), or, while the line sends only changes, the frames of it
+    // whose values the splitters do not hold already.
+    virtual void updateWall(const DeviceList &devices) = 0;
 };

@@ -283,7 +283,7 @@ void GestureMachine::endSceneDrag(const std::vector<Outline> *outlines, DropTarg
         }
     }
     m_host.clearOverlay();
-    m_line.fullRefresh();
+    m_line.updateWall();
 }
 
 // --- Geometry rectangles ----------------------------------------------------
@@ -329,12 +329,12 @@ void GestureMachine::endMonitorRectangle()
         emit moveWallUsed();
         emit groupApplyRequested();
         m_host.clearOverlay();
-        m_line.fullRefresh();
+        m_line.updateWall();
         return;
     }
     m_grid.assignGeometry(m_rectangleOrigin, m_rectangleCorner, 0, 0);
     m_host.clearOverlay();
-    m_line.fullRefresh();
+    m_line.updateWall();
 }
 
 void GestureMachine::pressWorkspace(Qt::MouseButtons buttons, QPoint pos)
@@ -370,9 +370,9 @@ void GestureMachine::releaseWorkspace()
         // The group dialog applies the values when the operator confirms it.
         emit groupHandedOver(m_grid.groupOf(origin, corner));
         emit moveWallUsed();
-        m_line.fullRefresh();
+        m_line.updateWall();
         return;
     }
     m_grid.assignGeometry(origin, corner, m_model.monitorWidth / 2, m_model.monitorHeight / 2);
-    m_line.fullRefresh();
+    m_line.updateWall();
 }

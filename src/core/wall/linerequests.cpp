@@ -87,9 +87,9 @@ void LineRequests::selectDevice(const Device &wall)
     m_line.sendSelectDevice(wall.address);
 }
 
-void LineRequests::fullRefresh()
+void LineRequests::updateWall()
 {
-    m_line.fullRefresh(m_model.devices());
+    m_line.updateWall(m_model.devices());
 }
 
 void LineRequests::toggleProperty(DeviceProperty property, bool everyDevice)

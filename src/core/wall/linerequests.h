@@ -30,7 +30,8 @@ public:
     // holds as many devices as there can be.
     bool createDevice();
     void selectDevice(const Device &wall);
-    void fullRefresh();
+    // The wall brought to the workspace: a full refresh, or what differs.
+    void updateWall();
     // A property click on the current device; `everyDevice` is "Global
     // Device Properties".
     void toggleProperty(DeviceProperty property, bool everyDevice);

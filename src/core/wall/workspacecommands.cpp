@@ -161,7 +161,7 @@ bool WorkspaceCommands::nudgeSelection(QPoint steps)
 {
     if (steps.isNull() || !m_model.currentWall() || !m_grid.nudge(current(), steps))
         return false;
-    m_line.fullRefresh();
+    m_line.updateWall();
     return true;
 }
 

@@ -46,7 +46,7 @@ void WorkspaceHistory::end()
 void WorkspaceHistory::put(const WorkspaceState &state)
 {
     state.restore(m_model);
-    m_line.fullRefresh(m_model.devices());
+    m_line.updateWall(m_model.devices());
     updateModified();
     emit stepsChanged();
     emit restored();

@@ -194,7 +194,7 @@ void EffectsPage::loadSelected(bool showEditor)
     const bool loaded = m_files->load(path);
     emit editWallRequested();
     if (loaded)
-        m_commands.refresh();
+        m_commands.updateWall();
 }
 
 void EffectsPage::editSelected()

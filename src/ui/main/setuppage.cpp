@@ -2,6 +2,7 @@
 
 #include "core/line/link.h"
 #include "core/line/portnames.h"
+#include "core/settings/linesettings.h"
 #include "core/settings/preferences.h"
 #include "ui/main/portsdialog.h"
 #include "ui/main/remotepanel.h"
@@ -85,9 +86,10 @@ SetUpPage::SetUpPage(Preferences &preferences, Link &link, SourceDirectory &dire
     auto *preferencesGroup = new QGroupBox(QStringLiteral("Program preferences"), this);
     preferencesGroup->setObjectName(QStringLiteral("GroupBox6"));
     preferencesGroup->setAccessibleName(preferencesGroup->title());
-    preferencesGroup->setGeometry(126, 8, 190, 105);
+    preferencesGroup->setGeometry(126, 8, 190, 110);
     auto *boxes = new QVBoxLayout(preferencesGroup);
-    boxes->setContentsMargins(8, 4, 4, 4);
+    boxes->setContentsMargins(8, 2, 4, 2);
+    boxes->setSpacing(0);
     m_showHelp = PreferenceBox(QStringLiteral("Show Help"), "CheckBox1",
                                QStringLiteral("Shows this yellow help box"), preferencesGroup);
     boxes->addWidget(m_showHelp);
@@ -101,6 +103,13 @@ SetUpPage::SetUpPage(Preferences &preferences, Link &link, SourceDirectory &dire
                                        " simultaneously or one by one"),
                         preferencesGroup);
     boxes->addWidget(m_globalProperties);
+    m_changesOnly = PreferenceBox(
+        QStringLiteral("Send only changes"), "ChangesOnly",
+        QStringLiteral("Send the splitters only the values that differ from what they hold;"
+                       " Refresh still sends everything"),
+        preferencesGroup);
+    m_changesOnly->setEnabled(false);
+    boxes->addWidget(m_changesOnly);
     boxes->addStretch();
 
     auto *displayGroup = new QGroupBox(QStringLiteral("Displays Type"), this);
@@ -271,6 +280,22 @@ void SetUpPage::showPortDevices()
         m_portChoice->item(i)->setToolTip(
             QStringLiteral("COM%1: %2%3").arg(i + 1).arg(DeviceNameForCom(i + 1), known));
     }
+}
+
+void SetUpPage::setLineSettings(LineSettings *settings)
+{
+    if (m_lineSettings)
+        m_lineSettings->disconnect(this);
+    m_changesOnly->disconnect(this);
+    m_lineSettings = settings;
+    m_changesOnly->setEnabled(settings != nullptr);
+    if (!settings)
+        return;
+    m_changesOnly->setChecked(settings->changesOnly());
+    connect(m_changesOnly, &QCheckBox::toggled, this,
+            [this](bool on) { m_lineSettings->setChangesOnly(on); });
+    connect(settings, &LineSettings::changesOnlyChanged, this,
+            [this](bool on) { m_changesOnly->setChecked(on); });
 }
 
 void SetUpPage::setRemoteSettings(RemoteSettings *settings)

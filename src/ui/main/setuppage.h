@@ -4,6 +4,7 @@
 
 class DirectoryListBox;
 class FileListBox;
+class LineSettings;
 class Link;
 class Preferences;
 class QCheckBox;
@@ -33,6 +34,9 @@ public:
     QCheckBox *showHelpBox() const { return m_showHelp; }
     QCheckBox *enableSerialPortBox() const { return m_enableSerialPort; }
     QCheckBox *globalPropertiesBox() const { return m_globalProperties; }
+    // "Send only changes": shows and sets the line's settings once given.
+    void setLineSettings(LineSettings *settings);
+    QCheckBox *changesOnlyBox() const { return m_changesOnly; }
     // "Presets vertical lines": "625 (PAL)", "525 (NTSC)".
     RadioGroup *lineStandardChoice() const { return m_lineStandard; }
     // "Displays Type": "PIONEER", "HANTAREX SAMBERS".
@@ -80,6 +84,8 @@ private:
     QCheckBox *m_showHelp;
     QCheckBox *m_enableSerialPort;
     QCheckBox *m_globalProperties;
+    QCheckBox *m_changesOnly;
+    LineSettings *m_lineSettings = nullptr;
     QComboBox *m_displayType;
     RadioGroup *m_lineStandard;
     DirectoryListBox *m_defaultDirectory;
