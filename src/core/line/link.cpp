@@ -124,6 +124,17 @@ void Link::dropUnsentRefreshes(const QSet<int> &addresses)
     }
 }
 
+void Link::sendLoneSelect(const QByteArray &frame)
+{
+    if (!serialEnabled || frame.isEmpty())
+        return;
+    SendQueue::Item item;
+    item.bytes = frame;
+    item.content = Content::SplitterFrame;
+    item.loneSelect = true;
+    queue(std::move(item));
+}
+
 void Link::sendBatch(const FrameBatch &batch)
 {
     if (!serialEnabled || batch.isEmpty())

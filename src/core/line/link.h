@@ -64,6 +64,9 @@ public:
     void sendText(const QByteArray &text, Content content = Content::CubeText);
     // One splitter frame in one write; dropped while serialEnabled is false.
     void sendFrame(const QByteArray &frame);
+    // A select device frame on its own: a later full refresh, which selects
+    // again, drops it while it waits.
+    void sendLoneSelect(const QByteArray &frame);
     // The frames of a batch, one write each, in order; dropped while
     // serialEnabled is false. A full refresh first drops the unsent frames
     // of an earlier one that it sets again, back to the last barrier.

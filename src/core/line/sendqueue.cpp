@@ -19,7 +19,7 @@ qint64 SendQueue::supersede(const QSet<int> &addresses, std::vector<Item> *dropp
     auto barrier = m_items.end();
     while (barrier != m_items.begin()) {
         const Item &item = *std::prev(barrier);
-        if (item.kind == Item::Kind::Reopen || item.refresh == NoRefresh)
+        if (item.kind == Item::Kind::Reopen || (item.refresh == NoRefresh && !item.loneSelect))
             break;
         --barrier;
     }

@@ -17,7 +17,9 @@
 // not go: they are dropped when the later one begins. Anything else is a
 // barrier nothing is dropped across, since a later refresh would not undo
 // it (a memory store, a recall, an execute of a partial change, cube text,
-// keypad codes, a reopen).
+// keypad codes, a reopen). A select device sent alone is no barrier: a
+// refresh selects again before anything it sends, so it goes with the
+// frames the refresh drops.
 class SendQueue
 {
 public:
@@ -46,6 +48,8 @@ public:
         // whoever watches the line.
         LineDecoder::Content content = LineDecoder::Content::SplitterFrame;
         quint64 id = 0;
+        // A select device sent alone, as when another device becomes current.
+        bool loneSelect = false;
     };
 
     void push(Item item);

@@ -32,7 +32,10 @@ void Splitter::end(bool began)
 void Splitter::sendSelectDevice(qint16 address)
 {
     m_address = address & 0xFF;
-    send(Frames::SelectDevice(address), Sets::Selection);
+    if (m_batch)
+        send(Frames::SelectDevice(address), Sets::Selection);
+    else
+        m_link.sendLoneSelect(Frames::SelectDevice(address));
 }
 
 void Splitter::sendSelectAllDevices()

@@ -110,6 +110,8 @@ private slots:
     void groupsAreBarriers_data();
     void groupsAreBarriers();
     void lastReopeningFollowsTheQueue();
+    void loneSelectGoesWithTheRefreshAfterIt_data();
+    void loneSelectGoesWithTheRefreshAfterIt();
 };
 
 void TestSendQueue::laterRefreshesReplaceUnsentFrames()
@@ -460,6 +462,55 @@ void TestSendQueue::lastReopeningFollowsTheQueue()
             QCOMPARE(last->port, found->port);
         }
     }
+}
+
+void TestSendQueue::loneSelectGoesWithTheRefreshAfterIt_data()
+{
+    QTest::addColumn<LineAction>("between");
+    QTest::addColumn<bool>("dropped");
+    // Another device becomes current while a refresh waits, then a drop
+    // sends the next refresh.
+    QTest::newRow("a select alone")
+        << LineAction([](PacedLine &l) { l.splitter.sendSelectDevice(2); }) << true;
+    QTest::newRow("two selects alone") << LineAction([](PacedLine &l) {
+        l.splitter.sendSelectDevice(2);
+        l.splitter.sendSelectDevice(3);
+    }) << true;
+    // A group after the select is a barrier, and so the select before it stays.
+    QTest::newRow("a select, then a store") << LineAction([](PacedLine &l) {
+        l.splitter.sendSelectDevice(2);
+        l.splitter.sendStoreMemory(1);
+    }) << false;
+}
+
+void TestSendQueue::loneSelectGoesWithTheRefreshAfterIt()
+{
+    QFETCH(LineAction, between);
+    QFETCH(bool, dropped);
+    PacedLine plain(4);
+    plain.splitter.fullRefresh(plain.model.devices());
+    plain.splitter.fullRefresh(plain.model.devices());
+    plain.runDry();
+
+    PacedLine line(4);
+    line.splitter.fullRefresh(line.model.devices());
+    const qsizetype lead = line.backend.all().size();
+    between(line);
+    line.splitter.fullRefresh(line.model.devices());
+    line.runDry();
+    if (dropped) {
+        QCOMPARE(line.backend.all().toHex(' '), plain.backend.all().toHex(' '));
+    } else {
+        // The first refresh goes whole, then what came between, then the second.
+        const QByteArray refresh = RefreshOf(line.model);
+        QVERIFY(lead < refresh.size());
+        QCOMPARE(line.backend.all().toHex(' '),
+                 (refresh + Frames::SelectDevice(2) + Frames::StoreMemory(1) + refresh).toHex(' '));
+    }
+    // Alone at the end of the queue, it goes.
+    line.splitter.sendSelectDevice(1);
+    line.runDry();
+    QVERIFY(line.backend.all().endsWith(Frames::SelectDevice(1)));
 }
 
 QTEST_GUILESS_MAIN(TestSendQueue)
