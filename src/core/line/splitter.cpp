@@ -32,10 +32,13 @@ void Splitter::end(bool began)
 void Splitter::sendSelectDevice(qint16 address)
 {
     m_address = address & 0xFF;
-    if (m_batch)
-        send(Frames::SelectDevice(address), Sets::Selection);
-    else
+    // Alone, it is a barrier on the line that sends full refreshes, whose
+    // bytes stay as they always were; sending changes, a refresh after it
+    // takes its place.
+    if (!m_batch && m_onlyChanges)
         m_link.sendLoneSelect(Frames::SelectDevice(address));
+    else
+        send(Frames::SelectDevice(address), Sets::Selection);
 }
 
 void Splitter::sendSelectAllDevices()

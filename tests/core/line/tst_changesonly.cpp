@@ -413,6 +413,10 @@ void TestChangesOnly::sameAsFullRefreshesInRandomRuns()
             } else if (what < 74) {
                 const bool on = random.bounded(2);
                 both([&](PacedLine &l) { l.link.serialEnabled = on; });
+            } else if (what < 78) {
+                // Another device becomes current.
+                const auto address = d.address;
+                both([&](PacedLine &l) { l.splitter.sendSelectDevice(address); });
             } else if (what < 90) {
                 const int ms = random.bounded(400);
                 both([&](PacedLine &l) { l.advanceMs(ms); });

@@ -493,6 +493,7 @@ void TestSendQueue::loneSelectGoesWithTheRefreshAfterIt()
     plain.runDry();
 
     PacedLine line(4);
+    line.splitter.setSendsOnlyChanges(true);
     line.splitter.fullRefresh(line.model.devices());
     const qsizetype lead = line.backend.all().size();
     between(line);
@@ -511,6 +512,14 @@ void TestSendQueue::loneSelectGoesWithTheRefreshAfterIt()
     line.splitter.sendSelectDevice(1);
     line.runDry();
     QVERIFY(line.backend.all().endsWith(Frames::SelectDevice(1)));
+
+    // Sending full refreshes, it is a barrier, as it always was.
+    PacedLine full(4);
+    full.splitter.fullRefresh(full.model.devices());
+    between(full);
+    full.splitter.fullRefresh(full.model.devices());
+    full.runDry();
+    QVERIFY(full.backend.all().startsWith(RefreshOf(full.model) + Frames::SelectDevice(2)));
 }
 
 QTEST_GUILESS_MAIN(TestSendQueue)
