@@ -14,6 +14,8 @@ FinalDrain::FinalDrain(Link &link, QObject *parent) : QObject(parent), m_link(li
 
 void FinalDrain::start()
 {
+    // The healing refresh is no work the program owes the wall at its end.
+    m_link.dropBackgroundWork();
     m_running = true;
     const qint64 ms = (m_link.backlogNs() + GraceNs) / 1'000'000;
     m_deadline.start(int(std::min<qint64>(ms, std::numeric_limits<int>::max())));

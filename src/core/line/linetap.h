@@ -21,7 +21,7 @@ public:
 
     static LineWrite described(const SendQueue::Item &item, int port, qint32 baud)
     {
-        return LineWrite{item.id, item.bytes, item.content, port, baud};
+        return LineWrite{item.id, item.bytes, item.content, port, baud, item.background};
     }
 
     // A run of writes told one after another (the frames of a batch, what

@@ -110,6 +110,7 @@ void LineTraffic::record(const LineWrite &write, State state)
     r.content = write.content;
     r.port = write.port;
     r.baud = write.baud;
+    r.background = write.background;
     r.queuedMs = now();
     // A write told sent or dropped at once is done when it is queued.
     r.doneMs = state == State::Queued ? -1 : r.queuedMs;
@@ -160,6 +161,12 @@ QString LineTraffic::stateText(State state)
         return QStringLiteral("dropped: no port open");
     }
     return {};
+}
+
+QString LineTraffic::stateText(const Record &record)
+{
+    const QString text = stateText(record.state);
+    return record.background ? text + QStringLiteral(" (healing)") : text;
 }
 
 QString LineTraffic::portText(int port)

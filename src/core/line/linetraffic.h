@@ -19,7 +19,7 @@ class LineTraffic : public QObject, private LineWatcher
 public:
     static constexpr qsizetype Capacity = 100'000;
 
-    enum class State { Queued, Sent, Superseded, PortLost, Closed, NoPort };
+    enum class State : quint8 { Queued, Sent, Superseded, PortLost, Closed, NoPort };
     Q_ENUM(State)
 
     // The ring holds 100,000 of these and is written in order. A frame's
@@ -37,6 +37,8 @@ public:
         int port = 0;
         qint32 baud = 0;
         State state = State::Queued;
+        // Of the healing refresh, which goes while nothing else waits.
+        bool background = false;
 
         QByteArrayView bytes() const
         {
@@ -72,6 +74,8 @@ public:
 
     // "queued", "sent", "dropped: superseded", ...
     static QString stateText(State state);
+    // The same, "(healing)" after it for the healing refresh's writes.
+    static QString stateText(const Record &record);
     // "COM1", or "-" for none; "9600", or "-".
     static QString portText(int port);
     static QString rateText(qint32 baud);

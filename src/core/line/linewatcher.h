@@ -18,6 +18,8 @@ struct LineWrite
     LineDecoder::Content content = LineDecoder::Content::SplitterFrame;
     int port = 0;
     qint32 baud = 0;
+    // Sent only while nothing else waits: the healing refresh.
+    bool background = false;
 };
 
 // What the program's own watchers of the line (the traffic collector, the

@@ -23,6 +23,10 @@ void Link::openPortAtBaud(const QString &rate, int n, Use use)
 
 void Link::open(qint32 baud, int n, Use use)
 {
+    if (hasBackgroundWork()) {
+        dropBackgroundWork();
+        checkIdle();
+    }
     // The operator's choice ends the wait for a lost port.
     if (m_life.endWait())
         emit backlogChanged();
@@ -66,6 +70,7 @@ void Link::portWentAway(int n)
 {
     // The port is gone: what waited for it is not sent to another one, and
     // the refresh at its return sets the splitters again.
+    dropBackgroundWork(Drop::PortLost);
     if (m_tap.isWatched()) {
         std::vector<SendQueue::Item> items;
         m_unsent += m_queue.clear(&items);
@@ -139,6 +144,7 @@ void Link::sendBatch(const FrameBatch &batch)
 {
     if (!serialEnabled || batch.isEmpty())
         return;
+    dropBackgroundWork();
     quint64 refresh = SendQueue::NoRefresh;
     if (batch.supersedes()) {
         dropUnsentRefreshes(batch.addresses());
@@ -189,6 +195,7 @@ std::pair<int, qint32> Link::portAhead() const
 
 void Link::queue(SendQueue::Item item)
 {
+    dropBackgroundWork();
     const bool write = item.kind == SendQueue::Item::Kind::Write;
     // described once, for its queueing and, when it goes at once, its sending.
     LineWrite told;
@@ -274,6 +281,18 @@ void Link::sendDue()
         m_pacer.handed(item.bytes.size());
         hand(item);
     }
+    // The background's turn, one write at a time, only behind everything else.
+    while (m_queue.isEmpty() && !m_lineFull && !m_background.empty() && m_backend.isOpen()) {
+        if (!m_pacer.mayHand()) {
+            m_lineFull = true;
+            break;
+        }
+        SendQueue::Item item = std::move(m_background.front());
+        m_background.pop_front();
+        m_backgroundBytes -= item.bytes.size();
+        m_pacer.handed(item.bytes.size());
+        hand(item);
+    }
     m_tap.runEnds();
     m_sending = false;
     checkIdle();
@@ -281,7 +300,7 @@ void Link::sendDue()
 
 void Link::checkIdle()
 {
-    if (!m_queue.isEmpty())
+    if (!m_queue.isEmpty() || !m_background.empty())
         return;
     const qint64 left = m_pacer.outstandingNs();
     if (left > 0) {
@@ -297,6 +316,7 @@ void Link::checkIdle()
 
 qint64 Link::close()
 {
+    dropBackgroundWork(Drop::Closed);
     m_life.endWait();
     m_pacer.stop();
     m_lineFull = false;
@@ -364,7 +384,53 @@ qint64 Link::backlogNs() const
 
 bool Link::isIdle() const
 {
-    return m_queue.isEmpty() && m_pacer.outstandingNs() == 0;
+    return m_queue.isEmpty() && m_background.empty() && m_pacer.outstandingNs() == 0;
+}
+
+void Link::sendInBackground(const FrameBatch &batch)
+{
+    if (!serialEnabled || batch.isEmpty() || !m_backend.isOpen())
+        return;
+    dropBackgroundWork();
+    m_tap.runBegins();
+    for (const FrameBatch::Frame &frame : batch.frames()) {
+        SendQueue::Item item;
+        item.bytes = batch.bytesOf(frame).toByteArray();
+        item.content = Content::SplitterFrame;
+        item.background = true;
+        item.id = ++m_lastId;
+        if (m_tap.isWatched()) {
+            item.port = m_life.openPort();
+            item.baud = m_life.baud();
+            m_tap.queued(LineTap::described(item, item.port, item.baud));
+        }
+        m_backgroundBytes += item.bytes.size();
+        m_background.push_back(std::move(item));
+    }
+    m_tap.runEnds();
+    if (!m_busy) {
+        m_busy = true;
+        emit backlogChanged();
+    }
+    if (!m_lineFull)
+        sendDue();
+}
+
+qint64 Link::backgroundBytes() const
+{
+    return m_backgroundBytes;
+}
+
+void Link::dropBackgroundWork(Drop why)
+{
+    if (m_background.empty())
+        return;
+    if (m_tap.isWatched()) {
+        for (const SendQueue::Item &item : m_background)
+            m_tap.dropped(LineTap::described(item, item.port, item.baud), why);
+    }
+    m_background.clear();
+    m_backgroundBytes = 0;
 }
 
 int Link::reopeningPort() const

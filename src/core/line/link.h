@@ -78,6 +78,17 @@ public:
     // be plugged in later.
     void keepTrying(int n, qint32 baud = 9600, Use use = Use::Splitters);
 
+    // Frames that go only while nothing else waits, one write each (the
+    // healing refresh): told queued now, and dropped whole, told
+    // superseded, as soon as anything else is queued or the port is opened,
+    // closed or lost. What was handed over already is whole frames.
+    void sendInBackground(const FrameBatch &batch);
+    bool hasBackgroundWork() const { return !m_background.empty(); }
+    qint64 backgroundBytes() const;
+    void dropBackgroundWork(Drop why = Drop::Superseded);
+    // Writes made since the start, sent or not.
+    quint64 writesMade() const { return m_lastId; }
+
     // Closes the port now. What was still queued or held by the system is
     // dropped; returns its bytes.
     qint64 close();
@@ -98,7 +109,8 @@ public:
     qint64 backlogBytes() const;
     // The line time of the backlog at the open port's rate, in ns.
     qint64 backlogNs() const;
-    // Nothing waits and everything handed over is on the line.
+    // Nothing waits, background work included, and everything handed over
+    // is on the line.
     bool isIdle() const;
     // The port a waiting reopening opens, its rate, or 0.
     int reopeningPort() const;
@@ -194,4 +206,6 @@ private:
     quint64 m_lastId = 0;
     bool m_keepsModel = false;
     SplitterModel m_wire;
+    std::deque<SendQueue::Item> m_background;
+    qint64 m_backgroundBytes = 0;
 };

@@ -50,6 +50,8 @@ public:
         quint64 id = 0;
         // A select device sent alone, as when another device becomes current.
         bool loneSelect = false;
+        // Of the work that goes only while nothing else waits.
+        bool background = false;
     };
 
     void push(Item item);

@@ -165,6 +165,20 @@ void Splitter::fullRefresh(const DeviceList &devices)
     end(began);
 }
 
+void Splitter::sendHealingRefresh(const DeviceList &devices)
+{
+    if (!m_link.serialEnabled || m_batch)
+        return;
+    FrameBatch batch;
+    batch.reserve(qsizetype(devices.size()) * 42 + 2, qsizetype(devices.size()) * 171 + 4);
+    m_batch = &batch;
+    m_address = FrameBatch::SelectedDevice;
+    refreshAllDevices(devices);
+    sendExecuteAll();
+    m_batch = nullptr;
+    m_link.sendInBackground(batch);
+}
+
 void Splitter::setSendsOnlyChanges(bool on)
 {
     m_onlyChanges = on;

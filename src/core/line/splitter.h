@@ -42,6 +42,9 @@ public:
     // devices are dropped first and what they would have set is sent again
     // where it still differs.
     void updateWall(const DeviceList &devices) override;
+    // The full refresh as background work of the link, which any other
+    // work cuts short (at a frame's end).
+    void sendHealingRefresh(const DeviceList &devices);
     // Changes only: the link keeps its model of the splitters meanwhile.
     void setSendsOnlyChanges(bool on);
     bool sendsOnlyChanges() const { return m_onlyChanges; }

@@ -41,5 +41,6 @@ int LineSettings::healAfterSeconds() const
     const QSettings settings(m_iniFile, QSettings::IniFormat);
     bool ok = false;
     const int seconds = settings.value(HealAfterKey, DefaultHealAfterSeconds).toInt(&ok);
-    return ok ? std::max(0, seconds) : DefaultHealAfterSeconds;
+    // At most a day: the timer counts milliseconds in an int.
+    return ok ? std::clamp(seconds, 0, 86'400) : DefaultHealAfterSeconds;
 }

@@ -5,6 +5,11 @@ ProgramObjects::ProgramObjects(MessageBoxes &shownBoxes, PortBackend &backend)
       sequence(boxes, sourceDirectory), sequencePlayer(sequence, commands, document, boxes)
 {
     splitter.setSendsOnlyChanges(lineSettings.changesOnly());
+    healer.setQuietMs(lineSettings.healAfterSeconds() * 1000);
+    healer.setEnabled(lineSettings.changesOnly());
     QObject::connect(&lineSettings, &LineSettings::changesOnlyChanged, &lineSettings,
-                     [this](bool on) { splitter.setSendsOnlyChanges(on); });
+                     [this](bool on) {
+                         splitter.setSendsOnlyChanges(on);
+                         healer.setEnabled(on);
+                     });
 }

@@ -13,6 +13,7 @@
 #include "core/line/linetraffic.h"
 #include "core/line/link.h"
 #include "core/line/splitter.h"
+#include "core/line/wallhealer.h"
 #include "core/sequence/sequence.h"
 #include "core/sequence/sequenceplayer.h"
 #include "core/settings/linesettings.h"
@@ -60,6 +61,8 @@ struct ProgramObjects
     RemoteSettings remoteSettings;
     // Whether the splitters are sent changes alone (in the same file).
     LineSettings lineSettings{remoteSettings.iniFile()};
+    // While changes alone are sent: the whole wall again once the line is quiet.
+    WallHealer healer{link, splitter, model};
     // Every command for the splitters, from the windows, the remote control
     // and the sequence; made before the player it runs, which recalls
     // through it.

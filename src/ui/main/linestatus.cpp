@@ -23,8 +23,13 @@ QString LineStatus::describe(const Link &link)
     }
     const qint64 ns = link.backlogNs();
     const int reopening = link.reopeningPort();
-    if (ns < ShownFromNs && reopening == 0)
+    if (ns < ShownFromNs && reopening == 0) {
+        if (link.hasBackgroundWork())
+            return QStringLiteral("Healing the wall: a full refresh while the line is quiet,"
+                                  " %1 bytes left")
+                .arg(QLocale(QLocale::English).toString(link.backgroundBytes()));
         return {};
+    }
     QString text = QStringLiteral("Sending %1 bytes, %2 s left")
                        .arg(QLocale(QLocale::English).toString(link.backlogBytes()))
                        .arg((ns + 999'999'999) / 1'000'000'000);

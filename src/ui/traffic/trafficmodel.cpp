@@ -82,7 +82,7 @@ QVariant TrafficModel::data(const QModelIndex &index, int role) const
         // Read again when shown: only the rows in sight are decoded.
         return LineDecoder::decodeItem(r.bytes(), r.content).meaning;
     case State:
-        return LineTraffic::stateText(r.state);
+        return LineTraffic::stateText(r);
     case Sent:
         return r.state == LineTraffic::State::Sent ? QString::number(r.doneMs) : QString();
     default:
@@ -204,7 +204,7 @@ QStringList TrafficModel::lines() const
         const qint64 ms = r.state == LineTraffic::State::Sent ? r.doneMs : r.queuedMs;
         out << LineLog::lineText(m_traffic.wallTime(ms), r.port, r.baud, r.bytes(),
                                  LineDecoder::decodeItem(r.bytes(), r.content).meaning)
-                   + QLatin1Char('\t') + LineTraffic::stateText(r.state);
+                   + QLatin1Char('\t') + LineTraffic::stateText(r);
     }
     return out;
 }

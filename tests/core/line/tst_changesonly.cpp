@@ -1,8 +1,11 @@
 #include "core/line/frames.h"
+#include "core/line/linetraffic.h"
 #include "core/line/link.h"
 #include "core/line/splitter.h"
+#include "core/line/wallhealer.h"
 #include "core/simulator/simulatedwall.h"
 #include "core/wall/wallmodel.h"
+#include "support/frameboundaries.h"
 #include "support/recordedline.h"
 
 #include <QRandomGenerator>
@@ -145,6 +148,8 @@ private slots:
     void supersededWorkIsJudgedAgain();
     void refreshStaysWhole();
     void sameAsFullRefreshesInRandomRuns();
+    void quietLineHealsTheWall();
+    void operatorWorkCutsTheHealing();
 };
 
 void TestChangesOnly::firstUpdateIsWhole()
@@ -456,6 +461,83 @@ void TestChangesOnly::sameAsFullRefreshesInRandomRuns()
              qPrintable(QStringLiteral("%1 bytes against %2").arg(changedBytes).arg(fullBytes)));
     qInfo("%d runs from seed %u: %lld bytes with changes alone, %lld with full refreshes", runs,
           first, changedBytes, fullBytes);
+}
+
+// A splitter switched off and on while changes alone are sent: once the
+// line is quiet, the whole wall goes again and puts it right.
+void TestChangesOnly::quietLineHealsTheWall()
+{
+    WallModel model;
+    Fill(model, 4);
+    PacedLine line(true);
+    WallHealer healer(line.link, line.splitter, model);
+    healer.setQuietMs(20);
+    healer.setEnabled(true);
+    line.splitter.updateWall(model.devices());
+    line.runDry();
+    const auto right = ShownAfter(RefreshBytes(model.devices()), model.devices());
+    QCOMPARE(ShownBy(line.wall, model.devices()), right);
+    line.wall.reset();
+    QVERIFY(ShownBy(line.wall, model.devices()) != right);
+
+    const qsizetype before = line.backend.writes.size();
+    QTRY_VERIFY(line.link.hasBackgroundWork());
+    line.runDry();
+    QCOMPARE(line.sentSince(before).toHex(' '), RefreshBytes(model.devices()).toHex(' '));
+    QCOMPARE(ShownBy(line.wall, model.devices()), right);
+    // And again after the next quiet spell.
+    const qsizetype healed = line.backend.writes.size();
+    QTRY_VERIFY(line.link.hasBackgroundWork());
+    line.runDry();
+    QCOMPARE(line.sentSince(healed), RefreshBytes(model.devices()));
+}
+
+void TestChangesOnly::operatorWorkCutsTheHealing()
+{
+    WallModel model;
+    Fill(model, 8);
+    PacedLine line(true);
+    LineTraffic traffic(line.link);
+    WallHealer healer(line.link, line.splitter, model);
+    healer.setQuietMs(20);
+    healer.setEnabled(true);
+    line.splitter.updateWall(model.devices());
+    line.runDry();
+    const qsizetype before = line.backend.writes.size();
+    QTRY_VERIFY(line.link.hasBackgroundWork());
+    line.advanceMs(300);
+    // A preset: the healing stops at the end of the frame on the line.
+    line.splitter.sendRecallAll(3);
+    QVERIFY(!line.link.hasBackgroundWork());
+    line.runDry();
+    const QByteArray sent = line.sentSince(before);
+    const QByteArray preset = Frames::SelectAllDevices() + Frames::Recall(3) + Frames::Execute();
+    QVERIFY(sent.endsWith(preset));
+    const QByteArray healing = sent.chopped(preset.size());
+    const QByteArray refresh = RefreshBytes(model.devices());
+    QVERIFY2(healing.size() > 0 && healing.size() < refresh.size(),
+             qPrintable(QString::number(healing.size())));
+    QVERIFY(refresh.startsWith(healing));
+    QVERIFY(WholeFramesUpTo(refresh, healing.size()));
+
+    // The traffic view tells the healing writes from the others.
+    int sentHealing = 0;
+    int droppedHealing = 0;
+    for (qint64 n = traffic.first(); n < traffic.end(); ++n) {
+        const LineTraffic::Record &r = traffic.at(n);
+        if (!r.background)
+            continue;
+        const QString state = LineTraffic::stateText(r);
+        if (state == QStringLiteral("sent (healing)"))
+            ++sentHealing;
+        else if (state == QStringLiteral("dropped: superseded (healing)"))
+            ++droppedHealing;
+        else
+            QFAIL(qPrintable(state));
+    }
+    QVERIFY(sentHealing > 0);
+    QVERIFY(droppedHealing > 0);
+    QCOMPARE(LineTraffic::stateText(traffic.at(traffic.end() - 1)), QStringLiteral("sent"));
 }
 
 QTEST_GUILESS_MAIN(TestChangesOnly)
