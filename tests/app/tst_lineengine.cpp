@@ -98,6 +98,7 @@ private slots:
     void presetAfterFiveRefreshesDoesNotWait();
     void cubeWindowWaitsForAStoppedLine();
     void lostPortBehindALinkComesBack();
+    void quietWallIsHealedUntilAPreset();
 };
 
 void TestLineEngine::presetAfterFiveRefreshesDoesNotWait()
@@ -213,6 +214,43 @@ void TestLineEngine::lostPortBehindALinkComesBack()
     reader.waitQuiet(500, 2000);
     QCOMPARE(reader.bytes().toHex(' '), refresh.toHex(' '));
     QVERIFY(LineStatusText(p).isEmpty());
+    QVERIFY(p.boxes.asked.isEmpty());
+}
+
+// Changes alone: after a quiet second the whole wall goes again in the
+// background, and the operator's preset ends it at a frame's end.
+void TestLineEngine::quietWallIsHealedUntilAPreset()
+{
+    WallOnALine p(8);
+    QVERIFY(p.ready());
+    p.objects.lineSettings.setRunChangesOnly();
+    p.objects.healer.setQuietMs(1000);
+    const QByteArray refresh = RefreshBytes(p.objects.model.devices());
+    const PresetEntry *m1 = Preset("M1");
+    QVERIFY(m1);
+    const QByteArray preset
+        = Frames::SelectAllDevices() + Frames::Recall(m1->recall) + Frames::Execute();
+
+    p.showPage(p.window()->editWallPage());
+    p.click("Refresh");
+    QVERIFY(p.reader->waitFor(refresh.size(), 20000));
+    // Told while it lasts, then half a second of it on the line.
+    QVERIFY(WaitFor(
+        [&] { return LineStatusText(p).startsWith(QStringLiteral("Healing the wall")); }, 20000));
+    QVERIFY(p.reader->waitFor(refresh.size() + 480, 20000));
+    p.showPage(p.window()->effectsPage());
+    p.click(m1->control);
+    QVERIFY(p.reader->waitFor(refresh.size() + 480 + preset.size(), 20000));
+    QVERIFY(WaitFor([&] { return p.reader->bytes().indexOf(preset, refresh.size()) > 0; }, 20000));
+
+    const QByteArray out = p.reader->bytes();
+    QVERIFY(out.startsWith(refresh));
+    const qsizetype at = out.indexOf(preset, refresh.size());
+    const QByteArray healing = out.mid(refresh.size(), at - refresh.size());
+    QVERIFY2(healing.size() >= 480 && healing.size() < refresh.size(),
+             qPrintable(QString::number(healing.size())));
+    QVERIFY(refresh.startsWith(healing));
+    QVERIFY(WholeFramesUpTo(refresh, healing.size()));
     QVERIFY(p.boxes.asked.isEmpty());
 }
 
