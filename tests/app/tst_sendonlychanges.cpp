@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTcpSocket>
@@ -177,6 +178,8 @@ private slots:
     void cleanup();
     void dropSendsWhatItChanged_data();
     void dropSendsWhatItChanged();
+    void refreshStaysWhole_data();
+    void refreshStaysWhole();
     void effectSendsWhatDiffers_data();
     void effectSendsWhatDiffers();
     void setUpBoxStoresTheSetting();
@@ -226,6 +229,16 @@ void TestSendOnlyChanges::dropSendsWhatItChanged_data()
         << Frames::SelectDevice(40) + row1Whole + Frames::OutputHPos(1, 1, 0)
                + Frames::OutputHZoom(1, 1, 0x8000) + Ending()
         << 48;
+    // Undo sends what it puts back: the values the first update sent.
+    QTest::newRow("the rectangle undone")
+        << Gesture([](EditedWall &p) {
+               p.rectangle({60, 44}, {96, 72});
+               p.firstUpdate = p.recording.writes.size();
+               p.page()->paintpopup()->actions()[0]->trigger();
+           })
+        << Frames::SelectDevice(40) + Frames::RowVPos(1, 82) + Frames::RowVZoom(1, 0x4029)
+               + Frames::OutputHPos(1, 1, 295) + Frames::OutputHZoom(1, 1, 0x2285) + Ending()
+        << 48;
     QTest::newRow("a rectangle over screens of two devices")
         << Gesture([](EditedWall &p) {
                p.find<RadioGroup>("modesel")->setItemIndex(1);
@@ -253,6 +266,24 @@ void TestSendOnlyChanges::dropSendsWhatItChanged()
     QVERIFY2(sent.size() <= most, qPrintable(QString::number(sent.size())));
     QCOMPARE(sent.toHex(' '), expected.toHex(' '));
     QVERIFY(ShowsTheWorkspace(p));
+}
+
+void TestSendOnlyChanges::refreshStaysWhole_data()
+{
+    QTest::addColumn<Gesture>("gesture");
+    QTest::newRow("Refresh") << Gesture([](EditedWall &p) { p.click("Refresh"); });
+    QTest::newRow("F5") << Gesture([](EditedWall &p) { QTest::keyClick(p.window(), Qt::Key_F5); });
+}
+
+// The operator's way to force the wall: whole, changes only or not.
+void TestSendOnlyChanges::refreshStaysWhole()
+{
+    QFETCH(Gesture, gesture);
+    EditedWall p;
+    gesture(p);
+    const QByteArray sent = p.recording.writes.mid(p.firstUpdate).join();
+    QCOMPARE(sent.size(), Devices * 171 + 4);
+    QCOMPARE(sent, RefreshBytes(p.objects.model.devices()));
 }
 
 void TestSendOnlyChanges::effectSendsWhatDiffers_data()
