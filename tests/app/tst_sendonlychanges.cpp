@@ -7,8 +7,11 @@
 #include "core/effects/effectfile.h"
 #include "core/line/frames.h"
 #include "remote/remotefixture.h"
+#include "serial/qtserialbackend.h"
 #include "support/editwallfixture.h"
+#include "support/pacedreader.h"
 #include "support/programfixture.h"
+#include "support/pty.h"
 #include "support/recordedline.h"
 #include "support/shownsplitters.h"
 #include "ui/main/mainwindow.h"
@@ -85,6 +88,17 @@ struct EditedWall : EditWallFixture
 {
     EditedWall()
     {
+        arrange();
+        sendFirstUpdate();
+    }
+    // Over the test's own line; the first update is the test's.
+    EditedWall(PortBackend &backend, const std::function<void(Application &)> &prepare)
+        : EditWallFixture(backend, prepare)
+    {
+        arrange();
+    }
+    void arrange()
+    {
         objects.lineSettings.setRunChangesOnly();
         WallModel &model = objects.model;
         FillWall(model);
@@ -96,6 +110,9 @@ struct EditedWall : EditWallFixture
         model.showOutput(second, 6);
         model.moveOutput(second, 6, {96, 48});
         first.output(9).colorFlag = true;
+    }
+    void sendFirstUpdate()
+    {
         objects.commands.updateWall();
         firstUpdate = recording.writes.size();
     }
@@ -178,6 +195,9 @@ private slots:
     void cleanup();
     void dropSendsWhatItChanged_data();
     void dropSendsWhatItChanged();
+    void pacedLineCarriesOnlyTheChange();
+    void nextUpdateIsWholeAfter_data();
+    void nextUpdateIsWholeAfter();
     void refreshStaysWhole_data();
     void refreshStaysWhole();
     void effectSendsWhatDiffers_data();
@@ -265,6 +285,73 @@ void TestSendOnlyChanges::dropSendsWhatItChanged()
     qInfo("%lld bytes", qlonglong(sent.size()));
     QVERIFY2(sent.size() <= most, qPrintable(QString::number(sent.size())));
     QCOMPARE(sent.toHex(' '), expected.toHex(' '));
+    QVERIFY(ShowsTheWorkspace(p));
+}
+
+// The same on a terminal drained at the pace of 9600 baud: once the first
+// update has gone, a rectangle's frames follow it alone, and splitters fed
+// with what the far end read show the workspace.
+void TestSendOnlyChanges::pacedLineCarriesOnlyTheChange()
+{
+    Pty pty;
+    QVERIFY(pty.ok());
+    QtSerialBackend backend;
+    EditedWall p(backend, [&](Application &) {
+        qputenv("PANOMURA_COM1", QFile::encodeName(pty.slavePath()));
+    });
+    QVERIFY(WaitFor([&] { return p.objects.link.isOpen() && p.objects.link.isIdle(); }, 5000));
+    // Whatever start-up sent is not the test's.
+    pty.readAvailable(50);
+    PacedReader reader(pty.masterFd(), 960);
+    const DeviceList &devices = p.objects.model.devices();
+    const QByteArray refresh = RefreshBytes(devices);
+    p.sendFirstUpdate();
+    QVERIFY(reader.waitFor(refresh.size(), 60000));
+    QVERIFY(WaitFor([&] { return p.objects.link.isIdle(); }, 5000));
+    QVERIFY(reader.bytes() == refresh);
+
+    p.rectangle({60, 44}, {96, 72});
+    const QByteArray change = Frames::SelectDevice(40) + Frames::RowVPos(1, 0)
+                              + Frames::RowVZoom(1, 0x8000) + Frames::OutputHPos(1, 1, 0)
+                              + Frames::OutputHZoom(1, 1, 0x8000) + Ending();
+    QVERIFY(reader.waitFor(refresh.size() + change.size(), 10000));
+    reader.waitQuiet(200, 3000);
+    QCOMPARE(reader.bytes().mid(refresh.size()).toHex(' '), change.toHex(' '));
+    QVERIFY(ShownAfter(reader.bytes(), devices) == ShownAfter(RefreshBytes(devices), devices));
+    QVERIFY(p.boxes.asked.isEmpty());
+}
+
+void TestSendOnlyChanges::nextUpdateIsWholeAfter_data()
+{
+    QTest::addColumn<Gesture>("action");
+    QTest::newRow("COM1 chosen again on the SetUp page") << Gesture([](EditedWall &p) {
+        const int opens = p.recording.opens;
+        p.window()->setUpPage()->portChoice()->setItemIndex(0);
+        QCOMPARE(p.recording.opens, opens + 1);
+    });
+    QTest::newRow("a preset") << Gesture([](EditedWall &p) { p.click("BitBtn9"); });
+    QTest::newRow("a memory") << Gesture([](EditedWall &p) { p.click("Button1"); });
+    QTest::newRow("Send only changes off and on") << Gesture([](EditedWall &p) {
+        auto *box = p.find<QCheckBox>("ChangesOnly");
+        QVERIFY(Toggle(box));
+        QVERIFY(!p.objects.splitter.sendsOnlyChanges());
+        QVERIFY(Toggle(box));
+    });
+}
+
+// Whatever leaves the splitters unknown makes the next drop send them all.
+void TestSendOnlyChanges::nextUpdateIsWholeAfter()
+{
+    QFETCH(Gesture, action);
+    EditedWall p;
+    action(p);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(p.objects.splitter.sendsOnlyChanges());
+    const qsizetype before = p.recording.writes.size();
+    p.rectangle({60, 44}, {96, 72});
+    QCOMPARE(p.recording.writes.mid(before).join().toHex(' '),
+             RefreshBytes(p.objects.model.devices()).toHex(' '));
     QVERIFY(ShowsTheWorkspace(p));
 }
 
