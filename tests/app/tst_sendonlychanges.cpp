@@ -14,6 +14,8 @@
 #include "support/pty.h"
 #include "support/recordedline.h"
 #include "support/shownsplitters.h"
+#include "ui/adjust/adjustlayout.h"
+#include "ui/adjust/groupdialog.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/setuppage.h"
 #include "ui/sequence/sequencepage.h"
@@ -29,6 +31,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTcpSocket>
@@ -200,6 +203,7 @@ private slots:
     void nextUpdateIsWholeAfter();
     void refreshStaysWhole_data();
     void refreshStaysWhole();
+    void remoteRefreshStaysWhole();
     void effectSendsWhatDiffers_data();
     void effectSendsWhatDiffers();
     void setUpBoxStoresTheSetting();
@@ -245,8 +249,24 @@ void TestSendOnlyChanges::dropSendsWhatItChanged_data()
                + Frames::OutputHZoom(1, 1, 0x8000) + Ending()
         << 48;
     QTest::newRow("a rectangle on the workspace")
-        << Gesture([](EditedWall &p) { p.rectangle({60, 44}, {96, 72}); })
+        << Gesture([](EditedWall &p) {
+               p.rectangle({60, 44}, {96, 72});
+           })
         << Frames::SelectDevice(40) + row1Whole + Frames::OutputHPos(1, 1, 0)
+               + Frames::OutputHZoom(1, 1, 0x8000) + Ending()
+        << 48;
+    // "Move Wall": the release sends the workspace as it was (the ending
+    // alone), the group dialog's OK what it applied.
+    QTest::newRow("a rectangle applied in the group dialog")
+        << Gesture([](EditedWall &p) {
+               p.find<QCheckBox>("manual")->setChecked(true);
+               p.rectangle({60, 44}, {96, 72});
+               QVERIFY(p.app.groupDialog()->isVisible());
+               QTest::mouseClick(p.app.groupDialog()->findChild<QPushButton *>(
+                                     QString::fromLatin1(AdjustNames::Ok)),
+                                 Qt::LeftButton);
+           })
+        << Ending() + Frames::SelectDevice(40) + row1Whole + Frames::OutputHPos(1, 1, 0)
                + Frames::OutputHZoom(1, 1, 0x8000) + Ending()
         << 48;
     // Undo sends what it puts back: the values the first update sent.
@@ -373,18 +393,30 @@ void TestSendOnlyChanges::refreshStaysWhole()
     QCOMPARE(sent, RefreshBytes(p.objects.model.devices()));
 }
 
+void TestSendOnlyChanges::remoteRefreshStaysWhole()
+{
+    EffectsProgram e(true);
+    QVERIFY(e.p.app.remoteServer());
+    e.p.objects.commands.updateWall();
+    e.p.recording.writes.clear();
+    QCOMPARE(e.post("/api/v1/refresh", "{}").status, 200);
+    QCOMPARE(e.p.recording.all(), RefreshBytes(e.p.objects.model.devices()));
+}
+
 void TestSendOnlyChanges::effectSendsWhatDiffers_data()
 {
     QTest::addColumn<EffectRun>("run");
     QTest::addColumn<bool>("remote");
 
-    QTest::newRow("Run on the Effects page") << EffectRun([](EffectsProgram &e, const QString &name) {
-        e.p.window()->notebook()->setCurrentWidget(e.p.window()->effectsPage());
-        auto *files = e.p.find<FileListBox>("FileListBox1");
-        files->reread();
-        QVERIFY(files->selectFile(name));
-        e.p.click("FRun");
-    }) << false;
+    QTest::newRow("Run on the Effects page")
+        << EffectRun([](EffectsProgram &e, const QString &name) {
+               e.p.window()->notebook()->setCurrentWidget(e.p.window()->effectsPage());
+               auto *files = e.p.find<FileListBox>("FileListBox1");
+               files->reread();
+               QVERIFY(files->selectFile(name));
+               e.p.click("FRun");
+           })
+        << false;
     QTest::newRow("a step of a sequence") << EffectRun([](EffectsProgram &e, const QString &name) {
         e.p.window()->notebook()->setCurrentWidget(e.p.window()->sequencePage());
         e.p.find<DirectoryListBox>("DirectoryListBox2")->setDirectory(e.dir.path());
@@ -396,8 +428,7 @@ void TestSendOnlyChanges::effectSendsWhatDiffers_data()
         e.p.click("Button11");
     }) << false;
     QTest::newRow("the remote control") << EffectRun([](EffectsProgram &e, const QString &name) {
-        const HttpReply reply
-            = e.post("/api/v1/effect", "{\"name\": \"" + name.toUtf8() + "\"}");
+        const HttpReply reply = e.post("/api/v1/effect", "{\"name\": \"" + name.toUtf8() + "\"}");
         QCOMPARE(reply.status, 200);
     }) << true;
 }

@@ -7,8 +7,7 @@
 
 // What the splitters of the workspace's devices show on a simulated wall;
 // none for one never addressed.
-inline std::map<int, SplitterSettings> ShownBy(const SimulatedWall &wall,
-                                               const DeviceList &devices)
+inline std::map<int, SplitterSettings> ShownBy(const SimulatedWall &wall, const DeviceList &devices)
 {
     std::map<int, SplitterSettings> shown;
     for (const auto &d : devices) {
