@@ -123,7 +123,7 @@ struct EditedWall : EditWallFixture
     // the splitters is known at the start.
     qsizetype firstUpdate = 0;
 
-    void rectangle(QPoint from, QPoint to)
+    void dragOnWorkspace(QPoint from, QPoint to)
     {
         QTest::mousePress(workspace(), Qt::LeftButton, {}, from);
         QTest::mouseMove(workspace(), (from + to) / 2);
@@ -243,24 +243,31 @@ void TestSendOnlyChanges::dropSendsWhatItChanged_data()
     QTest::newRow("a rectangle from a screen (Geom.)")
         << Gesture([](EditedWall &p) {
                p.find<RadioGroup>("modesel")->setItemIndex(1);
-               p.rectangle({70, 50}, {74, 54});
+               p.dragOnWorkspace({70, 50}, {74, 54});
            })
         << Frames::SelectDevice(40) + row1Whole + Frames::OutputHPos(1, 1, 0)
                + Frames::OutputHZoom(1, 1, 0x8000) + Ending()
         << 48;
     QTest::newRow("a rectangle on the workspace")
         << Gesture([](EditedWall &p) {
-               p.rectangle({60, 44}, {96, 72});
+               p.dragOnWorkspace({60, 44}, {96, 72});
            })
         << Frames::SelectDevice(40) + row1Whole + Frames::OutputHPos(1, 1, 0)
                + Frames::OutputHZoom(1, 1, 0x8000) + Ending()
         << 48;
+    // Where a screen stands is nothing the splitters hold: the press makes
+    // device 042 current, the drop sends the ending alone.
+    QTest::newRow("a screen of another device moved") << Gesture([](EditedWall &p) {
+        p.dragOnWorkspace({100, 52}, {200, 100});
+        const Monitor &moved = p.objects.model.wall(41).output(6);
+        QVERIFY(QPoint(moved.left, moved.top) != QPoint(96, 48));
+    }) << Frames::SelectDevice(41) + Ending() << 48;
     // "Move Wall": the release sends the workspace as it was (the ending
     // alone), the group dialog's OK what it applied.
     QTest::newRow("a rectangle applied in the group dialog")
         << Gesture([](EditedWall &p) {
                p.find<QCheckBox>("manual")->setChecked(true);
-               p.rectangle({60, 44}, {96, 72});
+               p.dragOnWorkspace({60, 44}, {96, 72});
                QVERIFY(p.app.groupDialog()->isVisible());
                QTest::mouseClick(p.app.groupDialog()->findChild<QPushButton *>(
                                      QString::fromLatin1(AdjustNames::Ok)),
@@ -272,7 +279,7 @@ void TestSendOnlyChanges::dropSendsWhatItChanged_data()
     // Undo sends what it puts back: the values the first update sent.
     QTest::newRow("the rectangle undone")
         << Gesture([](EditedWall &p) {
-               p.rectangle({60, 44}, {96, 72});
+               p.dragOnWorkspace({60, 44}, {96, 72});
                p.firstUpdate = p.recording.writes.size();
                p.page()->paintpopup()->actions()[0]->trigger();
            })
@@ -282,7 +289,7 @@ void TestSendOnlyChanges::dropSendsWhatItChanged_data()
     QTest::newRow("a rectangle over screens of two devices")
         << Gesture([](EditedWall &p) {
                p.find<RadioGroup>("modesel")->setItemIndex(1);
-               p.rectangle({70, 50}, {106, 54});
+               p.dragOnWorkspace({70, 50}, {106, 54});
            })
         << Frames::SelectDevice(40) + row1Whole + Frames::OutputHPos(1, 1, 0)
                + Frames::OutputHZoom(1, 1, 0x4000) + Frames::SelectDevice(41) + row1Whole
@@ -301,6 +308,8 @@ void TestSendOnlyChanges::dropSendsWhatItChanged()
     QVERIFY(p.objects.link.isIdle());
 
     gesture(p);
+    if (QTest::currentTestFailed())
+        return;
     const QByteArray sent = p.recording.writes.mid(p.firstUpdate).join();
     qInfo("%lld bytes", qlonglong(sent.size()));
     QVERIFY2(sent.size() <= most, qPrintable(QString::number(sent.size())));
@@ -330,7 +339,7 @@ void TestSendOnlyChanges::pacedLineCarriesOnlyTheChange()
     QVERIFY(WaitFor([&] { return p.objects.link.isIdle(); }, 5000));
     QVERIFY(reader.bytes() == refresh);
 
-    p.rectangle({60, 44}, {96, 72});
+    p.dragOnWorkspace({60, 44}, {96, 72});
     const QByteArray change = Frames::SelectDevice(40) + Frames::RowVPos(1, 0)
                               + Frames::RowVZoom(1, 0x8000) + Frames::OutputHPos(1, 1, 0)
                               + Frames::OutputHZoom(1, 1, 0x8000) + Ending();
@@ -369,7 +378,7 @@ void TestSendOnlyChanges::nextUpdateIsWholeAfter()
         return;
     QVERIFY(p.objects.splitter.sendsOnlyChanges());
     const qsizetype before = p.recording.writes.size();
-    p.rectangle({60, 44}, {96, 72});
+    p.dragOnWorkspace({60, 44}, {96, 72});
     QCOMPARE(p.recording.writes.mid(before).join().toHex(' '),
              RefreshBytes(p.objects.model.devices()).toHex(' '));
     QVERIFY(ShowsTheWorkspace(p));
@@ -483,13 +492,21 @@ void TestSendOnlyChanges::setUpBoxStoresTheSetting()
     QCOMPARE(box->text(), QStringLiteral("Send only changes"));
     QVERIFY(box->isEnabled());
     QVERIFY(!box->isChecked());
+    // Whole inside "Program preferences", beside the other boxes.
+    p.window()->notebook()->setCurrentWidget(p.window()->setUpPage());
+    QVERIFY(QTest::qWaitForWindowExposed(p.window()));
+    auto *group = p.find<QWidget>("GroupBox6");
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->parentWidget(), group);
+    QVERIFY(group->contentsRect().contains(box->geometry()));
     QVERIFY(!p.objects.splitter.sendsOnlyChanges());
 
-    QVERIFY(Toggle(box));
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
     QVERIFY(box->isChecked());
     QVERIFY(p.objects.splitter.sendsOnlyChanges());
     QCOMPARE(Ini().value(QStringLiteral("Line/changesOnly")), QVariant(true));
 
+    // Through the accessibility interface, as a screen reader would.
     QVERIFY(Toggle(box));
     QVERIFY(!box->isChecked());
     QVERIFY(!p.objects.splitter.sendsOnlyChanges());
