@@ -119,8 +119,8 @@ struct EditedWall : EditWallFixture
         objects.commands.updateWall();
         firstUpdate = recording.writes.size();
     }
-    // The writes of the first update: the full refresh, since nothing of
-    // the splitters is known at the start.
+    // How many writes the line had once the first update went: the full
+    // refresh, since nothing of the splitters is known at the start.
     qsizetype firstUpdate = 0;
 
     void dragOnWorkspace(QPoint from, QPoint to)
