@@ -442,8 +442,8 @@ void TestSendOnlyChanges::effectSendsWhatDiffers_data()
     }) << true;
 }
 
-// An effect that differs from the wall in one screen: the load's selects,
-// that screen, the ending.
+// An effect that differs from the wall in one screen: that screen and the
+// ending (the load selects nothing of its own while changes alone are sent).
 void TestSendOnlyChanges::effectSendsWhatDiffers()
 {
     QFETCH(EffectRun, run);
@@ -471,10 +471,7 @@ void TestSendOnlyChanges::effectSendsWhatDiffers()
         return;
     QVERIFY(e.p.boxes.asked.isEmpty());
     QCOMPARE(model.count(), Devices);
-    QByteArray expected;
-    for (int i = 0; i < Devices; ++i)
-        expected += Frames::SelectDevice(qint16(i));
-    expected += Frames::SelectDevice(23) + Frames::OutputHPos(3, 0, 400) + Ending();
+    const QByteArray expected = Frames::SelectDevice(23) + Frames::OutputHPos(3, 0, 400) + Ending();
     const QByteArray sent = e.p.recording.writes.mid(before).join();
     qInfo("%lld bytes", qlonglong(sent.size()));
     QCOMPARE(sent.toHex(' '), expected.toHex(' '));
@@ -555,6 +552,16 @@ void TestSendOnlyChanges::runOptionStoresNothing()
     p.objects.commands.updateWall();
     QCOMPARE(p.recording.all().toHex(' '), Ending().toHex(' '));
     p.window()->close();
+    QVERIFY(!Ini().contains(QStringLiteral("Line/changesOnly")));
+
+    // Set for the run once the page shows the box: shown, still not stored.
+    ProgramFixture later;
+    later.start(true);
+    QVERIFY(!later.find<QCheckBox>("ChangesOnly")->isChecked());
+    later.objects.lineSettings.setRunChangesOnly();
+    QVERIFY(later.find<QCheckBox>("ChangesOnly")->isChecked());
+    QVERIFY(later.objects.splitter.sendsOnlyChanges());
+    later.window()->close();
     QVERIFY(!Ini().contains(QStringLiteral("Line/changesOnly")));
 }
 

@@ -116,8 +116,12 @@ bool EffectFiles::load(const QString &name, const EffectSource &source)
     // each.
     m_model.load(read.records.size(),
                  [&read](Device &wall, std::size_t i) { ApplyRecord(read.records[i], wall); });
-    for (const auto &wall : m_model.devices())
-        m_splitter.sendSelectDevice(wall->address);
+    // Sending changes alone, the update that follows every load selects
+    // each device it has anything for: these would only delay it.
+    if (!m_splitter.sendsOnlyChanges()) {
+        for (const auto &wall : m_model.devices())
+            m_splitter.sendSelectDevice(wall->address);
+    }
 
     // Kept with its directory: browsing moves the source directory, and
     // the next save is to write this file, not one of the same name there.

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -294,8 +295,11 @@ void SetUpPage::setLineSettings(LineSettings *settings)
     m_changesOnly->setChecked(settings->changesOnly());
     connect(m_changesOnly, &QCheckBox::toggled, this,
             [this](bool on) { m_lineSettings->setChangesOnly(on); });
-    connect(settings, &LineSettings::changesOnlyChanged, this,
-            [this](bool on) { m_changesOnly->setChecked(on); });
+    // Shown, not stored again: a run's --changes-only stays the run's.
+    connect(settings, &LineSettings::changesOnlyChanged, this, [this](bool on) {
+        const QSignalBlocker quiet(m_changesOnly);
+        m_changesOnly->setChecked(on);
+    });
 }
 
 void SetUpPage::setRemoteSettings(RemoteSettings *settings)

@@ -7,6 +7,7 @@
 #include "core/wall/wallmodel.h"
 #include "support/frameboundaries.h"
 #include "support/recordedline.h"
+#include "support/shownsplitters.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -51,26 +52,6 @@ struct PacedLine : RecordedLine
     }
     QByteArray sentSince(qsizetype write) const { return backend.writes.mid(write).join(); }
 };
-
-// What the splitters of the workspace's devices show; none for one never
-// addressed.
-std::map<int, SplitterSettings> ShownBy(const SimulatedWall &wall, const DeviceList &devices)
-{
-    std::map<int, SplitterSettings> shown;
-    for (const auto &d : devices) {
-        if (const SplitterState *state = wall.splitter(d->address))
-            shown[d->address] = state->shown;
-    }
-    return shown;
-}
-
-// The same after the bytes, as splitters switched on take them.
-std::map<int, SplitterSettings> ShownAfter(const QByteArray &bytes, const DeviceList &devices)
-{
-    SimulatedWall wall;
-    wall.receive(bytes, SimulatedWall::SplitterBaud);
-    return ShownBy(wall, devices);
-}
 
 // Which splitters differ, and in what, for a failure's message.
 QString Differences(const std::map<int, SplitterSettings> &a,
