@@ -111,7 +111,17 @@ QString NameFromNative(const QByteArray &bytes)
             ++at;
             continue;
         }
-        out.append(QString::fromUtf8(bytes.constData() + at, length));
+        // Decoded here: QString::fromUtf8 drops a byte order mark at the
+        // start of what it is given, and a name may hold one anywhere.
+        const auto next = [&](qsizetype i) { return char32_t(bytes[at + i] & 0x3F); };
+        char32_t code = 0;
+        if (length == 2)
+            code = char32_t(lead & 0x1F) << 6 | next(1);
+        else if (length == 3)
+            code = char32_t(lead & 0x0F) << 12 | next(1) << 6 | next(2);
+        else
+            code = char32_t(lead & 0x07) << 18 | next(1) << 12 | next(2) << 6 | next(3);
+        out.append(QStringView(QChar::fromUcs4(code)));
         at += length;
     }
     return out;

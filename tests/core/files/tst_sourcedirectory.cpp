@@ -55,8 +55,34 @@ private slots:
     void resolving_data();
     void resolving();
     void namesThatAreNotUtf8();
+    void namesComeBackAsTheirBytes_data();
+    void namesComeBackAsTheirBytes();
     void twoDirectoriesInOneProcess();
 };
+
+void TestSourceDirectory::namesComeBackAsTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ascii") << QByteArray("show.mur") << QStringLiteral("show.mur");
+    QTest::newRow("utf-8") << QByteArray("caf\xC3\xA9.mur") << QStringLiteral("caf\u00E9.mur");
+    // A byte order mark is a character like any other inside a name.
+    QTest::newRow("byte order mark first")
+        << QByteArray("\xEF\xBB\xBFshow") << QStringLiteral("\uFEFFshow");
+    QTest::newRow("byte order mark between bytes that are no utf-8")
+        << QByteArray("\xBB\xBB\xEF\xEF\xBB\xBF\xAF\xBB\xBB") << QString();
+    QTest::newRow("four bytes") << QByteArray("\xF0\x9F\x8E\xA5") << QStringLiteral("\U0001F3A5");
+}
+
+void TestSourceDirectory::namesComeBackAsTheirBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    const QString name = NameFromNative(bytes);
+    QCOMPARE(NativeName(name), bytes);
+    if (!shown.isEmpty())
+        QCOMPARE(name, shown);
+}
 
 void TestSourceDirectory::entering_data()
 {
