@@ -471,7 +471,9 @@ int main(int argc, char *argv[])
         mouse(workspace, QEvent::MouseButtonRelease, from, Qt::LeftButton, Qt::NoButton);
 
         QPushButton *refreshButton = bench.refreshButton();
-        auto *preset = window->findChild<QPushButton *>(QString::fromLatin1(m1.control));
+        // The Effects page, which holds the preset, is made when first wanted.
+        auto *preset = window->effectsPage()->findChild<QPushButton *>(
+            QString::fromLatin1(m1.control));
         bench.measure("five refreshes, then \"M1\"", refresh.size() + 7, [&] {
             for (int i = 0; i < 5; ++i)
                 refreshButton->click();
