@@ -167,15 +167,17 @@ struct Bench
             Device &wall = objects.model.wall(d);
             for (int n = 0; n < 4; ++n) {
                 objects.model.showOutput(wall, n);
-                objects.model.moveOutput(wall, n,
-                                         FirstBlock + QPoint((d % 12) * 64 + (n % 2) * 32,
-                                                             (d / 12) * 48 + (n / 2) * 24));
+                objects.model.moveOutput(
+                    wall, n,
+                    FirstBlock
+                        + QPoint((d % 12) * 64 + (n % 2) * 32, (d / 12) * 48 + (n / 2) * 24));
             }
         }
         settle();
         pty.readAvailable(50);
         reader = std::make_unique<PacedReader>(pty.masterFd(), BytesPerSecond);
-        ok = pty.ok() && objects.link.isOpen() && objects.splitter.sendsOnlyChanges() == changesOnly;
+        ok = pty.ok() && objects.link.isOpen()
+             && objects.splitter.sendsOnlyChanges() == changesOnly;
         if (ok && changesOnly) {
             // Nothing is known of the splitters yet: the first update is
             // whole, and only then does a change send less.
@@ -273,10 +275,8 @@ std::vector<Action> TableActions(const QTemporaryDir &effects)
              const QPoint at = FirstBlock;
              mouse(workspace, QEvent::MouseButtonPress, at + QPoint(8, 8), Qt::LeftButton,
                    Qt::LeftButton);
-             mouse(workspace, QEvent::MouseMove, at + QPoint(24, 20), Qt::NoButton,
-                   Qt::LeftButton);
-             mouse(workspace, QEvent::MouseMove, at + QPoint(40, 30), Qt::NoButton,
-                   Qt::LeftButton);
+             mouse(workspace, QEvent::MouseMove, at + QPoint(24, 20), Qt::NoButton, Qt::LeftButton);
+             mouse(workspace, QEvent::MouseMove, at + QPoint(40, 30), Qt::NoButton, Qt::LeftButton);
              mouse(workspace, QEvent::MouseButtonRelease, at + QPoint(40, 30), Qt::LeftButton,
                    Qt::NoButton);
              mode->setItemIndex(0);
@@ -306,8 +306,8 @@ std::vector<Action> TableActions(const QTemporaryDir &effects)
              const quint16 held = screen.horizontalPosition;
              screen.horizontalPosition = quint16((held + 100) % 512);
              QFile file(effects.filePath(QStringLiteral("onescreen.mur")));
-             const bool written = file.open(QIODevice::WriteOnly)
-                                  && WriteEffect(file, b.objects.model.devices());
+             const bool written
+                 = file.open(QIODevice::WriteOnly) && WriteEffect(file, b.objects.model.devices());
              file.close();
              screen.horizontalPosition = held;
              if (!written)
@@ -387,8 +387,7 @@ bool RunActions(int devices, bool changesOnly, std::vector<TableRow> &rows)
 
 int RunTable(const std::vector<int> &counts)
 {
-    std::printf("far end %d bytes/s; a full refresh is 171 bytes a device and 4\n",
-                BytesPerSecond);
+    std::printf("far end %d bytes/s; a full refresh is 171 bytes a device and 4\n", BytesPerSecond);
     std::vector<TableRow> rows;
     bool done = true;
     for (const int devices : counts) {
@@ -417,9 +416,8 @@ int main(int argc, char *argv[])
     QApplication qapp(argc, argv);
     const QStringList args = qapp.arguments().mid(1);
     // More devices than the workspace holds would never be made.
-    const auto deviceCount = [](const QString &arg) {
-        return std::clamp(arg.toInt(), 1, int(WallModel::MaxDevices));
-    };
+    const auto deviceCount
+        = [](const QString &arg) { return std::clamp(arg.toInt(), 1, int(WallModel::MaxDevices)); };
     if (args.value(0) == QLatin1String("--table")) {
         std::vector<int> counts;
         for (const QString &arg : args.mid(1))
@@ -472,8 +470,8 @@ int main(int argc, char *argv[])
 
         QPushButton *refreshButton = bench.refreshButton();
         // The Effects page, which holds the preset, is made when first wanted.
-        auto *preset = window->effectsPage()->findChild<QPushButton *>(
-            QString::fromLatin1(m1.control));
+        auto *preset
+            = window->effectsPage()->findChild<QPushButton *>(QString::fromLatin1(m1.control));
         bench.measure("five refreshes, then \"M1\"", refresh.size() + 7, [&] {
             for (int i = 0; i < 5; ++i)
                 refreshButton->click();
