@@ -221,7 +221,8 @@ void TestLineEngine::lostPortBehindALinkComesBack()
 // background, and the operator's preset ends it at a frame's end.
 void TestLineEngine::quietWallIsHealedUntilAPreset()
 {
-    WallOnALine p(8);
+    // 5.7 s of healing: the click comes long before it could end.
+    WallOnALine p(32);
     QVERIFY(p.ready());
     p.objects.lineSettings.setRunChangesOnly();
     p.objects.healer.setQuietMs(1000);
