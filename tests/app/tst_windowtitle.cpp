@@ -30,21 +30,22 @@ void TestWindowTitle::titleNamesTheProgramOnce()
     env.insert(QStringLiteral("PANOMURA_COM1"), pty.slavePath());
     env.insert(QStringLiteral("PANOMURA_SETUP_DIR"), dir.path());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
-    // The program runs until its main window is mapped (or ten seconds),
-    // then the names of the server's windows are listed and it is ended.
+    // The program runs until its main window is mapped (or 90 s: a loaded
+    // machine of two cores has taken more than ten), then the names of the
+    // server's windows are listed and it is ended.
     const QString script = QStringLiteral(
         "\"$0\" & pid=$!\n"
-        "for i in $(seq 100); do xwininfo -root -tree | grep -q Korvan && break; sleep 0.1; done\n"
+        "for i in $(seq 900); do xwininfo -root -tree | grep -q Korvan && break; sleep 0.1; done\n"
         "xwininfo -root -tree\n"
         "kill $pid; wait $pid\n");
     QProcess x;
     x.setProcessEnvironment(env);
     x.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("sh"), QStringLiteral("-c"), script,
                       QStringLiteral(PANOMURA_EXE)});
-    QVERIFY(x.waitForFinished(60000));
+    QVERIFY(x.waitForFinished(110000));
     const QString tree = QString::fromUtf8(x.readAllStandardOutput());
-    const QRegularExpressionMatch title =
-        QRegularExpression(QStringLiteral("\"(Korvan Panomura[^\"]*)\"")).match(tree);
+    const QRegularExpressionMatch title
+        = QRegularExpression(QStringLiteral("\"(Korvan Panomura[^\"]*)\"")).match(tree);
     QVERIFY2(title.hasMatch(), qPrintable(tree));
     QCOMPARE(title.captured(1), QStringLiteral("Korvan Panomura - untitled.mur"));
 }
