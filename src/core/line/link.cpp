@@ -469,7 +469,7 @@ void Link::forgetSplitters()
 void Link::setKeepsSplitterModel(bool keep)
 {
     m_keepsModel = keep;
-    m_wire.forgetAll();
+    forgetSplitters();
 }
 
 SplitterModel Link::splittersAfterTheQueue() const

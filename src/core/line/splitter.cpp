@@ -3,6 +3,8 @@
 #include "core/line/frames.h"
 #include "core/line/link.h"
 
+#include <utility>
+
 void Splitter::send(const QByteArray &frame, Sets sets, quint8 index)
 {
     if (m_batch)
@@ -146,6 +148,18 @@ void Splitter::refreshAllDevices(const DeviceList &devices)
     end(began);
 }
 
+void Splitter::buildRefresh(FrameBatch &batch, const DeviceList &devices)
+{
+    // A device is a selection, 4 rows and 16 outputs of two values each,
+    // and its properties, 171 bytes; select all and execute end it.
+    batch.reserve(qsizetype(devices.size()) * 42 + 2, qsizetype(devices.size()) * 171 + 4);
+    FrameBatch *outer = std::exchange(m_batch, &batch);
+    m_address = FrameBatch::SelectedDevice;
+    refreshAllDevices(devices);
+    sendExecuteAll();
+    m_batch = outer;
+}
+
 void Splitter::fullRefresh(const DeviceList &devices)
 {
     if (!m_link.serialEnabled)
@@ -156,13 +170,8 @@ void Splitter::fullRefresh(const DeviceList &devices)
     for (const auto &wall : devices)
         addresses.insert(wall->address & 0xFF);
     FrameBatch batch = FrameBatch::fullRefresh(std::move(addresses));
-    // A device is a selection, 4 rows and 16 outputs of two values each,
-    // and its properties, 171 bytes; select all and execute end it.
-    batch.reserve(qsizetype(devices.size()) * 42 + 2, qsizetype(devices.size()) * 171 + 4);
-    const bool began = begin(batch);
-    refreshAllDevices(devices);
-    sendExecuteAll();
-    end(began);
+    buildRefresh(batch, devices);
+    m_link.sendBatch(batch);
 }
 
 void Splitter::sendHealingRefresh(const DeviceList &devices)
@@ -170,12 +179,7 @@ void Splitter::sendHealingRefresh(const DeviceList &devices)
     if (!m_link.serialEnabled || m_batch)
         return;
     FrameBatch batch;
-    batch.reserve(qsizetype(devices.size()) * 42 + 2, qsizetype(devices.size()) * 171 + 4);
-    m_batch = &batch;
-    m_address = FrameBatch::SelectedDevice;
-    refreshAllDevices(devices);
-    sendExecuteAll();
-    m_batch = nullptr;
+    buildRefresh(batch, devices);
     m_link.sendInBackground(batch);
 }
 

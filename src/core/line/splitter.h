@@ -63,6 +63,8 @@ private:
     void end(bool began);
 
     void sendChanges(const DeviceList &devices);
+    // The frames of a full refresh of `devices`, added to `batch`.
+    void buildRefresh(FrameBatch &batch, const DeviceList &devices);
 
     Link &m_link;
     bool m_onlyChanges = false;
