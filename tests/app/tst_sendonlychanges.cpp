@@ -49,27 +49,6 @@ QByteArray Ending()
     return Frames::SelectAllDevices() + Frames::Execute();
 }
 
-// 64 devices, every value different, so that nothing matches by chance.
-// The screens are out of use at the workspace's corner.
-void FillWall(WallModel &model)
-{
-    while (model.count() < Devices)
-        model.createWall();
-    for (int i = 0; i < Devices; ++i) {
-        Device &d = *model.devices()[size_t(i)];
-        for (int n = 0; n < 16; ++n) {
-            d.output(n).horizontalPosition = quint16((i * 7 + n * 3) % 512);
-            d.output(n).horizontalZoom = quint16(0x2000 + i * 16 + n);
-        }
-        for (int r = 0; r < 4; ++r) {
-            d.rows[size_t(r)].verticalPosition = quint16(2 * (i + r));
-            d.rows[size_t(r)].verticalZoom = quint16(0x4000 + i + r);
-        }
-        d.properties = quint16(i & 3);
-        d.washColor = quint16(0x0100 + i);
-    }
-}
-
 QSettings Ini()
 {
     return QSettings(RemoteSettings::defaultIniFile(), QSettings::IniFormat);
@@ -104,7 +83,7 @@ struct EditedWall : EditWallFixture
     {
         objects.lineSettings.setRunChangesOnly();
         WallModel &model = objects.model;
-        FillWall(model);
+        FillDistinct(model, Devices);
         Device &first = *model.devices()[40];
         Device &second = *model.devices()[41];
         model.setCurrentWall(first);
@@ -155,7 +134,7 @@ struct EffectsProgram
             p.objects.remoteSettings.setListen(QStringLiteral("127.0.0.1:0"));
             p.objects.remoteSettings.setEnabled(true);
         }
-        FillWall(p.objects.model);
+        FillDistinct(p.objects.model, Devices);
     }
     ~EffectsProgram() { QDir::setCurrent(wasCurrent); }
     QString path(const QString &name) const { return dir.filePath(name); }

@@ -1,4 +1,5 @@
 #include "app/runoptions.h"
+#include "support/endbysignal.h"
 #include "support/programfixture.h"
 #include "support/pty.h"
 #include "support/settingsfixture.h"
@@ -81,17 +82,13 @@ struct Show
         return errors.contains(text);
     }
     // The cube controller's commands, the last the windows' creation writes.
-    static QByteArray waitForBytes(Pty &pty, qsizetype count)
-    {
-        return pty.receive(count, 15000);
-    }
+    static QByteArray waitForBytes(Pty &pty, qsizetype count) { return pty.receive(count, 15000); }
     void terminate()
     {
         QCOMPARE(process.state(), QProcess::Running);
-        ::kill(pid_t(process.processId()), SIGTERM);
-        QVERIFY2(process.waitForFinished(10000), "still running after SIGTERM");
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process.exitCode(), 0);
+        EndBySigterm(process);
+        if (QTest::currentTestFailed())
+            return;
         errors += QString::fromLocal8Bit(process.readAllStandardError());
     }
 };

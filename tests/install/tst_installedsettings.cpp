@@ -1,5 +1,6 @@
 #include "core/line/portmap.h"
 #include "core/settings/setupfile.h"
+#include "support/endbysignal.h"
 #include "support/pty.h"
 
 #include <QDir>
@@ -125,8 +126,7 @@ bool PlaceModule(Beside beside, const QString &folder, const QString &elsewhere)
         break;
     case Beside::LinkToModule:
     case Beside::LinkIntoGroupWritableFolder:
-        placed = placed
-                 && place(elsewhere, beside == Beside::LinkToModule ? 0755 : 0775, 0755)
+        placed = placed && place(elsewhere, beside == Beside::LinkToModule ? 0755 : 0775, 0755)
                  && QFile::link(elsewhere + QStringLiteral("/panomura-remote.so"), module);
         break;
     }
@@ -233,10 +233,9 @@ void TestInstalledSettings::firstRunWritesWhereItBelongs()
     QVERIFY(process.waitForStarted(10000));
     QVERIFY2(WaitFor([&process] { return Catches(process.processId(), SIGTERM); }, 15000),
              "never came to catch SIGTERM");
-    ::kill(pid_t(process.processId()), SIGTERM);
-    QVERIFY2(process.waitForFinished(10000), "still running after SIGTERM");
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 0);
+    EndBySigterm(process);
+    if (QTest::currentTestFailed())
+        return;
 
     QCOMPARE(SetupLines(user.filePath(expected)).mid(0, 2), QStringList({"14", "-1"}));
     // Written there and nowhere else.

@@ -4,6 +4,7 @@
 // goes, without stopping the program.
 
 #include "remotefixture.h"
+#include "support/endbysignal.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -104,10 +105,9 @@ struct StartedProgram
     void terminate()
     {
         QCOMPARE(process.state(), QProcess::Running);
-        ::kill(pid_t(process.processId()), SIGTERM);
-        QVERIFY2(process.waitForFinished(10000), "still running after SIGTERM");
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process.exitCode(), 0);
+        EndBySigterm(process);
+        if (QTest::currentTestFailed())
+            return;
         errors += QString::fromLocal8Bit(process.readAllStandardError());
     }
 };

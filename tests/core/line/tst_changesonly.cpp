@@ -89,24 +89,6 @@ QByteArray Ending()
     return Frames::SelectAllDevices() + Frames::Execute();
 }
 
-void Fill(WallModel &model, int devices)
-{
-    for (int i = 0; i < devices; ++i)
-        model.createWall();
-    // Different values on every device, so that nothing matches by chance.
-    for (int i = 0; i < devices; ++i) {
-        Device &d = *model.devices()[size_t(i)];
-        for (int n = 0; n < 16; ++n) {
-            d.output(n).horizontalPosition = quint16((i * 7 + n * 3) % 512);
-            d.output(n).horizontalZoom = quint16(0x2000 + i * 16 + n);
-        }
-        for (int r = 0; r < 4; ++r) {
-            d.rows[size_t(r)].verticalPosition = quint16(2 * (i + r));
-            d.rows[size_t(r)].verticalZoom = quint16(0x4000 + i + r);
-        }
-    }
-}
-
 using Change = std::function<void(WallModel &)>;
 using LineAction = std::function<void(PacedLine &, WallModel &)>;
 
@@ -137,7 +119,7 @@ void TestChangesOnly::firstUpdateIsWhole()
 {
     // Nothing is known at the start: the first update is the full refresh.
     WallModel model;
-    Fill(model, 64);
+    FillDistinct(model, 64);
     PacedLine line(true, false);
     line.splitter.updateWall(model.devices());
     QCOMPARE(line.backend.all(), RefreshBytes(model.devices()));
@@ -189,7 +171,7 @@ void TestChangesOnly::oneChangeOfSixtyFourDevices()
     QFETCH(Change, change);
     QFETCH(QByteArray, expected);
     WallModel model;
-    Fill(model, 64);
+    FillDistinct(model, 64);
     PacedLine line(true, false);
     line.splitter.updateWall(model.devices());
     const qsizetype before = line.backend.writes.size();
@@ -247,7 +229,7 @@ void TestChangesOnly::whatMakesTheSplittersUnknown()
     QFETCH(LineAction, action);
     QFETCH(QList<int>, whole);
     WallModel model;
-    Fill(model, 8);
+    FillDistinct(model, 8);
     PacedLine line(true, false);
     line.splitter.updateWall(model.devices());
     action(line, model);
@@ -278,7 +260,7 @@ void TestChangesOnly::supersededWorkIsJudgedAgain()
     // are dropped, and since the splitters never got them, nothing of the
     // undo needs to go.
     WallModel model;
-    Fill(model, 16);
+    FillDistinct(model, 16);
     PacedLine line(true);
     line.splitter.updateWall(model.devices());
     line.runDry();
@@ -299,7 +281,7 @@ void TestChangesOnly::refreshStaysWhole()
 {
     // "Refresh" is the operator's way to force the wall, changes only or not.
     WallModel model;
-    Fill(model, 4);
+    FillDistinct(model, 4);
     PacedLine line(true, false);
     line.splitter.updateWall(model.devices());
     const qsizetype before = line.backend.writes.size();
@@ -327,7 +309,7 @@ void TestChangesOnly::sameAsFullRefreshesInRandomRuns()
         const quint32 seed = first + quint32(run);
         QRandomGenerator random(seed);
         WallModel model;
-        Fill(model, 1 + random.bounded(6));
+        FillDistinct(model, 1 + random.bounded(6));
         PacedLine full(false);
         PacedLine changes(true);
         const auto both = [&](const std::function<void(PacedLine &)> &f) {
@@ -449,7 +431,7 @@ void TestChangesOnly::sameAsFullRefreshesInRandomRuns()
 void TestChangesOnly::quietLineHealsTheWall()
 {
     WallModel model;
-    Fill(model, 4);
+    FillDistinct(model, 4);
     PacedLine line(true);
     WallHealer healer(line.link, line.splitter, model);
     healer.setQuietMs(20);
@@ -476,7 +458,7 @@ void TestChangesOnly::quietLineHealsTheWall()
 void TestChangesOnly::operatorWorkCutsTheHealing()
 {
     WallModel model;
-    Fill(model, 8);
+    FillDistinct(model, 8);
     PacedLine line(true);
     LineTraffic traffic(line.link);
     WallHealer healer(line.link, line.splitter, model);
