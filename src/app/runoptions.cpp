@@ -1,6 +1,7 @@
 #include "app/runoptions.h"
 
 #include "app/application.h"
+#include "core/line/networkaddress.h"
 #include "core/settings/preferences.h"
 #include "core/simulator/portrouter.h"
 #include "ui/toolkit/qtmessageboxes.h"
@@ -27,8 +28,9 @@ void DescribeRunOptions(QCommandLineParser &parser)
     parser.addOption(QCommandLineOption(
         PortName,
         QStringLiteral("Open COMn (COM1 to COM4) for the splitters for this run, or the device"
-                       " PATH as COM1; the port stored in the settings stays."),
-        QStringLiteral("COMn|PATH")));
+                       " PATH, or a device server's port tcp://HOST:PORT or rfc2217://HOST:PORT,"
+                       " as COM1; the port stored in the settings stays."),
+        QStringLiteral("COMn|PATH|URL")));
     parser.addOption(
         QCommandLineOption(FullScreenName, QStringLiteral("Show the main window full screen.")));
     parser.addOption(
@@ -70,8 +72,15 @@ QString ReadPortOption(const QString &value, RunOptions &options)
         options.device.clear();
         return {};
     }
-    // Made absolute now: reading the settings moves the current directory.
     options.port = 1;
+    if (NetworkAddress::isNetworkName(value)) {
+        QString error;
+        if (!NetworkAddress::parse(value, &error))
+            return QStringLiteral("--port: ") + error;
+        options.device = value;
+        return {};
+    }
+    // Made absolute now: reading the settings moves the current directory.
     options.device = QFileInfo(value).absoluteFilePath();
     return {};
 }

@@ -8,6 +8,8 @@
 #include "core/files/nativenames.h"
 #include "core/line/lineowner.h"
 #include "core/line/link.h"
+#include "core/line/networkaddress.h"
+#include "core/line/portnames.h"
 #include "core/presets/presettable.h"
 #include "core/sequence/sequence.h"
 #include "core/sequence/sequencerunner.h"
@@ -109,6 +111,7 @@ QJsonObject RemoteControl::state() const
     // builds it, and a QJsonObject filled key by key costs several times more.
     const Link &link = m_t.link;
     const int port = link.isOpen() ? int(link.currentPort) : link.offlinePort();
+    const QString connection = link.connectionText();
     const QJsonObject line{
         {QStringLiteral("port"), port > 0 ? QJsonValue(Link::deviceName(port)) : QJsonValue()},
         {QStringLiteral("online"), link.state() == Link::State::Open},
@@ -123,6 +126,9 @@ QJsonObject RemoteControl::state() const
         {QStringLiteral("queuedSeconds"), double(link.backlogNs()) / 1e9},
         {QStringLiteral("queuedBytes"), double(link.backlogBytes())},
         {QStringLiteral("serialPortEnabled"), link.serialEnabled},
+        // A network line's connection in words, null for a local device.
+        {QStringLiteral("connection"),
+         connection.isEmpty() ? QJsonValue() : QJsonValue(connection)},
     };
 
     const QJsonObject effect{
@@ -341,6 +347,16 @@ Reply RemoteControl::sendToCubes(const QJsonObject &body)
     if (m_t.link.state() == Link::State::Offline)
         return Error(503, QStringLiteral("%1 is offline; nothing reaches the cubes.")
                               .arg(Link::deviceName(m_t.link.offlinePort())));
+    // Lent to the cubes, the open port would be asked for their rate, which
+    // a raw TCP port cannot take: refused here rather than after the call.
+    const bool cubesHold = m_t.link.isOpen() && m_t.link.use() == Link::Use::Cubes;
+    if (!cubesHold && m_t.link.currentPort != 0) {
+        const std::optional<NetworkAddress> address
+            = NetworkAddress::parse(DevicePathForCom(m_t.link.currentPort));
+        if (address && address->kind == NetworkAddress::Kind::RawTcp
+            && address->baud != LineOwner::CubeStartRate)
+            return Error(409, NetworkAddress::rawRateRefusal());
+    }
     m_t.display.sendToCubes(*commands);
     return Done();
 }

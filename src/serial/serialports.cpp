@@ -1,5 +1,6 @@
 #include "serial/serialports.h"
 
+#include "core/line/networkaddress.h"
 #include "core/line/portmap.h"
 #include "core/line/portnames.h"
 
@@ -84,7 +85,9 @@ QStringList PortListing(const QList<DetectedPort> &ports)
         else
             why = QStringLiteral("default");
         const QString device = DeviceNameForCom(n);
-        const bool present = IsSimulatedCom(n) || QFileInfo::exists(device);
+        // Whether a device server answers is known only once connected.
+        const bool present = IsSimulatedCom(n) || NetworkAddress::isNetworkName(device)
+                             || QFileInfo::exists(device);
         lines << QStringLiteral("  COM%1\t%2\t(%3%4)")
                      .arg(n)
                      .arg(device, why, present ? QString() : QStringLiteral(", not present"));

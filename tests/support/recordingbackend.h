@@ -5,6 +5,8 @@
 #include <QByteArrayList>
 #include <QSet>
 
+#include <utility>
+
 // A line that keeps every write as one element, so a test sees the exact
 // frames and that each frame was one write. Ports listed in `failing` do
 // not open.
@@ -22,6 +24,16 @@ public:
     qint64 pending = 0;
     // The rate the port had at each write.
     QList<qint32> writeBauds;
+    // As a network line: open at once, taking writes only once connected
+    // (connectNow()); writes given while not connected are kept and go
+    // at the connection, as it sends them again.
+    bool connects = false;
+    bool connected = false;
+    QByteArrayList kept;
+    // What a request for another rate on the open port comes to.
+    RateChange rateChange = RateChange::Reopen;
+    int rateChanges = 0;
+    QString connection;
 
     bool open(int comNumber, qint32 baud, QString *detail) override
     {
@@ -33,17 +45,56 @@ public:
         }
         openPort = comNumber;
         openBaud = baud;
+        connected = false;
+        kept.clear();
         return true;
     }
-    void close() override { openPort = 0; }
+    void close() override
+    {
+        openPort = 0;
+        kept.clear();
+    }
     bool isOpen() const override { return openPort != 0; }
     void write(const QByteArray &bytes) override
     {
+        if (connects && !connected) {
+            kept.append(bytes);
+            return;
+        }
         writes.append(bytes);
         writeBauds.append(openBaud);
     }
     bool isPaced() const override { return paced; }
     qint64 bytesPending() const override { return pending; }
+    bool takesWrites() const override { return isOpen() && (!connects || connected); }
+    bool isAway() const override { return connects && isOpen() && !connected && away; }
+    QString connectionText() const override { return connects ? connection : QString(); }
+    RateChange changeRate(int, qint32 baud, QString *detail) override
+    {
+        ++rateChanges;
+        if (rateChange == RateChange::Changed)
+            openBaud = baud;
+        if (rateChange == RateChange::Refused && detail)
+            *detail = QStringLiteral("this line cannot change its rate");
+        return rateChange;
+    }
+
+    // The network line's connection is made, or breaks.
+    void connectNow()
+    {
+        connected = true;
+        away = false;
+        for (const QByteArray &bytes : std::exchange(kept, {}))
+            write(bytes);
+        reportConnection(Connection::Ready);
+    }
+    void breakConnection()
+    {
+        connected = false;
+        away = true;
+        reportConnection(Connection::Away);
+    }
+    bool away = false;
 
     QByteArray all() const { return writes.join(); }
     // The device fails: the backend closes itself at once and tells of it

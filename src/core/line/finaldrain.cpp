@@ -37,7 +37,8 @@ void FinalDrain::check()
 {
     if (!m_running)
         return;
-    if (!m_link.isOpen() || m_link.isIdle()) {
+    // A network line that is away takes nothing until it is back.
+    if (!m_link.isOpen() || m_link.isIdle() || m_link.state() == Link::State::Offline) {
         finish();
         return;
     }

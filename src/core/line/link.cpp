@@ -7,7 +7,9 @@
 Link::Link(PortBackend &backend, MessageBoxes &boxes, QObject *parent)
     : QObject(parent), m_backend(backend), m_pacer(backend, [this] { sendDue(); }),
       m_life(backend, boxes, *this)
-{}
+{
+    backend.setConnectionHandler([this](PortBackend::Connection what) { connectionChanged(what); });
+}
 
 void Link::openSplitterPort(int n)
 {
@@ -27,9 +29,15 @@ void Link::open(qint32 baud, int n, Use use)
         dropBackgroundWork();
         checkIdle();
     }
-    // The operator's choice ends the wait for a lost port.
+    // The operator's choice ends the wait for a lost port, and for a network
+    // line's connection: what waits for it goes nowhere else.
     if (m_life.endWait())
         emit backlogChanged();
+    if (m_away) {
+        dropQueue(Drop::PortLost);
+        openNow(baud, n, use);
+        return;
+    }
     if (m_queue.isEmpty() && m_pacer.outstandingNs() == 0 && !m_sending) {
         openNow(baud, n, use);
         return;
@@ -45,6 +53,7 @@ void Link::open(qint32 baud, int n, Use use)
 
 void Link::openNow(qint32 baud, int n, Use use)
 {
+    m_away = false;
     m_life.open(baud, n, use);
     if (n == 0)
         currentPort = 0;
@@ -66,19 +75,25 @@ void Link::portFailedToOpen(int n, Use use)
     emit openFailed(n, use);
 }
 
-void Link::portWentAway(int n)
+void Link::dropQueue(Drop why)
 {
-    // The port is gone: what waited for it is not sent to another one, and
-    // the refresh at its return sets the splitters again.
-    dropBackgroundWork(Drop::PortLost);
+    dropBackgroundWork(why);
     if (m_tap.isWatched()) {
         std::vector<SendQueue::Item> items;
         m_unsent += m_queue.clear(&items);
-        tellDropped(items, Drop::PortLost);
+        tellDropped(items, why);
     } else {
         m_unsent += m_queue.clear();
     }
     m_cubeReopenings = m_splitterReopenings = 0;
+}
+
+void Link::portWentAway(int n)
+{
+    // The port is gone: what waited for it is not sent to another one, and
+    // the refresh at its return sets the splitters again.
+    m_away = false;
+    dropQueue(Drop::PortLost);
     m_pacer.stop();
     m_lineFull = false;
     m_busy = false;
@@ -98,6 +113,44 @@ void Link::portCameBack(int n, qint32 baud)
 
 void Link::offlineReasonChanged()
 {
+    emit backlogChanged();
+}
+
+void Link::connectionChanged(PortBackend::Connection what)
+{
+    const int n = m_life.openPort();
+    switch (what) {
+    case PortBackend::Connection::Told:
+        break;
+    case PortBackend::Connection::Away:
+        if (m_away)
+            break;
+        // Unlike a lost device, the queue waits for the connection: nothing
+        // of it is lost, and the backend sends again what it could not
+        // deliver whole.
+        m_away = true;
+        dropBackgroundWork(Drop::PortLost);
+        m_pacer.stop();
+        m_lineFull = false;
+        forgetSplitters();
+        emit portLost(n);
+        break;
+    case PortBackend::Connection::Ready:
+        if (m_away) {
+            // As a device plugged back in: the splitters may have lost what
+            // was cut, and are set again.
+            m_away = false;
+            forgetSplitters();
+            m_pacer.restart(m_life.baud());
+            emit backlogChanged();
+            emit portOpened(n);
+            emit portRestored(n);
+        }
+        emit backlogChanged();
+        if (!m_lineFull)
+            sendDue();
+        return;
+    }
     emit backlogChanged();
 }
 
@@ -273,8 +326,9 @@ void Link::sendDue()
                 m_tap.dropped(LineTap::described(item, item.port, item.baud), Drop::NoPort);
             continue;
         }
-        if (!m_pacer.mayHand()) {
-            m_lineFull = true;
+        // A network line that connects wakes the link when it takes writes.
+        if (!m_backend.takesWrites() || !m_pacer.mayHand()) {
+            m_lineFull = m_backend.takesWrites();
             break;
         }
         const SendQueue::Item item = m_queue.takeFront();
@@ -282,7 +336,7 @@ void Link::sendDue()
         hand(item);
     }
     // The background's turn, one write at a time, only behind everything else.
-    while (m_queue.isEmpty() && !m_lineFull && !m_background.empty() && m_backend.isOpen()) {
+    while (m_queue.isEmpty() && !m_lineFull && !m_background.empty() && m_backend.takesWrites()) {
         if (!m_pacer.mayHand()) {
             m_lineFull = true;
             break;
@@ -329,6 +383,7 @@ qint64 Link::close()
         dropped = m_queue.clear();
     }
     m_cubeReopenings = m_splitterReopenings = 0;
+    m_away = false;
     dropped += m_life.close();
     forgetSplitters();
     m_unsent += dropped;
@@ -353,7 +408,7 @@ Link::State Link::state() const
     case PortLife::State::Offline:
         return State::Offline;
     case PortLife::State::Open:
-        return State::Open;
+        return m_backend.isAway() ? State::Offline : State::Open;
     case PortLife::State::Closed:
         break;
     }
@@ -389,7 +444,7 @@ bool Link::isIdle() const
 
 void Link::sendInBackground(const FrameBatch &batch)
 {
-    if (!serialEnabled || batch.isEmpty() || !m_backend.isOpen())
+    if (!serialEnabled || batch.isEmpty() || !m_backend.isOpen() || m_away)
         return;
     dropBackgroundWork();
     m_tap.runBegins();
@@ -508,4 +563,24 @@ void Link::connectNotify(const QMetaMethod &signal)
 {
     if (IsWriteSignal(signal))
         m_tap.addSignals(&m_signals);
+}
+
+int Link::offlinePort() const
+{
+    return m_away ? m_life.openPort() : m_life.offlinePort();
+}
+
+QString Link::offlineReason() const
+{
+    return m_away ? m_backend.connectionText() : m_life.offlineReason();
+}
+
+QString Link::connectionText() const
+{
+    return m_backend.isOpen() ? m_backend.connectionText() : QString();
+}
+
+bool Link::takesWrites() const
+{
+    return m_backend.takesWrites();
 }

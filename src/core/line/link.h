@@ -4,6 +4,7 @@
 #include "core/line/linepacer.h"
 #include "core/line/linetap.h"
 #include "core/line/linewatcher.h"
+#include "core/line/portbackend.h"
 #include "core/line/portlife.h"
 #include "core/line/sendqueue.h"
 #include "core/line/splittermodel.h"
@@ -15,7 +16,6 @@
 #include <vector>
 
 class MessageBoxes;
-class PortBackend;
 
 // The one serial line of the program: which COM port is open, the
 // "Enable Serial Port" gate for splitter frames, and the queue everything
@@ -101,9 +101,16 @@ public:
     Use use() const { return m_life.use(); }
     // A reopening for `use` waits in the queue or is being made.
     bool isReopening(Use use) const;
-    // The port that failed and is tried again, with why, while offline.
-    int offlinePort() const { return m_life.offlinePort(); }
-    QString offlineReason() const { return m_life.offlineReason(); }
+    // The port that failed and is tried again, with why, while offline: a
+    // lost device, or a network line whose connection is away.
+    int offlinePort() const;
+    QString offlineReason() const;
+    // A network line's connection in the operator's words ("Connected to
+    // wallserver:4001"), empty for a local device or no open port.
+    QString connectionText() const;
+    // Writes handed over now go on: the port is open and, for a network
+    // line, connected.
+    bool takesWrites() const;
 
     // What has not reached the line yet: queued and handed over.
     qint64 backlogBytes() const;
@@ -174,6 +181,9 @@ private:
     void portWentAway(int n) override;
     void portCameBack(int n, qint32 baud) override;
     void offlineReasonChanged() override;
+    void connectionChanged(PortBackend::Connection what);
+    // Everything waiting is dropped, told `why`.
+    void dropQueue(Drop why);
 
     void queue(SendQueue::Item item);
     void open(qint32 baud, int n, Use use);
@@ -203,6 +213,8 @@ private:
     // The lead is handed over, or a reopening waits: the timer goes on.
     bool m_lineFull = false;
     bool m_busy = false;
+    // The open network line's connection is away; the queue waits for it.
+    bool m_away = false;
     quint64 m_lastId = 0;
     bool m_keepsModel = false;
     SplitterModel m_wire;

@@ -24,12 +24,31 @@ void PortLife::open(qint32 baud, int n, Use use)
     // A box about this open is raised while it is being made.
     m_opening = use;
     const auto done = qScopeGuard([this] { m_opening.reset(); });
+    QString detail;
+    if (n != 0 && n == m_openPort && baud > 0 && m_backend.isOpen()) {
+        // A network line sets the far port's rate without closing, or
+        // cannot set it at all; a local device is closed and opened.
+        switch (m_backend.changeRate(n, baud, &detail)) {
+        case PortBackend::RateChange::Changed:
+            m_baud = baud;
+            m_use = use;
+            m_events.portOpenedNow(n, baud);
+            return;
+        case PortBackend::RateChange::Refused:
+            m_backend.close();
+            m_openPort = 0;
+            failed(n, use, detail);
+            return;
+        case PortBackend::RateChange::Reopen:
+            detail.clear();
+            break;
+        }
+    }
     if (m_backend.isOpen())
         m_backend.close();
     m_openPort = 0;
     if (n == 0)
         return;
-    QString detail;
     if (n < 1 || n > 9 || baud <= 0) {
         detail = QStringLiteral("There is no such port or rate.");
     } else if (m_backend.open(n, baud, &detail)) {
@@ -39,6 +58,11 @@ void PortLife::open(qint32 baud, int n, Use use)
         m_events.portOpenedNow(n, baud);
         return;
     }
+    failed(n, use, detail);
+}
+
+void PortLife::failed(int n, Use use, const QString &detail)
+{
     // Told before the box, which may stay up unanswered: a port that is to
     // be tried again is tried meanwhile.
     m_lastOpenFailure = detail;

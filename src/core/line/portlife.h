@@ -74,6 +74,7 @@ private:
         QString reason;
     };
 
+    void failed(int n, Use use, const QString &detail);
     void lost(const QString &detail);
     void retry();
 

@@ -17,9 +17,20 @@ LineStatus::LineStatus(Link &link, QWidget *parent) : QLabel(parent), m_link(lin
 
 QString LineStatus::describe(const Link &link)
 {
+    const QString connection = link.connectionText();
     if (link.state() == Link::State::Offline) {
+        // A network line says what became of its connection.
+        if (!connection.isEmpty())
+            return connection;
         return QStringLiteral("%1 offline, trying again every second")
             .arg(Link::deviceName(link.offlinePort()));
+    }
+    const QLocale english(QLocale::English);
+    if (link.isOpen() && !link.takesWrites() && !connection.isEmpty()) {
+        const qint64 waiting = link.backlogBytes();
+        if (waiting == 0)
+            return connection;
+        return QStringLiteral("%1, %2 bytes waiting").arg(connection, english.toString(waiting));
     }
     const qint64 ns = link.backlogNs();
     const int reopening = link.reopeningPort();
@@ -27,8 +38,9 @@ QString LineStatus::describe(const Link &link)
         if (link.hasBackgroundWork())
             return QStringLiteral("Healing the wall: a full refresh while the line is quiet,"
                                   " %1 bytes left")
-                .arg(QLocale(QLocale::English).toString(link.backgroundBytes()));
-        return {};
+                .arg(english.toString(link.backgroundBytes()));
+        // A network line shows that it is connected.
+        return connection;
     }
     QString text = QStringLiteral("Sending %1 bytes, %2 s left")
                        .arg(QLocale(QLocale::English).toString(link.backlogBytes()))

@@ -1,5 +1,6 @@
 #include "ui/main/portsdialog.h"
 
+#include "core/line/networkaddress.h"
 #include "core/line/portnames.h"
 
 #include <QComboBox>
@@ -33,6 +34,11 @@ PortsDialog::PortsDialog(const QList<DetectedPort> &detected, const PortMap::Map
                                      ? device
                                      : QStringLiteral("%1 (%2)").arg(device, port.description);
             field->addItem(text, device);
+        }
+        // Network lines named for any port, to be chosen for this one too.
+        for (const QString &named : current) {
+            if (NetworkAddress::isNetworkName(named) && field->findData(named) < 0)
+                field->addItem(named, named);
         }
         // No hardware: the wall the program draws from the bytes it sends.
         field->addItem(QStringLiteral("Simulated wall"), PortMap::SimulatedWall());
@@ -81,6 +87,18 @@ PortMap::Map PortsDialog::map() const
 
 void PortsDialog::accept()
 {
+    // A network line's name is read now: a mistake in it would otherwise
+    // be told only when the port opens.
+    const PortMap::Map typed = map();
+    for (auto it = typed.cbegin(); it != typed.cend(); ++it) {
+        QString error;
+        if (NetworkAddress::isNetworkName(it.value())
+            && !NetworkAddress::parse(it.value(), &error)) {
+            m_error->setText(QStringLiteral("COM%1: %2").arg(it.key()).arg(error));
+            m_error->show();
+            return;
+        }
+    }
     // Ports above COM4, set in the file by hand, are kept.
     PortMap::Map all = PortMap::Load();
     for (int n = 1; n <= 4; ++n)

@@ -9,9 +9,11 @@ class QComboBox;
 class QLabel;
 
 // "Port Names": which device each of COM1..COM4 opens, chosen from the
-// ports the system reports or typed as a path, or "Simulated wall"; an
-// empty field keeps the default device. OK writes the ports file and closes; a failed write is
-// shown in the dialog, which stays open.
+// ports the system reports or typed as a path or a device server's
+// tcp:// or rfc2217:// port (one named already is offered to every field),
+// or "Simulated wall"; an empty field keeps the default device. OK writes
+// the ports file and closes; a failed write, or a network line's name that
+// does not read, is shown in the dialog, which stays open.
 class PortsDialog : public QDialog
 {
     Q_OBJECT

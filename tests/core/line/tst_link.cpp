@@ -58,6 +58,9 @@ private slots:
     void ratesAndNames();
     void noPortDropsEverything();
     void lostPortReportsOnceAndDrops();
+    void networkLineKeepsItsQueueWhileAway();
+    void rateChangedOnTheOpenLine_data();
+    void rateChangedOnTheOpenLine();
     void gateMutesABatch();
     void watchersSeeEachFrameOfABatch_data();
     void watchersSeeEachFrameOfABatch();
@@ -188,6 +191,109 @@ void TestLink::lostPortReportsOnceAndDrops()
     QCOMPARE(link.state(), Link::State::Open);
     QCOMPARE(backend.openPort, 2);
     QCOMPARE(restored.count(), 1);
+}
+
+void TestLink::networkLineKeepsItsQueueWhileAway()
+{
+    RecordingBackend backend;
+    backend.connects = true;
+    backend.paced = true;
+    ScriptedBoxes boxes;
+    Link link(backend, boxes);
+    link.setKeepsSplitterModel(true);
+    QSignalSpy lost(&link, &Link::portLost);
+    QSignalSpy restored(&link, &Link::portRestored);
+    link.openSplitterPort(1);
+    backend.connection = QStringLiteral("Connecting to wallserver:4001");
+    // Open, but nothing is handed over before the connection.
+    QCOMPARE(link.state(), Link::State::Open);
+    QVERIFY(!link.takesWrites());
+    QCOMPARE(link.connectionText(), QStringLiteral("Connecting to wallserver:4001"));
+    link.sendBatch(Group());
+    QVERIFY(backend.writes.isEmpty());
+    QVERIFY(backend.kept.isEmpty());
+    backend.connectNow();
+    QTRY_COMPARE(backend.writes.size(), 3);
+    QCOMPARE(restored.count(), 0);
+
+    // The connection breaks: the line is offline, what is queued waits,
+    // and the splitters are not known any more.
+    QVERIFY(link.splittersOnTheLine().selectionKnown());
+    backend.breakConnection();
+    QVERIFY(!link.splittersOnTheLine().selectionKnown());
+    backend.connection = QStringLiteral("wallserver:4001 refused the connection, trying again"
+                                        " every 2 s");
+    QCOMPARE(lost.count(), 1);
+    QCOMPARE(link.state(), Link::State::Offline);
+    QCOMPARE(link.offlinePort(), 1);
+    QCOMPARE(link.offlineReason(), backend.connection);
+    QVERIFY(boxes.asked.isEmpty());
+    link.sendText("cube");
+    link.sendFrame(QByteArray::fromHex("8141"));
+    QCOMPARE(backend.writes.size(), 3);
+    QCOMPARE(link.unsentBytes(), 0);
+    backend.connectNow();
+    QCOMPARE(restored.count(), 1);
+    QCOMPARE(link.state(), Link::State::Open);
+    QTRY_COMPARE(backend.writes.size(), 5);
+    QCOMPARE(backend.writes.mid(3), QByteArrayList({"cube", QByteArray::fromHex("8141")}));
+    QCOMPARE(link.unsentBytes(), 0);
+
+    // The operator's choice of a port ends the wait for one that is away;
+    // what waited for it goes nowhere else.
+    backend.breakConnection();
+    link.sendText("lost");
+    link.openSplitterPort(2);
+    QCOMPARE(backend.openPort, 2);
+    QCOMPARE(link.unsentBytes(), 4);
+    backend.connectNow();
+    QTRY_VERIFY(link.isIdle());
+    QCOMPARE(backend.writes.size(), 5);
+}
+
+void TestLink::rateChangedOnTheOpenLine_data()
+{
+    QTest::addColumn<PortBackend::RateChange>("change");
+    QTest::newRow("closed and opened") << PortBackend::RateChange::Reopen;
+    QTest::newRow("changed in place") << PortBackend::RateChange::Changed;
+    QTest::newRow("refused") << PortBackend::RateChange::Refused;
+}
+
+void TestLink::rateChangedOnTheOpenLine()
+{
+    QFETCH(PortBackend::RateChange, change);
+    RecordingBackend backend;
+    backend.rateChange = change;
+    ScriptedBoxes boxes;
+    Link link(backend, boxes);
+    QSignalSpy opened(&link, &Link::portOpened);
+    QSignalSpy failed(&link, &Link::openFailed);
+    link.openSplitterPort(1);
+    QCOMPARE(backend.opens, 1);
+    link.openPortAtBaud(QStringLiteral("4800"), 1, Link::Use::Cubes);
+    link.sendText("cube");
+    QCOMPARE(backend.rateChanges, 1);
+    switch (change) {
+    case PortBackend::RateChange::Reopen:
+    case PortBackend::RateChange::Changed:
+        QCOMPARE(backend.opens, change == PortBackend::RateChange::Reopen ? 2 : 1);
+        QCOMPARE(opened.count(), 2);
+        QCOMPARE(link.baud(), 4800);
+        QCOMPARE(link.use(), Link::Use::Cubes);
+        QCOMPARE(backend.writes, QByteArrayList{"cube"});
+        QCOMPARE(backend.writeBauds, QList<qint32>{4800});
+        break;
+    case PortBackend::RateChange::Refused:
+        // Never sent at the wrong rate: the port is closed, as by an open
+        // that failed, with the reason in the box.
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(!link.isOpen());
+        QCOMPARE(boxes.asked.size(), 1);
+        QCOMPARE(boxes.asked.first().detail, QStringLiteral("this line cannot change its rate"));
+        QVERIFY(backend.writes.isEmpty());
+        QCOMPARE(link.unsentBytes(), 4);
+        break;
+    }
 }
 
 void TestLink::gateMutesABatch()
