@@ -8,6 +8,7 @@
 #include "core/settings/setupfile.h"
 #include "core/simulator/portrouter.h"
 #include "core/simulator/simulation.h"
+#include "serial/networkline.h"
 #include "serial/qtserialbackend.h"
 #include "serial/serialports.h"
 #include "ui/main/mainwindow.h"
@@ -182,9 +183,11 @@ int main(int argc, char *argv[])
 
     QtMessageBoxes boxes;
     QtSerialBackend serial;
-    // Every port opens the device or the simulated wall, as mapped.
+    NetworkLine network;
+    // Every port opens the device, a network line or the simulated wall, as
+    // named or mapped.
     Simulation simulation;
-    PortRouter backend(serial, simulation.line);
+    PortRouter backend(serial, simulation.line, &network);
     ProgramObjects objects(boxes, backend);
     Application app(objects);
     app.setSimulation(&simulation, &backend);
