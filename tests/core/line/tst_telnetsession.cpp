@@ -117,17 +117,16 @@ void TestTelnetSession::serverInput_data()
     // After the opening.
     QTest::newRow("nothing") << QByteArray() << QByteArray()
                              << "unanswered, 0 baud, 0 data, 0 commands, silent";
-    QTest::newRow("com port agreed") << Hex("fffd2c") << QByteArray()
-                                     << "agreed, 0 baud, 0 data, 1 commands, telnet";
-    QTest::newRow("com port refused") << Hex("fffe2c") << QByteArray()
-                                      << "refused, 0 baud, 0 data, 1 commands, telnet";
+    QTest::newRow("com port agreed")
+        << Hex("fffd2c") << QByteArray() << "agreed, 0 baud, 0 data, 1 commands, telnet";
+    QTest::newRow("com port refused")
+        << Hex("fffe2c") << QByteArray() << "refused, 0 baud, 0 data, 1 commands, telnet";
     QTest::newRow("com port agreed, then withdrawn")
         << Hex("fffd2c fffe2c") << Hex("fffc2c") << "refused, 0 baud, 0 data, 2 commands, telnet";
     QTest::newRow("com port offered by the server")
         << Hex("fffb2c") << Hex("fffe2c") << "unanswered, 0 baud, 0 data, 1 commands, telnet";
     QTest::newRow("ser2net's greeting")
-        << DeviceServerGreeting << Hex("fffe01")
-        << "agreed, 0 baud, 0 data, 7 commands, telnet";
+        << DeviceServerGreeting << Hex("fffe01") << "agreed, 0 baud, 0 data, 7 commands, telnet";
     // The answers of ser2net to the opening and to the settings for 9600.
     QTest::newRow("ser2net's answers")
         << DeviceServerGreeting + Hex("fffa2c6b00fff0 fffd03")
@@ -144,9 +143,8 @@ void TestTelnetSession::serverInput_data()
                                       << "unanswered, 0 baud, 0 data, 2 commands, telnet";
     QTest::newRow("DONT and WONT for what is off")
         << Hex("fffe18 fffc01") << QByteArray() << "unanswered, 0 baud, 0 data, 2 commands, telnet";
-    QTest::newRow("binary and sga agreed")
-        << Hex("fffd00 fffb00 fffd03 fffb03") << QByteArray()
-        << "unanswered, 0 baud, 0 data, 4 commands, telnet";
+    QTest::newRow("binary and sga agreed") << Hex("fffd00 fffb00 fffd03 fffb03") << QByteArray()
+                                           << "unanswered, 0 baud, 0 data, 4 commands, telnet";
     QTest::newRow("binary and sga asked twice")
         << Hex("fffd00 fffd00 fffb03 fffb03") << QByteArray()
         << "unanswered, 0 baud, 0 data, 4 commands, telnet";
@@ -177,24 +175,24 @@ void TestTelnetSession::serverInput_data()
     QTest::newRow("notifications ignored")
         << Hex("fffa2c6a60fff0 fffa2c6b30fff0 fffa2c64fff0") << QByteArray()
         << "unanswered, 0 baud, 0 data, 3 commands, telnet";
-    QTest::newRow("empty subnegotiation") << Hex("fffafff0") << QByteArray()
-                                          << "unanswered, 0 baud, 0 data, 1 commands, telnet";
+    QTest::newRow("empty subnegotiation")
+        << Hex("fffafff0") << QByteArray() << "unanswered, 0 baud, 0 data, 1 commands, telnet";
     QTest::newRow("too long a rate dropped")
         << Hex("fffa2c6500002580") + QByteArray(70, '\0') + Hex("fff0") << QByteArray()
         << "unanswered, 0 baud, 0 data, 1 commands, telnet";
 
-    QTest::newRow("banner") << QByteArray("ser2net port 2000 device /dev/ttyS0\r\n")
-                            << QByteArray() << "unanswered, 0 baud, 37 data, 0 commands, silent";
+    QTest::newRow("banner") << QByteArray("ser2net port 2000 device /dev/ttyS0\r\n") << QByteArray()
+                            << "unanswered, 0 baud, 37 data, 0 commands, silent";
     QTest::newRow("0xff from the device") << Hex("ff ff 41 ff ff") << QByteArray()
                                           << "unanswered, 0 baud, 3 data, 0 commands, silent";
-    QTest::newRow("IAC and no command") << Hex("ff 41 42") << QByteArray()
-                                        << "unanswered, 0 baud, 2 data, 0 commands, silent";
-    QTest::newRow("IAC at the end") << Hex("41 ff") << QByteArray()
-                                    << "unanswered, 0 baud, 1 data, 0 commands, silent";
-    QTest::newRow("DO without its option") << Hex("fffd") << QByteArray()
-                                           << "unanswered, 0 baud, 0 data, 0 commands, silent";
-    QTest::newRow("SE without SB") << Hex("fff0") << QByteArray()
-                                   << "unanswered, 0 baud, 0 data, 0 commands, telnet";
+    QTest::newRow("IAC and no command")
+        << Hex("ff 41 42") << QByteArray() << "unanswered, 0 baud, 2 data, 0 commands, silent";
+    QTest::newRow("IAC at the end")
+        << Hex("41 ff") << QByteArray() << "unanswered, 0 baud, 1 data, 0 commands, silent";
+    QTest::newRow("DO without its option")
+        << Hex("fffd") << QByteArray() << "unanswered, 0 baud, 0 data, 0 commands, silent";
+    QTest::newRow("SE without SB")
+        << Hex("fff0") << QByteArray() << "unanswered, 0 baud, 0 data, 0 commands, telnet";
     QTest::newRow("NOP, GA and AYT") << Hex("fff1 fff9 fff6") << QByteArray()
                                      << "unanswered, 0 baud, 0 data, 0 commands, telnet";
     QTest::newRow("SB without SE") << Hex("fffa2c6500002580") << QByteArray()
@@ -202,9 +200,8 @@ void TestTelnetSession::serverInput_data()
     // A command cuts the subnegotiation short and is read as itself.
     QTest::newRow("SB cut short by DO") << Hex("fffa2c6500002580 fffd18") << Hex("fffc18")
                                         << "unanswered, 0 baud, 0 data, 1 commands, telnet";
-    QTest::newRow("SB cut short by SB")
-        << Hex("fffa2c6500 fffa2c6500002580fff0") << QByteArray()
-        << "unanswered, 9600 baud, 0 data, 1 commands, telnet";
+    QTest::newRow("SB cut short by SB") << Hex("fffa2c6500 fffa2c6500002580fff0") << QByteArray()
+                                        << "unanswered, 9600 baud, 0 data, 1 commands, telnet";
     QTest::newRow("SB cut short by IAC and a letter")
         << Hex("fffa2c6500002580 ff41 42") << QByteArray()
         << "unanswered, 0 baud, 2 data, 0 commands, silent";
@@ -300,8 +297,7 @@ void TestTelnetSession::endlessInputStaysBounded_data()
         << QByteArray() << TelnetSession::escape(data) << QByteArray() << All;
     QTest::newRow("a subnegotiation without end")
         << Hex("fffa2c65") << TelnetSession::escape(data) << Hex("fff0") << qint64(0);
-    QTest::newRow("an endless rate")
-        << Hex("fffa2c6500002580") << data << Hex("fff0") << qint64(0);
+    QTest::newRow("an endless rate") << Hex("fffa2c6500002580") << data << Hex("fff0") << qint64(0);
 
     QByteArray noise(64 * 1024, Qt::Uninitialized);
     for (char &c : noise)
