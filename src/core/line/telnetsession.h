@@ -27,8 +27,8 @@ class TelnetSession
 public:
     enum class ComPort { Unanswered, Agreed, Refused };
 
-    // Longer subnegotiations are dropped; the longest the client reads
-    // (an answer to SET-BAUDRATE) has 5.
+    // Longer subnegotiations are dropped; the longest the client reads,
+    // the answer to SET-BAUDRATE, has 5 bytes of parameters.
     static constexpr qsizetype MaxParameters = 64;
 
     // What the client sends first, on connecting: a request for each option
