@@ -5,100 +5,17 @@
 #include "support/pacedreader.h"
 #include "support/pty.h"
 #include "support/scriptedboxes.h"
+#include "support/ser2net.h"
+#include "support/standinservers.h"
 
-#include <QProcess>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <termios.h>
-#include <unistd.h>
 
 namespace {
-
-// ser2net in front of the slave of a pseudo-terminal, on a free loopback port.
-class LocalSer2net
-{
-public:
-    enum class Kind { Raw, Rfc2217 };
-    LocalSer2net(Kind kind, const QString &device) : m_kind(kind), m_device(device) {}
-    ~LocalSer2net() { stop(); }
-
-    bool start()
-    {
-        if (m_port == 0) {
-            QTcpServer probe;
-            if (!probe.listen(QHostAddress::LocalHost))
-                return false;
-            m_port = probe.serverPort();
-        }
-        const QString config = m_dir.filePath(QStringLiteral("ser2net.yaml"));
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        const QString accepter = m_kind == Kind::Rfc2217
-                                     ? QStringLiteral("telnet(rfc2217),tcp,127.0.0.1,%1")
-                                     : QStringLiteral("tcp,127.0.0.1,%1");
-        file.write(QStringLiteral("connection: &line\n"
-                                  "    accepter: %1\n"
-                                  "    connector: serialdev,%2,9600n81,local\n"
-                                  "    options:\n"
-                                  "      kickolduser: true\n")
-                       .arg(accepter.arg(m_port), m_device)
-                       .toUtf8());
-        file.close();
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral("/usr/sbin/ser2net"),
-                        {QStringLiteral("-n"), QStringLiteral("-u"), QStringLiteral("-c"), config,
-                         QStringLiteral("-P"), m_dir.filePath(QStringLiteral("pid"))});
-        if (!m_process.waitForStarted(30000))
-            return false;
-        return WaitFor(
-                   [this] {
-                       QTcpSocket probe;
-                       probe.connectToHost(QHostAddress::LocalHost, m_port);
-                       const bool up = probe.waitForConnected(200);
-                       probe.abort();
-                       return up || m_process.state() != QProcess::Running;
-                   },
-                   30000)
-               && m_process.state() == QProcess::Running;
-    }
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-        m_process.waitForFinished(10000);
-    }
-    bool restart()
-    {
-        stop();
-        return start();
-    }
-    quint16 port() const { return m_port; }
-    QString url() const
-    {
-        return (m_kind == Kind::Rfc2217 ? QStringLiteral("rfc2217://127.0.0.1:%1")
-                                        : QStringLiteral("tcp://127.0.0.1:%1"))
-            .arg(m_port);
-    }
-
-private:
-    Kind m_kind;
-    QString m_device;
-    QTemporaryDir m_dir;
-    QProcess m_process;
-    quint16 m_port = 0;
-};
 
 QByteArray AllByteValues()
 {
@@ -107,83 +24,6 @@ QByteArray AllByteValues()
         bytes.append(char(b));
     return bytes;
 }
-
-// A loopback port where a connect neither completes nor is refused: the
-// listener's queue is full with a connection of its own, and the system
-// drops further requests unanswered.
-class SilentListener
-{
-public:
-    SilentListener()
-    {
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), size) != 0
-            || ::listen(m_listener, 0) != 0
-            || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size) != 0)
-            return;
-        m_port = ntohs(address.sin_port);
-        m_filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (m_filler < 0
-            || ::connect(m_filler, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
-            m_port = 0;
-    }
-    ~SilentListener()
-    {
-        for (int fd : {m_filler, m_listener}) {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    }
-    quint16 port() const { return m_port; }
-
-private:
-    int m_listener = -1;
-    int m_filler = -1;
-    quint16 m_port = 0;
-};
-
-// A port nobody listens on.
-quint16 RefusingPort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost))
-        return 0;
-    return probe.serverPort();
-}
-
-// A device server the test plays: it keeps what each connection brought,
-// and may answer each chunk with bytes of its own.
-class PlayedServer : public QObject
-{
-public:
-    QTcpServer server;
-    QList<QByteArray> received; // one element a connection
-    std::function<void(QTcpSocket *, const QByteArray &)> onData;
-    QTcpSocket *current = nullptr;
-
-    explicit PlayedServer(quint16 port = 0)
-    {
-        server.listen(QHostAddress::LocalHost, port);
-        connect(&server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = server.nextPendingConnection()) {
-                received.append(QByteArray());
-                const qsizetype index = received.size() - 1;
-                current = socket;
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket, index] {
-                    const QByteArray bytes = socket->readAll();
-                    received[index] += bytes;
-                    if (onData)
-                        onData(socket, bytes);
-                });
-            }
-        });
-    }
-    QByteArray all() const { return received.join(); }
-};
 
 // Whether `received`, one element a connection, holds every write in
 // order: the last connection brings whole writes from some write on, and
@@ -231,21 +71,25 @@ private:
     struct Line
     {
         Pty pty;
-        std::unique_ptr<LocalSer2net> server;
+        std::unique_ptr<Ser2net> server;
         NetworkLine network;
         ScriptedBoxes boxes;
         Link link{network, boxes};
         std::unique_ptr<PacedReader> reader;
     };
     // ser2net started, COM1 named for it, and the reader reading.
-    bool start(Line &line, LocalSer2net::Kind kind);
+    bool start(Line &line, Ser2net::Kind kind);
 };
 
-bool TestNetworkLine::start(Line &line, LocalSer2net::Kind kind)
+bool TestNetworkLine::start(Line &line, Ser2net::Kind kind)
 {
-    line.server = std::make_unique<LocalSer2net>(kind, line.pty.slavePath());
-    if (!line.pty.ok() || !line.server->start())
+    line.server = std::make_unique<Ser2net>(kind, line.pty.slavePath());
+    if (!line.pty.ok())
         return false;
+    if (!line.server->start()) {
+        qWarning("%s", qPrintable(line.server->why()));
+        return false;
+    }
     qputenv("PANOMURA_COM1", line.server->url().toUtf8());
     line.reader = std::make_unique<PacedReader>(line.pty.masterFd(), 960);
     return true;
@@ -262,7 +106,7 @@ void TestNetworkLine::bytesArriveExactly()
 {
     QFETCH(bool, rfc2217);
     Line line;
-    QVERIFY(start(line, rfc2217 ? LocalSer2net::Kind::Rfc2217 : LocalSer2net::Kind::Raw));
+    QVERIFY(start(line, rfc2217 ? Ser2net::Kind::Rfc2217 : Ser2net::Kind::Raw));
     line.link.openSplitterPort(1);
     QVERIFY(line.link.isOpen());
     QVERIFY(QTest::qWaitFor([&] { return line.link.takesWrites(); }, 30000));
@@ -287,7 +131,7 @@ void TestNetworkLine::bytesArriveExactly()
 void TestNetworkLine::rateFollowsTheCubes()
 {
     Line line;
-    QVERIFY(start(line, LocalSer2net::Kind::Rfc2217));
+    QVERIFY(start(line, Ser2net::Kind::Rfc2217));
     line.link.openSplitterPort(1);
     QVERIFY(QTest::qWaitFor([&] { return line.link.takesWrites(); }, 30000));
     QVERIFY(QTest::qWaitFor([&] { return SlaveSpeed(line.pty) == B9600; }, 30000));
@@ -321,7 +165,7 @@ void TestNetworkLine::rateFollowsTheCubes()
 void TestNetworkLine::rawLineRefusesTheCubeRate()
 {
     Line line;
-    QVERIFY(start(line, LocalSer2net::Kind::Raw));
+    QVERIFY(start(line, Ser2net::Kind::Raw));
     line.link.openSplitterPort(1);
     QVERIFY(QTest::qWaitFor([&] { return line.link.takesWrites(); }, 30000));
     line.link.openPortAtBaud(QStringLiteral("4800"), 1, Link::Use::Cubes);
@@ -345,7 +189,7 @@ void TestNetworkLine::rawLineRefusesTheCubeRate()
 void TestNetworkLine::restartedServerLosesNothing()
 {
     Line line;
-    QVERIFY(start(line, LocalSer2net::Kind::Rfc2217));
+    QVERIFY(start(line, Ser2net::Kind::Rfc2217));
     QSignalSpy lost(&line.link, &Link::portLost);
     QSignalSpy restored(&line.link, &Link::portRestored);
     line.link.openSplitterPort(1);
@@ -380,7 +224,7 @@ void TestNetworkLine::restartedServerLosesNothing()
 
 void TestNetworkLine::refusedThenListening()
 {
-    const quint16 port = RefusingPort();
+    const quint16 port = FreeLoopbackPort();
     QVERIFY(port != 0);
     qputenv("PANOMURA_COM1", QByteArray("tcp://127.0.0.1:") + QByteArray::number(port));
     NetworkLine network;
@@ -456,8 +300,7 @@ void TestNetworkLine::unknownName()
 void TestNetworkLine::serverClosingMidFrame()
 {
     PlayedServer server;
-    qputenv("PANOMURA_COM1",
-            QByteArray("tcp://127.0.0.1:") + QByteArray::number(server.server.serverPort()));
+    qputenv("PANOMURA_COM1", QByteArray("tcp://127.0.0.1:") + QByteArray::number(server.port()));
     // The first connection is cut after 50 bytes, in the middle of a write.
     server.onData = [&server](QTcpSocket *socket, const QByteArray &) {
         if (server.received.size() == 1 && server.received.first().size() >= 50) {
@@ -517,7 +360,7 @@ void TestNetworkLine::noisyServers()
     QFETCH(bool, escaped);
     QFETCH(int, discarded);
     PlayedServer server;
-    const quint16 port = server.server.serverPort();
+    const quint16 port = server.port();
     qputenv("PANOMURA_COM1",
             (rfc2217 ? QByteArray("rfc2217://127.0.0.1:") : QByteArray("tcp://127.0.0.1:"))
                 + QByteArray::number(port));
