@@ -5,7 +5,7 @@
 #include "serial/qtserialbackend.h"
 #include "support/programfixture.h"
 #include "support/pty.h"
-#include "support/ser2net.h"
+#include "support/ser2netserver.h"
 #include "support/settingsfixture.h"
 #include "ui/display/cubecontroller.h"
 #include "ui/main/mainwindow.h"
@@ -57,14 +57,14 @@ QByteArray Receive(Pty &pty, qsizetype size)
 struct NetworkParts
 {
     Pty pty;
-    Ser2net server;
+    Ser2netServer server;
     QtSerialBackend serial;
     NetworkLine network;
     Simulation simulation;
     PortRouter router{serial, simulation.line, &network};
     bool ready = false;
 
-    explicit NetworkParts(Ser2net::Kind kind) : server(kind, pty.slavePath())
+    explicit NetworkParts(Ser2netServer::Kind kind) : server(pty.slavePath(), kind)
     {
         ready = pty.ok() && server.start();
         if (!ready)
@@ -76,7 +76,7 @@ struct NetworkParts
 // The whole program in process, its COM1 the device server's port.
 struct Program : NetworkParts, ProgramFixture
 {
-    explicit Program(Ser2net::Kind kind) : NetworkParts(kind), ProgramFixture(router)
+    explicit Program(Ser2netServer::Kind kind) : NetworkParts(kind), ProgramFixture(router)
     {
         start();
         // The SetUp page opens COM1 for the splitters.
@@ -114,16 +114,16 @@ private slots:
 
 void TestNetworkLines::startUpRefreshArrives_data()
 {
-    QTest::addColumn<Ser2net::Kind>("kind");
-    QTest::newRow("rfc2217://") << Ser2net::Kind::Rfc2217;
-    QTest::newRow("tcp://") << Ser2net::Kind::Raw;
+    QTest::addColumn<Ser2netServer::Kind>("kind");
+    QTest::newRow("rfc2217://") << Ser2netServer::Kind::Rfc2217;
+    QTest::newRow("tcp://") << Ser2netServer::Kind::Raw;
 }
 
 void TestNetworkLines::startUpRefreshArrives()
 {
-    QFETCH(Ser2net::Kind, kind);
+    QFETCH(Ser2netServer::Kind, kind);
     Pty pty;
-    Ser2net server(kind, pty.slavePath());
+    Ser2netServer server(pty.slavePath(), kind);
     QVERIFY(pty.ok());
     QVERIFY2(server.start(), qPrintable(server.why()));
     QTemporaryDir dir;
@@ -155,14 +155,14 @@ void TestNetworkLines::startUpRefreshArrives()
 
 void TestNetworkLines::cubeWindowOnTheLine_data()
 {
-    QTest::addColumn<Ser2net::Kind>("kind");
-    QTest::newRow("rfc2217://: the far port at 4800") << Ser2net::Kind::Rfc2217;
-    QTest::newRow("tcp://: refused") << Ser2net::Kind::Raw;
+    QTest::addColumn<Ser2netServer::Kind>("kind");
+    QTest::newRow("rfc2217://: the far port at 4800") << Ser2netServer::Kind::Rfc2217;
+    QTest::newRow("tcp://: refused") << Ser2netServer::Kind::Raw;
 }
 
 void TestNetworkLines::cubeWindowOnTheLine()
 {
-    QFETCH(Ser2net::Kind, kind);
+    QFETCH(Ser2netServer::Kind, kind);
     Program p(kind);
     QVERIFY(p.ready);
     QVERIFY(WaitFor([&] { return p.objects.link.takesWrites(); }, 30000));
@@ -174,7 +174,7 @@ void TestNetworkLines::cubeWindowOnTheLine()
     QVERIFY(cubes->isVisible());
     auto *powerOn = cubes->findChild<QPushButton *>(QStringLiteral("powon"));
     QVERIFY(powerOn);
-    if (kind == Ser2net::Kind::Rfc2217) {
+    if (kind == Ser2netServer::Kind::Rfc2217) {
         // Set on the open connection, as the local port is reopened.
         QVERIFY(WaitFor([&] { return Speed(p.pty) == B4800; }, 30000));
         powerOn->click();
@@ -198,13 +198,13 @@ void TestNetworkLines::cubeWindowOnTheLine()
                     30000));
     QVERIFY(WaitFor([&] { return Speed(p.pty) == B9600; }, 30000));
     QCOMPARE(p.objects.link.baud(), 9600);
-    if (kind == Ser2net::Kind::Rfc2217)
+    if (kind == Ser2netServer::Kind::Rfc2217)
         QCOMPARE(p.network.connectionsMade(), connections);
 }
 
 void TestNetworkLines::lineStatusFollowsTheConnection()
 {
-    Program p(Ser2net::Kind::Rfc2217);
+    Program p(Ser2netServer::Kind::Rfc2217);
     QVERIFY(p.ready);
     const QString where = QStringLiteral("127.0.0.1:%1").arg(p.server.port());
     QLabel *status = p.lineStatus();
@@ -221,7 +221,8 @@ void TestNetworkLines::lineStatusFollowsTheConnection()
         30000));
     QCOMPARE(p.objects.link.state(), Link::State::Offline);
     QVERIFY(p.boxes.asked.isEmpty());
-    QVERIFY(p.server.start());
+    // Back on its port.
+    QVERIFY2(p.server.restart(), qPrintable(p.server.why()));
     QVERIFY(
         WaitFor([&] { return status->text() == QStringLiteral("Connected to ") + where; }, 30000));
     QCOMPARE(p.objects.link.state(), Link::State::Open);

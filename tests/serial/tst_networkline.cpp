@@ -3,15 +3,18 @@
 #include "core/line/networkaddress.h"
 #include "serial/networkline.h"
 #include "support/pacedreader.h"
+#include "support/playedserver.h"
 #include "support/pty.h"
+#include "support/refusedport.h"
 #include "support/scriptedboxes.h"
-#include "support/ser2net.h"
-#include "support/standinservers.h"
+#include "support/ser2netserver.h"
+#include "support/silenthost.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 #include <termios.h>
 
@@ -71,19 +74,19 @@ private:
     struct Line
     {
         Pty pty;
-        std::unique_ptr<Ser2net> server;
+        std::unique_ptr<Ser2netServer> server;
         NetworkLine network;
         ScriptedBoxes boxes;
         Link link{network, boxes};
         std::unique_ptr<PacedReader> reader;
     };
     // ser2net started, COM1 named for it, and the reader reading.
-    bool start(Line &line, Ser2net::Kind kind);
+    bool start(Line &line, Ser2netServer::Kind kind);
 };
 
-bool TestNetworkLine::start(Line &line, Ser2net::Kind kind)
+bool TestNetworkLine::start(Line &line, Ser2netServer::Kind kind)
 {
-    line.server = std::make_unique<Ser2net>(kind, line.pty.slavePath());
+    line.server = std::make_unique<Ser2netServer>(line.pty.slavePath(), kind);
     if (!line.pty.ok())
         return false;
     if (!line.server->start()) {
@@ -106,7 +109,7 @@ void TestNetworkLine::bytesArriveExactly()
 {
     QFETCH(bool, rfc2217);
     Line line;
-    QVERIFY(start(line, rfc2217 ? Ser2net::Kind::Rfc2217 : Ser2net::Kind::Raw));
+    QVERIFY(start(line, rfc2217 ? Ser2netServer::Kind::Rfc2217 : Ser2netServer::Kind::Raw));
     line.link.openSplitterPort(1);
     QVERIFY(line.link.isOpen());
     QVERIFY(QTest::qWaitFor([&] { return line.link.takesWrites(); }, 30000));
@@ -131,7 +134,7 @@ void TestNetworkLine::bytesArriveExactly()
 void TestNetworkLine::rateFollowsTheCubes()
 {
     Line line;
-    QVERIFY(start(line, Ser2net::Kind::Rfc2217));
+    QVERIFY(start(line, Ser2netServer::Kind::Rfc2217));
     line.link.openSplitterPort(1);
     QVERIFY(QTest::qWaitFor([&] { return line.link.takesWrites(); }, 30000));
     QVERIFY(QTest::qWaitFor([&] { return SlaveSpeed(line.pty) == B9600; }, 30000));
@@ -165,7 +168,7 @@ void TestNetworkLine::rateFollowsTheCubes()
 void TestNetworkLine::rawLineRefusesTheCubeRate()
 {
     Line line;
-    QVERIFY(start(line, Ser2net::Kind::Raw));
+    QVERIFY(start(line, Ser2netServer::Kind::Raw));
     line.link.openSplitterPort(1);
     QVERIFY(QTest::qWaitFor([&] { return line.link.takesWrites(); }, 30000));
     line.link.openPortAtBaud(QStringLiteral("4800"), 1, Link::Use::Cubes);
@@ -189,7 +192,7 @@ void TestNetworkLine::rawLineRefusesTheCubeRate()
 void TestNetworkLine::restartedServerLosesNothing()
 {
     Line line;
-    QVERIFY(start(line, Ser2net::Kind::Rfc2217));
+    QVERIFY(start(line, Ser2netServer::Kind::Rfc2217));
     QSignalSpy lost(&line.link, &Link::portLost);
     QSignalSpy restored(&line.link, &Link::portRestored);
     line.link.openSplitterPort(1);
@@ -224,8 +227,10 @@ void TestNetworkLine::restartedServerLosesNothing()
 
 void TestNetworkLine::refusedThenListening()
 {
-    const quint16 port = FreeLoopbackPort();
-    QVERIFY(port != 0);
+    std::optional<RefusedPort> refused;
+    refused.emplace();
+    QVERIFY(refused->ok());
+    const quint16 port = refused->port();
     qputenv("PANOMURA_COM1", QByteArray("tcp://127.0.0.1:") + QByteArray::number(port));
     NetworkLine network;
     ScriptedBoxes boxes;
@@ -244,6 +249,7 @@ void TestNetworkLine::refusedThenListening()
     QVERIFY(boxes.asked.isEmpty());
     link.sendText(" and more");
     // The server comes up: the next try connects, and what waited goes.
+    refused.reset();
     PlayedServer server(port);
     QVERIFY(server.server.isListening());
     QVERIFY(QTest::qWaitFor([&] { return restored.count() == 1; }, 30000));
@@ -255,8 +261,8 @@ void TestNetworkLine::refusedThenListening()
 
 void TestNetworkLine::silentHost()
 {
-    SilentListener silent;
-    QVERIFY(silent.port() != 0);
+    SilentHost silent;
+    QVERIFY(silent.ok());
     qputenv("PANOMURA_COM1",
             QByteArray("rfc2217://127.0.0.1:") + QByteArray::number(silent.port()));
     NetworkLine network;
