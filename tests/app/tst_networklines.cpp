@@ -135,6 +135,8 @@ void TestNetworkLines::startUpRefreshArrives()
     // The load's select frames, the full refresh, then the cube window's
     // first commands, as on a local port.
     const QByteArray expected = FreshEffectLoadBytes(2) + CubeStartBytes();
+    // 0xFF among them, which Telnet escapes and the far end gets once.
+    QVERIFY(expected.contains('\xFF'));
 
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
