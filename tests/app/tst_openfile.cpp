@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -54,6 +55,7 @@ private slots:
     void unusableFiles();
     void portNamesDialogMapsAndReopens();
     void portNamesDialogOffersDetectedPorts();
+    void portNamesDialogTakesNetworkLines();
 };
 
 void TestOpenFile::effectIsLoadedAndSent_data()
@@ -219,6 +221,38 @@ void TestOpenFile::portNamesDialogOffersDetectedPorts()
     QCOMPARE(PortMap::Load(), PortMap::Map({{1, stable},
                                             {4, QStringLiteral("/dev/ttyUSB3")},
                                             {9, QStringLiteral("/dev/ttyX")}}));
+}
+
+void TestOpenFile::portNamesDialogTakesNetworkLines()
+{
+    SettingsDirectory settings;
+    const QString wallserver = QStringLiteral("rfc2217://wallserver:4001");
+    const PortMap::Map before{{1, wallserver}};
+    QVERIFY(PortMap::Save(before).ok());
+    PortsDialog dialog({}, before);
+    // A network line named for one port is offered to every field.
+    QCOMPARE(dialog.field(1)->currentText(), wallserver);
+    QCOMPARE(dialog.field(2)->findText(wallserver), 1);
+    auto *error = dialog.findChild<QLabel *>(QStringLiteral("error"));
+    QVERIFY(error);
+
+    // A name that does not read is told in the dialog, which stays open.
+    QTest::keyClicks(dialog.field(2)->lineEdit(), QStringLiteral("tcp://wallserver:70000"));
+    dialog.accept();
+    QVERIFY(!error->isHidden());
+    QCOMPARE(error->text(), QStringLiteral("COM2: \"tcp://wallserver:70000\": the port is a number"
+                                           " from 1 to 65535"));
+    QCOMPARE(PortMap::Load(), before);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+
+    dialog.field(2)->lineEdit()->clear();
+    QTest::keyClicks(dialog.field(2)->lineEdit(),
+                     QStringLiteral("tcp://[fd00::12]:4002?baud=4800"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(
+        PortMap::Load(),
+        PortMap::Map({{1, wallserver}, {2, QStringLiteral("tcp://[fd00::12]:4002?baud=4800")}}));
 }
 
 QTEST_MAIN(TestOpenFile)

@@ -102,6 +102,7 @@ private slots:
     void cubeCommandBorrowsTheLine_data();
     void cubeCommandBorrowsTheLine();
     void cubeCommandNeedsTheCubesDisplayType();
+    void cubeCommandRefusedOnARawTcpLine();
     void eventsFollowTheMouse();
     void boxTheButtonWouldShowIsTheAnswer();
     void requestIsRefused_data();
@@ -282,6 +283,8 @@ void TestRemoteApi::stateTellsTheLineAndTheWall()
     QCOMPARE(line.value(QStringLiteral("port")).toString(), QStringLiteral("COM1"));
     QCOMPARE(line.value(QStringLiteral("online")).toBool(), true);
     QCOMPARE(line.value(QStringLiteral("baud")).toInt(), 9600);
+    // A local device has no connection to tell of.
+    QVERIFY(line.value(QStringLiteral("connection")).isNull());
     QCOMPARE(state.value(QStringLiteral("devices")).toArray(),
              QJsonArray({QStringLiteral("001"), QStringLiteral("002")}));
     QCOMPARE(state.value(QStringLiteral("effect")).toObject().value(QStringLiteral("name")),
@@ -329,8 +332,7 @@ void TestRemoteApi::effectIsLoadedAndSent()
     QCOMPARE(Hex(remote.sent(expected.size())), Hex(expected));
     QCOMPARE(remote.objects().model.count(), 2);
     const QJsonObject state = Json(remote.call("GET", "/api/v1/state").body);
-    QCOMPARE(state.value(QStringLiteral("effect")).toObject().value(QStringLiteral("name")),
-             file);
+    QCOMPARE(state.value(QStringLiteral("effect")).toObject().value(QStringLiteral("name")), file);
 }
 
 void TestRemoteApi::sequenceRunsAndStops()
@@ -430,6 +432,24 @@ void TestRemoteApi::cubeCommandNeedsTheCubesDisplayType()
                 .toString()
                 .contains(QStringLiteral("PIONEER")));
     QVERIFY(remote.sent().isEmpty());
+}
+
+void TestRemoteApi::cubeCommandRefusedOnARawTcpLine()
+{
+    RemoteProgram remote;
+    QVERIFY(remote.ready());
+    // COM1 is named a raw TCP port of a device server now: lent to the
+    // cubes it would be asked for 4800, which it cannot take.
+    const QByteArray device = qgetenv("PANOMURA_COM1");
+    qputenv("PANOMURA_COM1", "tcp://wallserver:4001");
+    const HttpReply reply = remote.post("/api/v1/cube", R"({"command": "power-on", "all": true})");
+    qputenv("PANOMURA_COM1", device);
+    QCOMPARE(reply.status, 409);
+    QCOMPARE(Json(reply.body).value(QStringLiteral("error")).toString(),
+             QStringLiteral("this line is raw TCP; its rate is set at the device server: use"
+                            " rfc2217:// or a second port for the cubes"));
+    QVERIFY(remote.sent().isEmpty());
+    QCOMPARE(remote.objects().link.baud(), 9600);
 }
 
 void TestRemoteApi::eventsFollowTheMouse()
