@@ -1,9 +1,9 @@
 #include "serial/networkline.h"
 
+#include "core/line/linepacer.h"
 #include "core/line/portnames.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QSocketNotifier>
 
 #include <limits>
@@ -46,15 +46,6 @@ namespace {
 
 constexpr int ReadChunk = 64 * 1024;
 
-qint64 SteadyNs()
-{
-    static const QElapsedTimer started = [] {
-        QElapsedTimer timer;
-        timer.start();
-        return timer;
-    }();
-    return started.nsecsElapsed();
-}
 // Reads per wake, so that a server that sends without end cannot hold the
 // event loop.
 constexpr int ReadsPerWake = 8;
@@ -391,7 +382,7 @@ void NetworkLine::handOn(const QByteArray &bytes)
     m_out += stream;
     m_made += stream.size();
     // 10 bits a byte at the far port's rate, as the link's pacer counts.
-    const qint64 now = SteadyNs();
+    const qint64 now = LinePacer::steadyNs();
     m_wireFreeNs = std::max(m_wireFreeNs, now) + bytes.size() * (10'000'000'000LL / m_baud);
     m_unsure.push_back({bytes, m_made, m_wireFreeNs});
 }
@@ -440,7 +431,7 @@ qint64 NetworkLine::settle() const
     if (::ioctl(m_fd, SIOCOUTQ, &held) != 0)
         held = int(std::min<qint64>(m_taken, std::numeric_limits<int>::max()));
     const qint64 acknowledged = m_taken - held;
-    const qint64 now = SteadyNs();
+    const qint64 now = LinePacer::steadyNs();
     while (!m_unsure.empty() && m_unsure.front().end <= acknowledged
            && m_unsure.front().onTheWireNs <= now)
         m_unsure.pop_front();

@@ -42,15 +42,7 @@ speed_t Speed(const Pty &pty)
 // within a moment (a write too many).
 QByteArray Receive(Pty &pty, qsizetype size)
 {
-    QByteArray got;
-    WaitFor(
-        [&] {
-            got += pty.readAvailable();
-            return got.size() >= size;
-        },
-        60000);
-    got += pty.readAvailable(300);
-    return got;
+    return ReceiveRunning(pty, size, 60000, 300);
 }
 
 // The line's parts of the program as main() makes them, before the program.

@@ -143,3 +143,15 @@ bool WaitFor(const std::function<bool()> &done, int ms)
     }
     return true;
 }
+
+QByteArray ReceiveRunning(Pty &pty, qsizetype size, int ms, int afterMs)
+{
+    QByteArray got;
+    WaitFor(
+        [&] {
+            got += pty.readAvailable();
+            return got.size() >= size;
+        },
+        ms);
+    return got + pty.readAvailable(afterMs);
+}

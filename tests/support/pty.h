@@ -51,3 +51,6 @@ private:
 
 // Runs the event loop until `done` holds or `ms` pass.
 bool WaitFor(const std::function<bool()> &done, int ms);
+// Runs the event loop until `size` bytes came on the master or `ms` passed,
+// then reads what follows within `afterMs` (a write too many).
+QByteArray ReceiveRunning(Pty &pty, qsizetype size, int ms, int afterMs);

@@ -6,9 +6,7 @@
 
 #include <algorithm>
 
-namespace {
-
-qint64 SteadyNs()
+qint64 LinePacer::steadyNs()
 {
     static const QElapsedTimer started = [] {
         QElapsedTimer timer;
@@ -18,10 +16,8 @@ qint64 SteadyNs()
     return started.nsecsElapsed();
 }
 
-} // namespace
-
 LinePacer::LinePacer(PortBackend &backend, std::function<void()> wake)
-    : m_backend(backend), m_clock(SteadyNs)
+    : m_backend(backend), m_clock(steadyNs)
 {
     m_wake.setSingleShot(true);
     m_wake.setTimerType(Qt::PreciseTimer);

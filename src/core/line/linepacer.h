@@ -17,6 +17,9 @@ public:
 
     LinePacer(PortBackend &backend, std::function<void()> wake);
 
+    // The steady clock the pacer reads unless given another, in ns.
+    static qint64 steadyNs();
+
     // Monotonic nanoseconds; tests pass a clock of their own.
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
 

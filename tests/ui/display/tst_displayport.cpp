@@ -44,18 +44,10 @@ bool StartAt38400(Pty &pty)
     });
 }
 
+// Anything after the size would be a command too many.
 QByteArray Receive(Pty &pty, qsizetype size)
 {
-    QByteArray got;
-    WaitFor(
-        [&] {
-            got += pty.readAvailable();
-            return got.size() >= size;
-        },
-        5000);
-    // Anything more would be a command too many.
-    got += pty.readAvailable(100);
-    return got;
+    return ReceiveRunning(pty, size, 5000, 100);
 }
 
 // The pseudo-terminals of COM1 and COM2, made before the program that opens
