@@ -81,15 +81,20 @@ NetworkLine::NetworkLine(QObject *parent) : QObject(parent)
 {
     for (QTimer *timer : {&m_connectTimer, &m_negotiationTimer, &m_retryTimer, &m_settleTimer})
         timer->setSingleShot(true);
-    connect(&m_connectTimer, &QTimer::timeout, this, [this] { failed(Failure::Silent); });
+    connect(&m_connectTimer, &QTimer::timeout, this, [this] {
+        // A name may stand for several addresses: the next one is tried.
+        if (m_candidates.empty()) {
+            failed(Failure::Silent);
+            return;
+        }
+        closeSocket();
+        connectNext();
+    });
     connect(&m_negotiationTimer, &QTimer::timeout, this, &NetworkLine::negotiated);
     connect(&m_retryTimer, &QTimer::timeout, this, &NetworkLine::attempt);
     connect(&m_settleTimer, &QTimer::timeout, this, [this] {
         queueControl(TelnetSession::setBaudRate(m_baud));
-        m_stage = Stage::Ready;
-        sendOut();
-        if (m_stage == Stage::Ready)
-            reportConnection(Connection::Ready);
+        ready();
     });
 }
 
@@ -288,6 +293,8 @@ void NetworkLine::connectNext()
 
 void NetworkLine::connectFinished()
 {
+    if (m_fd < 0)
+        return;
     int error = 0;
     socklen_t size = sizeof error;
     if (::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
@@ -474,6 +481,8 @@ void NetworkLine::finishStartedWrite()
 
 void NetworkLine::readServer()
 {
+    if (m_fd < 0)
+        return;
     char buffer[4096];
     for (int reads = 0; reads < ReadsPerWake * (ReadChunk / int(sizeof buffer)); ++reads) {
         const ssize_t got = ::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);
