@@ -66,6 +66,7 @@ private slots:
     void refusedThenListening();
     void silentHost();
     void unknownName();
+    void nameIsLookedUp();
     void serverClosingMidFrame();
     void noisyServers_data();
     void noisyServers();
@@ -301,6 +302,21 @@ void TestNetworkLine::unknownName()
     QCOMPARE(boxes.asked.size(), 1);
     QCOMPARE(boxes.asked.first().detail,
              QStringLiteral("\"tcp://wallserver:99999\": the port is a number from 1 to 65535"));
+}
+
+void TestNetworkLine::nameIsLookedUp()
+{
+    // The server listens on 127.0.0.1 alone; the name may stand for ::1
+    // first, which refuses, and the next address is tried.
+    PlayedServer server;
+    qputenv("PANOMURA_COM1", QByteArray("tcp://localhost:") + QByteArray::number(server.port()));
+    NetworkLine network;
+    ScriptedBoxes boxes;
+    Link link(network, boxes);
+    link.openSplitterPort(1);
+    link.sendText("by name");
+    QVERIFY(QTest::qWaitFor([&] { return server.all() == "by name"; }, 30000));
+    QCOMPARE(link.connectionText(), QStringLiteral("Connected to localhost:%1").arg(server.port()));
 }
 
 void TestNetworkLine::serverClosingMidFrame()
