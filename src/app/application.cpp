@@ -63,6 +63,7 @@ void Application::createWindows()
     m_dialogs = std::make_unique<OnDemandDialogs>(m_objects, *m_mainWindow, *m_places, m_hints);
     // Every change of the workspace is a step, from the first load on.
     m_mainWindow->setHistory(&m_objects.history);
+    m_mainWindow->setOperateOnly(m_objects.operateOnly);
     m_objects.monitorAdjuster.setHistory(&m_objects.history);
     m_objects.groupAdjuster.setHistory(&m_objects.history);
     // The open dialog shows the values a step put back.
@@ -84,6 +85,7 @@ void Application::createWindows()
         = std::make_unique<EffectFiles>(m_objects.model, m_objects.splitter, m_objects.document,
                                         m_boxes, m_objects.sourceDirectory);
     m_effectFiles->setHistory(&m_objects.history);
+    m_effectFiles->setOperateOnly(&m_objects.operateOnly);
     m_mainWindow->setEffectFiles(m_effectFiles.get());
     m_objects.sequencePlayer.setEffectFiles(m_effectFiles.get());
     m_objects.commands.setEffectFiles(m_effectFiles.get());

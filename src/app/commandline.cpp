@@ -96,9 +96,11 @@ void OpenFromLaterStart(ProgramObjects &objects, Application &app, MessageBoxes 
 QStringList FirstStartOptions(const QCommandLineParser &parser)
 {
     static const QStringList names{
-        QStringLiteral("port"),       QStringLiteral("fullscreen"),   QStringLiteral("minimized"),
-        QStringLiteral("unattended"), QStringLiteral("simulate"),     QStringLiteral("remote"),
-        QStringLiteral("log"),        QStringLiteral("changes-only"),
+        QStringLiteral("port"),         QStringLiteral("fullscreen"),
+        QStringLiteral("minimized"),    QStringLiteral("unattended"),
+        QStringLiteral("simulate"),     QStringLiteral("remote"),
+        QStringLiteral("log"),          QStringLiteral("changes-only"),
+        QStringLiteral("operate-only"),
     };
     QStringList given;
     for (const QString &name : names) {

@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "core/line/networkaddress.h"
 #include "core/settings/preferences.h"
+#include "core/settings/runsettings.h"
 #include "core/simulator/portrouter.h"
 #include "ui/toolkit/qtmessageboxes.h"
 
@@ -20,6 +21,15 @@ const QString UnattendedName = QStringLiteral("unattended");
 const QString SimulateName = QStringLiteral("simulate");
 const QString RemoteName = QStringLiteral("remote");
 const QString ChangesOnlyName = QStringLiteral("changes-only");
+const QString OperateOnlyName = QStringLiteral("operate-only");
+
+QString PerUserFile()
+{
+    // The same per-user file as the windows' places.
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("panomura"),
+                             QStringLiteral("panomura"));
+    return settings.fileName();
+}
 
 } // namespace
 
@@ -52,6 +62,12 @@ void DescribeRunOptions(QCommandLineParser &parser)
         QStringLiteral("Turn the HTTP remote control on for this run, at PORT on 127.0.0.1 or at"
                        " ADDRESS:PORT."),
         QStringLiteral("[ADDRESS:]PORT")));
+    parser.addOption(QCommandLineOption(
+        OperateOnlyName,
+        QStringLiteral("Operate only, for this run: presets, memories, layouts, effects,"
+                       " sequences and the cube window, but no edit of the wall, no file saved or"
+                       " deleted, no setting or port changed ([Run] operateOnly=true in"
+                       " panomura.ini for every run).")));
 }
 
 QString ReadPortOption(const QString &value, RunOptions &options)
@@ -99,6 +115,7 @@ QString ReadRunOptions(const QCommandLineParser &parser, RunOptions &options)
     options.unattended = parser.isSet(UnattendedName);
     options.simulate = parser.isSet(SimulateName);
     options.changesOnly = parser.isSet(ChangesOnlyName);
+    options.operateOnly = parser.isSet(OperateOnlyName);
     if (options.simulate && !options.device.isEmpty())
         return QStringLiteral(
             "--simulate takes the place of a device: give --port COMn or no --port");
@@ -117,6 +134,11 @@ bool UnattendedSetting()
     const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("panomura"),
                              QStringLiteral("panomura"));
     return settings.value(UnattendedName, false).toBool();
+}
+
+bool OperateOnlySetting()
+{
+    return StoredOperateOnly(PerUserFile());
 }
 
 std::chrono::milliseconds UnattendedBoxTimeout()
@@ -146,6 +168,9 @@ void ApplyRunOptions(const RunOptions &options, ProgramObjects &objects, Applica
         objects.remoteSettings.setRunListen(*options.remote);
     if (options.changesOnly)
         objects.lineSettings.setRunChangesOnly();
+    // Before the windows, which take their edit controls away under it.
+    if (options.operateOnly || OperateOnlySetting())
+        objects.operateOnly.lock();
     if (options.fullScreen)
         app.setStartWindowState(Qt::WindowFullScreen);
     else if (options.minimized)

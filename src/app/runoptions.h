@@ -32,6 +32,9 @@ struct RunOptions
     bool changesOnly = false;
     // --remote [ADDRESS:]PORT: the remote control on, there, for this run.
     std::optional<ListenAddress> remote;
+    // --operate-only: presets, memories, layouts, effects, sequences and
+    // the cube window, but nothing that edits, saves or changes a setting.
+    bool operateOnly = false;
 };
 
 // The options, for both readings of the command line.
@@ -51,6 +54,9 @@ QString ReadPortOption(const QString &value, RunOptions &options);
 // their format: QSettings("panomura", "panomura"), key "unattended", a
 // boolean (in ~/.config/panomura/panomura.ini on Linux).
 bool UnattendedSetting();
+
+// The per-user "[Run] operateOnly" of the same file, read once at start.
+bool OperateOnlySetting();
 
 // How long an unattended box stays up: 30 s, or PANOMURA_BOX_TIMEOUT_MS.
 std::chrono::milliseconds UnattendedBoxTimeout();

@@ -1,5 +1,6 @@
 #include "core/commands/wallcommands.h"
 
+#include "core/common/operateonly.h"
 #include "core/effects/effectfiles.h"
 #include "core/line/splitter.h"
 #include "core/sequence/sequence.h"
@@ -31,16 +32,22 @@ void WallCommands::recallMemory(int bank)
     recallPreset(Presets::BankRecall(bank));
 }
 
-void WallCommands::storeMemory(int bank)
+bool WallCommands::storeMemory(int bank)
 {
+    if (Refuses(m_lock, QStringLiteral("Storing into the memory banks")))
+        return false;
     m_splitter.sendSelectAllDevices();
     m_splitter.sendStoreMemory(Presets::BankStoreIndex(bank));
+    return true;
 }
 
-void WallCommands::storeMemory(int bank, qint16 address)
+bool WallCommands::storeMemory(int bank, qint16 address)
 {
+    if (Refuses(m_lock, QStringLiteral("Storing into the memory banks")))
+        return false;
     m_splitter.sendSelectDevice(address);
     m_splitter.sendStoreMemory(Presets::BankStoreIndex(bank));
+    return true;
 }
 
 void WallCommands::sendFixedLayout(const Presets::FixedLayout &layout)

@@ -7,6 +7,7 @@
 
 class EffectFiles;
 class FrameSink;
+class OperateOnly;
 class Sequence;
 class SequencePlayer;
 class Splitter;
@@ -25,6 +26,9 @@ public:
     // Effects are loaded through these; until they are set, runEffect does
     // nothing.
     void setEffectFiles(EffectFiles *files) { m_effects = files; }
+    // Under the operate-only lock the stores refuse: they overwrite what
+    // a memory bank holds. Every recall, layout, refresh and run goes on.
+    void setOperateOnly(OperateOnly *lock) { m_lock = lock; }
 
     // The frames the workspace editor sends as the operator edits.
     FrameSink &editorLine();
@@ -37,9 +41,10 @@ public:
     // Memory bank 1..8.
     void recallMemory(int bank);
     // Every splitter stores what it shows into bank 1..8: select all, store.
-    void storeMemory(int bank);
+    // False, with nothing sent, under the operate-only lock.
+    bool storeMemory(int bank);
     // The splitter at `address` alone: select it, store. No execute follows.
-    void storeMemory(int bank, qint16 address);
+    bool storeMemory(int bank, qint16 address);
     // Devices 0..3 each recall the layout's number, then select all, execute.
     void sendFixedLayout(const Presets::FixedLayout &layout);
     // The same by the layout's caption; false when there is none of it.
@@ -72,4 +77,5 @@ private:
     Sequence &m_sequence;
     SequencePlayer &m_player;
     EffectFiles *m_effects = nullptr;
+    OperateOnly *m_lock = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "core/effects/effectfiles.h"
 
 #include "core/common/messageboxes.h"
+#include "core/common/operateonly.h"
 #include "core/effects/document.h"
 #include "core/effects/effectfile.h"
 #include "core/files/nativenames.h"
@@ -146,6 +147,8 @@ bool acceptableName(const QString &path)
 
 bool EffectFiles::save()
 {
+    if (Refuses(m_lock, QStringLiteral("Saving the effect")))
+        return false;
     // A bare name ("untitled.mur" at start) goes into the source directory
     // once, and the document keeps the file it was written to.
     m_document.currentFileName

@@ -8,6 +8,7 @@
 
 class Document;
 class MessageBoxes;
+class OperateOnly;
 class QIODevice;
 class SourceDirectory;
 class Splitter;
@@ -55,8 +56,13 @@ public:
     bool load(const QString &name, const EffectSource &source = {});
     // Writes the workspace to CurrentFileName, its extension forced to
     // ".mur"; a bare name is taken in the source directory and kept with
-    // it. True when saved.
+    // it. True when saved; false, with nothing written, under the
+    // operate-only lock.
     bool save();
+    // The lock that refuses saving; the Effects page asks it before a
+    // "Save As" or a "Delete" as well. Loads and runs are never refused.
+    void setOperateOnly(OperateOnly *lock) { m_lock = lock; }
+    OperateOnly *operateOnly() const { return m_lock; }
 
     // A load is one step of `history`; a load and a save make the
     // workspace what its file holds.
@@ -84,4 +90,5 @@ private:
     MessageBoxes &m_boxes;
     const SourceDirectory &m_directory;
     WorkspaceHistory *m_history = nullptr;
+    OperateOnly *m_lock = nullptr;
 };

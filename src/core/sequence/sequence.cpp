@@ -1,6 +1,7 @@
 #include "core/sequence/sequence.h"
 
 #include "core/common/messageboxes.h"
+#include "core/common/operateonly.h"
 #include "core/effects/effectfiles.h"
 #include "core/files/nativenames.h"
 #include "core/files/savefile.h"
@@ -13,6 +14,8 @@
 #include <algorithm>
 
 namespace {
+
+const QString EditingText = QStringLiteral("Editing the sequence");
 
 // `extension` in place of the name's extension, or added when it has none.
 // Only the last path component is looked at.
@@ -110,6 +113,8 @@ bool Sequence::showTimeOf(int index)
 
 void Sequence::setMinutes(const QString &typed)
 {
+    if (Refuses(m_lock, EditingText))
+        return;
     const QString text = SequenceItem::twoDigits(typed);
     if (text != m_minutes) {
         m_minutes = text;
@@ -123,6 +128,8 @@ void Sequence::setMinutes(const QString &typed)
 
 void Sequence::setSeconds(const QString &typed)
 {
+    if (Refuses(m_lock, EditingText))
+        return;
     QString text = SequenceItem::twoDigits(typed);
     if (text.toInt() > 59)
         text = QStringLiteral("59");
@@ -171,7 +178,7 @@ bool Sequence::removeSelected()
 
 bool Sequence::clear()
 {
-    if (m_locked)
+    if (m_locked || Refuses(m_lock, EditingText))
         return false;
     const bool wasSelected = m_selected >= 0;
     m_items.clear();
@@ -184,7 +191,7 @@ bool Sequence::clear()
 
 bool Sequence::insertItem(int position, const Item &item)
 {
-    if (m_locked)
+    if (m_locked || Refuses(m_lock, EditingText))
         return false;
     position = std::clamp(position, 0, count());
     m_items.insert(position, item);
@@ -199,7 +206,7 @@ bool Sequence::insertItem(int position, const Item &item)
 
 bool Sequence::removeItem(int index)
 {
-    if (m_locked || index < 0 || index >= count())
+    if (m_locked || index < 0 || index >= count() || Refuses(m_lock, EditingText))
         return false;
     m_items.removeAt(index);
     if (index == m_selected) {
@@ -264,7 +271,7 @@ Sequence::LoadOutcome Sequence::load(const QString &seqPath, Messages messages)
 
 Sequence::SaveOutcome Sequence::save(const QString &seqPath)
 {
-    if (m_locked)
+    if (m_locked || Refuses(m_lock, QStringLiteral("Saving the sequence")))
         return SaveOutcome::Locked;
     const QString seq = ExistingEffectName(m_directory.resolve(seqPath));
     const QString se1 = ExistingEffectName(WithExtension(seq, QStringLiteral(".se1")));
@@ -285,7 +292,7 @@ Sequence::SaveOutcome Sequence::save(const QString &seqPath)
 
 bool Sequence::deleteFiles(const QString &path)
 {
-    if (path.isEmpty())
+    if (path.isEmpty() || Refuses(m_lock, QStringLiteral("Deleting a sequence file")))
         return false;
     const QString full = m_directory.resolve(path);
     const QString seq = ExistingEffectName(WithExtension(full, QStringLiteral(".SEQ")));

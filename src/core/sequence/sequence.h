@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class MessageBoxes;
+class OperateOnly;
 class SourceDirectory;
 
 // The sequence being edited and played: its items, each the line the
@@ -103,6 +104,9 @@ public:
 
     bool locked() const { return m_locked; }
     void setLocked(bool locked);
+    // Under the operate-only lock every edit, save and deletion refuses;
+    // loading, selecting (where "Go" starts) and running go on.
+    void setOperateOnly(OperateOnly *lock) { m_lock = lock; }
 
     // Reads `seqPath` and the .se1 file of the same name (either may differ
     // in the case of its extension). Both read: they replace the sequence,
@@ -149,6 +153,7 @@ private:
 
     MessageBoxes &m_boxes;
     const SourceDirectory &m_directory;
+    OperateOnly *m_lock = nullptr;
     QList<Item> m_items;
     int m_selected = -1;
     QString m_minutes = QStringLiteral("00");

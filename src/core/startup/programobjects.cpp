@@ -4,6 +4,9 @@ ProgramObjects::ProgramObjects(MessageBoxes &shownBoxes, PortBackend &backend)
     : boxes(shownBoxes), link(backend, boxes), lineOwner(link), splitter(link),
       sequence(boxes, sourceDirectory), sequencePlayer(sequence, commands, document, boxes)
 {
+    history.setOperateOnly(&operateOnly);
+    commands.setOperateOnly(&operateOnly);
+    sequence.setOperateOnly(&operateOnly);
     splitter.setSendsOnlyChanges(lineSettings.changesOnly());
     healer.setQuietMs(lineSettings.healAfterSeconds() * 1000);
     healer.setEnabled(lineSettings.changesOnly());

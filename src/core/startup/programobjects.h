@@ -5,6 +5,7 @@
 #include "core/commands/displaycommands.h"
 #include "core/commands/wallcommands.h"
 #include "core/common/divertibleboxes.h"
+#include "core/common/operateonly.h"
 #include "core/effects/document.h"
 #include "core/files/sourcedirectory.h"
 #include "core/line/finaldrain.h"
@@ -37,6 +38,9 @@ struct ProgramObjects
     // Every box of the objects below goes through here, so that a remote
     // call answers with it instead of showing it.
     DivertibleBoxes boxes;
+    // The operate-only lock of this run, asked by every object that edits;
+    // locked (by the option or the setting) before the windows are made.
+    OperateOnly operateOnly;
     WallModel model;
     Document document;
     Link link;

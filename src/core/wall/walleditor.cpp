@@ -1,5 +1,6 @@
 #include "core/wall/walleditor.h"
 
+#include "core/common/operateonly.h"
 #include "core/wall/wallmodel.h"
 #include "core/wall/workspacehistory.h"
 
@@ -63,10 +64,22 @@ void WallEditor::forget(const Device &wall)
     m_arbiter.forget(wall);
 }
 
+bool WallEditor::refuses()
+{
+    return Refuses(m_lock, QStringLiteral("Editing the wall"));
+}
+
+bool WallEditor::locked() const
+{
+    return m_lock && m_lock->isOn();
+}
+
 // --- Inputs as the controls forward them -----------------------------------
 
 Verdict WallEditor::verdict(InputKind kind, const PointerInput &input) const
 {
+    if (locked())
+        return {};
     const Verdict verdict = m_arbiter.verdict(gesture(), kind, input);
     // A panel of a device that is no more opens nothing.
     if (verdict.popup == PopupMenu::Device && (input.index < 0 || input.index >= m_model.count()))
@@ -76,6 +89,8 @@ Verdict WallEditor::verdict(InputKind kind, const PointerInput &input) const
 
 Verdict WallEditor::press(const PointerInput &input)
 {
+    if (refuses())
+        return {};
     Monitor *under = input.control == InputControl::Workspace
                          ? WorkspaceGrid::monitorAt(m_model, input.pos)
                          : nullptr;
@@ -159,6 +174,8 @@ void WallEditor::endPress(const HeldPress &held, DropTarget target)
 void WallEditor::pressGetWall(Qt::MouseButton button, Qt::MouseButtons buttons,
                               Qt::KeyboardModifiers modifiers, QPoint pos)
 {
+    if (locked())
+        return;
     const GestureStep step(*this);
     m_gestures.pressGetWall(button, buttons, modifiers, pos);
 }
@@ -166,6 +183,8 @@ void WallEditor::pressGetWall(Qt::MouseButton button, Qt::MouseButtons buttons,
 void WallEditor::pressGetMonitor(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
                                  QPoint pos)
 {
+    if (locked())
+        return;
     const GestureStep step(*this);
     m_gestures.pressGetMonitor(buttons, modifiers, pos);
 }
@@ -173,6 +192,8 @@ void WallEditor::pressGetMonitor(Qt::MouseButtons buttons, Qt::KeyboardModifiers
 void WallEditor::pressOutputMarker(int output, Qt::MouseButtons buttons,
                                    Qt::KeyboardModifiers modifiers, QPoint pos)
 {
+    if (locked())
+        return;
     const GestureStep step(*this);
     m_gestures.pressOutputMarker(output, buttons, modifiers, pos);
 }
@@ -180,24 +201,32 @@ void WallEditor::pressOutputMarker(int output, Qt::MouseButtons buttons,
 void WallEditor::pressMonitor(Monitor &monitor, Qt::MouseButtons buttons,
                               Qt::KeyboardModifiers modifiers, QPoint pos)
 {
+    if (locked())
+        return;
     const GestureStep step(*this);
     m_gestures.pressMonitor(monitor, buttons, modifiers, pos);
 }
 
 void WallEditor::endDrag(DropTarget target)
 {
+    if (locked())
+        return;
     const GestureStep step(*this);
     m_gestures.endDrag(target);
 }
 
 void WallEditor::pressWorkspace(Qt::MouseButtons buttons, QPoint pos)
 {
+    if (locked())
+        return;
     const GestureStep step(*this);
     m_gestures.pressWorkspace(buttons, pos);
 }
 
 void WallEditor::releaseWorkspace()
 {
+    if (locked())
+        return;
     const GestureStep step(*this);
     m_gestures.releaseWorkspace();
 }
@@ -206,7 +235,7 @@ void WallEditor::releaseWorkspace()
 
 bool WallEditor::nudgeSelection(QPoint steps)
 {
-    if (verdict(InputKind::Key).action != InputAction::Act)
+    if (refuses() || verdict(InputKind::Key).action != InputAction::Act)
         return false;
     // Moved screens are a change of the workspace like a drop.
     const GestureStep step(*this);
@@ -215,12 +244,13 @@ bool WallEditor::nudgeSelection(QPoint steps)
 
 bool WallEditor::stepSelection(bool forward)
 {
-    return verdict(InputKind::Key).action == InputAction::Act && m_commands.stepSelection(forward);
+    return !refuses() && verdict(InputKind::Key).action == InputAction::Act
+           && m_commands.stepSelection(forward);
 }
 
 bool WallEditor::chooseScreen(const Monitor &monitor)
 {
-    return verdict(InputKind::ScreenChoice).action == InputAction::Act
+    return !refuses() && verdict(InputKind::ScreenChoice).action == InputAction::Act
            && m_commands.chooseScreen(monitor);
 }
 
@@ -228,12 +258,16 @@ bool WallEditor::chooseScreen(const Monitor &monitor)
 
 void WallEditor::snapToGrid()
 {
+    if (refuses())
+        return;
     const GestureStep step(*this);
     m_commands.snapToGrid();
 }
 
 void WallEditor::clearWorkspace()
 {
+    if (refuses())
+        return;
     if (!m_commands.mayClearWorkspace())
         return;
     const GestureStep step(*this);
@@ -242,24 +276,32 @@ void WallEditor::clearWorkspace()
 
 void WallEditor::removeDevice()
 {
+    if (refuses())
+        return;
     const GestureStep step(*this);
     m_commands.removeDevice();
 }
 
 void WallEditor::deleteMonitor()
 {
+    if (refuses())
+        return;
     const GestureStep step(*this);
     m_commands.deleteMonitor();
 }
 
 void WallEditor::toggleProperty(DeviceProperty property)
 {
+    if (refuses())
+        return;
     const GestureStep step(*this);
     m_line.toggleProperty(property, m_settings.globalProperties);
 }
 
 void WallEditor::chooseColour(Rgb rgb)
 {
+    if (refuses())
+        return;
     const GestureStep step(*this);
     m_line.chooseColour(rgb, m_settings.globalProperties);
 }

@@ -16,6 +16,7 @@
 
 class FrameSink;
 class MessageBoxes;
+class OperateOnly;
 class WallModel;
 class WorkspaceHistory;
 
@@ -41,6 +42,11 @@ public:
     void setHistory(WorkspaceHistory *history) { m_history = history; }
     // "&Clear Workspace" asks through these first; without them it does not ask.
     void setBoxes(MessageBoxes *boxes) { m_commands.setBoxes(boxes); }
+    // Under the operate-only lock the workspace only shows the wall: every
+    // press, key, screen reader's choice, popup command and property click
+    // is refused (a press and a key say so through the lock), and nothing
+    // is selected, moved, sent or made a step.
+    void setOperateOnly(OperateOnly *lock) { m_lock = lock; }
 
     // The mouse as the controls forward it. Each call acts as the verdict
     // it returns says; a release's verdict names the popup the window is
@@ -88,16 +94,28 @@ public:
 
     // The workspace popup.
     void snapToGrid();
-    void deselectAll() { m_commands.deselectAll(); }
+    void deselectAll()
+    {
+        if (!refuses())
+            m_commands.deselectAll();
+    }
     void clearWorkspace();
 
     // The device popup.
     void openDevicePopup(Device &wall) { m_commands.openDevicePopup(wall); }
     // Whether "&Select Output" offers `output` (0..15): it is in use.
     bool canSelectOutput(int output) const { return m_commands.canSelectOutput(output); }
-    void selectOutput(int output) { m_commands.selectOutput(output); }
+    void selectOutput(int output)
+    {
+        if (!refuses())
+            m_commands.selectOutput(output);
+    }
     // Also the monitor popup's "Select &all in Device".
-    void selectAllOutputs() { m_commands.selectAllOutputs(); }
+    void selectAllOutputs()
+    {
+        if (!refuses())
+            m_commands.selectAllOutputs();
+    }
     void removeDevice();
     bool removeDeviceEnabled() const { return m_commands.removeDeviceEnabled(); }
     // Whether "&Remove Device" does anything for the current device: the
@@ -106,13 +124,25 @@ public:
 
     // The monitor popup.
     void openMonitorPopup(Monitor &monitor) { m_commands.openMonitorPopup(monitor); }
-    void showProperties() { m_commands.showProperties(); }
+    void showProperties()
+    {
+        if (!refuses())
+            m_commands.showProperties();
+    }
     void openMonitorSettings() { m_commands.openMonitorSettings(); }
     void deleteMonitor();
-    void selectAllInRow() { m_commands.selectAllInRow(); }
+    void selectAllInRow()
+    {
+        if (!refuses())
+            m_commands.selectAllInRow();
+    }
 
     // The Device Properties panel.
-    void switchCurrentWall(Device &wall) { m_line.switchCurrentWall(wall); }
+    void switchCurrentWall(Device &wall)
+    {
+        if (!refuses())
+            m_line.switchCurrentWall(wall);
+    }
     void toggleProperty(DeviceProperty property);
     // The colour dialog returned `rgb`.
     void chooseColour(Rgb rgb);
@@ -157,6 +187,9 @@ private:
     };
 
     void forget(const Device &wall);
+    // The lock is on: `refuses` tells it, `locked` only answers.
+    bool refuses();
+    bool locked() const;
     // The press on a control that the arbiter let through.
     void pressControl(const PointerInput &input, Monitor *under);
     // The release of `held`: the gesture in progress ends with it.
@@ -170,5 +203,6 @@ private:
     WorkspaceCommands m_commands;
     GestureArbiter m_arbiter;
     WorkspaceHistory *m_history = nullptr;
+    OperateOnly *m_lock = nullptr;
     bool m_stepOpen = false;
 };

@@ -1,5 +1,6 @@
 #include "core/wall/workspacehistory.h"
 
+#include "core/common/operateonly.h"
 #include "core/wall/framesink.h"
 #include "core/wall/wallmodel.h"
 
@@ -54,7 +55,7 @@ void WorkspaceHistory::put(const WorkspaceState &state)
 
 bool WorkspaceHistory::undo()
 {
-    if (!canUndo())
+    if (Refuses(m_lock, QStringLiteral("Undo")) || !canUndo())
         return false;
     m_redo.push_back(std::move(m_undo.back()));
     m_undo.pop_back();
@@ -64,7 +65,7 @@ bool WorkspaceHistory::undo()
 
 bool WorkspaceHistory::redo()
 {
-    if (!canRedo())
+    if (Refuses(m_lock, QStringLiteral("Redo")) || !canRedo())
         return false;
     m_undo.push_back(std::move(m_redo.back()));
     m_redo.pop_back();

@@ -7,6 +7,7 @@
 #include <deque>
 
 class FrameSink;
+class OperateOnly;
 class WallModel;
 
 // Undo and redo of the workspace, and whether it differs from its file.
@@ -35,6 +36,9 @@ public:
 
     void setLimit(int steps);
     int limit() const { return m_limit; }
+    // Under the operate-only lock undo and redo refuse: they would edit
+    // the wall (a load, which the lock allows, is a step too).
+    void setOperateOnly(OperateOnly *lock) { m_lock = lock; }
 
     // Gestures nest: only the outermost pair makes a step.
     void begin();
@@ -74,6 +78,7 @@ private:
 
     WallModel &m_model;
     FrameSink &m_line;
+    OperateOnly *m_lock = nullptr;
     int m_limit = DefaultLimit;
     int m_depth = 0;
     WorkspaceState m_before;

@@ -1,5 +1,7 @@
 #include "ui/effects/effectspage.h"
 
+#include "core/common/operateonly.h"
+
 #include "core/commands/wallcommands.h"
 #include "core/common/messageboxes.h"
 #include "core/effects/document.h"
@@ -209,7 +211,7 @@ void EffectsPage::runSelected()
 
 void EffectsPage::saveAs()
 {
-    if (!m_files)
+    if (!m_files || Refuses(m_files->operateOnly(), QStringLiteral("Saving the effect")))
         return;
     // A bare name goes into the directory this page shows, whichever list
     // moved the source directory last, and the document keeps that
@@ -231,6 +233,8 @@ void EffectsPage::save()
 
 void EffectsPage::deleteSelected()
 {
+    if (m_files && Refuses(m_files->operateOnly(), QStringLiteral("Deleting an effect file")))
+        return;
     const QString path = m_fileList->filePath();
     if (m_files && !path.isEmpty() && KindOfFile(path) != FileKind::Missing
         && m_files->boxes().confirm(QStringLiteral("are you sure you want to delete the effect?")))

@@ -1,6 +1,7 @@
 #include "ui/main/mainwindow.h"
 
 #include "core/common/messageboxes.h"
+#include "core/common/operateonly.h"
 #include "core/effects/document.h"
 #include "core/effects/effectfiles.h"
 #include "core/files/nativenames.h"
@@ -22,9 +23,11 @@
 #include "ui/sequence/sequencepage.h"
 #include "ui/toolkit/classicfont.h"
 #include "ui/toolkit/lazytabs.h"
+#include "ui/toolkit/removedcontrols.h"
 #include "ui/toolkit/windowplaces.h"
 #include "ui/wall/editwallpage.h"
 #include "ui/wall/undoactions.h"
+#include "ui/wall/workspaceview.h"
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
@@ -32,6 +35,9 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -51,13 +57,34 @@ QAccessibleInterface *AccessibleWindow(const QString &className, QObject *object
 
 // `keys` anywhere in `window` clicks `button`, whichever page is in front;
 // the button's tooltip names the keys.
-void AddShortcut(QWidget *window, const QKeySequence &keys, QAbstractButton *button)
+QShortcut *AddShortcut(QWidget *window, const QKeySequence &keys, QAbstractButton *button)
 {
     auto *shortcut = new QShortcut(keys, window);
     QObject::connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
     button->setToolTip(
         QStringLiteral("%1 (%2)").arg(button->toolTip(), keys.toString(QKeySequence::NativeText)));
+    return shortcut;
 }
+
+// The controls of each page that edit the wall, save or delete a file, or
+// change what a sequence holds, by their names: an operate-only run has
+// them not.
+const QStringList EditControls{
+    // Edit Wall: the drag sources, the store and the save, the editor's
+    // settings, the Device Properties panel and the device list.
+    QStringLiteral("GetMonitor"), QStringLiteral("GetWall"), QStringLiteral("BitBtn1"),
+    QStringLiteral("imgbtn12"), QStringLiteral("Label1"), QStringLiteral("ScrollBar1"),
+    QStringLiteral("modesel"), QStringLiteral("manual"), QStringLiteral("GroupBox1"),
+    QStringLiteral("DeviceListGroup"),
+    // Effects: "Save As", "Delete", the hidden "Save", and the store.
+    QStringLiteral("saveas"), QStringLiteral("deleteefx"), QStringLiteral("Save"),
+    QStringLiteral("BitBtn10"),
+    // Sequence: the source effects, the editing buttons, the wait time,
+    // "Save" and "Delete".
+    QStringLiteral("Label6"), QStringLiteral("DriveComboBox2"), QStringLiteral("DirectoryListBox2"),
+    QStringLiteral("FileListBox2"), QStringLiteral("FilterComboBox2"), QStringLiteral("adde"),
+    QStringLiteral("add"), QStringLiteral("remove"), QStringLiteral("Clear"), QStringLiteral("min"),
+    QStringLiteral("sec"), QStringLiteral("Button2"), QStringLiteral("deleteseq")};
 
 } // namespace
 
@@ -111,7 +138,10 @@ MainWindow::MainWindow(WallModel &model, Sequence &sequence, SequencePlayer &pla
             &MainWindow::lendLineToDisplayWindow);
     // Any page brought to the front stops a running sequence.
     connect(m_notebook, &QTabWidget::currentChanged, this, [this] { m_player.runner().stop(); });
-    connect(&m_player, &SequencePlayer::titleRequested, this, &QWidget::setWindowTitle);
+    connect(&m_player, &SequencePlayer::titleRequested, this, [this](const QString &title) {
+        setWindowTitle(operateOnly() ? title + QStringLiteral(" - ") + OperateOnly::Caption
+                                     : title);
+    });
     connect(&m_preferences, &Preferences::defaultDirectoryChanged, this,
             &MainWindow::followDefaultDirectory);
     connect(&m_preferences, &Preferences::defaultFileNameChanged, this,
@@ -129,8 +159,8 @@ MainWindow::MainWindow(WallModel &model, Sequence &sequence, SequencePlayer &pla
     connect(&editor, &WallEditor::moveWallChanged, &m_preferences, &Preferences::setMoveWall);
     m_setupKeeper = std::make_unique<SetupKeeper>(m_preferences, boxes);
 
-    AddShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_S),
-                m_editWall->findChild<QPushButton *>(QStringLiteral("imgbtn12")));
+    m_saveShortcut = AddShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_S),
+                                 m_editWall->findChild<QPushButton *>(QStringLiteral("imgbtn12")));
     AddShortcut(this, QKeySequence(Qt::Key_F5),
                 m_editWall->findChild<QPushButton *>(QStringLiteral("Refresh")));
     // The same end as the window's close button.
@@ -157,6 +187,7 @@ SequencePage *MainWindow::makeSequencePage()
                                 m_directory, m_notebook);
     });
     emit sequencePageMade(m_sequence);
+    removeEditControls(m_sequence);
     return m_sequence;
 }
 
@@ -173,6 +204,7 @@ EffectsPage *MainWindow::makeEffectsPage()
     connect(m_effects, &EffectsPage::editWallRequested, this,
             [this] { m_notebook->setCurrentWidget(m_editWall); });
     emit effectsPageMade(m_effects);
+    removeEditControls(m_effects);
     return m_effects;
 }
 
@@ -186,6 +218,7 @@ SetUpPage *MainWindow::makeSetUpPage()
     connect(m_setUp, &SetUpPage::lineTrafficRequested, this, &MainWindow::lineTrafficRequested);
     connect(m_setUp, &SetUpPage::simulatedWallRequested, this, &MainWindow::simulatedWallRequested);
     emit setUpPageMade(m_setUp);
+    removeEditControls(m_setUp);
     return m_setUp;
 }
 
@@ -277,8 +310,83 @@ void MainWindow::setHistory(WorkspaceHistory *history)
     connect(history, &WorkspaceHistory::modifiedChanged, this, &MainWindow::updateTitle);
 }
 
+bool MainWindow::operateOnly() const
+{
+    return m_lock && m_lock->isOn();
+}
+
+void MainWindow::setOperateOnly(OperateOnly &lock)
+{
+    m_lock = &lock;
+    m_editWall->editor().setOperateOnly(&lock);
+    if (!lock.isOn())
+        return;
+    m_removed = new RemovedControls(this);
+    m_operateOnlyStatus = new QLabel(OperateOnly::Caption);
+    m_operateOnlyStatus->setObjectName(QStringLiteral("OperateOnlyStatus"));
+    m_operateOnlyStatus->setAccessibleName(QStringLiteral("Status"));
+    // Beside the line's status, in the notebook's corner.
+    auto *corner = new QWidget(m_notebook);
+    auto *row = new QHBoxLayout(corner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_operateOnlyStatus);
+    row->addWidget(m_notebook->cornerWidget(Qt::TopRightCorner));
+    m_notebook->setCornerWidget(corner, Qt::TopRightCorner);
+    connect(&lock, &OperateOnly::refused, m_operateOnlyStatus, &QLabel::setText);
+
+    // The workspace stays to show the wall; the keyboard has nothing to do
+    // there.
+    m_editWall->workspace()->setFocusPolicy(Qt::NoFocus);
+    removeEditControls(m_editWall);
+    for (QWidget *page : {static_cast<QWidget *>(m_sequence), static_cast<QWidget *>(m_effects),
+                          static_cast<QWidget *>(m_setUp)}) {
+        if (page)
+            removeEditControls(page);
+    }
+    m_saveShortcut->disconnect();
+    connect(m_saveShortcut, &QShortcut::activated, this,
+            [this] { m_lock->refuses(QStringLiteral("Saving the effect (Ctrl+S)")); });
+    // Out of the window and its popups, so that their keys meet only the
+    // refusals below.
+    if (m_undoActions) {
+        for (QWidget *holder :
+             {static_cast<QWidget *>(this), static_cast<QWidget *>(m_editWall->paintpopup()),
+              static_cast<QWidget *>(m_editWall->monpopup())}) {
+            holder->removeAction(m_undoActions->undo());
+            holder->removeAction(m_undoActions->redo());
+        }
+    }
+    refuseShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), QStringLiteral("Undo (Ctrl+Z)"));
+    refuseShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                   QStringLiteral("Redo (Ctrl+Shift+Z)"));
+    refuseShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), QStringLiteral("Redo (Ctrl+Y)"));
+    updateTitle();
+}
+
+void MainWindow::refuseShortcut(const QKeySequence &keys, const QString &what)
+{
+    auto *shortcut = new QShortcut(keys, this);
+    connect(shortcut, &QShortcut::activated, this, [this, what] { m_lock->refuses(what); });
+}
+
+void MainWindow::removeEditControls(QWidget *page)
+{
+    if (!operateOnly())
+        return;
+    if (page == m_setUp) {
+        m_setUp->removeSettingControls(*m_removed);
+        return;
+    }
+    for (QWidget *control : page->findChildren<QWidget *>()) {
+        if (control->window() == window() && EditControls.contains(control->objectName()))
+            m_removed->take({control});
+    }
+}
+
 void MainWindow::showPatchSave()
 {
+    if (m_lock && m_lock->refuses(QStringLiteral("Storing into the memory banks")))
+        return;
     if (PatchSaveDialog *dialog = m_patchDialog ? m_patchDialog() : nullptr)
         dialog->openFor(m_model.count());
 }
@@ -335,7 +443,8 @@ void MainWindow::showSequencePage()
 void MainWindow::updateTitle()
 {
     const bool modified = m_history && m_history->isModified();
-    setWindowTitle(m_document.title() + (modified ? QStringLiteral(" *") : QString()));
+    setWindowTitle(m_document.title() + (modified ? QStringLiteral(" *") : QString())
+                   + (operateOnly() ? QStringLiteral(" - ") + OperateOnly::Caption : QString()));
 }
 
 void MainWindow::closeProgram(Closing closing)
@@ -345,6 +454,10 @@ void MainWindow::closeProgram(Closing closing)
     m_closed = true;
     if (m_places)
         m_places->saveOpen();
+    // Nothing could change the settings, and an operate-only station's
+    // file may well be read-only: it stays as it was.
+    if (operateOnly())
+        return;
     // A failed write is reported; the port stays open for what is still
     // queued for the wall, which the application sends before it ends.
     m_setupKeeper->writeAtClose(closing == Closing::FromWindow
@@ -374,7 +487,8 @@ bool savingSession()
 
 bool MainWindow::mayClose()
 {
-    if (!m_history || !m_history->isModified())
+    // Nothing can be saved: there is nothing to ask.
+    if (!m_history || !m_history->isModified() || operateOnly())
         return true;
     const MessageBoxes::Answer answer = m_boxes.ask(
         MessageBoxes::Kind::Confirmation,

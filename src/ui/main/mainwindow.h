@@ -30,6 +30,10 @@ class WallModel;
 class WindowPlaces;
 class WorkspaceHistory;
 class UndoActions;
+class OperateOnly;
+class QLabel;
+class QShortcut;
+class RemovedControls;
 
 // The main window: a frame around the tabbed notebook of four pages. The
 // "Edit Wall" page is made with the window; the others when they are first
@@ -60,8 +64,8 @@ public:
     // window, or nobody (a termination signal, the end of the session).
     enum class Closing { FromWindow, Unattended };
     // The window closes: the settings are written, once, however many ways
-    // the end arrives (the port is closed after the last changes went). A failed write is shown in a
-    // box when closed from the window, and goes to stderr when unattended.
+    // the end arrives (the port is closed after the last changes went). A failed write is shown in
+    // a box when closed from the window, and goes to stderr when unattended.
     void closeProgram(Closing closing = Closing::FromWindow);
     // Saving the work when the window closes goes through the effect files.
     void setEffectFiles(EffectFiles *files);
@@ -69,6 +73,14 @@ public:
     // from its file, and closing the window then asks to save it.
     void setHistory(WorkspaceHistory *history);
     UndoActions *undoActions() const { return m_undoActions; }
+    // An operate-only run (`lock` on; given after the history): the edit
+    // controls of every page leave the window, the shortcuts that edit say
+    // in the status that they are refused, the editor refuses every gesture,
+    // and the title and the status say "Operate only".
+    void setOperateOnly(OperateOnly &lock);
+    // The status of an operate-only run beside the tabs: "Operate only",
+    // or the last refusal; null in any other run.
+    QLabel *operateOnlyStatus() const { return m_operateOnlyStatus; }
 
     QTabWidget *notebook() const { return m_notebook; }
     EditWallPage *editWallPage() const { return m_editWall; }
@@ -143,6 +155,11 @@ private:
     // Until the SetUp page is made, the source directory follows the
     // default directory as that page's list would.
     void followDefaultDirectory();
+    // Under the operate-only lock: the page's edit controls go.
+    void removeEditControls(QWidget *page);
+    bool operateOnly() const;
+    // A shortcut that would edit says that it is refused instead.
+    void refuseShortcut(const QKeySequence &keys, const QString &what);
 
     WallModel &m_model;
     Sequence &m_sequenceDocument;
@@ -177,5 +194,9 @@ private:
     WindowPlaces *m_places = nullptr;
     SetUpPage *m_setUp = nullptr;
     std::unique_ptr<SetupKeeper> m_setupKeeper;
+    QShortcut *m_saveShortcut = nullptr;
+    OperateOnly *m_lock = nullptr;
+    RemovedControls *m_removed = nullptr;
+    QLabel *m_operateOnlyStatus = nullptr;
     bool m_closed = false;
 };

@@ -1,5 +1,7 @@
 #include "ui/main/setuppage.h"
 
+#include "ui/toolkit/removedcontrols.h"
+
 #include "core/line/link.h"
 #include "core/line/portnames.h"
 #include "core/settings/linesettings.h"
@@ -305,10 +307,22 @@ void SetUpPage::setLineSettings(LineSettings *settings)
 void SetUpPage::setRemoteSettings(RemoteSettings *settings)
 {
     delete m_remote;
-    m_remote = settings ? new RemotePanel(*settings, this) : nullptr;
+    QWidget *parent = m_removed ? static_cast<QWidget *>(m_removed) : this;
+    m_remote = settings ? new RemotePanel(*settings, parent) : nullptr;
     if (m_remote) {
         m_remote->setGeometry(320, 244, 300, 114);
         m_remote->show();
+    }
+}
+
+void SetUpPage::removeSettingControls(RemovedControls &removed)
+{
+    m_removed = &removed;
+    static const QStringList kept{QStringLiteral("LineTraffic"), QStringLiteral("SimulatedWall"),
+                                  QStringLiteral("Panel1"), QStringLiteral("zzversion")};
+    for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!control->isWindow() && !kept.contains(control->objectName()))
+            removed.take({control});
     }
 }
 

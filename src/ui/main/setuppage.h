@@ -12,6 +12,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class RadioGroup;
+class RemovedControls;
 class RemotePanel;
 class RemoteSettings;
 class SourceDirectory;
@@ -48,6 +49,10 @@ public:
 
     // "Remote Control": the view of the remote control's settings.
     void setRemoteSettings(RemoteSettings *settings);
+    // An operate-only run: every control that changes a setting or a port
+    // goes to `removed`, the remote control's panel too when it comes
+    // later; "Line Traffic...", "Simulated Wall..." and the labels stay.
+    void removeSettingControls(RemovedControls &removed);
     RemotePanel *remotePanel() const { return m_remote; }
 
     void editPortNames();
@@ -93,4 +98,5 @@ private:
     QLineEdit *m_defaultName;
     bool m_portsScanned = false;
     RemotePanel *m_remote = nullptr;
+    RemovedControls *m_removed = nullptr;
 };
