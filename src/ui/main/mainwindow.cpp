@@ -324,7 +324,6 @@ void MainWindow::setOperateOnly(OperateOnly &lock)
     m_removed = new RemovedControls(this);
     m_operateOnlyStatus = new QLabel(OperateOnly::Caption);
     m_operateOnlyStatus->setObjectName(QStringLiteral("OperateOnlyStatus"));
-    m_operateOnlyStatus->setAccessibleName(QStringLiteral("Status"));
     // Beside the line's status, in the notebook's corner.
     auto *corner = new QWidget(m_notebook);
     auto *row = new QHBoxLayout(corner);
