@@ -24,6 +24,7 @@
 #include "ui/simulator/simulatedwallwindow.h"
 #include "ui/toolkit/qtcolorchooser.h"
 #include "ui/toolkit/qtmessageboxes.h"
+#include "ui/toolkit/removedcontrols.h"
 #include "ui/traffic/linetrafficwindow.h"
 #include "ui/wall/editwallpage.h"
 #include "ui/wall/wallsizedialog.h"
@@ -292,6 +293,11 @@ void Application::showLineTraffic()
     if (!m_lineTraffic) {
         m_lineTraffic = std::make_unique<LineTrafficWindow>(m_objects.traffic, m_boxes);
         m_lineTraffic->setStartDirectory(&m_objects.sourceDirectory);
+        // Operate only: the frames are shown, not saved to a file.
+        if (m_objects.operateOnly.isOn()) {
+            if (auto *save = m_lineTraffic->findChild<QWidget *>(QStringLiteral("SaveText")))
+                (new RemovedControls(m_lineTraffic.get()))->take({save});
+        }
         if (m_places)
             m_places->follow(m_lineTraffic.get());
     }

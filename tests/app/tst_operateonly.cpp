@@ -1,9 +1,11 @@
 #include "core/common/operateonly.h"
+#include "core/common/shiftstate.h"
 #include "core/effects/effectfiles.h"
 #include "support/programfixture.h"
 #include "support/settingsfixture.h"
 #include "ui/main/mainwindow.h"
 #include "ui/presets/patchsavedialog.h"
+#include "ui/traffic/linetrafficwindow.h"
 #include "ui/wall/editwallpage.h"
 #include "ui/wall/workspaceview.h"
 
@@ -139,6 +141,8 @@ private slots:
     void workspaceGesturesAreRefused_data();
     void workspaceGesturesAreRefused();
     void pathsTheWindowsCloseRefuseToo();
+    void lineTrafficIsShownNotSaved_data();
+    void lineTrafficIsShownNotSaved();
 };
 
 void TestOperateOnly::editControlsLeaveTheWindow_data()
@@ -347,11 +351,47 @@ void TestOperateOnly::pathsTheWindowsCloseRefuseToo()
     QVERIFY(!s.objects.sequence.deleteFiles(s.path("LOOP.SEQ")));
     QVERIFY(QFile::exists(s.path("LOOP.SEQ")));
 
+    MonitorAdjuster &adjuster = s.objects.monitorAdjuster;
+    adjuster.setMonitor(&wall.output(5));
+    const quint16 zoom = adjuster.value(MonitorValue::HZoom);
+    adjuster.press(Arrow::HZUP, ShiftState::Left);
+    adjuster.tick();
+    adjuster.release();
+    adjuster.enter(MonitorValue::HZoom, QStringLiteral("2"));
+    adjuster.setColorFlag(!adjuster.colorFlag());
+    QCOMPARE(adjuster.value(MonitorValue::HZoom), zoom);
+    QVERIFY(!wall.output(5).colorFlag);
+    s.objects.groupAdjuster.apply();
+    QCOMPARE(s.hex(), QByteArray());
+    QVERIFY2(
+        s.status().startsWith(QStringLiteral("Operate only: Adjusting the screens is locked.")),
+        qPrintable(s.status()));
+
     s.window()->showPatchSave();
     QVERIFY(!s.app.patchDialog() || !s.app.patchDialog()->isVisible());
     QVERIFY2(s.status().startsWith(QStringLiteral("Operate only: Storing into the memory banks")),
              qPrintable(s.status()));
     QCOMPARE(s.hex(), QByteArray());
+}
+
+void TestOperateOnly::lineTrafficIsShownNotSaved_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("operate only") << true;
+    QTest::newRow("ordinary run") << false;
+}
+
+void TestOperateOnly::lineTrafficIsShownNotSaved()
+{
+    QFETCH(bool, locked);
+    Station s(locked);
+    s.app.showLineTraffic();
+    QWidget *traffic = s.app.lineTrafficWindow();
+    QVERIFY(traffic);
+    const QStringList tree = AccessibleNames(traffic);
+    QVERIFY(tree.contains(QStringLiteral("Frames")));
+    QVERIFY(tree.contains(QStringLiteral("Pause")));
+    QCOMPARE(tree.contains(QStringLiteral("SaveText")), !locked);
 }
 
 QTEST_MAIN(TestOperateOnly)

@@ -1,6 +1,7 @@
 #include "core/adjust/groupadjuster.h"
 
 #include "core/adjust/groupgeometry.h"
+#include "core/common/operateonly.h"
 #include "core/common/shiftstate.h"
 #include "core/line/splitter.h"
 #include "core/wall/wallmodel.h"
@@ -9,6 +10,8 @@
 #include <utility>
 
 namespace {
+
+const QString AdjustingText = QStringLiteral("Adjusting the screens");
 
 // Ticks between two applications of a held arrow.
 constexpr int TicksPerApplication = 20;
@@ -54,6 +57,8 @@ quint16 GroupAdjuster::value(MonitorValue value) const
 
 void GroupAdjuster::setValue(MonitorValue value, quint16 now)
 {
+    if (Refuses(m_lock, AdjustingText))
+        return;
     quint16 &v = stored(value);
     if (v == now)
         return;
@@ -63,6 +68,8 @@ void GroupAdjuster::setValue(MonitorValue value, quint16 now)
 
 void GroupAdjuster::apply()
 {
+    if (Refuses(m_lock, AdjustingText))
+        return;
     const HistoryStep step(m_history);
     applyGroup(m_model.devices(), m_group);
     m_splitter.updateWall(m_model.devices());
@@ -71,6 +78,8 @@ void GroupAdjuster::apply()
 
 void GroupAdjuster::press(Arrow arrow, int shiftState)
 {
+    if (Refuses(m_lock, AdjustingText))
+        return;
     m_arrow = arrow;
     m_step = ArrowStep(shiftState);
     if (!m_held && m_history)
@@ -109,6 +118,8 @@ void GroupAdjuster::abandonPress()
 
 EditResult GroupAdjuster::enter(MonitorValue value, const QString &text, EditExit exit)
 {
+    if (Refuses(m_lock, AdjustingText))
+        return {};
     const TypedValue typed = ReadTypedValue(value, text, stored(value));
     if (!typed.error.isEmpty())
         return {typed.error, {}};

@@ -7,6 +7,7 @@
 
 class Splitter;
 class WallModel;
+class OperateOnly;
 class WorkspaceHistory;
 
 // How a typed value leaves its edit in the group dialog.
@@ -30,6 +31,9 @@ public:
     // An arrow from press to release, an Enter and an application by OK
     // are each one step of `history`.
     void setHistory(WorkspaceHistory *history) { m_history = history; }
+    // Under the operate-only lock its arrows, edits and applying refuse: they
+    // would change the screens' share of the picture.
+    void setOperateOnly(OperateOnly *lock) { m_lock = lock; }
 
     const MonitorGroup &group() const { return m_group; }
     // New values and rectangle, not applied yet. groupChanged follows.
@@ -86,4 +90,5 @@ private:
     bool m_held = false;
     int m_tickCount = 0;
     WorkspaceHistory *m_history = nullptr;
+    OperateOnly *m_lock = nullptr;
 };

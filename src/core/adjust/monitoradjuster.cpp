@@ -1,10 +1,13 @@
 #include "core/adjust/monitoradjuster.h"
 
+#include "core/common/operateonly.h"
 #include "core/common/shiftstate.h"
 #include "core/line/splitter.h"
 #include "core/wall/workspacehistory.h"
 
 namespace {
+
+const QString AdjustingText = QStringLiteral("Adjusting the screens");
 
 // Where a value lives: the monitor's own horizontal ones, its row's
 // vertical ones.
@@ -92,7 +95,7 @@ void MonitorAdjuster::sendValue(MonitorValue value)
 
 void MonitorAdjuster::press(Arrow arrow, int shiftState)
 {
-    if (!m_monitor)
+    if (!m_monitor || Refuses(m_lock, AdjustingText))
         return;
     // One select at the press; the repeats go to the same device.
     m_splitter.sendSelectDevice(m_monitor->device->address);
@@ -135,7 +138,7 @@ void MonitorAdjuster::letGo()
 
 EditResult MonitorAdjuster::enter(MonitorValue value, const QString &text)
 {
-    if (!m_monitor)
+    if (!m_monitor || Refuses(m_lock, AdjustingText))
         return {};
     const TypedValue typed = ReadTypedValue(value, text, stored(value));
     if (!typed.error.isEmpty())
@@ -152,7 +155,7 @@ EditResult MonitorAdjuster::enter(MonitorValue value, const QString &text)
 
 void MonitorAdjuster::setColorFlag(bool on)
 {
-    if (!m_monitor)
+    if (!m_monitor || Refuses(m_lock, AdjustingText))
         return;
     const HistoryStep step(m_history);
     const bool changed = m_monitor->colorFlag != on;

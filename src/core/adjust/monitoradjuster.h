@@ -5,6 +5,7 @@
 #include <QObject>
 
 class Splitter;
+class OperateOnly;
 class WorkspaceHistory;
 
 // The selected monitor's four values (its horizontal zoom and position,
@@ -20,6 +21,9 @@ public:
     // An arrow from press to release, an Enter and a click of the colour
     // flag are each one step of `history`.
     void setHistory(WorkspaceHistory *history) { m_history = history; }
+    // Under the operate-only lock its arrows, edits and colour box refuse: they
+    // would change the screens' share of the picture.
+    void setOperateOnly(OperateOnly *lock) { m_lock = lock; }
 
     // Points at `monitor` (nullptr: at none). monitorChanged follows, also
     // when it is the one already pointed at, so that views show it afresh.
@@ -81,4 +85,5 @@ private:
     int m_step = 0;
     bool m_held = false;
     WorkspaceHistory *m_history = nullptr;
+    OperateOnly *m_lock = nullptr;
 };

@@ -7,6 +7,8 @@ ProgramObjects::ProgramObjects(MessageBoxes &shownBoxes, PortBackend &backend)
     history.setOperateOnly(&operateOnly);
     commands.setOperateOnly(&operateOnly);
     sequence.setOperateOnly(&operateOnly);
+    monitorAdjuster.setOperateOnly(&operateOnly);
+    groupAdjuster.setOperateOnly(&operateOnly);
     splitter.setSendsOnlyChanges(lineSettings.changesOnly());
     healer.setQuietMs(lineSettings.healAfterSeconds() * 1000);
     healer.setEnabled(lineSettings.changesOnly());
