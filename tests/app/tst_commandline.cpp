@@ -11,6 +11,7 @@
 #include "support/scriptedboxes.h"
 #include "support/settingsfixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTabWidget>
@@ -66,10 +67,7 @@ struct Run
             return QStringLiteral("ended with %1").arg(process.exitCode());
         return QString::fromLocal8Bit(process.readAllStandardOutput());
     }
-    QByteArray read(qsizetype count, int ms)
-    {
-        return pty.receive(count, ms);
-    }
+    QByteArray read(qsizetype count, int ms) { return pty.receive(count, ms); }
     void terminate()
     {
         ::kill(pid_t(process.processId()), SIGTERM);
@@ -128,6 +126,8 @@ private slots:
     void latin1NamedArgument();
     void laterStartRefusesOptionsOfTheFirst_data();
     void laterStartRefusesOptionsOfTheFirst();
+    void operateOnlyRunsAndKeepsTheSettings_data();
+    void operateOnlyRunsAndKeepsTheSettings();
 };
 
 void TestCommandLine::printingOptions_data()
@@ -135,9 +135,10 @@ void TestCommandLine::printingOptions_data()
     QTest::addColumn<QString>("option");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("version") << "--version" << QStringList{"panomura 2.2.0\n"};
-    QTest::newRow("help") << "--help" << QStringList{"Usage:",       "[options] [file]",
-                                                     "--list-ports", "--version",
-                                                     "*.mur",        "*.seq"};
+    QTest::newRow("help") << "--help"
+                          << QStringList{"Usage:",    "[options] [file]", "--list-ports",
+                                         "--version", "--operate-only",   "*.mur",
+                                         "*.seq"};
 }
 
 void TestCommandLine::printingOptions()
@@ -317,7 +318,8 @@ void TestCommandLine::namesThatAreNoFiles()
     QString failed;
     {
         const PipeGuard guard(path);
-        failed = OpenFromCommandLine(program.objects, program.app, program.boxes, settings.dir.filePath(name));
+        failed = OpenFromCommandLine(program.objects, program.app, program.boxes,
+                                     settings.dir.filePath(name));
     }
     // The reason printed on stderr, and the box.
     QCOMPARE(failed, settings.dir.filePath(name) + QStringLiteral(": ") + text);
@@ -376,6 +378,8 @@ void TestCommandLine::laterStartRefusesOptionsOfTheFirst_data()
         << QStringList{"--log", "LATER.LOG", "--simulate"} << true << "--simulate and --log apply";
     QTest::newRow("window and boxes") << QStringList{"--unattended", "--fullscreen"} << false
                                       << "--fullscreen and --unattended apply";
+    QTest::newRow("operate only, with an effect")
+        << QStringList{"--operate-only"} << true << "--operate-only applies";
 }
 
 void TestCommandLine::laterStartRefusesOptionsOfTheFirst()
@@ -421,6 +425,52 @@ void TestCommandLine::laterStartRefusesOptionsOfTheFirst()
     first.terminate();
     // A log the later start named was never opened.
     QVERIFY(!QFile::exists(first.dir.filePath(QStringLiteral("LATER.LOG"))));
+}
+
+void TestCommandLine::operateOnlyRunsAndKeepsTheSettings_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("runSection");
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("--operate-only") << QStringList{"--operate-only"} << QByteArray() << true;
+    QTest::newRow("[Run] operateOnly=true")
+        << QStringList{} << QByteArray("[Run]\noperateOnly=true\n") << true;
+    QTest::newRow("[Run] operateOnly=false")
+        << QStringList{} << QByteArray("[Run]\noperateOnly=false\n") << false;
+    QTest::newRow("neither") << QStringList{} << QByteArray() << false;
+}
+
+void TestCommandLine::operateOnlyRunsAndKeepsTheSettings()
+{
+    // An operate-only run still loads and sends the effect it is given, and
+    // leaves the settings file as it found it: an ordinary run writes it
+    // again at the end, its flags line "014" as "14".
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, runSection);
+    QFETCH(bool, locked);
+    Run run;
+    QVERIFY(run.pty.ok());
+    const QByteArray setup
+        = "014\r\n0\r\n0\r\n0\r\nNONE.MUR\r\n" + run.dir.path().toLocal8Bit() + "\r\n";
+    run.write(QStringLiteral("setup"), setup);
+    QVERIFY(QDir(run.dir.path()).mkpath(QStringLiteral("config/panomura")));
+    run.write(QStringLiteral("config/panomura/panomura.ini"), runSection);
+    const QByteArray wasConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", run.dir.filePath(QStringLiteral("config")).toLocal8Bit());
+    const auto restore = qScopeGuard([&wasConfig] { qputenv("XDG_CONFIG_HOME", wasConfig); });
+    QVERIFY(WriteFreshEffect(run.dir.filePath(QStringLiteral("ARG.MUR")), 2));
+
+    const QByteArray expected = CubeStartBytes() + FreshEffectLoadBytes(2);
+    run.start(options + QStringList{run.dir.filePath(QStringLiteral("ARG.MUR"))});
+    QCOMPARE(run.read(expected.size() + 1, 15000).toHex(' '), expected.toHex(' '));
+    run.terminate();
+    QFile written(run.dir.filePath(QStringLiteral("setup")));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray after = written.readAll();
+    if (locked)
+        QCOMPARE(after, setup);
+    else
+        QCOMPARE(after, QByteArray(setup).replace("014\r\n", "14\r\n"));
 }
 
 QTEST_MAIN(TestCommandLine)

@@ -82,7 +82,8 @@ struct RemoteProgram
     std::unique_ptr<PacedReader> reader;
     qsizetype mark = 0;
 
-    explicit RemoteProgram(const QVariantMap &fileSettings = {})
+    // An operate-only run when `operateOnly`, as --operate-only makes it.
+    explicit RemoteProgram(const QVariantMap &fileSettings = {}, bool operateOnly = false)
     {
         qputenv("PANOMURA_COM1", QFile::encodeName(pty.slavePath()));
         {
@@ -93,6 +94,8 @@ struct RemoteProgram
         }
         program = std::make_unique<ProgramFixture>(backend);
         program->app.setRemoteListeners(LinkedRemoteServer());
+        if (operateOnly)
+            program->objects.operateOnly.lock();
         program->start();
         objects().link.openSplitterPort(1);
         WaitFor([this] { return objects().link.isOpen() && objects().link.isIdle(); }, 5000);
