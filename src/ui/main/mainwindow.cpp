@@ -16,6 +16,7 @@
 #include "ui/display/keypad.h"
 #include "ui/effects/effectspage.h"
 #include "ui/main/linestatus.h"
+#include "ui/main/operateonlyview.h"
 #include "ui/main/setupkeeper.h"
 #include "ui/main/setuppage.h"
 #include "ui/presets/patchsavedialog.h"
@@ -23,7 +24,6 @@
 #include "ui/sequence/sequencepage.h"
 #include "ui/toolkit/classicfont.h"
 #include "ui/toolkit/lazytabs.h"
-#include "ui/toolkit/removedcontrols.h"
 #include "ui/toolkit/windowplaces.h"
 #include "ui/wall/editwallpage.h"
 #include "ui/wall/undoactions.h"
@@ -35,8 +35,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -65,26 +63,6 @@ QShortcut *AddShortcut(QWidget *window, const QKeySequence &keys, QAbstractButto
         QStringLiteral("%1 (%2)").arg(button->toolTip(), keys.toString(QKeySequence::NativeText)));
     return shortcut;
 }
-
-// The controls of each page that edit the wall, save or delete a file, or
-// change what a sequence holds, by their names: an operate-only run has
-// them not.
-const QStringList EditControls{
-    // Edit Wall: the drag sources, the store and the save, the editor's
-    // settings, the Device Properties panel and the device list.
-    QStringLiteral("GetMonitor"), QStringLiteral("GetWall"), QStringLiteral("BitBtn1"),
-    QStringLiteral("imgbtn12"), QStringLiteral("Label1"), QStringLiteral("ScrollBar1"),
-    QStringLiteral("modesel"), QStringLiteral("manual"), QStringLiteral("GroupBox1"),
-    QStringLiteral("DeviceListGroup"),
-    // Effects: "Save As", "Delete", the hidden "Save", and the store.
-    QStringLiteral("saveas"), QStringLiteral("deleteefx"), QStringLiteral("Save"),
-    QStringLiteral("BitBtn10"),
-    // Sequence: the source effects, the editing buttons, the wait time,
-    // "Save" and "Delete".
-    QStringLiteral("Label6"), QStringLiteral("DriveComboBox2"), QStringLiteral("DirectoryListBox2"),
-    QStringLiteral("FileListBox2"), QStringLiteral("FilterComboBox2"), QStringLiteral("adde"),
-    QStringLiteral("add"), QStringLiteral("remove"), QStringLiteral("Clear"), QStringLiteral("min"),
-    QStringLiteral("sec"), QStringLiteral("Button2"), QStringLiteral("deleteseq")};
 
 } // namespace
 
@@ -321,30 +299,16 @@ void MainWindow::setOperateOnly(OperateOnly &lock)
     m_editWall->editor().setOperateOnly(&lock);
     if (!lock.isOn())
         return;
-    m_removed = new RemovedControls(this);
-    m_operateOnlyStatus = new QLabel(OperateOnly::Caption);
-    m_operateOnlyStatus->setObjectName(QStringLiteral("OperateOnlyStatus"));
-    // Beside the line's status, in the notebook's corner.
-    auto *corner = new QWidget(m_notebook);
-    auto *row = new QHBoxLayout(corner);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(m_operateOnlyStatus);
-    row->addWidget(m_notebook->cornerWidget(Qt::TopRightCorner));
-    m_notebook->setCornerWidget(corner, Qt::TopRightCorner);
-    connect(&lock, &OperateOnly::refused, m_operateOnlyStatus, &QLabel::setText);
-
+    m_operateOnlyView = new OperateOnlyView(lock, *m_notebook, *this);
     // The workspace stays to show the wall; the keyboard has nothing to do
     // there.
     m_editWall->workspace()->setFocusPolicy(Qt::NoFocus);
-    removeEditControls(m_editWall);
-    for (QWidget *page : {static_cast<QWidget *>(m_sequence), static_cast<QWidget *>(m_effects),
-                          static_cast<QWidget *>(m_setUp)}) {
+    for (QWidget *page : {static_cast<QWidget *>(m_editWall), static_cast<QWidget *>(m_sequence),
+                          static_cast<QWidget *>(m_effects), static_cast<QWidget *>(m_setUp)}) {
         if (page)
-            removeEditControls(page);
+            m_operateOnlyView->removeEditControls(page);
     }
-    m_saveShortcut->disconnect();
-    connect(m_saveShortcut, &QShortcut::activated, this,
-            [this] { m_lock->refuses(QStringLiteral("Saving the effect (Ctrl+S)")); });
+    m_operateOnlyView->refuse(m_saveShortcut, QStringLiteral("Saving the effect (Ctrl+S)"));
     // Out of the window and its popups, so that their keys meet only the
     // refusals below.
     if (m_undoActions) {
@@ -355,31 +319,22 @@ void MainWindow::setOperateOnly(OperateOnly &lock)
             holder->removeAction(m_undoActions->redo());
         }
     }
-    refuseShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), QStringLiteral("Undo (Ctrl+Z)"));
-    refuseShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-                   QStringLiteral("Redo (Ctrl+Shift+Z)"));
-    refuseShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), QStringLiteral("Redo (Ctrl+Y)"));
+    m_operateOnlyView->refuse(QKeySequence(Qt::CTRL | Qt::Key_Z), QStringLiteral("Undo (Ctrl+Z)"));
+    m_operateOnlyView->refuse(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                              QStringLiteral("Redo (Ctrl+Shift+Z)"));
+    m_operateOnlyView->refuse(QKeySequence(Qt::CTRL | Qt::Key_Y), QStringLiteral("Redo (Ctrl+Y)"));
     updateTitle();
 }
 
-void MainWindow::refuseShortcut(const QKeySequence &keys, const QString &what)
+QLabel *MainWindow::operateOnlyStatus() const
 {
-    auto *shortcut = new QShortcut(keys, this);
-    connect(shortcut, &QShortcut::activated, this, [this, what] { m_lock->refuses(what); });
+    return m_operateOnlyView ? m_operateOnlyView->status() : nullptr;
 }
 
 void MainWindow::removeEditControls(QWidget *page)
 {
-    if (!operateOnly())
-        return;
-    if (page == m_setUp) {
-        m_setUp->removeSettingControls(*m_removed);
-        return;
-    }
-    for (QWidget *control : page->findChildren<QWidget *>()) {
-        if (control->window() == window() && EditControls.contains(control->objectName()))
-            m_removed->take({control});
-    }
+    if (m_operateOnlyView)
+        m_operateOnlyView->removeEditControls(page);
 }
 
 void MainWindow::showPatchSave()

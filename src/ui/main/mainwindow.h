@@ -31,9 +31,9 @@ class WindowPlaces;
 class WorkspaceHistory;
 class UndoActions;
 class OperateOnly;
+class OperateOnlyView;
 class QLabel;
 class QShortcut;
-class RemovedControls;
 
 // The main window: a frame around the tabbed notebook of four pages. The
 // "Edit Wall" page is made with the window; the others when they are first
@@ -80,7 +80,7 @@ public:
     void setOperateOnly(OperateOnly &lock);
     // The status of an operate-only run beside the tabs: "Operate only",
     // or the last refusal; null in any other run.
-    QLabel *operateOnlyStatus() const { return m_operateOnlyStatus; }
+    QLabel *operateOnlyStatus() const;
 
     QTabWidget *notebook() const { return m_notebook; }
     EditWallPage *editWallPage() const { return m_editWall; }
@@ -158,8 +158,6 @@ private:
     // Under the operate-only lock: the page's edit controls go.
     void removeEditControls(QWidget *page);
     bool operateOnly() const;
-    // A shortcut that would edit says that it is refused instead.
-    void refuseShortcut(const QKeySequence &keys, const QString &what);
 
     WallModel &m_model;
     Sequence &m_sequenceDocument;
@@ -196,7 +194,6 @@ private:
     std::unique_ptr<SetupKeeper> m_setupKeeper;
     QShortcut *m_saveShortcut = nullptr;
     OperateOnly *m_lock = nullptr;
-    RemovedControls *m_removed = nullptr;
-    QLabel *m_operateOnlyStatus = nullptr;
+    OperateOnlyView *m_operateOnlyView = nullptr;
     bool m_closed = false;
 };
