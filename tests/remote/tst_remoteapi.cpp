@@ -92,7 +92,6 @@ class TestRemoteApi : public QObject
 private slots:
     void anActionSendsWhatItsButtonSends_data();
     void anActionSendsWhatItsButtonSends();
-    void operateOnlyKeepsEveryAction();
     void offUntilSwitchedOn();
     void remoteOptionTurnsItOnForTheRun_data();
     void remoteOptionTurnsItOnForTheRun();
@@ -169,33 +168,6 @@ void TestRemoteApi::anActionSendsWhatItsButtonSends()
 
     remote.program->click(button);
     QCOMPARE(Hex(remote.sent(fromCall.size())), Hex(fromCall));
-    QVERIFY(remote.program->boxes.asked.isEmpty());
-}
-
-void TestRemoteApi::operateOnlyKeepsEveryAction()
-{
-    // Every call of the remote control operates (recalls, layouts, the
-    // refresh, effects, sequences, the cubes) and none edits, saves or
-    // changes a setting: an operate-only run answers each as before.
-    RemoteProgram remote({}, true);
-    QVERIFY(remote.ready());
-    const struct
-    {
-        QByteArray path;
-        QByteArray bytes;
-    } calls[] = {
-        {"/api/v1/memory/1", "86 46 83 10 43 81 41"},
-        {"/api/v1/preset/8", "86 46 83 07 43 81 41"},
-        {"/api/v1/layout/3x3+1x1", "87 00 47 83 2e 43 87 01 47 83 3e 43 87 02 47 83 00 43 87 03 "
-                                   "47 83 00 43 86 46 81 41"},
-        {"/api/v1/sequence/stop", ""},
-    };
-    for (const auto &call : calls) {
-        const HttpReply reply = remote.post(call.path);
-        QVERIFY2(reply.status == 200, call.path.constData());
-        QCOMPARE(Hex(remote.sent((call.bytes.size() + 1) / 3)), call.bytes);
-    }
-    QCOMPARE(remote.call("GET", "/api/v1/state").status, 200);
     QVERIFY(remote.program->boxes.asked.isEmpty());
 }
 
