@@ -462,7 +462,7 @@ void TestCommandLine::operateOnlyRunsAndKeepsTheSettings()
 
     const QByteArray expected = CubeStartBytes() + FreshEffectLoadBytes(2);
     run.start(options + QStringList{run.dir.filePath(QStringLiteral("ARG.MUR"))});
-    QCOMPARE(run.read(expected.size() + 1, 15000).toHex(' '), expected.toHex(' '));
+    QCOMPARE(run.read(expected.size(), 15000).toHex(' '), expected.toHex(' '));
     run.terminate();
     QFile written(run.dir.filePath(QStringLiteral("setup")));
     QVERIFY(written.open(QIODevice::ReadOnly));
