@@ -268,6 +268,8 @@ void TestOperateOnly::editShortcutsAreRefused()
         QVERIFY(s.status().contains(QStringLiteral("without --operate-only")));
         QVERIFY(!QFile::exists(s.path("show.mur")));
         QCOMPARE(s.hex(), QByteArray());
+        // The effect run is still the workspace.
+        QCOMPARE(s.objects.model.count(), 3);
     }
 }
 
