@@ -65,6 +65,12 @@ struct Station : SettingsDirectory, ProgramFixture
     }
 };
 
+bool WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 // The object names of every widget the accessibility tree of `window` holds.
 QStringList AccessibleNames(QWidget *window)
 {
@@ -189,6 +195,16 @@ void TestOperateOnly::titleAndStatusSayIt()
         = QAccessible::queryAccessibleInterface(s.window()->operateOnlyStatus());
     QVERIFY(status);
     QCOMPARE(status->text(QAccessible::Name), QStringLiteral("Operate only"));
+
+    // A running sequence's countdown in the title keeps it too.
+    QVERIFY(WriteFile(s.path("LOOP.SEQ"), "00:05 -  PRc- M3\r\n"));
+    QVERIFY(WriteFile(s.path("LOOP.SE1"), "x\\ PRc- M3\r\n"));
+    QCOMPARE(s.objects.commands.runSequence(s.path("LOOP.SEQ")),
+             WallCommands::SequenceStart::Running);
+    QTRY_VERIFY2(s.window()->windowTitle().contains(QStringLiteral("M3")),
+                 qPrintable(s.window()->windowTitle()));
+    QVERIFY2(s.window()->windowTitle().endsWith(QStringLiteral(" - Operate only")),
+             qPrintable(s.window()->windowTitle()));
 }
 
 void TestOperateOnly::operationSendsTheButtonsBytes_data()
