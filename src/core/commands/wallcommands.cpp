@@ -16,9 +16,21 @@ FrameSink &WallCommands::editorLine()
     return m_splitter;
 }
 
+void WallCommands::told()
+{
+    if (m_told && m_unattended == 0)
+        m_told();
+}
+
+void WallCommands::SequenceRecalls::recallPreset(quint8 recall)
+{
+    m_splitter.sendRecallAll(recall);
+}
+
 void WallCommands::recallPreset(quint8 recall)
 {
     m_splitter.sendRecallAll(recall);
+    told();
 }
 
 void WallCommands::recallBuiltInPreset(int number)
@@ -46,6 +58,7 @@ void WallCommands::storeMemory(int bank, qint16 address)
 void WallCommands::sendFixedLayout(const Presets::FixedLayout &layout)
 {
     m_splitter.sendFixedLayout(layout.recalls);
+    told();
 }
 
 bool WallCommands::sendFixedLayout(const QString &caption)
@@ -60,21 +73,26 @@ bool WallCommands::sendFixedLayout(const QString &caption)
 void WallCommands::refresh()
 {
     m_splitter.fullRefresh(m_model.devices());
+    told();
 }
 
 void WallCommands::updateWall()
 {
     m_splitter.updateWall(m_model.devices());
+    told();
 }
 
 bool WallCommands::runEffect(const QString &path)
 {
-    return m_effects && m_effects->run(path);
+    const bool sent = m_effects && m_effects->run(path);
+    told();
+    return sent;
 }
 
 WallCommands::SequenceStart WallCommands::runSequence(const QString &file)
 {
     SequenceRunner &runner = m_player.runner();
+    told();
     if (!file.isEmpty()) {
         // A running sequence cannot be loaded over.
         runner.stop();
@@ -88,9 +106,11 @@ WallCommands::SequenceStart WallCommands::runSequence(const QString &file)
 void WallCommands::resumeSequence()
 {
     m_player.runner().resume();
+    told();
 }
 
 void WallCommands::stopSequence()
 {
     m_player.runner().stop();
+    told();
 }

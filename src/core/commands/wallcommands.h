@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class EffectFiles;
 class FrameSink;
 class Sequence;
@@ -25,6 +27,28 @@ public:
     // Effects are loaded through these; until they are set, runEffect does
     // nothing.
     void setEffectFiles(EffectFiles *files) { m_effects = files; }
+
+    // Told of each command below that changes what the wall shows, as a
+    // person gives it (the windows, a remote control), so that the schedule
+    // holds while someone acts. Not told: the sequence's items, which recall
+    // through sequenceRecalls(), and what the program gives inside an
+    // Unattended scope (the line's recovery, the schedule itself).
+    void setOnOperatorCommand(std::function<void()> told) { m_told = std::move(told); }
+    PresetRecaller &sequenceRecalls() { return m_sequenceRecalls; }
+    class Unattended
+    {
+    public:
+        explicit Unattended(WallCommands &commands) : m_commands(commands)
+        {
+            ++m_commands.m_unattended;
+        }
+        ~Unattended() { --m_commands.m_unattended; }
+        Unattended(const Unattended &) = delete;
+        Unattended &operator=(const Unattended &) = delete;
+
+    private:
+        WallCommands &m_commands;
+    };
 
     // The frames the workspace editor sends as the operator edits.
     FrameSink &editorLine();
@@ -67,9 +91,24 @@ public:
     void stopSequence();
 
 private:
+    // The same recall as recallPreset, untold.
+    class SequenceRecalls : public PresetRecaller
+    {
+    public:
+        explicit SequenceRecalls(Splitter &splitter) : m_splitter(splitter) {}
+        void recallPreset(quint8 recall) override;
+
+    private:
+        Splitter &m_splitter;
+    };
+    void told();
+
     Splitter &m_splitter;
     WallModel &m_model;
     Sequence &m_sequence;
     SequencePlayer &m_player;
     EffectFiles *m_effects = nullptr;
+    SequenceRecalls m_sequenceRecalls{m_splitter};
+    std::function<void()> m_told;
+    int m_unattended = 0;
 };
