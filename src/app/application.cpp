@@ -107,6 +107,9 @@ void Application::createWindows()
     QObject::connect(m_startUp.get(), &StartUp::sequencePageWanted, m_mainWindow.get(),
                      &MainWindow::showSequencePage);
     m_startUp->run(SetupFile::PathToRead(QStringLiteral("setup")));
+    // After the default effect or sequence: a start inside a window of the
+    // schedule (after a restart or a power cut) ends with what should run.
+    m_objects.startSchedule();
     // What start-up built or loaded is where undo stops, and is no work to lose.
     m_objects.history.reset();
 
