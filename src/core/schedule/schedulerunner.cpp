@@ -95,7 +95,12 @@ void ScheduleRunner::evaluate()
         due = *wanted.change;
     if (const std::optional<QDateTime> until = heldUntil(); until && *until < due)
         due = *until;
-    m_clock.wakeAt(due, [this] { evaluate(); });
+    // Announced at every wake-up: what comes next has moved on even when
+    // nothing was carried out.
+    m_clock.wakeAt(due, [this] {
+        evaluate();
+        emit changed();
+    });
 }
 
 void ScheduleRunner::carryOut(const ScheduleOccurrence &wanted)
