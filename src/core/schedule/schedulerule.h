@@ -16,7 +16,7 @@ struct ScheduleRule
     int line = 0;
     // Bit 0 Monday .. bit 6 Sunday.
     quint8 days = 0;
-    // Minutes after midnight: start 0..1439; end 1..1440 (24:00), or NoEnd
+    // Minutes after midnight: start 0..1439; end 0..1440 (24:00), or NoEnd
     // for a rule that holds until the next rule starts. An end at or
     // before the start is on the next day.
     int startMinute = 0;
