@@ -116,6 +116,8 @@ ScheduleState ScheduleEvaluator::at(const QDateTime &instant) const
         if (o.end > instant)
             edges.insert(o.end);
     }
+    if (!edges.empty())
+        state.edge = *edges.begin();
     const QDateTime horizon = instant.addSecs(Week + 86'400);
     std::optional<ScheduleOccurrence> running = state.now;
     for (const QDateTime &edge : edges) {

@@ -34,6 +34,9 @@ struct ScheduleState
     // When what runs changes next, and what runs then (nothing: nullopt).
     std::optional<QDateTime> change;
     std::optional<ScheduleOccurrence> next;
+    // When a rule next starts or ends, whether or not that changes what
+    // runs: until then all of the above holds.
+    std::optional<QDateTime> edge;
 };
 
 // The rules laid on the calendar of one time zone. A start or end that

@@ -43,35 +43,29 @@ void ScheduleRunner::operatorActed()
     emit changed();
 }
 
-std::optional<QDateTime> ScheduleRunner::heldUntil() const
-{
-    if (!m_heldAt)
-        return std::nullopt;
-    return ScheduleEvaluator(m_rules, m_zone).nextStartAfter(*m_heldAt);
-}
-
-ScheduleState ScheduleRunner::state() const
-{
-    return ScheduleEvaluator(m_rules, m_zone).at(m_clock.now());
-}
-
 void ScheduleRunner::evaluate()
 {
     m_clock.cancel();
-    if (!m_enabled)
+    if (!m_enabled) {
+        m_state = {};
+        m_heldUntil.reset();
         return;
+    }
     const QDateTime now = m_clock.now();
+    const ScheduleEvaluator evaluator(m_rules, m_zone);
     if (m_heldAt) {
-        const std::optional<QDateTime> until = heldUntil();
-        if (until && now >= *until) {
+        m_heldUntil = evaluator.nextStartAfter(*m_heldAt);
+        if (m_heldUntil && now >= *m_heldUntil) {
             // What runs is the person's: the rule that starts takes over
             // whatever it is.
             m_heldAt.reset();
+            m_heldUntil.reset();
             m_current.reset();
             emit changed();
         }
     }
-    const ScheduleState wanted = state();
+    m_state = evaluator.at(now);
+    const ScheduleState &wanted = m_state;
     if (!m_heldAt) {
         const bool goesOn = m_current && wanted.now && wanted.now->runsAs(*m_current)
                             && wanted.now->start <= m_current->end;
@@ -91,10 +85,10 @@ void ScheduleRunner::evaluate()
         }
     }
     QDateTime due = now.addSecs(Day);
-    if (wanted.change && *wanted.change < due)
-        due = *wanted.change;
-    if (const std::optional<QDateTime> until = heldUntil(); until && *until < due)
-        due = *until;
+    if (wanted.edge && *wanted.edge < due)
+        due = *wanted.edge;
+    if (m_heldUntil && *m_heldUntil < due)
+        due = *m_heldUntil;
     // Announced at every wake-up: what comes next has moved on even when
     // nothing was carried out.
     m_clock.wakeAt(due, [this] {
@@ -127,7 +121,7 @@ QStringList ScheduleRunner::statusLines() const
     if (!m_enabled)
         return {QStringLiteral("The schedule is off.")};
     QStringList lines;
-    const ScheduleState s = state();
+    const ScheduleState &s = m_state;
     if (s.now) {
         QString now = QStringLiteral("Now: %1 (line %2, %3)")
                           .arg(s.now->rule.actionText())
@@ -144,7 +138,7 @@ QStringList ScheduleRunner::statusLines() const
         lines << QStringLiteral("Now: nothing is scheduled.");
     }
     if (m_heldAt) {
-        const std::optional<QDateTime> until = heldUntil();
+        const std::optional<QDateTime> &until = m_heldUntil;
         lines << QStringLiteral("Held since an operator's command at %1, until %2.")
                      .arg(localText(*m_heldAt),
                           until ? localText(*until)

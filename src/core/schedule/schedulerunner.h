@@ -32,10 +32,13 @@ public:
     // A person gave a command: held until the next rule starts.
     void operatorActed();
     bool held() const { return m_heldAt.has_value(); }
-    std::optional<QDateTime> heldUntil() const;
+    // When the hold ends: the first start of a rule after the command.
+    std::optional<QDateTime> heldUntil() const { return m_heldUntil; }
 
-    // What the rules want now, and next.
-    ScheduleState state() const;
+    // What the rules want now, and next, while the schedule is on; kept
+    // from the last look at the calendar, which comes at every start or
+    // end of a rule, so that asking costs nothing.
+    const ScheduleState &state() const { return m_state; }
     // Why the last thing carried out did not run, "line N: ..."; empty
     // when it ran.
     QString problem() const { return m_problem; }
@@ -60,6 +63,8 @@ private:
     bool m_enabled = false;
     bool m_acting = false;
     std::optional<QDateTime> m_heldAt;
+    std::optional<QDateTime> m_heldUntil;
+    ScheduleState m_state;
     // What the schedule last carried out, still in force.
     std::optional<ScheduleOccurrence> m_current;
     QString m_problem;
