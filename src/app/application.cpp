@@ -208,6 +208,7 @@ void Application::startRemote()
                       m_objects.displayCommands, m_objects.document, m_objects.history,
                       *m_effectFiles, m_objects.sequence, m_objects.sequencePlayer.runner(),
                       m_objects.preferences, m_objects.boxes, m_objects.remoteSettings});
+    m_remoteControl->setSchedule(&m_objects.scheduleRunner, &m_objects.scheduleFile);
     // The SetUp page is made when first shown.
     if (SetUpPage *page = m_mainWindow->madeSetUpPage())
         page->setRemoteSettings(&m_objects.remoteSettings);
