@@ -13,7 +13,43 @@ WallCommands::WallCommands(Splitter &splitter, WallModel &model, Sequence &seque
 
 FrameSink &WallCommands::editorLine()
 {
-    return m_splitter;
+    return m_editorLine;
+}
+
+void WallCommands::EditorLine::sendSelectDevice(qint16 address)
+{
+    m_commands.m_splitter.sendSelectDevice(address);
+    m_commands.told();
+}
+
+void WallCommands::EditorLine::sendSelectAllDevices()
+{
+    m_commands.m_splitter.sendSelectAllDevices();
+    m_commands.told();
+}
+
+void WallCommands::EditorLine::sendDeviceProperties(const Device &wall)
+{
+    m_commands.m_splitter.sendDeviceProperties(wall);
+    m_commands.told();
+}
+
+void WallCommands::EditorLine::sendExecute()
+{
+    m_commands.m_splitter.sendExecute();
+    m_commands.told();
+}
+
+void WallCommands::EditorLine::sendExecuteAll()
+{
+    m_commands.m_splitter.sendExecuteAll();
+    m_commands.told();
+}
+
+void WallCommands::EditorLine::updateWall(const DeviceList &devices)
+{
+    m_commands.m_splitter.updateWall(devices);
+    m_commands.told();
 }
 
 void WallCommands::told()

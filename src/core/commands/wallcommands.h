@@ -2,13 +2,13 @@
 
 #include "core/presets/presetrecaller.h"
 #include "core/presets/presettable.h"
+#include "core/wall/framesink.h"
 
 #include <QString>
 
 #include <functional>
 
 class EffectFiles;
-class FrameSink;
 class Sequence;
 class SequencePlayer;
 class Splitter;
@@ -50,7 +50,8 @@ public:
         WallCommands &m_commands;
     };
 
-    // The frames the workspace editor sends as the operator edits.
+    // The frames the workspace editor sends as the operator edits: the
+    // splitter's, each told as a person's command.
     FrameSink &editorLine();
 
     // Every splitter recalls `recall` (a preset button, "M1".."M8", a
@@ -101,6 +102,21 @@ private:
     private:
         Splitter &m_splitter;
     };
+    // The splitter's frames, told.
+    class EditorLine : public FrameSink
+    {
+    public:
+        explicit EditorLine(WallCommands &commands) : m_commands(commands) {}
+        void sendSelectDevice(qint16 address) override;
+        void sendSelectAllDevices() override;
+        void sendDeviceProperties(const Device &wall) override;
+        void sendExecute() override;
+        void sendExecuteAll() override;
+        void updateWall(const DeviceList &devices) override;
+
+    private:
+        WallCommands &m_commands;
+    };
     void told();
 
     Splitter &m_splitter;
@@ -109,6 +125,7 @@ private:
     SequencePlayer &m_player;
     EffectFiles *m_effects = nullptr;
     SequenceRecalls m_sequenceRecalls{m_splitter};
+    EditorLine m_editorLine{*this};
     std::function<void()> m_told;
     int m_unattended = 0;
 };

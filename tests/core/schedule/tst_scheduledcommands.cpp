@@ -152,6 +152,8 @@ private slots:
         }) << true;
         QTest::newRow("Refresh") << Act([](Fixture &f) { f.objects.commands.refresh(); }) << true;
         QTest::newRow("Stop") << Act([](Fixture &f) { f.objects.commands.stopSequence(); }) << true;
+        QTest::newRow("an edit of the workspace")
+            << Act([](Fixture &f) { f.objects.commands.editorLine().sendSelectDevice(0); }) << true;
         QTest::newRow("the line's recovery") << Act([](Fixture &f) {
             LineRecovery recovery(f.objects.link, f.objects.commands,
                                   f.objects.sequencePlayer.runner());
