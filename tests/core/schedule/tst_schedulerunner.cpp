@@ -1,6 +1,7 @@
 #include "core/schedule/schedulegrammar.h"
 #include "core/schedule/schedulerunner.h"
 #include "core/schedule/scheduletarget.h"
+#include "core/schedule/systemcalendarclock.h"
 #include "support/manualcalendarclock.h"
 
 #include <QSignalSpy>
@@ -361,6 +362,19 @@ private slots:
         f.clock.advanceTo(Local("2027-01-04 18:00"));
         QCOMPARE(f.target.asked.last(), QStringLiteral("Mon 18:00 effect night.mur"));
         QCOMPARE(f.runner.problem(), QString());
+    }
+
+    // The system's clock calls the last wake-up asked for once it is due.
+    void systemClock()
+    {
+        SystemCalendarClock clock;
+        QCOMPARE(clock.now().timeSpec(), Qt::UTC);
+        int first = 0;
+        int second = 0;
+        clock.wakeAt(clock.now().addSecs(-1), [&] { ++first; });
+        clock.wakeAt(clock.now().addSecs(-1), [&] { ++second; });
+        QTRY_COMPARE(second, 1);
+        QCOMPARE(first, 0);
     }
 };
 
