@@ -7,9 +7,13 @@
 
 ScheduleFile::ScheduleFile(QObject *parent) : QObject(parent)
 {
-    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &ScheduleFile::reload);
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(250);
+    connect(&m_settle, &QTimer::timeout, this, &ScheduleFile::reload);
+    const auto settle = [this] { m_settle.start(); };
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, settle);
     // An editor that saves by renaming replaces the file the watch was on.
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &ScheduleFile::reload);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, settle);
 }
 
 void ScheduleFile::setPath(const QString &path)
@@ -32,6 +36,7 @@ void ScheduleFile::watch()
 
 void ScheduleFile::reload()
 {
+    m_settle.stop();
     watch();
     QStringList lines;
     QList<ScheduleGrammar::LineError> errors;

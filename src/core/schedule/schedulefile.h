@@ -5,11 +5,12 @@
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 // The schedule's rules as read from their file. A file with errors is
 // shown with its bad lines, and the rules in force stay the last good
 // ones, so that a slip while editing changes no show. A change of the
-// file on disk is read again.
+// file on disk is read again a quarter of a second after the last write.
 class ScheduleFile : public QObject
 {
     Q_OBJECT
@@ -45,6 +46,9 @@ private:
 
     QString m_path;
     QFileSystemWatcher m_watcher;
+    // A change on disk is read once the writes have settled, so that a
+    // file an editor writes in place is not taken half written.
+    QTimer m_settle;
     QList<ScheduleRule> m_rules;
     QStringList m_lines;
     QList<ScheduleGrammar::LineError> m_errors;
