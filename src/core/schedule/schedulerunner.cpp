@@ -141,8 +141,7 @@ QStringList ScheduleRunner::statusLines() const
         const std::optional<QDateTime> &until = m_heldUntil;
         lines << QStringLiteral("Held since an operator's command at %1, until %2.")
                      .arg(localText(*m_heldAt),
-                          until ? localText(*until)
-                                : QStringLiteral("the schedule is switched on again"));
+                          until ? localText(*until) : QStringLiteral("a rule starts"));
     }
     if (s.change) {
         lines
