@@ -20,6 +20,7 @@
 #include "ui/main/mainwindow.h"
 #include "ui/main/setuppage.h"
 #include "ui/presets/patchsavedialog.h"
+#include "ui/schedule/schedulewindow.h"
 #include "ui/sequence/sequencepage.h"
 #include "ui/simulator/simulatedwallwindow.h"
 #include "ui/toolkit/qtcolorchooser.h"
@@ -79,6 +80,13 @@ void Application::createWindows()
         page->setLineSettings(&m_objects.lineSettings);
     QObject::connect(m_mainWindow.get(), &MainWindow::setUpPageMade, &m_objects.lineSettings,
                      [this](SetUpPage *page) { page->setLineSettings(&m_objects.lineSettings); });
+    const auto scheduleButton = [this](SetUpPage *page) {
+        QObject::connect(page, &SetUpPage::scheduleRequested, page, [this] { showSchedule(); });
+    };
+    if (SetUpPage *page = m_mainWindow->madeSetUpPage())
+        scheduleButton(page);
+    QObject::connect(m_mainWindow.get(), &MainWindow::setUpPageMade, m_mainWindow.get(),
+                     scheduleButton);
     m_mainWindow->editWallPage()->setColorChooser(m_colors);
     // Before the creation steps, which may load the default effect.
     EditWallPage *editWall = m_mainWindow->editWallPage();
@@ -110,6 +118,9 @@ void Application::createWindows()
     QObject::connect(m_startUp.get(), &StartUp::sequencePageWanted, m_mainWindow.get(),
                      &MainWindow::showSequencePage);
     m_startUp->run(SetupFile::PathToRead(QStringLiteral("setup")));
+    // After the default effect or sequence: a start inside a window of the
+    // schedule (after a restart or a power cut) ends with what should run.
+    m_objects.startSchedule();
     // What start-up built or loaded is where undo stops, and is no work to lose.
     m_objects.history.reset();
 
@@ -200,6 +211,7 @@ void Application::startRemote()
                       m_objects.displayCommands, m_objects.document, m_objects.history,
                       *m_effectFiles, m_objects.sequence, m_objects.sequencePlayer.runner(),
                       m_objects.preferences, m_objects.boxes, m_objects.remoteSettings});
+    m_remoteControl->setSchedule(&m_objects.scheduleRunner, &m_objects.scheduleFile);
     // The SetUp page is made when first shown.
     if (SetUpPage *page = m_mainWindow->madeSetUpPage())
         page->setRemoteSettings(&m_objects.remoteSettings);
@@ -305,6 +317,20 @@ void Application::showLineTraffic()
     m_lineTraffic->show();
     m_lineTraffic->raise();
     m_lineTraffic->activateWindow();
+}
+
+void Application::showSchedule()
+{
+    if (!m_schedule) {
+        m_schedule = std::make_unique<ScheduleWindow>(
+            m_objects.scheduleRunner, m_objects.scheduleFile, m_objects.scheduleSettings);
+        if (m_places)
+            m_places->follow(m_schedule.get());
+    }
+    m_schedule->setWindowState(m_schedule->windowState() & ~Qt::WindowMinimized);
+    m_schedule->show();
+    m_schedule->raise();
+    m_schedule->activateWindow();
 }
 
 // Connected once the main window exists, so that its pages show a change

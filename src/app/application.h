@@ -24,6 +24,7 @@ class Simulation;
 class SimulatedWallWindow;
 class RemoteControl;
 class LineTrafficWindow;
+class ScheduleWindow;
 class OnDemandDialogs;
 
 // The program's windows over its state objects, which are made before it
@@ -87,6 +88,9 @@ public:
     // The "Line Traffic" window, made when it is first shown.
     void showLineTraffic();
     LineTrafficWindow *lineTrafficWindow() const { return m_lineTraffic.get(); }
+    // "Schedule" (the SetUp page's "Schedule..."), made when first shown.
+    void showSchedule();
+    ScheduleWindow *scheduleWindow() const { return m_schedule.get(); }
 
 private:
     // What each preference does when it changes, by the operator's hand or
@@ -120,6 +124,7 @@ private:
     // The dialogs, children of the main window: destroyed before it.
     std::unique_ptr<OnDemandDialogs> m_dialogs;
     std::unique_ptr<LineTrafficWindow> m_lineTraffic;
+    std::unique_ptr<ScheduleWindow> m_schedule;
     Simulation *m_simulation = nullptr;
     PortRouter *m_router = nullptr;
     bool m_simulatedWallAtStart = false;

@@ -11,6 +11,9 @@
 #include "core/line/networkaddress.h"
 #include "core/line/portnames.h"
 #include "core/presets/presettable.h"
+#include "core/schedule/schedulefile.h"
+#include "core/schedule/schedulereport.h"
+#include "core/schedule/schedulerunner.h"
 #include "core/sequence/sequence.h"
 #include "core/sequence/sequencerunner.h"
 #include "core/settings/preferences.h"
@@ -158,13 +161,27 @@ QJsonObject RemoteControl::state() const
     };
 
     const QString display = DisplayTypeName(m_t.preferences.displayType());
-    return QJsonObject{
+    QJsonObject state{
         {QStringLiteral("line"), line},
         {QStringLiteral("effect"), effect},
         {QStringLiteral("devices"), devices},
         {QStringLiteral("sequence"), sequence},
         {QStringLiteral("displayType"), display.isEmpty() ? QJsonValue() : QJsonValue(display)},
     };
+    if (m_scheduleRunner && m_scheduleFile)
+        state.insert(QStringLiteral("schedule"),
+                     ScheduleReport(*m_scheduleRunner, *m_scheduleFile));
+    return state;
+}
+
+void RemoteControl::setSchedule(const ScheduleRunner *runner, const ScheduleFile *file)
+{
+    m_scheduleRunner = runner;
+    m_scheduleFile = file;
+    const auto note = [this] { noteChange(); };
+    connect(runner, &ScheduleRunner::changed, this, note);
+    connect(file, &ScheduleFile::changed, this, note);
+    m_announced = state();
 }
 
 QString RemoteControl::effectsDirectory() const

@@ -13,6 +13,8 @@ class LineOwner;
 class Link;
 class Preferences;
 class RemoteSettings;
+class ScheduleFile;
+class ScheduleRunner;
 class Sequence;
 class SequenceRunner;
 class DisplayCommands;
@@ -55,6 +57,8 @@ class RemoteControl : public QObject
     Q_OBJECT
 public:
     explicit RemoteControl(RemoteTargets targets, QObject *parent = nullptr);
+    // The state shows the schedule's as `schedule` once it is given.
+    void setSchedule(const ScheduleRunner *runner, const ScheduleFile *file);
 
     Reply handle(const Remote::Route &route, const QJsonObject &body);
 
@@ -84,6 +88,8 @@ private:
                                   const QString &extension, Reply *refusal) const;
 
     RemoteTargets m_t;
+    const ScheduleRunner *m_scheduleRunner = nullptr;
+    const ScheduleFile *m_scheduleFile = nullptr;
     QJsonObject m_announced;
     bool m_pending = false;
 };

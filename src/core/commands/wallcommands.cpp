@@ -14,12 +14,60 @@ WallCommands::WallCommands(Splitter &splitter, WallModel &model, Sequence &seque
 
 FrameSink &WallCommands::editorLine()
 {
-    return m_splitter;
+    return m_editorLine;
+}
+
+void WallCommands::EditorLine::sendSelectDevice(qint16 address)
+{
+    m_commands.m_splitter.sendSelectDevice(address);
+    m_commands.told();
+}
+
+void WallCommands::EditorLine::sendSelectAllDevices()
+{
+    m_commands.m_splitter.sendSelectAllDevices();
+    m_commands.told();
+}
+
+void WallCommands::EditorLine::sendDeviceProperties(const Device &wall)
+{
+    m_commands.m_splitter.sendDeviceProperties(wall);
+    m_commands.told();
+}
+
+void WallCommands::EditorLine::sendExecute()
+{
+    m_commands.m_splitter.sendExecute();
+    m_commands.told();
+}
+
+void WallCommands::EditorLine::sendExecuteAll()
+{
+    m_commands.m_splitter.sendExecuteAll();
+    m_commands.told();
+}
+
+void WallCommands::EditorLine::updateWall(const DeviceList &devices)
+{
+    m_commands.m_splitter.updateWall(devices);
+    m_commands.told();
+}
+
+void WallCommands::told()
+{
+    if (m_told && m_unattended == 0)
+        m_told();
+}
+
+void WallCommands::SequenceRecalls::recallPreset(quint8 recall)
+{
+    m_splitter.sendRecallAll(recall);
 }
 
 void WallCommands::recallPreset(quint8 recall)
 {
     m_splitter.sendRecallAll(recall);
+    told();
 }
 
 void WallCommands::recallBuiltInPreset(int number)
@@ -53,6 +101,7 @@ bool WallCommands::storeMemory(int bank, qint16 address)
 void WallCommands::sendFixedLayout(const Presets::FixedLayout &layout)
 {
     m_splitter.sendFixedLayout(layout.recalls);
+    told();
 }
 
 bool WallCommands::sendFixedLayout(const QString &caption)
@@ -67,21 +116,26 @@ bool WallCommands::sendFixedLayout(const QString &caption)
 void WallCommands::refresh()
 {
     m_splitter.fullRefresh(m_model.devices());
+    told();
 }
 
 void WallCommands::updateWall()
 {
     m_splitter.updateWall(m_model.devices());
+    told();
 }
 
 bool WallCommands::runEffect(const QString &path)
 {
-    return m_effects && m_effects->run(path);
+    const bool sent = m_effects && m_effects->run(path);
+    told();
+    return sent;
 }
 
 WallCommands::SequenceStart WallCommands::runSequence(const QString &file)
 {
     SequenceRunner &runner = m_player.runner();
+    told();
     if (!file.isEmpty()) {
         // A running sequence cannot be loaded over.
         runner.stop();
@@ -95,9 +149,11 @@ WallCommands::SequenceStart WallCommands::runSequence(const QString &file)
 void WallCommands::resumeSequence()
 {
     m_player.runner().resume();
+    told();
 }
 
 void WallCommands::stopSequence()
 {
     m_player.runner().stop();
+    told();
 }

@@ -2,11 +2,13 @@
 
 #include "core/presets/presetrecaller.h"
 #include "core/presets/presettable.h"
+#include "core/wall/framesink.h"
 
 #include <QString>
 
+#include <functional>
+
 class EffectFiles;
-class FrameSink;
 class OperateOnly;
 class Sequence;
 class SequencePlayer;
@@ -30,7 +32,30 @@ public:
     // a memory bank holds. Every recall, layout, refresh and run goes on.
     void setOperateOnly(OperateOnly *lock) { m_lock = lock; }
 
-    // The frames the workspace editor sends as the operator edits.
+    // Told of each command below that changes what the wall shows, as a
+    // person gives it (the windows, a remote control), so that the schedule
+    // holds while someone acts. Not told: the sequence's items, which recall
+    // through sequenceRecalls(), and what the program gives inside an
+    // Unattended scope (the line's recovery, the schedule itself).
+    void setOnOperatorCommand(std::function<void()> told) { m_told = std::move(told); }
+    PresetRecaller &sequenceRecalls() { return m_sequenceRecalls; }
+    class Unattended
+    {
+    public:
+        explicit Unattended(WallCommands &commands) : m_commands(commands)
+        {
+            ++m_commands.m_unattended;
+        }
+        ~Unattended() { --m_commands.m_unattended; }
+        Unattended(const Unattended &) = delete;
+        Unattended &operator=(const Unattended &) = delete;
+
+    private:
+        WallCommands &m_commands;
+    };
+
+    // The frames the workspace editor sends as the operator edits: the
+    // splitter's, each told as a person's command.
     FrameSink &editorLine();
 
     // Every splitter recalls `recall` (a preset button, "M1".."M8", a
@@ -72,10 +97,41 @@ public:
     void stopSequence();
 
 private:
+    // The same recall as recallPreset, untold.
+    class SequenceRecalls : public PresetRecaller
+    {
+    public:
+        explicit SequenceRecalls(Splitter &splitter) : m_splitter(splitter) {}
+        void recallPreset(quint8 recall) override;
+
+    private:
+        Splitter &m_splitter;
+    };
+    // The splitter's frames, told.
+    class EditorLine : public FrameSink
+    {
+    public:
+        explicit EditorLine(WallCommands &commands) : m_commands(commands) {}
+        void sendSelectDevice(qint16 address) override;
+        void sendSelectAllDevices() override;
+        void sendDeviceProperties(const Device &wall) override;
+        void sendExecute() override;
+        void sendExecuteAll() override;
+        void updateWall(const DeviceList &devices) override;
+
+    private:
+        WallCommands &m_commands;
+    };
+    void told();
+
     Splitter &m_splitter;
     WallModel &m_model;
     Sequence &m_sequence;
     SequencePlayer &m_player;
     EffectFiles *m_effects = nullptr;
     OperateOnly *m_lock = nullptr;
+    SequenceRecalls m_sequenceRecalls{m_splitter};
+    EditorLine m_editorLine{*this};
+    std::function<void()> m_told;
+    int m_unattended = 0;
 };

@@ -13,7 +13,10 @@ LineRecovery::LineRecovery(Link &link, WallCommands &commands, SequenceRunner &r
 
 void LineRecovery::restored()
 {
-    if (m_link.use() == Link::Use::Splitters)
+    if (m_link.use() == Link::Use::Splitters) {
+        // The program's own: no person acted, so the schedule goes on.
+        const WallCommands::Unattended unattended(m_commands);
         m_commands.refresh();
+    }
     m_runner.release();
 }

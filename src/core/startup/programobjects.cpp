@@ -2,7 +2,8 @@
 
 ProgramObjects::ProgramObjects(MessageBoxes &shownBoxes, PortBackend &backend)
     : boxes(shownBoxes), link(backend, boxes), lineOwner(link), splitter(link),
-      sequence(boxes, sourceDirectory), sequencePlayer(sequence, commands, document, boxes)
+      sequence(boxes, sourceDirectory),
+      sequencePlayer(sequence, commands.sequenceRecalls(), document, boxes)
 {
     history.setOperateOnly(&operateOnly);
     commands.setOperateOnly(&operateOnly);
@@ -17,4 +18,16 @@ ProgramObjects::ProgramObjects(MessageBoxes &shownBoxes, PortBackend &backend)
                          splitter.setSendsOnlyChanges(on);
                          healer.setEnabled(on);
                      });
+    QObject::connect(&scheduleFile, &ScheduleFile::rulesChanged, &scheduleRunner,
+                     &ScheduleRunner::setRules);
+    QObject::connect(&scheduleSettings, &ScheduleSettings::enabledChanged, &scheduleRunner,
+                     &ScheduleRunner::setEnabled);
+    commands.setOnOperatorCommand([this] { scheduleRunner.operatorActed(); });
+}
+
+void ProgramObjects::startSchedule()
+{
+    scheduleFile.setPath(scheduleSettings.file());
+    scheduleRunner.setRules(scheduleFile.rules());
+    scheduleRunner.setEnabled(scheduleSettings.enabled());
 }

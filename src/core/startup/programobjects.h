@@ -15,6 +15,11 @@
 #include "core/line/link.h"
 #include "core/line/splitter.h"
 #include "core/line/wallhealer.h"
+#include "core/schedule/commandscheduletarget.h"
+#include "core/schedule/schedulefile.h"
+#include "core/schedule/schedulerunner.h"
+#include "core/schedule/schedulesettings.h"
+#include "core/schedule/systemcalendarclock.h"
 #include "core/sequence/sequence.h"
 #include "core/sequence/sequenceplayer.h"
 #include "core/settings/linesettings.h"
@@ -77,4 +82,18 @@ struct ProgramObjects
     LineTraffic traffic{link};
     // Started by --log FILE.
     LineLog lineLog{link};
+    // The weekly schedule, off unless switched on: its settings and rules'
+    // file in the per-user settings' directory, carried out through the
+    // command service on the system's calendar. A person's command through
+    // the service holds it. Read and switched on by startSchedule().
+    ScheduleSettings scheduleSettings{remoteSettings.iniFile()};
+    ScheduleFile scheduleFile;
+    CommandScheduleTarget scheduleTarget{commands, sequencePlayer.runner(), boxes, preferences,
+                                         remoteSettings};
+    SystemCalendarClock calendarClock;
+    ScheduleRunner scheduleRunner{scheduleTarget, calendarClock};
+
+    // After the start-up's default effect or sequence, so that a start
+    // inside a window ends with what the schedule wants.
+    void startSchedule();
 };

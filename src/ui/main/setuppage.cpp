@@ -84,6 +84,11 @@ SetUpPage::SetUpPage(Preferences &preferences, Link &link, SourceDirectory &dire
                        " (Ctrl+Shift+W)"));
     simulated->setGeometry(476, 68, 110, 25);
     connect(simulated, &QPushButton::clicked, this, &SetUpPage::simulatedWallRequested);
+    auto *schedule = new QPushButton(QStringLiteral("Schedule..."), this);
+    schedule->setObjectName(QStringLiteral("Schedule"));
+    schedule->setToolTip(QStringLiteral("Show the weekly schedule and switch it on or off"));
+    schedule->setGeometry(476, 98, 110, 25);
+    connect(schedule, &QPushButton::clicked, this, &SetUpPage::scheduleRequested);
     showPortPaths();
 
     auto *preferencesGroup = new QGroupBox(QStringLiteral("Program preferences"), this);

@@ -68,6 +68,8 @@ signals:
     void lineTrafficRequested();
     // "Simulated Wall...".
     void simulatedWallRequested();
+    // "Schedule...".
+    void scheduleRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
