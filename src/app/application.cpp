@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/ondemanddialogs.h"
+#include "app/oscservice.h"
 #include "app/remotemodule.h"
 #include "core/effects/effectfiles.h"
 #include "core/files/nativenames.h"
@@ -37,7 +38,7 @@
 Application::Application(ProgramObjects &objects, ColorChooser *colors)
     : m_objects(objects), m_boxes(objects.boxes),
       m_ownColors(colors ? nullptr : std::make_unique<QtColorChooser>()),
-      m_colors(colors ? colors : m_ownColors.get()), m_makeRemoteListener(RemoteModule())
+      m_colors(colors ? colors : m_ownColors.get()), m_makeRemoteListener(RemoteModule()), m_makeOscListener(OscModule())
 {}
 
 Application::~Application() = default;
@@ -213,6 +214,8 @@ void Application::startRemote()
                      });
     if (m_objects.remoteSettings.enabled())
         makeRemoteServer();
+    m_osc = std::make_unique<OscService>(*m_remoteControl, m_objects.oscSettings,
+                                         m_makeOscListener);
 }
 
 void Application::makeRemoteServer()

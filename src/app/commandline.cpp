@@ -98,7 +98,7 @@ QStringList FirstStartOptions(const QCommandLineParser &parser)
     static const QStringList names{
         QStringLiteral("port"),       QStringLiteral("fullscreen"),   QStringLiteral("minimized"),
         QStringLiteral("unattended"), QStringLiteral("simulate"),     QStringLiteral("remote"),
-        QStringLiteral("log"),        QStringLiteral("changes-only"),
+        QStringLiteral("log"),        QStringLiteral("changes-only"), QStringLiteral("osc"),
     };
     QStringList given;
     for (const QString &name : names) {

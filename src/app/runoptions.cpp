@@ -19,6 +19,7 @@ const QString MinimizedName = QStringLiteral("minimized");
 const QString UnattendedName = QStringLiteral("unattended");
 const QString SimulateName = QStringLiteral("simulate");
 const QString RemoteName = QStringLiteral("remote");
+const QString OscName = QStringLiteral("osc");
 const QString ChangesOnlyName = QStringLiteral("changes-only");
 
 } // namespace
@@ -51,6 +52,11 @@ void DescribeRunOptions(QCommandLineParser &parser)
         RemoteName,
         QStringLiteral("Turn the HTTP remote control on for this run, at PORT on 127.0.0.1 or at"
                        " ADDRESS:PORT."),
+        QStringLiteral("[ADDRESS:]PORT")));
+    parser.addOption(QCommandLineOption(
+        OscName,
+        QStringLiteral("Listen for OSC for this run, by UDP and TCP at PORT on 127.0.0.1 or at"
+                       " ADDRESS:PORT (another computer's senders need [Osc] allow=)."),
         QStringLiteral("[ADDRESS:]PORT")));
 }
 
@@ -108,6 +114,12 @@ QString ReadRunOptions(const QCommandLineParser &parser, RunOptions &options)
         if (!options.remote)
             return QStringLiteral("--remote: ") + error;
     }
+    if (parser.isSet(OscName)) {
+        QString error;
+        options.osc = ParseListen(parser.value(OscName), &error);
+        if (!options.osc)
+            return QStringLiteral("--osc: ") + error;
+    }
     return {};
 }
 
@@ -144,6 +156,8 @@ void ApplyRunOptions(const RunOptions &options, ProgramObjects &objects, Applica
     }
     if (options.remote)
         objects.remoteSettings.setRunListen(*options.remote);
+    if (options.osc)
+        objects.oscSettings.setRunListen(*options.osc);
     if (options.changesOnly)
         objects.lineSettings.setRunChangesOnly();
     if (options.fullScreen)

@@ -32,6 +32,8 @@ struct RunOptions
     bool changesOnly = false;
     // --remote [ADDRESS:]PORT: the remote control on, there, for this run.
     std::optional<ListenAddress> remote;
+    // --osc [ADDRESS:]PORT: OSC on, there, for this run.
+    std::optional<ListenAddress> osc;
 };
 
 // The options, for both readings of the command line.
