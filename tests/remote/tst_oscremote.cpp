@@ -1,0 +1,275 @@
+// OSC against the whole program: the OSC library's own oscsend and oscdump,
+// and a desk made with the library, on a free loopback port; the wall's
+// bytes read from a pseudo-terminal and compared with the button's.
+
+#include "oscfixture.h"
+#include "support/settingsfixture.h"
+
+#include <QLabel>
+#include <QNetworkInterface>
+#include <QTemporaryDir>
+
+Q_DECLARE_METATYPE(Osc::Message)
+
+namespace {
+
+QByteArray Hex(const QByteArray &bytes)
+{
+    return bytes.toHex(' ');
+}
+
+bool HaveTools()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("oscsend")).isEmpty()
+           && !QStandardPaths::findExecutable(QStringLiteral("oscdump")).isEmpty();
+}
+
+bool WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A free datagram port on the loopback for oscdump.
+quint16 FreeUdpPort()
+{
+    Desk probe(1);
+    return probe.port();
+}
+
+} // namespace
+
+class TestOscRemote : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void addressSendsWhatItsButtonSends_data();
+    void addressSendsWhatItsButtonSends();
+    void stateIsAnsweredToOscdump();
+    void badMessagesAreAnsweredWithError_data();
+    void badMessagesAreAnsweredWithError();
+    void subscriptionFollowsTheSequence();
+    void bundleRunsAtItsTimeTag();
+    void otherComputersNeedTheAllowList();
+    void sendersOutsideTheListAreDropped();
+};
+
+void TestOscRemote::initTestCase()
+{
+    if (!HaveTools())
+        QSKIP("oscsend and oscdump (liblo-tools, in tools/deps) are not installed");
+}
+
+void TestOscRemote::addressSendsWhatItsButtonSends_data()
+{
+    QTest::addColumn<QString>("transport");
+    QTest::addColumn<QStringList>("message");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("memory 1, UDP") << "osc.udp" << QStringList{"/panomura/memory", "i", "1"}
+                                   << "Button1" << QByteArray("86 46 83 10 43 81 41");
+    QTest::newRow("preset 3, TCP") << "osc.tcp" << QStringList{"/panomura/preset", "i", "3"}
+                                   << "BitBtn8" << QByteArray("86 46 83 02 43 81 41");
+    QTest::newRow("memory 8, TCP") << "osc.tcp" << QStringList{"/panomura/memory", "i", "8"}
+                                   << "Button9" << QByteArray("86 46 83 17 43 81 41");
+    QTest::newRow("layout 1x1+3x3, UDP")
+        << "osc.udp" << QStringList{"/panomura/layout", "s", "1x1+3x3"} << "Button15"
+        << QByteArray("87 00 47 83 00 43 87 01 47 83 00 43 87 02 47 83 2e 43 87 03 47 83 3e 43 "
+                      "86 46 81 41");
+}
+
+void TestOscRemote::addressSendsWhatItsButtonSends()
+{
+    QFETCH(QString, transport);
+    QFETCH(QStringList, message);
+    QFETCH(QString, button);
+    QFETCH(QByteArray, bytes);
+    OscProgram osc;
+    QVERIFY(osc.ready());
+    const QString url = transport + QStringLiteral("://127.0.0.1:") + osc.portText();
+    QCOMPARE(osc.oscsend(QStringList{url} + message), QByteArray());
+    const QByteArray fromOsc = osc.sent((bytes.size() + 1) / 3);
+    QCOMPARE(Hex(fromOsc), bytes);
+    osc.program->click(button);
+    QCOMPARE(Hex(osc.sent(fromOsc.size())), Hex(fromOsc));
+    QVERIFY(osc.program->boxes.asked.isEmpty());
+}
+
+void TestOscRemote::stateIsAnsweredToOscdump()
+{
+    OscProgram osc;
+    QVERIFY(osc.ready());
+    const quint16 dumpPort = FreeUdpPort();
+    QProcess dump;
+    dump.start(QStringLiteral("oscdump"), {QStringLiteral("-L"), QString::number(dumpPort)});
+    QVERIFY(dump.waitForStarted());
+    QByteArray dumped;
+    // oscdump may not be listening yet: asked again until it answers.
+    QVERIFY(WaitFor(
+        [&] {
+            osc.oscsend({QStringLiteral("127.0.0.1"), osc.portText(),
+                         QStringLiteral("/panomura/state"), QStringLiteral("i"),
+                         QString::number(dumpPort)});
+            dump.waitForReadyRead(200);
+            dumped += dump.readAllStandardOutput();
+            return dumped.contains("/panomura/state/sequence/seconds");
+        },
+        10000));
+    dump.kill();
+    dump.waitForFinished();
+    QVERIFY2(dumped.contains(R"(/panomura/state/line ss "open" "COM1")"), dumped.constData());
+    QVERIFY2(dumped.contains(R"(/panomura/state/sequence/item si "" -1)"), dumped.constData());
+    QVERIFY2(dumped.contains("/panomura/state/sequence/seconds i -1"), dumped.constData());
+    QVERIFY2(dumped.contains("/panomura/state/effect s "), dumped.constData());
+}
+
+void TestOscRemote::badMessagesAreAnsweredWithError_data()
+{
+    QTest::addColumn<Osc::Message>("message");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("preset as float")
+        << Osc::Message{"/panomura/preset", "f", {3.0f}}
+        << "/panomura/preset takes one integer (i), 1 to 8.";
+    QTest::newRow("memory 9") << Osc::Message{"/panomura/memory", "i", {9}}
+                              << "A memory is numbered 1 to 8.";
+    QTest::newRow("unknown address") << Osc::Message{"/panomura/blackout", "", {}}
+                                     << "There is nothing at /panomura/blackout.";
+    QTest::newRow("a path") << Osc::Message{"/panomura/effect", "s", {QStringLiteral("../a.mur")}}
+                            << "The name is a file name alone, without a path.";
+    QTest::newRow("no such effect")
+        << Osc::Message{"/panomura/effect", "s", {QStringLiteral("none.mur")}}
+        << "There is no \"none.mur\" in EFFECTS.";
+    QTest::newRow("cube out of range")
+        << Osc::Message{"/panomura/cube/power-on", "si", {QStringLiteral("cube"), 100}}
+        << "\"cube\" is a whole number from 0 to 99.";
+}
+
+void TestOscRemote::badMessagesAreAnsweredWithError()
+{
+    QFETCH(Osc::Message, message);
+    QFETCH(QString, reason);
+    QTemporaryDir effects;
+    OscProgram osc({{QStringLiteral("remote/effectsDirectory"), effects.path()}});
+    QVERIFY(osc.ready());
+    Desk desk(osc.port());
+    desk.send(message);
+    QVERIFY(desk.waitFor(1));
+    const Osc::Message error = desk.received.first();
+    QCOMPARE(error.path, QByteArray("/panomura/error"));
+    QCOMPARE(error.types, QByteArray("s"));
+    QCOMPARE(error.arguments.first().toString(),
+             QString(reason).replace(QStringLiteral("EFFECTS"), effects.path()));
+    QCOMPARE(osc.program->app.osc()->control().refusals(), 1);
+    // Nothing went to the wall: a refresh afterwards is the first thing on the line.
+    osc.program->click("Refresh");
+    const QByteArray after = osc.sent(1);
+    QVERIFY2(after.startsWith("\x87"), Hex(after.left(8)).constData());
+}
+
+void TestOscRemote::subscriptionFollowsTheSequence()
+{
+    QTemporaryDir shows;
+    QVERIFY(WriteFile(shows.filePath(QStringLiteral("loop.seq")),
+                      "00:05 -  PRc- M3\r\n00:07 -  PR0- 1x1\r\n"));
+    QVERIFY(WriteFile(shows.filePath(QStringLiteral("loop.se1")), " PRc- M3\r\n PR0- 1x1\r\n"));
+    OscProgram osc({{QStringLiteral("remote/sequencesDirectory"), shows.path()}});
+    QVERIFY(osc.ready());
+    Desk desk(osc.port());
+    desk.send({"/panomura/subscribe", "i", {60}});
+    // The state as it stands at once.
+    QVERIFY(desk.waitFor(4));
+    QCOMPARE(desk.received.last(), (Osc::Message{"/panomura/state/sequence/seconds", "i", {-1}}));
+    desk.received.clear();
+
+    desk.send({"/panomura/sequence/run", "s", {QStringLiteral("loop.seq")}});
+    QCOMPARE(Hex(osc.sent(7)), QByteArray("86 46 83 12 43 81 41"));
+    const Osc::Message item{"/panomura/state/sequence/item",
+                            "si",
+                            {QStringLiteral("00:05 -  PRc- M3"), 0}};
+    QVERIFY(desk.waitFor(4));
+    QVERIFY(desk.received.contains(item));
+
+    // Ended: the stop's news no longer come.
+    desk.send({"/panomura/subscribe", "i", {0}});
+    QTRY_COMPARE(osc.program->app.osc()->control().subscribers(), 0);
+    desk.received.clear();
+    desk.send({"/panomura/sequence/stop", "", {}});
+    QTRY_VERIFY(!osc.objects().sequencePlayer.runner().running());
+    // A state asked for is the next thing the desk hears.
+    desk.send({"/panomura/state", "", {}});
+    QVERIFY(desk.waitFor(4));
+    QCOMPARE(desk.received.first().path, QByteArray("/panomura/state/line"));
+    QCOMPARE(desk.received.size(), 4);
+}
+
+void TestOscRemote::bundleRunsAtItsTimeTag()
+{
+    OscProgram osc;
+    QVERIFY(osc.ready());
+    lo_address target = lo_address_new("127.0.0.1", osc.portText().toLatin1().constData());
+    // M2 three seconds on, then M3 at once: M3's bytes come first.
+    lo_timetag later;
+    lo_timetag_now(&later);
+    later.sec += 3;
+    lo_bundle bundle = lo_bundle_new(later);
+    lo_message two = Osc::ToLibrary({"/panomura/memory", "i", {2}});
+    lo_bundle_add_message(bundle, "/panomura/memory", two);
+    QCOMPARE(lo_send_bundle(target, bundle), int(lo_bundle_length(bundle)));
+    lo_bundle_free_recursive(bundle);
+    // A time tag already past runs at once.
+    lo_bundle past = lo_bundle_new(LO_TT_IMMEDIATE);
+    lo_message three = Osc::ToLibrary({"/panomura/memory", "i", {3}});
+    lo_bundle_add_message(past, "/panomura/memory", three);
+    QVERIFY(lo_send_bundle(target, past) > 0);
+    lo_bundle_free_recursive(past);
+    lo_address_free(target);
+
+    QCOMPARE(Hex(osc.sent(7)), QByteArray("86 46 83 12 43 81 41"));
+    QCOMPARE(Hex(osc.sent(7, 10000)), QByteArray("86 46 83 11 43 81 41"));
+}
+
+void TestOscRemote::otherComputersNeedTheAllowList()
+{
+    OscProgram osc({}, QStringLiteral("0.0.0.0:0"));
+    QVERIFY(osc.listener());
+    QVERIFY(!osc.listener()->isListening());
+    QCOMPARE(osc.objects().oscSettings.status(),
+             QStringLiteral("Not listening: 0.0.0.0:0: 0.0.0.0 is reached from other computers, "
+                            "and [Osc] allow= names none that may send (such as "
+                            "allow=192.168.1.0/24)"));
+    // Named, it listens.
+    QSettings(RemoteSettings::defaultIniFile(), QSettings::IniFormat)
+        .setValue(QStringLiteral("Osc/allow"), QStringLiteral("192.168.1.0/24"));
+    osc.objects().oscSettings.setListen(QStringLiteral("0.0.0.0:0"));
+    osc.listener()->apply();
+    QVERIFY(osc.listener()->isListening());
+    QVERIFY(osc.objects().oscSettings.status().startsWith(QStringLiteral("Listening on 0.0.0.0:")));
+}
+
+void TestOscRemote::sendersOutsideTheListAreDropped()
+{
+    // This computer's own address off the loopback is a sender not on the list.
+    QString own;
+    for (const QHostAddress &a : QNetworkInterface::allAddresses()) {
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+            own = a.toString();
+    }
+    if (own.isEmpty())
+        QSKIP("this computer has no IPv4 address besides the loopback");
+    OscProgram osc({{QStringLiteral("Osc/allow"), QStringLiteral("203.0.113.0/24")}},
+                   QStringLiteral("0.0.0.0:0"));
+    QVERIFY(osc.ready());
+    Desk outside(osc.port(), own.toLatin1().constData());
+    outside.send({"/panomura/memory", "i", {1}});
+    QTRY_COMPARE(osc.listener()->dropped(), 1);
+    QVERIFY(osc.objects().oscSettings.status().endsWith(
+        QStringLiteral("; 1 message(s) from senders not allowed dropped")));
+    // The loopback is always taken, and the first thing on the line is its memory.
+    Desk inside(osc.port());
+    inside.send({"/panomura/memory", "i", {2}});
+    QCOMPARE(Hex(osc.sent(7)), QByteArray("86 46 83 11 43 81 41"));
+}
+
+QTEST_MAIN(TestOscRemote)
+#include "tst_oscremote.moc"
