@@ -215,7 +215,7 @@ void Application::startRemote()
     if (m_objects.remoteSettings.enabled())
         makeRemoteServer();
     m_osc = std::make_unique<OscService>(*m_remoteControl, m_objects.oscSettings,
-                                         m_makeOscListener);
+                                         m_objects.lineLog, m_makeOscListener);
 }
 
 void Application::makeRemoteServer()

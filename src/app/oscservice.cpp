@@ -1,15 +1,21 @@
 #include "app/oscservice.h"
 
 #include "ui/toolkit/qtmessageboxes.h"
+#include "core/line/linelog.h"
 #include "core/settings/oscsettings.h"
 #include "remote/osccontrol.h"
 
-OscService::OscService(RemoteControl &remote, OscSettings &settings,
+OscService::OscService(RemoteControl &remote, OscSettings &settings, LineLog &log,
                        OscListenerMaker maker)
     : m_settings(settings), m_makeListener(std::move(maker))
 {
     m_clock.start();
     m_control = std::make_unique<OscControl>(remote, [this] { return m_clock.elapsed(); });
+    QObject::connect(m_control.get(), &OscControl::refused, &log,
+                     [&log](const QString &from, const QString &address, const QString &reason) {
+                         log.note(QStringLiteral("OSC from %1 refused, %2: %3")
+                                      .arg(from, address, reason));
+                     });
     QObject::connect(&m_settings, &OscSettings::listenChanged, m_control.get(), [this] {
         if (m_settings.enabled() && !m_listener)
             makeListener();

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class LineLog;
 class OscControl;
 class OscSettings;
 class RemoteControl;
@@ -18,7 +19,9 @@ class RemoteControl;
 class OscService
 {
 public:
-    OscService(RemoteControl &remote, OscSettings &settings, OscListenerMaker maker);
+    // A refused message is a line of `log` (--log).
+    OscService(RemoteControl &remote, OscSettings &settings, LineLog &log,
+               OscListenerMaker maker);
     ~OscService();
 
     OscControl &control() const { return *m_control; }

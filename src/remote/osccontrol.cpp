@@ -41,6 +41,12 @@ OscReply OscControl::receive(const Osc::Message &message, const OscPeer &from)
         return {to, Osc::StateMessages(m_control.state())};
     case Osc::Kind::Subscribe: {
         dropEnded();
+        // A stream's connection is the server's to answer on while a message
+        // of it is being answered; the news of later changes go by datagram.
+        if (to.stream && request->seconds != 0)
+            return refuse(from, message.path,
+                          QStringLiteral("Over TCP, /panomura/subscribe takes the port (i) on "
+                                         "the sender's host that the changes go to by UDP."));
         m_subscriptions.removeIf([&](const Subscription &s) { return s.peer == to; });
         if (request->seconds == 0)
             return {to, {}};

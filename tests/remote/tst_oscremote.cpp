@@ -7,7 +7,9 @@
 
 #include <QLabel>
 #include <QNetworkInterface>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 Q_DECLARE_METATYPE(Osc::Message)
 
@@ -49,6 +51,7 @@ private slots:
     void stateIsAnsweredToOscdump();
     void badMessagesAreAnsweredWithError_data();
     void badMessagesAreAnsweredWithError();
+    void tcpSenderIsAnsweredOnItsConnection();
     void subscriptionFollowsTheSequence();
     void bundleRunsAtItsTimeTag();
     void otherComputersNeedTheAllowList();
@@ -152,6 +155,8 @@ void TestOscRemote::badMessagesAreAnsweredWithError()
     QTemporaryDir effects;
     OscProgram osc({{QStringLiteral("remote/effectsDirectory"), effects.path()}});
     QVERIFY(osc.ready());
+    const QString logFile = effects.filePath(QStringLiteral("show.log"));
+    QVERIFY(osc.objects().lineLog.open(logFile, nullptr));
     Desk desk(osc.port());
     desk.send(message);
     QVERIFY(desk.waitFor(1));
@@ -161,10 +166,62 @@ void TestOscRemote::badMessagesAreAnsweredWithError()
     QCOMPARE(error.arguments.first().toString(),
              QString(reason).replace(QStringLiteral("EFFECTS"), effects.path()));
     QCOMPARE(osc.program->app.osc()->control().refusals(), 1);
+    // --log has it, with the sender and the address.
+    QFile log(logFile);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString line = QString::fromUtf8(log.readAll());
+    QVERIFY2(line.contains(QStringLiteral("\t-\t-\t\tOSC from osc.udp://127.0.0.1:%1 refused, %2: %3\n")
+                               .arg(desk.port())
+                               .arg(QString::fromUtf8(message.path), error.arguments.first().toString())),
+             qPrintable(line));
     // Nothing went to the wall: a refresh afterwards is the first thing on the line.
     osc.program->click("Refresh");
     const QByteArray after = osc.sent(1);
     QVERIFY2(after.startsWith("\x87"), Hex(after.left(8)).constData());
+}
+
+void TestOscRemote::tcpSenderIsAnsweredOnItsConnection()
+{
+    OscProgram osc;
+    QVERIFY(osc.ready());
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), osc.port());
+    QVERIFY(socket.waitForConnected(5000));
+    // Each packet after its length, as the OSC library frames a stream.
+    const auto framed = [](const Osc::Message &m) {
+        const QByteArray packet = Osc::Serialised(m);
+        const quint32 size = qToBigEndian(quint32(packet.size()));
+        return QByteArray(reinterpret_cast<const char *>(&size), 4) + packet;
+    };
+    socket.write(framed({"/panomura/state", "", {}}) + framed({"/panomura/subscribe", "i", {30}}));
+    QList<Osc::Message> replies;
+    QByteArray got;
+    QVERIFY(WaitFor(
+        [&] {
+            got += socket.readAll();
+            while (got.size() >= 4) {
+                const quint32 size = qFromBigEndian<quint32>(got.constData());
+                if (got.size() < qsizetype(4 + size))
+                    break;
+                QByteArray packet = got.mid(4, size);
+                got.remove(0, 4 + size);
+                int result = 0;
+                lo_message m = lo_message_deserialise(packet.data(), size_t(packet.size()), &result);
+                if (!m)
+                    return true;
+                replies.append(Osc::FromLibrary(lo_get_path(packet.data(), packet.size()),
+                                                lo_message_get_types(m), lo_message_get_argv(m),
+                                                lo_message_get_argc(m)));
+                lo_message_free(m);
+            }
+            return replies.size() >= 5;
+        },
+        5000));
+    QCOMPARE(replies.size(), 5);
+    QCOMPARE(replies.first().path, QByteArray("/panomura/state/line"));
+    QCOMPARE(replies.last(),
+             Osc::ErrorMessage(QStringLiteral("Over TCP, /panomura/subscribe takes the port (i) on "
+                                              "the sender's host that the changes go to by UDP.")));
 }
 
 void TestOscRemote::subscriptionFollowsTheSequence()
