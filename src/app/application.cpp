@@ -199,11 +199,15 @@ void Application::startRemote()
                       *m_effectFiles, m_objects.sequence, m_objects.sequencePlayer.runner(),
                       m_objects.preferences, m_objects.boxes, m_objects.remoteSettings});
     // The SetUp page is made when first shown.
-    if (SetUpPage *page = m_mainWindow->madeSetUpPage())
+    if (SetUpPage *page = m_mainWindow->madeSetUpPage()) {
         page->setRemoteSettings(&m_objects.remoteSettings);
-    QObject::connect(
-        m_mainWindow.get(), &MainWindow::setUpPageMade, &m_objects.remoteSettings,
-        [this](SetUpPage *page) { page->setRemoteSettings(&m_objects.remoteSettings); });
+        page->setOscSettings(&m_objects.oscSettings);
+    }
+    QObject::connect(m_mainWindow.get(), &MainWindow::setUpPageMade, &m_objects.remoteSettings,
+                     [this](SetUpPage *page) {
+                         page->setRemoteSettings(&m_objects.remoteSettings);
+                         page->setOscSettings(&m_objects.oscSettings);
+                     });
     // The server is made when the remote control is first switched on: an
     // HTTP server sets up the system's TLS library when it is made, which
     // costs a start whose remote control stays off a quarter of its time.

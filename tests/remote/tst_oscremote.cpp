@@ -5,7 +5,12 @@
 #include "oscfixture.h"
 #include "support/settingsfixture.h"
 
+#include "ui/main/mainwindow.h"
+#include "ui/main/setuppage.h"
+
 #include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QNetworkInterface>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -56,6 +61,7 @@ private slots:
     void bundleRunsAtItsTimeTag();
     void otherComputersNeedTheAllowList();
     void sendersOutsideTheListAreDropped();
+    void setUpFieldSwitchesOscOnAndOff();
 };
 
 void TestOscRemote::initTestCase()
@@ -326,6 +332,45 @@ void TestOscRemote::sendersOutsideTheListAreDropped()
     Desk inside(osc.port());
     inside.send({"/panomura/memory", "i", {2}});
     QCOMPARE(Hex(osc.sent(7)), QByteArray("86 46 83 11 43 81 41"));
+}
+
+void TestOscRemote::setUpFieldSwitchesOscOnAndOff()
+{
+    OscProgram osc({}, QString());
+    // Off, and nothing of it made.
+    QVERIFY(!osc.listener());
+    MainWindow *window = osc.program->window();
+    window->notebook()->setCurrentWidget(window->setUpPage());
+    auto *field = window->findChild<QLineEdit *>(QStringLiteral("OscListen"));
+    auto *status = window->findChild<QLabel *>(QStringLiteral("OscStatus"));
+    QVERIFY(field && status);
+    QCOMPARE(field->text(), QString());
+    QCOMPARE(status->text(), QStringLiteral("Off"));
+
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("127.0.0.1:0"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QVERIFY(osc.listener() && osc.listener()->isListening());
+    QCOMPARE(status->text(),
+             QStringLiteral("Listening on 127.0.0.1:%1, UDP and TCP").arg(osc.port()));
+    QCOMPARE(QSettings(RemoteSettings::defaultIniFile(), QSettings::IniFormat)
+                 .value(QStringLiteral("Osc/listen")),
+             QStringLiteral("127.0.0.1:0"));
+    Desk desk(osc.port());
+    desk.send({"/panomura/memory", "i", {4}});
+    QCOMPARE(Hex(osc.sent(7)), QByteArray("86 46 83 13 43 81 41"));
+
+    // What is no address goes back to the one in use.
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("desk:9000"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(field->text(), QStringLiteral("127.0.0.1:0"));
+    // Emptied, it is off.
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClick(field, Qt::Key_Return);
+    QVERIFY(!osc.listener()->isListening());
+    QCOMPARE(status->text(), QStringLiteral("Off"));
 }
 
 QTEST_MAIN(TestOscRemote)

@@ -5,6 +5,7 @@
 #include "core/settings/linesettings.h"
 #include "core/settings/preferences.h"
 #include "ui/main/portsdialog.h"
+#include "ui/main/oscpanel.h"
 #include "ui/main/remotepanel.h"
 #include "ui/toolkit/directorylistbox.h"
 #include "ui/toolkit/filelistbox.h"
@@ -309,6 +310,16 @@ void SetUpPage::setRemoteSettings(RemoteSettings *settings)
     if (m_remote) {
         m_remote->setGeometry(320, 244, 300, 114);
         m_remote->show();
+    }
+}
+
+void SetUpPage::setOscSettings(OscSettings *settings)
+{
+    delete m_osc;
+    m_osc = settings ? new OscPanel(*settings, this) : nullptr;
+    if (m_osc) {
+        m_osc->setGeometry(320, 360, 236, 36);
+        m_osc->show();
     }
 }
 

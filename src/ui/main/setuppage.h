@@ -12,6 +12,8 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class RadioGroup;
+class OscPanel;
+class OscSettings;
 class RemotePanel;
 class RemoteSettings;
 class SourceDirectory;
@@ -49,6 +51,9 @@ public:
     // "Remote Control": the view of the remote control's settings.
     void setRemoteSettings(RemoteSettings *settings);
     RemotePanel *remotePanel() const { return m_remote; }
+    // "OSC": where OSC listens.
+    void setOscSettings(OscSettings *settings);
+    OscPanel *oscPanel() const { return m_osc; }
 
     void editPortNames();
     // Each "Serial Port" item tells the device it opens, and what the
@@ -93,4 +98,5 @@ private:
     QLineEdit *m_defaultName;
     bool m_portsScanned = false;
     RemotePanel *m_remote = nullptr;
+    OscPanel *m_osc = nullptr;
 };
