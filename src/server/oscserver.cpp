@@ -4,6 +4,7 @@
 #include "server/oscmessages.h"
 
 #include <QMetaObject>
+#include <QTimer>
 
 #include <chrono>
 #include <condition_variable>
@@ -177,7 +178,8 @@ bool OscServer::start(const ListenAddress &address, QString *error)
     }
     for (lo_server server : {m_udp, m_tcp}) {
         lo_server_add_method(server, nullptr, nullptr, &OscServer::method, this);
-        lo_server_enable_queue(server, 1, 0);
+        // Every message at once: what falls due later is held here.
+        lo_server_enable_queue(server, 0, 0);
     }
     m_stopping = false;
     m_thread = std::thread([this] { run(); });
@@ -187,6 +189,7 @@ bool OscServer::start(const ListenAddress &address, QString *error)
 void OscServer::stop()
 {
     m_stopping = true;
+    ++m_generation;
     if (m_thread.joinable())
         m_thread.join();
     for (lo_server *server : {&m_udp, &m_tcp}) {
@@ -217,6 +220,10 @@ int OscServer::method(const char *path, const char *types, lo_arg **argv, int ar
 void OscServer::receive(const Osc::Message &message, lo_message from)
 {
     const lo_address source = lo_message_get_source(from);
+    if (!source || !lo_address_get_hostname(source)) {
+        ++m_dropped;
+        return;
+    }
     OscPeer peer;
     peer.host = QString::fromLatin1(lo_address_get_hostname(source));
     peer.port = QByteArray(lo_address_get_port(source)).toUShort();
@@ -225,6 +232,39 @@ void OscServer::receive(const Osc::Message &message, lo_message from)
     if (!m_allowed.allows(peer.host)) {
         ++m_dropped;
         QMetaObject::invokeMethod(this, [this] { tell(); }, Qt::QueuedConnection);
+        return;
+    }
+    const lo_timetag due = lo_message_get_timestamp(from);
+    lo_timetag now;
+    lo_timetag_now(&now);
+    const bool immediate = due.sec == LO_TT_IMMEDIATE.sec && due.frac == LO_TT_IMMEDIATE.frac;
+    const double wait = immediate ? 0.0 : lo_timetag_diff(due, now);
+    if (wait > 0) {
+        QString refusal;
+        if (wait > MaxHoldSeconds)
+            refusal = QStringLiteral("A bundle's time tag is at most a day ahead.");
+        else if (++m_held > MaxHeld) {
+            --m_held;
+            refusal = QStringLiteral("%1 messages already wait for their time.").arg(MaxHeld);
+        }
+        if (!refusal.isEmpty()) {
+            const Osc::Message error = Osc::ErrorMessage(refusal);
+            lo_message out = Osc::ToLibrary(error);
+            lo_send_message_from(source, peer.stream ? m_tcp : m_udp, error.path.constData(),
+                                 out);
+            lo_message_free(out);
+            return;
+        }
+        const int generation = m_generation;
+        const int ms = int(wait * 1000.0 + 0.999);
+        QMetaObject::invokeMethod(
+            this,
+            [this, message, peer, generation, ms] {
+                QTimer::singleShot(ms, Qt::PreciseTimer, this, [this, message, peer, generation] {
+                    runHeld(message, peer, generation);
+                });
+            },
+            Qt::QueuedConnection);
         return;
     }
     const auto exchange = std::make_shared<Exchange>();
@@ -255,6 +295,17 @@ void OscServer::receive(const Osc::Message &message, lo_message from)
         lo_send_message_from(source, m_tcp, m.path.constData(), out);
         lo_message_free(out);
     }
+}
+
+void OscServer::runHeld(const Osc::Message &message, const OscPeer &from, int generation)
+{
+    --m_held;
+    if (generation != m_generation)
+        return;
+    // A stream's connection is not known here: its replies go nowhere.
+    const OscReply reply = m_control.receive(message, from);
+    if (isListening() && !reply.to.stream)
+        sendDatagrams(reply.to, reply.messages);
 }
 
 void OscServer::sendDatagrams(const OscPeer &to, const QList<Osc::Message> &messages) const

@@ -59,6 +59,7 @@ private slots:
     void tcpSenderIsAnsweredOnItsConnection();
     void subscriptionFollowsTheSequence();
     void bundleRunsAtItsTimeTag();
+    void bundleTooFarAheadIsRefused();
     void otherComputersNeedTheAllowList();
     void sendersOutsideTheListAreDropped();
     void setUpFieldSwitchesOscOnAndOff();
@@ -290,6 +291,23 @@ void TestOscRemote::bundleRunsAtItsTimeTag()
 
     QCOMPARE(Hex(osc.sent(7)), QByteArray("86 46 83 12 43 81 41"));
     QCOMPARE(Hex(osc.sent(7, 10000)), QByteArray("86 46 83 11 43 81 41"));
+}
+
+void TestOscRemote::bundleTooFarAheadIsRefused()
+{
+    OscProgram osc;
+    QVERIFY(osc.ready());
+    Desk desk(osc.port());
+    lo_timetag later;
+    lo_timetag_now(&later);
+    later.sec += 86400 + 60;
+    lo_bundle bundle = lo_bundle_new(later);
+    lo_bundle_add_message(bundle, "/panomura/memory", Osc::ToLibrary({"/panomura/memory", "i", {1}}));
+    QVERIFY(lo_send_bundle_from(desk.target, desk.server, bundle) > 0);
+    lo_bundle_free_recursive(bundle);
+    QVERIFY(desk.waitFor(1));
+    QCOMPARE(desk.received.first(),
+             Osc::ErrorMessage(QStringLiteral("A bundle's time tag is at most a day ahead.")));
 }
 
 void TestOscRemote::otherComputersNeedTheAllowList()
