@@ -3,6 +3,7 @@
 // bytes read from a pseudo-terminal and compared with the button's.
 
 #include "oscfixture.h"
+#include "remote/remotecontrol.h"
 #include "support/settingsfixture.h"
 
 #include "ui/main/mainwindow.h"
@@ -12,11 +13,13 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QNetworkInterface>
+#include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 Q_DECLARE_METATYPE(Osc::Message)
+Q_DECLARE_METATYPE(OscReply)
 
 namespace {
 
@@ -58,6 +61,7 @@ private slots:
     void badMessagesAreAnsweredWithError();
     void tcpSenderIsAnsweredOnItsConnection();
     void subscriptionFollowsTheSequence();
+    void subscriptionEndsAndIsRenewed();
     void bundleRunsAtItsTimeTag();
     void bundleTooFarAheadIsRefused();
     void otherComputersNeedTheAllowList();
@@ -265,6 +269,46 @@ void TestOscRemote::subscriptionFollowsTheSequence()
     QVERIFY(desk.waitFor(4));
     QCOMPARE(desk.received.first().path, QByteArray("/panomura/state/line"));
     QCOMPARE(desk.received.size(), 4);
+}
+
+void TestOscRemote::subscriptionEndsAndIsRenewed()
+{
+    QTemporaryDir shows;
+    QVERIFY(WriteFile(shows.filePath(QStringLiteral("loop.seq")), "00:05 -  PRc- M3\r\n"));
+    QVERIFY(WriteFile(shows.filePath(QStringLiteral("loop.se1")), " PRc- M3\r\n"));
+    OscProgram osc({{QStringLiteral("remote/sequencesDirectory"), shows.path()}}, QString());
+    ProgramObjects &o = osc.objects();
+    RemoteControl remote(RemoteTargets{o.model, o.link, o.lineOwner, o.commands,
+                                       o.displayCommands, o.document, o.history,
+                                       *osc.program->app.effectFiles(), o.sequence,
+                                       o.sequencePlayer.runner(), o.preferences, o.boxes,
+                                       o.remoteSettings});
+    qint64 now = 0;
+    OscControl control(remote, [&now] { return now; });
+    QSignalSpy told(&control, &OscControl::notify);
+    QSignalSpy changed(&remote, &RemoteControl::stateChanged);
+    const OscPeer desk{QStringLiteral("127.0.0.1"), 9100};
+    // One change of the state, and the event loop until it is announced.
+    const auto change = [&](const Osc::Message &m) {
+        const int before = int(changed.count());
+        QCOMPARE(control.receive(m, desk).messages, QList<Osc::Message>());
+        QTRY_VERIFY(changed.count() > before);
+    };
+
+    QCOMPARE(control.receive({"/panomura/subscribe", "i", {10}}, desk).messages.size(), 4);
+    now = 8000;
+    // Sent again before its end, it lasts ten seconds from now.
+    control.receive({"/panomura/subscribe", "i", {10}}, desk);
+    now = 15000;
+    change({"/panomura/sequence/run", "s", {QStringLiteral("loop.seq")}});
+    // The seconds left may tick meanwhile: at least the start's news.
+    QVERIFY(told.count() >= 1);
+    QCOMPARE(told.first().first().value<OscReply>().to, desk);
+    now = 18000;
+    const qsizetype before = told.count();
+    change({"/panomura/sequence/stop", "", {}});
+    QCOMPARE(told.count(), before);
+    QCOMPARE(control.subscribers(), 0);
 }
 
 void TestOscRemote::bundleRunsAtItsTimeTag()
