@@ -63,6 +63,13 @@ struct Desk
         lo_send_message_from(target, server, message.path.constData(), m);
         lo_message_free(m);
     }
+    // Forgets every reply, read or waiting in the socket.
+    void drain()
+    {
+        while (lo_server_recv_noblock(server, 0) > 0) {
+        }
+        received.clear();
+    }
     // Reads replies until there are `count`, or `ms` have passed.
     bool waitFor(qsizetype count, int ms = 5000)
     {

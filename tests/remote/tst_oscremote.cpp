@@ -261,7 +261,8 @@ void TestOscRemote::subscriptionFollowsTheSequence()
     // Ended: the stop's news no longer come.
     desk.send({"/panomura/subscribe", "i", {0}});
     QTRY_COMPARE(osc.program->app.osc()->control().subscribers(), 0);
-    desk.received.clear();
+    // News sent before the end may still wait in the desk's socket.
+    desk.drain();
     desk.send({"/panomura/sequence/stop", "", {}});
     QTRY_VERIFY(!osc.objects().sequencePlayer.runner().running());
     // A state asked for is the next thing the desk hears.
