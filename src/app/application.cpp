@@ -38,7 +38,8 @@
 Application::Application(ProgramObjects &objects, ColorChooser *colors)
     : m_objects(objects), m_boxes(objects.boxes),
       m_ownColors(colors ? nullptr : std::make_unique<QtColorChooser>()),
-      m_colors(colors ? colors : m_ownColors.get()), m_makeRemoteListener(RemoteModule()), m_makeOscListener(OscModule())
+      m_colors(colors ? colors : m_ownColors.get()), m_makeRemoteListener(RemoteModule()),
+      m_makeOscListener(OscModule())
 {}
 
 Application::~Application() = default;
@@ -218,8 +219,8 @@ void Application::startRemote()
                      });
     if (m_objects.remoteSettings.enabled())
         makeRemoteServer();
-    m_osc = std::make_unique<OscService>(*m_remoteControl, m_objects.oscSettings,
-                                         m_objects.lineLog, m_makeOscListener);
+    m_osc = std::make_unique<OscService>(*m_remoteControl, m_objects.oscSettings, m_objects.lineLog,
+                                         m_makeOscListener);
 }
 
 void Application::makeRemoteServer()

@@ -20,8 +20,7 @@ class OscService
 {
 public:
     // A refused message is a line of `log` (--log).
-    OscService(RemoteControl &remote, OscSettings &settings, LineLog &log,
-               OscListenerMaker maker);
+    OscService(RemoteControl &remote, OscSettings &settings, LineLog &log, OscListenerMaker maker);
     ~OscService();
 
     OscControl &control() const { return *m_control; }

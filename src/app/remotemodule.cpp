@@ -118,8 +118,7 @@ int OpenTrustedModule(const QString &dir, const QString &name, bool followLink, 
 
 // The entry point `symbol` of the module `moduleName`, once found; the
 // module stays loaded to the end.
-void *LoadEntry(const char *moduleName, const char *symbol, const QString &what,
-                QString *error)
+void *LoadEntry(const char *moduleName, const char *symbol, const QString &what, QString *error)
 {
     static QHash<QString, void *> entries;
     static QHash<QString, QString> failures;
@@ -163,7 +162,8 @@ void *LoadEntry(const char *moduleName, const char *symbol, const QString &what,
         reasons << QStringLiteral("%1 has no %2").arg(place, QString::fromLatin1(symbol));
         ::dlclose(module);
     }
-    failure = QStringLiteral("%1 cannot be loaded (%2)").arg(what, reasons.join(QStringLiteral("; ")));
+    failure
+        = QStringLiteral("%1 cannot be loaded (%2)").arg(what, reasons.join(QStringLiteral("; ")));
     if (error)
         *error = failure;
     return nullptr;
@@ -186,8 +186,8 @@ OscListenerMaker OscModule()
 {
     return [](OscControl &control, OscSettings &settings,
               QString *error) -> std::unique_ptr<OscListener> {
-        const auto entry = reinterpret_cast<OscListenerEntry>(
-            LoadEntry(OscModuleName, OscListenerEntryName, QStringLiteral("the OSC module"), error));
+        const auto entry = reinterpret_cast<OscListenerEntry>(LoadEntry(
+            OscModuleName, OscListenerEntryName, QStringLiteral("the OSC module"), error));
         return entry ? std::unique_ptr<OscListener>(entry(control, settings)) : nullptr;
     };
 }

@@ -4,8 +4,8 @@
 
 QString OscPeer::text() const
 {
-    const QString shown = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']')
-                                                          : host;
+    const QString shown
+        = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
     return (stream ? QStringLiteral("osc.tcp://") : QStringLiteral("osc.udp://")) + shown
            + QLatin1Char(':') + QString::number(port);
 }

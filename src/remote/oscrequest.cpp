@@ -96,8 +96,8 @@ std::optional<QJsonObject> CubeBody(const QString &command, const Message &m, QS
         // A list of colours travels as one string: "red,green" or "red green".
         if (key == QLatin1String("colours") && json.isString()) {
             static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
-            json = QJsonArray::fromStringList(
-                json.toString().split(separators, Qt::SkipEmptyParts));
+            json
+                = QJsonArray::fromStringList(json.toString().split(separators, Qt::SkipEmptyParts));
         }
         body.insert(key, json);
     }
@@ -193,8 +193,9 @@ std::optional<Request> ReadMessage(const Message &m, QString *reason)
             return takes(QStringLiteral("the seconds (i), and maybe the port (i) to answer on"));
         const int seconds = m.arguments[0].toInt();
         if (seconds < 0 || seconds > MaxSubscription)
-            return Refuse(reason, QStringLiteral("A subscription lasts 0 to %1 seconds.")
-                                      .arg(MaxSubscription));
+            return Refuse(
+                reason,
+                QStringLiteral("A subscription lasts 0 to %1 seconds.").arg(MaxSubscription));
         Request r;
         r.kind = Kind::Subscribe;
         r.route.endpoint = Endpoint::State;

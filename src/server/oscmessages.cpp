@@ -37,9 +37,9 @@ Message FromLibrary(const char *path, const char *types, lo_arg **argv, int argc
             m.arguments.append(false);
             break;
         case LO_BLOB:
-            m.arguments.append(QByteArray(static_cast<const char *>(lo_blob_dataptr(
-                                              const_cast<lo_arg *>(&a))),
-                                          qsizetype(lo_blob_datasize(const_cast<lo_arg *>(&a)))));
+            m.arguments.append(
+                QByteArray(static_cast<const char *>(lo_blob_dataptr(const_cast<lo_arg *>(&a))),
+                           qsizetype(lo_blob_datasize(const_cast<lo_arg *>(&a)))));
             break;
         case LO_MIDI:
             m.arguments.append(QByteArray(reinterpret_cast<const char *>(a.m), 4));

@@ -44,8 +44,8 @@ int BoundSocket(const QString &address, quint16 port, int type, int *error)
     hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV | AI_PASSIVE;
     hints.ai_socktype = type;
     AddressList found;
-    if (::getaddrinfo(address.toLatin1().constData(), QByteArray::number(port).constData(),
-                      &hints, &found.list)
+    if (::getaddrinfo(address.toLatin1().constData(), QByteArray::number(port).constData(), &hints,
+                      &found.list)
             != 0
         || !found.list) {
         *error = EINVAL;
@@ -231,7 +231,8 @@ void OscServer::receive(const Osc::Message &message, lo_message from)
     peer.connection = peer.stream ? 1 : 0;
     if (!m_allowed.allows(peer.host)) {
         ++m_dropped;
-        QMetaObject::invokeMethod(this, [this] { tell(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { tell(); }, Qt::QueuedConnection);
         return;
     }
     const lo_timetag due = lo_message_get_timestamp(from);
@@ -250,8 +251,7 @@ void OscServer::receive(const Osc::Message &message, lo_message from)
         if (!refusal.isEmpty()) {
             const Osc::Message error = Osc::ErrorMessage(refusal);
             lo_message out = Osc::ToLibrary(error);
-            lo_send_message_from(source, peer.stream ? m_tcp : m_udp, error.path.constData(),
-                                 out);
+            lo_send_message_from(source, peer.stream ? m_tcp : m_udp, error.path.constData(), out);
             lo_message_free(out);
             return;
         }
@@ -324,7 +324,7 @@ void OscServer::sendDatagrams(const OscPeer &to, const QList<Osc::Message> &mess
     const int fd = lo_server_get_socket_fd(m_udp);
     for (const Osc::Message &m : messages) {
         const QByteArray packet = Osc::Serialised(m);
-        ::sendto(fd, packet.constData(), size_t(packet.size()), MSG_NOSIGNAL,
-                 found.list->ai_addr, found.list->ai_addrlen);
+        ::sendto(fd, packet.constData(), size_t(packet.size()), MSG_NOSIGNAL, found.list->ai_addr,
+                 found.list->ai_addrlen);
     }
 }

@@ -81,8 +81,8 @@ struct Desk
             },
             ms);
     }
-    static int collect(const char *path, const char *types, lo_arg **argv, int argc,
-                       lo_message, void *self)
+    static int collect(const char *path, const char *types, lo_arg **argv, int argc, lo_message,
+                       void *self)
     {
         static_cast<Desk *>(self)->received.append(Osc::FromLibrary(path, types, argv, argc));
         return 0;
@@ -100,7 +100,8 @@ struct OscProgram
     std::unique_ptr<PacedReader> reader;
     qsizetype mark = 0;
 
-    explicit OscProgram(const QVariantMap &ini = {}, const QString &listen = QStringLiteral("127.0.0.1:0"))
+    explicit OscProgram(const QVariantMap &ini = {},
+                        const QString &listen = QStringLiteral("127.0.0.1:0"))
     {
         qputenv("PANOMURA_COM1", QFile::encodeName(pty.slavePath()));
         {

@@ -11,9 +11,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QTabWidget>
 #include <QNetworkInterface>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -142,13 +142,12 @@ void TestOscRemote::badMessagesAreAnsweredWithError_data()
 {
     QTest::addColumn<Osc::Message>("message");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("preset as float")
-        << Osc::Message{"/panomura/preset", "f", {3.0f}}
-        << "/panomura/preset takes one integer (i), 1 to 8.";
+    QTest::newRow("preset as float") << Osc::Message{"/panomura/preset", "f", {3.0f}}
+                                     << "/panomura/preset takes one integer (i), 1 to 8.";
     QTest::newRow("memory 9") << Osc::Message{"/panomura/memory", "i", {9}}
                               << "A memory is numbered 1 to 8.";
-    QTest::newRow("unknown address") << Osc::Message{"/panomura/blackout", "", {}}
-                                     << "There is nothing at /panomura/blackout.";
+    QTest::newRow("unknown address")
+        << Osc::Message{"/panomura/blackout", "", {}} << "There is nothing at /panomura/blackout.";
     QTest::newRow("a path") << Osc::Message{"/panomura/effect", "s", {QStringLiteral("../a.mur")}}
                             << "The name is a file name alone, without a path.";
     QTest::newRow("no such effect")
@@ -181,9 +180,10 @@ void TestOscRemote::badMessagesAreAnsweredWithError()
     QFile log(logFile);
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QString line = QString::fromUtf8(log.readAll());
-    QVERIFY2(line.contains(QStringLiteral("\t-\t-\t\tOSC from osc.udp://127.0.0.1:%1 refused, %2: %3\n")
-                               .arg(desk.port())
-                               .arg(QString::fromUtf8(message.path), error.arguments.first().toString())),
+    QVERIFY2(line.contains(
+                 QStringLiteral("\t-\t-\t\tOSC from osc.udp://127.0.0.1:%1 refused, %2: %3\n")
+                     .arg(desk.port())
+                     .arg(QString::fromUtf8(message.path), error.arguments.first().toString())),
              qPrintable(line));
     // Nothing went to the wall: a refresh afterwards is the first thing on the line.
     osc.program->click("Refresh");
@@ -217,7 +217,8 @@ void TestOscRemote::tcpSenderIsAnsweredOnItsConnection()
                 QByteArray packet = got.mid(4, size);
                 got.remove(0, 4 + size);
                 int result = 0;
-                lo_message m = lo_message_deserialise(packet.data(), size_t(packet.size()), &result);
+                lo_message m
+                    = lo_message_deserialise(packet.data(), size_t(packet.size()), &result);
                 if (!m)
                     return true;
                 replies.append(Osc::FromLibrary(lo_get_path(packet.data(), packet.size()),
@@ -252,9 +253,8 @@ void TestOscRemote::subscriptionFollowsTheSequence()
 
     desk.send({"/panomura/sequence/run", "s", {QStringLiteral("loop.seq")}});
     QCOMPARE(Hex(osc.sent(7)), QByteArray("86 46 83 12 43 81 41"));
-    const Osc::Message item{"/panomura/state/sequence/item",
-                            "si",
-                            {QStringLiteral("00:05 -  PRc- M3"), 0}};
+    const Osc::Message item{
+        "/panomura/state/sequence/item", "si", {QStringLiteral("00:05 -  PRc- M3"), 0}};
     QVERIFY(desk.waitFor(4));
     QVERIFY(desk.received.contains(item));
 
@@ -279,11 +279,10 @@ void TestOscRemote::subscriptionEndsAndIsRenewed()
     QVERIFY(WriteFile(shows.filePath(QStringLiteral("loop.se1")), " PRc- M3\r\n"));
     OscProgram osc({{QStringLiteral("remote/sequencesDirectory"), shows.path()}}, QString());
     ProgramObjects &o = osc.objects();
-    RemoteControl remote(RemoteTargets{o.model, o.link, o.lineOwner, o.commands,
-                                       o.displayCommands, o.document, o.history,
-                                       *osc.program->app.effectFiles(), o.sequence,
-                                       o.sequencePlayer.runner(), o.preferences, o.boxes,
-                                       o.remoteSettings});
+    RemoteControl remote(RemoteTargets{o.model, o.link, o.lineOwner, o.commands, o.displayCommands,
+                                       o.document, o.history, *osc.program->app.effectFiles(),
+                                       o.sequence, o.sequencePlayer.runner(), o.preferences,
+                                       o.boxes, o.remoteSettings});
     qint64 now = 0;
     OscControl control(remote, [&now] { return now; });
     QSignalSpy told(&control, &OscControl::notify);
@@ -347,7 +346,8 @@ void TestOscRemote::bundleTooFarAheadIsRefused()
     lo_timetag_now(&later);
     later.sec += 86400 + 60;
     lo_bundle bundle = lo_bundle_new(later);
-    lo_bundle_add_message(bundle, "/panomura/memory", Osc::ToLibrary({"/panomura/memory", "i", {1}}));
+    lo_bundle_add_message(bundle, "/panomura/memory",
+                          Osc::ToLibrary({"/panomura/memory", "i", {1}}));
     QVERIFY(lo_send_bundle_from(desk.target, desk.server, bundle) > 0);
     lo_bundle_free_recursive(bundle);
     QVERIFY(desk.waitFor(1));

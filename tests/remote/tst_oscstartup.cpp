@@ -41,7 +41,8 @@ struct StartedProgram
     {
         QFile setup(dir.filePath(QStringLiteral("setup")));
         if (setup.open(QIODevice::WriteOnly))
-            setup.write("14\r\n-1\r\n0\r\n7\r\n*.mur;*.seq\r\n" + dir.path().toLocal8Bit() + "\r\n");
+            setup.write("14\r\n-1\r\n0\r\n7\r\n*.mur;*.seq\r\n" + dir.path().toLocal8Bit()
+                        + "\r\n");
         setup.close();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

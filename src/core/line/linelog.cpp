@@ -63,8 +63,8 @@ void LineLog::writeSent(const LineWrite &write)
     if (!m_file.isOpen())
         return;
     const LineFrame frame = LineDecoder::decodeItem(write.bytes, write.content);
-    writeLine(lineText(QDateTime::currentDateTime(), write.port, write.baud, write.bytes,
-                       frame.meaning));
+    writeLine(
+        lineText(QDateTime::currentDateTime(), write.port, write.baud, write.bytes, frame.meaning));
 }
 
 void LineLog::note(const QString &meaning)

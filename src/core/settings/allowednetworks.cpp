@@ -72,8 +72,8 @@ bool AllowedNetworks::isLoopback(const QString &host)
         return false;
     static constexpr std::array<unsigned char, 16> one{0, 0, 0, 0, 0, 0, 0, 0,
                                                        0, 0, 0, 0, 0, 0, 0, 1};
-    const bool mapped = std::all_of(bytes->begin(), bytes->begin() + 10, [](unsigned char b) {
-        return b == 0;
-    }) && (*bytes)[10] == 0xff && (*bytes)[11] == 0xff;
+    const bool mapped
+        = std::all_of(bytes->begin(), bytes->begin() + 10, [](unsigned char b) { return b == 0; })
+          && (*bytes)[10] == 0xff && (*bytes)[11] == 0xff;
     return *bytes == one || (mapped && (*bytes)[12] == 127);
 }

@@ -5,8 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-OscPanel::OscPanel(OscSettings &settings, QWidget *parent)
-    : QWidget(parent), m_settings(settings)
+OscPanel::OscPanel(OscSettings &settings, QWidget *parent) : QWidget(parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("Osc"));
     auto *label = new QLabel(QStringLiteral("OSC"), this);

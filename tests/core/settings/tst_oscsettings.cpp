@@ -64,22 +64,36 @@ void TestOscSettings::allowList_data()
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("host");
     QTest::addColumn<bool>("allowed");
-    QTest::newRow("in the network") << "192.168.1.0/24" << "192.168.1.77" << true;
-    QTest::newRow("next network") << "192.168.1.0/24" << "192.168.2.1" << false;
-    QTest::newRow("one address") << "10.0.0.5" << "10.0.0.5" << true;
-    QTest::newRow("its neighbour") << "10.0.0.5" << "10.0.0.6" << false;
-    QTest::newRow("second of a list") << "10.0.0.5, 172.16.0.0/12" << "172.31.255.1" << true;
-    QTest::newRow("spaces between") << "10.0.0.5 172.16.0.0/12" << "172.32.0.1" << false;
-    QTest::newRow("IPv4 as the socket gives it")
-        << "192.168.1.0/24" << "::ffff:192.168.1.9" << true;
-    QTest::newRow("odd prefix") << "192.168.1.128/25" << "192.168.1.127" << false;
-    QTest::newRow("IPv6 network") << "fd00::/8" << "fd12:3456::1" << true;
-    QTest::newRow("IPv6 outside") << "fd00::/8" << "fe80::1%eth0" << false;
-    QTest::newRow("everyone") << "0.0.0.0/0" << "8.8.8.8" << true;
-    QTest::newRow("loopback always") << "" << "127.0.0.1" << true;
-    QTest::newRow("loopback v6 always") << "" << "::1" << true;
-    QTest::newRow("empty takes no other") << "" << "192.168.1.1" << false;
-    QTest::newRow("no address") << "0.0.0.0/0" << "not-an-address" << false;
+    QTest::newRow("in the network") << "192.168.1.0/24"
+                                    << "192.168.1.77" << true;
+    QTest::newRow("next network") << "192.168.1.0/24"
+                                  << "192.168.2.1" << false;
+    QTest::newRow("one address") << "10.0.0.5"
+                                 << "10.0.0.5" << true;
+    QTest::newRow("its neighbour") << "10.0.0.5"
+                                   << "10.0.0.6" << false;
+    QTest::newRow("second of a list") << "10.0.0.5, 172.16.0.0/12"
+                                      << "172.31.255.1" << true;
+    QTest::newRow("spaces between") << "10.0.0.5 172.16.0.0/12"
+                                    << "172.32.0.1" << false;
+    QTest::newRow("IPv4 as the socket gives it") << "192.168.1.0/24"
+                                                 << "::ffff:192.168.1.9" << true;
+    QTest::newRow("odd prefix") << "192.168.1.128/25"
+                                << "192.168.1.127" << false;
+    QTest::newRow("IPv6 network") << "fd00::/8"
+                                  << "fd12:3456::1" << true;
+    QTest::newRow("IPv6 outside") << "fd00::/8"
+                                  << "fe80::1%eth0" << false;
+    QTest::newRow("everyone") << "0.0.0.0/0"
+                              << "8.8.8.8" << true;
+    QTest::newRow("loopback always") << ""
+                                     << "127.0.0.1" << true;
+    QTest::newRow("loopback v6 always") << ""
+                                        << "::1" << true;
+    QTest::newRow("empty takes no other") << ""
+                                          << "192.168.1.1" << false;
+    QTest::newRow("no address") << "0.0.0.0/0"
+                                << "not-an-address" << false;
 }
 
 void TestOscSettings::allowList()
@@ -123,15 +137,23 @@ void TestOscSettings::addressOffThisComputerNeedsTheList_data()
     QTest::addColumn<QString>("listen");
     QTest::addColumn<QString>("allow");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("loopback") << "127.0.0.1:9000" << "" << "";
-    QTest::newRow("loopback v6") << "[::1]:9000" << "" << "";
+    QTest::newRow("loopback") << "127.0.0.1:9000"
+                              << ""
+                              << "";
+    QTest::newRow("loopback v6") << "[::1]:9000"
+                                 << ""
+                                 << "";
     QTest::newRow("every network, no list")
-        << "0.0.0.0:9000" << ""
+        << "0.0.0.0:9000"
+        << ""
         << "0.0.0.0 is reached from other computers, and [Osc] allow= names none that may send "
            "(such as allow=192.168.1.0/24)";
-    QTest::newRow("every network, a list") << "0.0.0.0:9000" << "192.168.1.0/24" << "";
+    QTest::newRow("every network, a list") << "0.0.0.0:9000"
+                                           << "192.168.1.0/24"
+                                           << "";
     QTest::newRow("a list that does not read")
-        << "0.0.0.0:9000" << "desk"
+        << "0.0.0.0:9000"
+        << "desk"
         << "[Osc] allow= does not read: \"desk\" is no address or network (such as "
            "192.168.1.0/24)";
 }
