@@ -22,6 +22,7 @@ private slots:
     void listsThatDoNotRead();
     void addressOffThisComputerNeedsTheList_data();
     void addressOffThisComputerNeedsTheList();
+    void listWrittenByHand();
 };
 
 void TestOscSettings::offUntilAnAddressIsSet()
@@ -168,6 +169,24 @@ void TestOscSettings::addressOffThisComputerNeedsTheList()
     OscSettings settings(ini);
     QVERIFY(settings.setListen(listen));
     QTEST(settings.refusal(), "refusal");
+}
+
+void TestOscSettings::listWrittenByHand()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("panomura.ini"));
+    QFile file(ini);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Osc]\nlisten=0.0.0.0:9000\nallow=192.168.1.0/24, 10.0.0.7\n");
+    file.close();
+    const OscSettings settings(ini);
+    QCOMPARE(settings.listen(), QStringLiteral("0.0.0.0:9000"));
+    QCOMPARE(settings.refusal(), QString());
+    const std::optional<AllowedNetworks> allowed = settings.allowed();
+    QVERIFY(allowed);
+    QVERIFY(allowed->allows(QStringLiteral("10.0.0.7")));
+    QVERIFY(allowed->allows(QStringLiteral("192.168.1.200")));
+    QVERIFY(!allowed->allows(QStringLiteral("10.0.0.8")));
 }
 
 QTEST_APPLESS_MAIN(TestOscSettings)
