@@ -45,6 +45,8 @@ public:
 
     int refusals() const { return m_refusals; }
     int subscribers();
+    // The listener stopped: no one hears of changes until they subscribe again.
+    void endSubscriptions() { m_subscriptions.clear(); }
 
 signals:
     // The state changed: the replies for one subscriber.

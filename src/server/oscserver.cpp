@@ -136,6 +136,7 @@ void OscServer::tell()
 void OscServer::apply()
 {
     stop();
+    m_control.endSubscriptions();
     m_error.clear();
     const std::optional<ListenAddress> listen = m_settings.listenAddress();
     if (listen) {

@@ -422,6 +422,9 @@ void TestOscRemote::setUpFieldSwitchesOscOnAndOff()
     Desk desk(osc.port());
     desk.send({"/panomura/memory", "i", {4}});
     QCOMPARE(Hex(osc.sent(7)), QByteArray("86 46 83 13 43 81 41"));
+    desk.send({"/panomura/subscribe", "i", {60}});
+    QVERIFY(desk.waitFor(4));
+    QCOMPARE(osc.program->app.osc()->control().subscribers(), 1);
 
     // What is no address goes back to the one in use.
     field->selectAll();
@@ -434,6 +437,8 @@ void TestOscRemote::setUpFieldSwitchesOscOnAndOff()
     QTest::keyClick(field, Qt::Key_Return);
     QVERIFY(!osc.listener()->isListening());
     QCOMPARE(status->text(), QStringLiteral("Off"));
+    // Its subscribers hear no more, even once it listens again.
+    QCOMPARE(osc.program->app.osc()->control().subscribers(), 0);
 }
 
 QTEST_MAIN(TestOscRemote)
