@@ -22,6 +22,8 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # The remote control's HTTP server and WebSockets, named as well, so that
 # the package says what it needs even when shlibdeps is turned off.
 string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libqt6httpserver6, libqt6websockets6")
+# And OSC's module, the OSC library.
+string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", liblo7")
 # The menu, icon and file-type caches are refreshed by the triggers of
 # desktop-file-utils, hicolor-icon-theme and shared-mime-info.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme, shared-mime-info, desktop-file-utils")

@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/ondemanddialogs.h"
+#include "app/oscservice.h"
 #include "app/remotemodule.h"
 #include "core/effects/effectfiles.h"
 #include "core/files/nativenames.h"
@@ -39,7 +40,8 @@
 Application::Application(ProgramObjects &objects, ColorChooser *colors)
     : m_objects(objects), m_boxes(objects.boxes),
       m_ownColors(colors ? nullptr : std::make_unique<QtColorChooser>()),
-      m_colors(colors ? colors : m_ownColors.get()), m_makeRemoteListener(RemoteModule())
+      m_colors(colors ? colors : m_ownColors.get()), m_makeRemoteListener(RemoteModule()),
+      m_makeOscListener(OscModule())
 {}
 
 Application::~Application() = default;
@@ -213,11 +215,15 @@ void Application::startRemote()
                       m_objects.preferences, m_objects.boxes, m_objects.remoteSettings});
     m_remoteControl->setSchedule(&m_objects.scheduleRunner, &m_objects.scheduleFile);
     // The SetUp page is made when first shown.
-    if (SetUpPage *page = m_mainWindow->madeSetUpPage())
+    if (SetUpPage *page = m_mainWindow->madeSetUpPage()) {
         page->setRemoteSettings(&m_objects.remoteSettings);
-    QObject::connect(
-        m_mainWindow.get(), &MainWindow::setUpPageMade, &m_objects.remoteSettings,
-        [this](SetUpPage *page) { page->setRemoteSettings(&m_objects.remoteSettings); });
+        page->setOscSettings(&m_objects.oscSettings);
+    }
+    QObject::connect(m_mainWindow.get(), &MainWindow::setUpPageMade, &m_objects.remoteSettings,
+                     [this](SetUpPage *page) {
+                         page->setRemoteSettings(&m_objects.remoteSettings);
+                         page->setOscSettings(&m_objects.oscSettings);
+                     });
     // The server is made when the remote control is first switched on: an
     // HTTP server sets up the system's TLS library when it is made, which
     // costs a start whose remote control stays off a quarter of its time.
@@ -228,6 +234,8 @@ void Application::startRemote()
                      });
     if (m_objects.remoteSettings.enabled())
         makeRemoteServer();
+    m_osc = std::make_unique<OscService>(*m_remoteControl, m_objects.oscSettings, m_objects.lineLog,
+                                         m_makeOscListener);
 }
 
 void Application::makeRemoteServer()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/startup/programobjects.h"
+#include "remote/osclistener.h"
 #include "remote/remotelistener.h"
 #include "ui/toolkit/hintswitch.h"
 #include "ui/toolkit/windowplaces.h"
@@ -22,6 +23,7 @@ class CubeController;
 class PortRouter;
 class Simulation;
 class SimulatedWallWindow;
+class OscService;
 class RemoteControl;
 class LineTrafficWindow;
 class ScheduleWindow;
@@ -85,6 +87,10 @@ public:
     // Where the server comes from: the module beside or under the
     // executable unless told otherwise (before createWindows).
     void setRemoteListeners(RemoteListenerMaker maker) { m_makeRemoteListener = std::move(maker); }
+    // OSC, made with the remote control; its server from its module unless
+    // told otherwise (before createWindows).
+    OscService *osc() const { return m_osc.get(); }
+    void setOscListeners(OscListenerMaker maker) { m_makeOscListener = std::move(maker); }
     // The "Line Traffic" window, made when it is first shown.
     void showLineTraffic();
     LineTrafficWindow *lineTrafficWindow() const { return m_lineTraffic.get(); }
@@ -134,6 +140,9 @@ private:
     std::unique_ptr<RemoteControl> m_remoteControl;
     RemoteListenerMaker m_makeRemoteListener;
     std::unique_ptr<RemoteListener> m_remoteServer;
+    // Acts through the remote control: destroyed before it.
+    OscListenerMaker m_makeOscListener;
+    std::unique_ptr<OscService> m_osc;
     // The last failure to listen told on stderr, until it listens or stops.
     QString m_listenFailureTold;
 };

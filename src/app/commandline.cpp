@@ -96,10 +96,9 @@ void OpenFromLaterStart(ProgramObjects &objects, Application &app, MessageBoxes 
 QStringList FirstStartOptions(const QCommandLineParser &parser)
 {
     static const QStringList names{
-        QStringLiteral("port"),         QStringLiteral("fullscreen"),
-        QStringLiteral("minimized"),    QStringLiteral("unattended"),
-        QStringLiteral("simulate"),     QStringLiteral("remote"),
-        QStringLiteral("log"),          QStringLiteral("changes-only"),
+        QStringLiteral("port"),       QStringLiteral("fullscreen"),   QStringLiteral("minimized"),
+        QStringLiteral("unattended"), QStringLiteral("simulate"),     QStringLiteral("remote"),
+        QStringLiteral("log"),        QStringLiteral("changes-only"), QStringLiteral("osc"),
         QStringLiteral("operate-only"),
     };
     QStringList given;

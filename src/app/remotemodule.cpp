@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QStringList>
 
 #include <cerrno>
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr char ModuleName[] = "panomura-remote.so";
+constexpr char OscModuleName[] = "panomura-osc.so";
 
 // Closes the descriptor at the end of the scope.
 struct Descriptor
@@ -114,11 +116,15 @@ int OpenTrustedModule(const QString &dir, const QString &name, bool followLink, 
     return kept;
 }
 
-// The module's entry point, once found; the module stays loaded to the end.
-RemoteListenerEntry LoadEntry(QString *error)
+// The entry point `symbol` of the module `moduleName`, once found; the
+// module stays loaded to the end.
+void *LoadEntry(const char *moduleName, const char *symbol, const QString &what, QString *error)
 {
-    static RemoteListenerEntry entry = nullptr;
-    static QString failure;
+    static QHash<QString, void *> entries;
+    static QHash<QString, QString> failures;
+    const QString key = QString::fromLatin1(moduleName);
+    void *&entry = entries[key];
+    QString &failure = failures[key];
     if (entry || !failure.isEmpty()) {
         if (!entry && error)
             *error = failure;
@@ -129,7 +135,7 @@ RemoteListenerEntry LoadEntry(QString *error)
         bin,
         QDir::cleanPath(JoinPath(bin, QStringLiteral(PANOMURA_MODULE_DIR_FROM_BIN))),
     };
-    const QString name = QString::fromLatin1(ModuleName);
+    const QString name = key;
     QStringList reasons;
     for (const QString &dir : places) {
         const QString place = JoinPath(dir, name);
@@ -149,16 +155,15 @@ RemoteListenerEntry LoadEntry(QString *error)
                            .replace(QString::fromLatin1(byDescriptor), place);
             continue;
         }
-        if (void *found = ::dlsym(module, RemoteListenerEntryName)) {
-            entry = reinterpret_cast<RemoteListenerEntry>(found);
+        if (void *found = ::dlsym(module, symbol)) {
+            entry = found;
             return entry;
         }
-        reasons << QStringLiteral("%1 has no %2")
-                       .arg(place, QString::fromLatin1(RemoteListenerEntryName));
+        reasons << QStringLiteral("%1 has no %2").arg(place, QString::fromLatin1(symbol));
         ::dlclose(module);
     }
-    failure = QStringLiteral("the remote control's module cannot be loaded (%1)")
-                  .arg(reasons.join(QStringLiteral("; ")));
+    failure
+        = QStringLiteral("%1 cannot be loaded (%2)").arg(what, reasons.join(QStringLiteral("; ")));
     if (error)
         *error = failure;
     return nullptr;
@@ -170,7 +175,19 @@ RemoteListenerMaker RemoteModule()
 {
     return [](RemoteControl &control, RemoteSettings &settings,
               QString *error) -> std::unique_ptr<RemoteListener> {
-        const RemoteListenerEntry entry = LoadEntry(error);
+        const auto entry = reinterpret_cast<RemoteListenerEntry>(
+            LoadEntry(ModuleName, RemoteListenerEntryName,
+                      QStringLiteral("the remote control's module"), error));
         return entry ? std::unique_ptr<RemoteListener>(entry(control, settings)) : nullptr;
+    };
+}
+
+OscListenerMaker OscModule()
+{
+    return [](OscControl &control, OscSettings &settings,
+              QString *error) -> std::unique_ptr<OscListener> {
+        const auto entry = reinterpret_cast<OscListenerEntry>(LoadEntry(
+            OscModuleName, OscListenerEntryName, QStringLiteral("the OSC module"), error));
+        return entry ? std::unique_ptr<OscListener>(entry(control, settings)) : nullptr;
     };
 }

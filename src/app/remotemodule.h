@@ -1,5 +1,6 @@
 #pragma once
 
+#include "remote/osclistener.h"
 #include "remote/remotelistener.h"
 
 // The remote control's server from its module, loaded at the first call:
@@ -10,3 +11,6 @@
 // the module and its directory belong to one of them and are not writable by
 // group or others, else it is refused and the reason names the file.
 RemoteListenerMaker RemoteModule();
+
+// OSC's server from its own module, found and checked the same way.
+OscListenerMaker OscModule();

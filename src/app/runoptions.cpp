@@ -20,6 +20,7 @@ const QString MinimizedName = QStringLiteral("minimized");
 const QString UnattendedName = QStringLiteral("unattended");
 const QString SimulateName = QStringLiteral("simulate");
 const QString RemoteName = QStringLiteral("remote");
+const QString OscName = QStringLiteral("osc");
 const QString ChangesOnlyName = QStringLiteral("changes-only");
 const QString OperateOnlyName = QStringLiteral("operate-only");
 
@@ -68,6 +69,11 @@ void DescribeRunOptions(QCommandLineParser &parser)
                        " sequences and the cube window, but no edit of the wall, no file saved or"
                        " deleted, no setting or port changed ([Run] operateOnly=true in"
                        " panomura.ini for every run).")));
+    parser.addOption(QCommandLineOption(
+        OscName,
+        QStringLiteral("Listen for OSC for this run, by UDP and TCP at PORT on 127.0.0.1 or at"
+                       " ADDRESS:PORT (another computer's senders need [Osc] allow=)."),
+        QStringLiteral("[ADDRESS:]PORT")));
 }
 
 QString ReadPortOption(const QString &value, RunOptions &options)
@@ -125,6 +131,12 @@ QString ReadRunOptions(const QCommandLineParser &parser, RunOptions &options)
         if (!options.remote)
             return QStringLiteral("--remote: ") + error;
     }
+    if (parser.isSet(OscName)) {
+        QString error;
+        options.osc = ParseListen(parser.value(OscName), &error);
+        if (!options.osc)
+            return QStringLiteral("--osc: ") + error;
+    }
     return {};
 }
 
@@ -166,6 +178,8 @@ void ApplyRunOptions(const RunOptions &options, ProgramObjects &objects, Applica
     }
     if (options.remote)
         objects.remoteSettings.setRunListen(*options.remote);
+    if (options.osc)
+        objects.oscSettings.setRunListen(*options.osc);
     if (options.changesOnly)
         objects.lineSettings.setRunChangesOnly();
     // Before the windows, which take their edit controls away under it.

@@ -35,6 +35,8 @@ struct RunOptions
     // --operate-only: presets, memories, layouts, effects, sequences and
     // the cube window, but nothing that edits, saves or changes a setting.
     bool operateOnly = false;
+    // --osc [ADDRESS:]PORT: OSC on, there, for this run.
+    std::optional<ListenAddress> osc;
 };
 
 // The options, for both readings of the command line.

@@ -374,6 +374,7 @@ void TestCommandLine::laterStartRefusesOptionsOfTheFirst_data()
     QTest::newRow("--remote, with an effect")
         << QStringList{"--remote", "0"} << true << "--remote applies";
     QTest::newRow("--port, no file") << QStringList{"--port", "COM2"} << false << "--port applies";
+    QTest::newRow("--osc, no file") << QStringList{"--osc", "0"} << false << "--osc applies";
     QTest::newRow("--log and --simulate")
         << QStringList{"--log", "LATER.LOG", "--simulate"} << true << "--simulate and --log apply";
     QTest::newRow("window and boxes") << QStringList{"--unattended", "--fullscreen"} << false

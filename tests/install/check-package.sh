@@ -26,8 +26,10 @@ debs=("$out"/*.deb)
 contents=$(dpkg-deb -c "${debs[0]}")
 grep -q ' \./usr/lib/\(.*/\)\?panomura/modules/panomura-remote\.so$' <<<"$contents" ||
     { echo "FAIL: the package lacks the remote control's module:"; echo "$contents"; exit 1; }
+grep -q ' \./usr/lib/\(.*/\)\?panomura/modules/panomura-osc\.so$' <<<"$contents" ||
+    { echo "FAIL: the package lacks OSC's module:"; echo "$contents"; exit 1; }
 depends=$(dpkg-deb -f "${debs[0]}" Depends)
-for library in libqt6network6 libqt6httpserver6 libqt6websockets6; do
+for library in libqt6network6 libqt6httpserver6 libqt6websockets6 liblo7; do
     grep -q "$library" <<<"$depends" ||
         { echo "FAIL: the package does not depend on $library: $depends"; exit 1; }
 done

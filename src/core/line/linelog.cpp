@@ -63,10 +63,19 @@ void LineLog::writeSent(const LineWrite &write)
     if (!m_file.isOpen())
         return;
     const LineFrame frame = LineDecoder::decodeItem(write.bytes, write.content);
-    const QByteArray line = (lineText(QDateTime::currentDateTime(), write.port, write.baud,
-                                      write.bytes, frame.meaning)
-                             + QLatin1Char('\n'))
-                                .toUtf8();
+    writeLine(
+        lineText(QDateTime::currentDateTime(), write.port, write.baud, write.bytes, frame.meaning));
+}
+
+void LineLog::note(const QString &meaning)
+{
+    if (m_file.isOpen())
+        writeLine(lineText(QDateTime::currentDateTime(), 0, 0, {}, meaning));
+}
+
+void LineLog::writeLine(const QString &text)
+{
+    const QByteArray line = (text + QLatin1Char('\n')).toUtf8();
     const qint64 before = m_file.size();
     if (before > FileSizeLimit() - line.size()) {
         // Past the limit the write would be cut short (and, were SIGXFSZ not

@@ -30,6 +30,10 @@ public:
     // ISO 8601 with milliseconds and the offset from UTC.
     static QString timeText(const QDateTime &time);
 
+    // A line of what did not go to the line, with its reason (a remote
+    // message refused), in the place of a write's meaning.
+    void note(const QString &meaning);
+
 signals:
     // A line did not reach the file; said once until one does again.
     void writeFailed(const QString &reason);
@@ -42,6 +46,7 @@ private:
     void writeQueued(const LineWrite &) override {}
     void writeSent(const LineWrite &write) override;
     void writeDropped(const LineWrite &, LineWrite::Drop) override {}
+    void writeLine(const QString &text);
 
     Link &m_link;
     QFile m_file;

@@ -23,6 +23,7 @@
 #include "core/sequence/sequence.h"
 #include "core/sequence/sequenceplayer.h"
 #include "core/settings/linesettings.h"
+#include "core/settings/oscsettings.h"
 #include "core/settings/preferences.h"
 #include "core/settings/remotesettings.h"
 #include "core/wall/wallmodel.h"
@@ -68,6 +69,7 @@ struct ProgramObjects
     // The HTTP and WebSocket remote control's settings; its server is made
     // with the windows (it needs the sequence runner).
     RemoteSettings remoteSettings;
+    OscSettings oscSettings{remoteSettings.iniFile()};
     // Whether the splitters are sent changes alone (in the same file).
     LineSettings lineSettings{remoteSettings.iniFile()};
     // While changes alone are sent: the whole wall again once the line is quiet.

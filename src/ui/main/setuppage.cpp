@@ -6,6 +6,7 @@
 #include "core/line/portnames.h"
 #include "core/settings/linesettings.h"
 #include "core/settings/preferences.h"
+#include "ui/main/oscpanel.h"
 #include "ui/main/portsdialog.h"
 #include "ui/main/remotepanel.h"
 #include "ui/toolkit/directorylistbox.h"
@@ -328,6 +329,17 @@ void SetUpPage::removeSettingControls(RemovedControls &removed)
     for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (!control->isWindow() && !kept.contains(control->objectName()))
             removed.take({control});
+    }
+}
+
+void SetUpPage::setOscSettings(OscSettings *settings)
+{
+    delete m_osc;
+    QWidget *parent = m_removed ? static_cast<QWidget *>(m_removed) : this;
+    m_osc = settings ? new OscPanel(*settings, parent) : nullptr;
+    if (m_osc) {
+        m_osc->setGeometry(320, 360, 236, 36);
+        m_osc->show();
     }
 }
 

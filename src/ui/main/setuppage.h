@@ -13,6 +13,8 @@ class QLineEdit;
 class QPushButton;
 class RadioGroup;
 class RemovedControls;
+class OscPanel;
+class OscSettings;
 class RemotePanel;
 class RemoteSettings;
 class SourceDirectory;
@@ -54,6 +56,9 @@ public:
     // later; "Line Traffic...", "Simulated Wall..." and the labels stay.
     void removeSettingControls(RemovedControls &removed);
     RemotePanel *remotePanel() const { return m_remote; }
+    // "OSC": where OSC listens.
+    void setOscSettings(OscSettings *settings);
+    OscPanel *oscPanel() const { return m_osc; }
 
     void editPortNames();
     // Each "Serial Port" item tells the device it opens, and what the
@@ -101,4 +106,5 @@ private:
     bool m_portsScanned = false;
     RemotePanel *m_remote = nullptr;
     RemovedControls *m_removed = nullptr;
+    OscPanel *m_osc = nullptr;
 };

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+
+class OscSettings;
+class QLabel;
+class QLineEdit;
+
+// "OSC" on the SetUp page: a view of where OSC listens ("[ADDRESS:]PORT",
+// empty for off) and what its server says.
+class OscPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    OscPanel(OscSettings &settings, QWidget *parent = nullptr);
+
+    QLineEdit *addressField() const { return m_address; }
+    QLabel *statusLabel() const { return m_status; }
+
+private:
+    void takeAddress();
+
+    OscSettings &m_settings;
+    QLineEdit *m_address;
+    QLabel *m_status;
+};
