@@ -217,12 +217,22 @@ QList<Message> StateMessages(const QJsonObject &state)
     const QJsonObject effect = state.value(QStringLiteral("effect")).toObject();
     const QJsonObject sequence = state.value(QStringLiteral("sequence")).toObject();
     const QJsonValue left = sequence.value(QStringLiteral("secondsLeft"));
+    // The schedule as its window says it, a line each ("Now: ...", "Next:
+    // ..."), joined; empty where the program has no schedule.
+    QStringList schedule;
+    const QJsonArray status = state.value(QStringLiteral("schedule"))
+                                  .toObject()
+                                  .value(QStringLiteral("status"))
+                                  .toArray();
+    for (const QJsonValue &said : status)
+        schedule << said.toString();
     return {
         {"/panomura/state/line",
          "ss",
          {line.value(QStringLiteral("state")).toString(),
           line.value(QStringLiteral("port")).toString()}},
         {"/panomura/state/effect", "s", {effect.value(QStringLiteral("name")).toString()}},
+        {"/panomura/state/schedule", "s", {schedule.join(QStringLiteral("; "))}},
         {"/panomura/state/sequence/item",
          "si",
          {sequence.value(QStringLiteral("item")).toString(),

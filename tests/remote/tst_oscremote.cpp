@@ -226,10 +226,10 @@ void TestOscRemote::tcpSenderIsAnsweredOnItsConnection()
                                                 lo_message_get_argc(m)));
                 lo_message_free(m);
             }
-            return replies.size() >= 5;
+            return replies.size() >= 6;
         },
         5000));
-    QCOMPARE(replies.size(), 5);
+    QCOMPARE(replies.size(), 6);
     QCOMPARE(replies.first().path, QByteArray("/panomura/state/line"));
     QCOMPARE(replies.last(),
              Osc::ErrorMessage(QStringLiteral("Over TCP, /panomura/subscribe takes the port (i) on "
@@ -247,7 +247,7 @@ void TestOscRemote::subscriptionFollowsTheSequence()
     Desk desk(osc.port());
     desk.send({"/panomura/subscribe", "i", {60}});
     // The state as it stands at once.
-    QVERIFY(desk.waitFor(4));
+    QVERIFY(desk.waitFor(5));
     QCOMPARE(desk.received.last(), (Osc::Message{"/panomura/state/sequence/seconds", "i", {-1}}));
     desk.received.clear();
 
@@ -255,7 +255,7 @@ void TestOscRemote::subscriptionFollowsTheSequence()
     QCOMPARE(Hex(osc.sent(7)), QByteArray("86 46 83 12 43 81 41"));
     const Osc::Message item{
         "/panomura/state/sequence/item", "si", {QStringLiteral("00:05 -  PRc- M3"), 0}};
-    QVERIFY(desk.waitFor(4));
+    QVERIFY(desk.waitFor(5));
     QVERIFY(desk.received.contains(item));
 
     // Ended: the stop's news no longer come.
@@ -267,9 +267,9 @@ void TestOscRemote::subscriptionFollowsTheSequence()
     QTRY_VERIFY(!osc.objects().sequencePlayer.runner().running());
     // A state asked for is the next thing the desk hears.
     desk.send({"/panomura/state", "", {}});
-    QVERIFY(desk.waitFor(4));
+    QVERIFY(desk.waitFor(5));
     QCOMPARE(desk.received.first().path, QByteArray("/panomura/state/line"));
-    QCOMPARE(desk.received.size(), 4);
+    QCOMPARE(desk.received.size(), 5);
 }
 
 void TestOscRemote::subscriptionEndsAndIsRenewed()
@@ -295,7 +295,7 @@ void TestOscRemote::subscriptionEndsAndIsRenewed()
         QTRY_VERIFY(changed.count() > before);
     };
 
-    QCOMPARE(control.receive({"/panomura/subscribe", "i", {10}}, desk).messages.size(), 4);
+    QCOMPARE(control.receive({"/panomura/subscribe", "i", {10}}, desk).messages.size(), 5);
     now = 8000;
     // Sent again before its end, it lasts ten seconds from now.
     control.receive({"/panomura/subscribe", "i", {10}}, desk);
@@ -423,7 +423,7 @@ void TestOscRemote::setUpFieldSwitchesOscOnAndOff()
     desk.send({"/panomura/memory", "i", {4}});
     QCOMPARE(Hex(osc.sent(7)), QByteArray("86 46 83 13 43 81 41"));
     desk.send({"/panomura/subscribe", "i", {60}});
-    QVERIFY(desk.waitFor(4));
+    QVERIFY(desk.waitFor(5));
     QCOMPARE(osc.program->app.osc()->control().subscribers(), 1);
 
     // What is no address goes back to the one in use.

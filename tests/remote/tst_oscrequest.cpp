@@ -189,15 +189,22 @@ void TestOscRequest::refused()
 
 void TestOscRequest::stateMessages()
 {
-    const QJsonObject state = QJsonDocument::fromJson(R"({
+    const QJsonObject state = QJsonDocument::fromJson(R"json({
         "line": {"port": "COM1", "state": "open"},
         "effect": {"name": "night.mur"},
-        "sequence": {"running": true, "item": "00:10 -  PRc- M3", "index": 2, "secondsLeft": 7}
-    })")
+        "sequence": {"running": true, "item": "00:10 -  PRc- M3", "index": 2, "secondsLeft": 7},
+        "schedule": {"status": ["Now: sequence lobby.seq (line 1, Mon-Fri 08:00-18:00)",
+                                "Next: 18:00 effect night.mur"]
+}
+})json")
                                   .object();
     const QList<Message> expected{
         {"/panomura/state/line", "ss", {QStringLiteral("open"), QStringLiteral("COM1")}},
         {"/panomura/state/effect", "s", {QStringLiteral("night.mur")}},
+        {"/panomura/state/schedule",
+         "s",
+         {QStringLiteral("Now: sequence lobby.seq (line 1, Mon-Fri 08:00-18:00); Next: 18:00 effect"
+                         " night.mur")}},
         {"/panomura/state/sequence/item", "si", {QStringLiteral("00:10 -  PRc- M3"), 2}},
         {"/panomura/state/sequence/seconds", "i", {7}},
     };
