@@ -119,7 +119,7 @@ const QStringList EditControls{
     QStringLiteral("sel_proiettore"), QStringLiteral("RadioGroup1"),
     QStringLiteral("DirectoryListBox4"), QStringLiteral("FileListBox4"), QStringLiteral("Edit1"),
     QStringLiteral("RemoteEnabled"), QStringLiteral("RemoteAddress"),
-    QStringLiteral("RemoteNewToken")};
+    QStringLiteral("RemoteNewToken"), QStringLiteral("OscListen"), QStringLiteral("Schedule")};
 
 // What an operator runs: presets, memories, layouts, "Refresh", the cube
 // window, loading and running effects and sequences, "Stop".
