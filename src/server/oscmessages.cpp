@@ -1,34 +1,50 @@
 #include "server/oscmessages.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace Osc {
+
+namespace {
+
+// The library's arguments lie in the message's data at four-byte steps, so
+// an eight-byte value may not be aligned for lo_arg: each is copied out of
+// its bytes rather than read through the union.
+template <typename T>
+T Copied(const lo_arg *arg)
+{
+    T value;
+    std::memcpy(&value, arg, sizeof value);
+    return value;
+}
+
+} // namespace
 
 Message FromLibrary(const char *path, const char *types, lo_arg **argv, int argc)
 {
     Message m{QByteArray(path), QByteArray(types ? types : ""), {}};
     m.types.truncate(argc);
     for (int i = 0; i < int(m.types.size()); ++i) {
-        const lo_arg &a = *argv[i];
+        const lo_arg *a = argv[i];
         switch (m.types[i]) {
         case LO_INT32:
-            m.arguments.append(int(a.i));
+            m.arguments.append(int(Copied<qint32>(a)));
             break;
         case LO_INT64:
-            m.arguments.append(qint64(a.h));
+            m.arguments.append(Copied<qint64>(a));
             break;
         case LO_FLOAT:
-            m.arguments.append(a.f);
+            m.arguments.append(Copied<float>(a));
             break;
         case LO_DOUBLE:
-            m.arguments.append(a.d);
+            m.arguments.append(Copied<double>(a));
             break;
         case LO_STRING:
         case LO_SYMBOL:
-            m.arguments.append(QString::fromUtf8(&a.s));
+            m.arguments.append(QString::fromUtf8(reinterpret_cast<const char *>(a)));
             break;
         case LO_CHAR:
-            m.arguments.append(QChar(char16_t(a.c)));
+            m.arguments.append(QChar(char16_t(Copied<unsigned char>(a))));
             break;
         case LO_TRUE:
             m.arguments.append(true);
@@ -36,17 +52,20 @@ Message FromLibrary(const char *path, const char *types, lo_arg **argv, int argc
         case LO_FALSE:
             m.arguments.append(false);
             break;
-        case LO_BLOB:
-            m.arguments.append(
-                QByteArray(static_cast<const char *>(lo_blob_dataptr(const_cast<lo_arg *>(&a))),
-                           qsizetype(lo_blob_datasize(const_cast<lo_arg *>(&a)))));
+        case LO_BLOB: {
+            const auto blob = reinterpret_cast<lo_blob>(const_cast<lo_arg *>(a));
+            m.arguments.append(QByteArray(static_cast<const char *>(lo_blob_dataptr(blob)),
+                                          qsizetype(lo_blob_datasize(blob))));
             break;
+        }
         case LO_MIDI:
-            m.arguments.append(QByteArray(reinterpret_cast<const char *>(a.m), 4));
+            m.arguments.append(QByteArray(reinterpret_cast<const char *>(a), 4));
             break;
-        case LO_TIMETAG:
-            m.arguments.append((quint64(a.t.sec) << 32) | a.t.frac);
+        case LO_TIMETAG: {
+            const auto tag = Copied<lo_timetag>(a);
+            m.arguments.append((quint64(tag.sec) << 32) | tag.frac);
             break;
+        }
         default: // 'N', 'I': no value
             m.arguments.append(QVariant());
             break;
