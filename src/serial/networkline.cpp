@@ -400,16 +400,23 @@ void NetworkLine::queueControl(const QByteArray &bytes)
     m_made += bytes.size();
 }
 
+ssize_t NetworkLine::sendSome()
+{
+    const ssize_t taken
+        = ::send(m_fd, m_out.constData(), size_t(m_out.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (taken > 0) {
+        m_out.remove(0, taken);
+        m_taken += taken;
+    }
+    return taken;
+}
+
 void NetworkLine::sendOut()
 {
     while (m_fd >= 0 && !m_out.isEmpty()) {
-        const ssize_t taken
-            = ::send(m_fd, m_out.constData(), size_t(m_out.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (taken > 0) {
-            m_out.remove(0, taken);
-            m_taken += taken;
+        const ssize_t taken = sendSome();
+        if (taken > 0)
             continue;
-        }
         if (taken < 0 && errno == EINTR)
             continue;
         if (taken < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
@@ -468,14 +475,8 @@ void NetworkLine::finishStartedWrite()
             continue;
         if (ready <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
             break;
-        const ssize_t taken
-            = ::send(m_fd, m_out.constData(), size_t(m_out.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (taken <= 0 && errno != EAGAIN && errno != EINTR)
+        if (sendSome() < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
             break;
-        if (taken > 0) {
-            m_out.remove(0, taken);
-            m_taken += taken;
-        }
     }
 }
 

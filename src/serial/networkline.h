@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/types.h>
+
 class QSocketNotifier;
 struct NameLookup;
 
@@ -97,6 +99,8 @@ private:
     void ready();
     void failed(Failure why, int error = 0);
     void readServer();
+    // One send of what waits for the socket; what it took leaves m_out.
+    ssize_t sendSome();
     void sendOut();
     void queueControl(const QByteArray &bytes);
     void handOn(const QByteArray &bytes);
