@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/commandline.h"
+#include "app/displaycheck.h"
 #include "app/lineoptions.h"
 #include "app/runoptions.h"
 #include "app/signalwatcher.h"
@@ -145,9 +146,17 @@ int main(int argc, char *argv[])
         // instance.
         if (const std::optional<int> status = DecodeIfAsked(parser, stdout, stderr))
             return *status;
+        const QString noDisplay
+            = NoDisplayText(arguments, QProcessEnvironment::systemEnvironment());
+        if (!noDisplay.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(noDisplay));
+            return 1;
+        }
     }
 
+    std::optional<DisplayOpening> opening(std::in_place);
     QApplication qapp(argc, argv);
+    opening.reset();
     // From here to the end a termination signal is never lost, whatever box
     // is up; one that came before now waits for the event loop.
     SignalWatcher terminations;

@@ -121,6 +121,8 @@ private slots:
     void effectThatDoesNotLoadSendsNothing();
     void sequenceArgument();
     void unknownOptionWithoutDisplay();
+    void withoutDisplay_data();
+    void withoutDisplay();
     void namesThatAreNoFiles_data();
     void namesThatAreNoFiles();
     void latin1NamedArgument();
@@ -250,6 +252,63 @@ void TestCommandLine::unknownOptionWithoutDisplay()
     QCOMPARE(process.exitCode(), 1);
     QVERIFY(QString::fromLocal8Bit(process.readAllStandardError())
                 .contains(QStringLiteral("Unknown option 'bogus'")));
+}
+
+void TestCommandLine::withoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    const QString advice = QStringLiteral("; run it inside a desktop session, or use --simulate"
+                                          " with QT_QPA_PLATFORM=offscreen\n");
+    QTest::newRow("none set") << QStringList{} << QString() << 1 << QString()
+                              << "panomura: no display found (DISPLAY and WAYLAND_DISPLAY are"
+                                 " unset)"
+                                     + advice;
+    QTest::newRow("with a file") << QStringList{QStringLiteral("WALLA.MUR")} << QString() << 1
+                                 << QString()
+                                 << "panomura: no display found (DISPLAY and WAYLAND_DISPLAY are"
+                                    " unset)"
+                                        + advice;
+    // A display named but not there: Qt gives up, the program says why.
+    QTest::newRow("display not there")
+        << QStringList{} << QStringLiteral(":7391") << 1 << QString()
+        << "panomura: no display found (could not connect to display :7391)" + advice;
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << QString() << 0
+                          << QStringLiteral("Usage:") << QString();
+    QTest::newRow("version") << QStringList{QStringLiteral("--version")} << QString() << 0
+                             << QStringLiteral("panomura 2.2.0\n") << QString();
+}
+
+void TestCommandLine::withoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, display);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (!display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("PANOMURA_SETUP_DIR"), dir.path());
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(dir.path());
+    process.start(QStringLiteral(PANOMURA_EXE), arguments);
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), status);
+    const QString printed = QString::fromLocal8Bit(process.readAllStandardOutput());
+    QVERIFY2(printed.startsWith(out) || printed.contains(out), qPrintable(printed));
+    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()), err);
+    // Nothing was started: no settings were written.
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("setup"))));
 }
 
 void TestCommandLine::namesThatAreNoFiles_data()
