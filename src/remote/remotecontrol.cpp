@@ -135,7 +135,10 @@ QJsonObject RemoteControl::state() const
     };
 
     const QJsonObject effect{
-        {QStringLiteral("name"), QFileInfo(ShownName(m_t.document.currentFileName)).fileName()},
+        {QStringLiteral("name"), m_t.document.shownName()},
+        // Null until the effect was loaded or saved.
+        {QStringLiteral("path"),
+         m_t.document.shownPath().isEmpty() ? QJsonValue() : QJsonValue(m_t.document.shownPath())},
         {QStringLiteral("modified"), m_t.history.isModified()},
     };
 

@@ -98,7 +98,7 @@ void TestKeyboard::mainWindowIsAWindow()
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(p.window());
     QVERIFY(iface);
     QCOMPARE(iface->role(), QAccessible::Window);
-    QCOMPARE(iface->text(QAccessible::Name), p.window()->windowTitle());
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Korvan Panomura - untitled.mur"));
     // The pages are inside it.
     QCOMPARE(iface->indexOfChild(QAccessible::queryAccessibleInterface(p.window()->notebook())), 0);
 }

@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "support/programfixture.h"
 #include "support/settingsfixture.h"
+#include "support/showntitle.h"
 #include "ui/main/mainwindow.h"
 #include "ui/toolkit/radiogroup.h"
 #include "ui/wall/devicelistview.h"
@@ -43,7 +44,7 @@ void TestMainWindow::startsWithTitlePagesAndFirstDevice()
     Program p;
     MainWindow *w = p.window();
     QVERIFY(w->isVisible());
-    QCOMPARE(w->windowTitle(), QStringLiteral("Korvan Panomura - untitled.mur"));
+    QCOMPARE(ShownTitle(w), QStringLiteral("Korvan Panomura - untitled.mur"));
     QCOMPARE(w->size(), QSize(638, 430));
 
     auto *notebook = p.find<QTabWidget>("TabbedNotebook1");

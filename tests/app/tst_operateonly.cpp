@@ -3,6 +3,7 @@
 #include "core/effects/effectfiles.h"
 #include "support/programfixture.h"
 #include "support/settingsfixture.h"
+#include "support/showntitle.h"
 #include "ui/main/mainwindow.h"
 #include "ui/presets/patchsavedialog.h"
 #include "ui/traffic/linetrafficwindow.h"
@@ -187,7 +188,7 @@ void TestOperateOnly::editControlsLeaveTheWindow()
 void TestOperateOnly::titleAndStatusSayIt()
 {
     Station s(true);
-    QCOMPARE(s.window()->windowTitle(),
+    QCOMPARE(ShownTitle(s.window()),
              QStringLiteral("Korvan Panomura - untitled.mur - Operate only"));
     QCOMPARE(s.status(), QStringLiteral("Operate only"));
     // A screen reader reads what the status says.
@@ -201,10 +202,10 @@ void TestOperateOnly::titleAndStatusSayIt()
     QVERIFY(WriteFile(s.path("LOOP.SE1"), "x\\ PRc- M3\r\n"));
     QCOMPARE(s.objects.commands.runSequence(s.path("LOOP.SEQ")),
              WallCommands::SequenceStart::Running);
-    QTRY_VERIFY2(s.window()->windowTitle().contains(QStringLiteral("M3")),
-                 qPrintable(s.window()->windowTitle()));
-    QVERIFY2(s.window()->windowTitle().endsWith(QStringLiteral(" - Operate only")),
-             qPrintable(s.window()->windowTitle()));
+    QTRY_VERIFY2(ShownTitle(s.window()).contains(QStringLiteral("M3")),
+                 qPrintable(ShownTitle(s.window())));
+    QVERIFY2(ShownTitle(s.window()).endsWith(QStringLiteral(" - Operate only")),
+             qPrintable(ShownTitle(s.window())));
 }
 
 void TestOperateOnly::operationSendsTheButtonsBytes_data()

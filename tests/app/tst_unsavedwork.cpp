@@ -1,6 +1,7 @@
 #include "core/effects/effectfile.h"
 #include "core/files/nativenames.h"
 #include "support/programfixture.h"
+#include "support/showntitle.h"
 #include "ui/wall/editwallpage.h"
 
 #include <QFile>
@@ -78,7 +79,7 @@ void TestUnsavedWork::closingAsks()
     if (badName)
         p.objects.document.currentFileName = p.dir.filePath(QStringLiteral("gone/work.mur"));
     p.work();
-    QVERIFY(p.window()->windowTitle().endsWith(QStringLiteral(" *")));
+    QVERIFY(ShownTitle(p.window()).endsWith(QStringLiteral("*")));
     QSignalSpy closed(p.window(), &MainWindow::closed);
     p.boxes.asked.clear();
     p.boxes.answers = {answer};
@@ -107,7 +108,7 @@ void TestUnsavedWork::closingWithoutWorkDoesNotAsk()
     p.work();
     // Back to what the file holds, by undo.
     QVERIFY(p.objects.history.undo());
-    QVERIFY(!p.window()->windowTitle().endsWith(QStringLiteral(" *")));
+    QVERIFY(!ShownTitle(p.window()).endsWith(QStringLiteral("*")));
     p.boxes.asked.clear();
     QVERIFY(p.window()->close());
     QVERIFY(p.boxes.asked.isEmpty());

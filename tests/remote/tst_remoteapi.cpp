@@ -289,6 +289,9 @@ void TestRemoteApi::stateTellsTheLineAndTheWall()
              QJsonArray({QStringLiteral("001"), QStringLiteral("002")}));
     QCOMPARE(state.value(QStringLiteral("effect")).toObject().value(QStringLiteral("name")),
              QStringLiteral("untitled.mur"));
+    // Never saved: no path yet.
+    QVERIFY(
+        state.value(QStringLiteral("effect")).toObject().value(QStringLiteral("path")).isNull());
     QCOMPARE(state.value(QStringLiteral("displayType")).toString(), QStringLiteral("PIONEER"));
     QCOMPARE(state.value(QStringLiteral("sequence")).toObject().value(QStringLiteral("running")),
              false);
@@ -332,7 +335,9 @@ void TestRemoteApi::effectIsLoadedAndSent()
     QCOMPARE(Hex(remote.sent(expected.size())), Hex(expected));
     QCOMPARE(remote.objects().model.count(), 2);
     const QJsonObject state = Json(remote.call("GET", "/api/v1/state").body);
-    QCOMPARE(state.value(QStringLiteral("effect")).toObject().value(QStringLiteral("name")), file);
+    const QJsonObject effect = state.value(QStringLiteral("effect")).toObject();
+    QCOMPARE(effect.value(QStringLiteral("name")), file);
+    QCOMPARE(effect.value(QStringLiteral("path")).toString(), shows.filePath(file));
 }
 
 void TestRemoteApi::sequenceRunsAndStops()

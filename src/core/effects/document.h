@@ -2,6 +2,7 @@
 
 #include "core/files/nativenames.h"
 
+#include <QFileInfo>
 #include <QString>
 
 // The current effect file and the window title that names it.
@@ -17,7 +18,15 @@ public:
     // directory has moved since.
     QString currentFileName = QStringLiteral("untitled.mur");
 
-    // A name the system holds in bytes that are not UTF-8 is shown with
-    // U+FFFD where those bytes stand.
-    QString title() const { return TitlePrefix + ShownName(currentFileName); }
+    // The file's name without its folder, as the title has always shown
+    // it; a name the system holds in bytes that are not UTF-8 is shown
+    // with U+FFFD where those bytes stand.
+    QString shownName() const { return QFileInfo(ShownName(currentFileName)).fileName(); }
+    // The whole path once the file was loaded or saved, for where there is
+    // room for it; empty for an effect never saved.
+    QString shownPath() const
+    {
+        return QFileInfo(currentFileName).isAbsolute() ? ShownName(currentFileName) : QString();
+    }
+    QString title() const { return TitlePrefix + shownName(); }
 };

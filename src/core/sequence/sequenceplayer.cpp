@@ -28,7 +28,7 @@ void SequencePlayer::setTitle(const QString &title)
     emit titleRequested(title);
 }
 
-QString SequencePlayer::currentFileName() const
+QString SequencePlayer::titleFileName() const
 {
-    return m_document.currentFileName;
+    return m_document.shownName();
 }

@@ -35,7 +35,7 @@ public:
     void recallPreset(quint8 recall) override;
     void runEffect(const QString &path) override;
     void setTitle(const QString &title) override;
-    QString currentFileName() const override;
+    QString titleFileName() const override;
 
 signals:
     void titleRequested(const QString &title);

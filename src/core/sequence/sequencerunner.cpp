@@ -52,7 +52,7 @@ void SequenceRunner::stop()
     m_held = false;
     setRunning(false);
     m_clock.cancel();
-    m_host.setTitle(TitlePrefix + m_host.currentFileName());
+    m_host.setTitle(TitlePrefix + m_host.titleFileName());
     emit changed();
 }
 

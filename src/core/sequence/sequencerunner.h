@@ -19,8 +19,9 @@ public:
     // Loads the effect file and sends the whole workspace.
     virtual void runEffect(const QString &path) = 0;
     virtual void setTitle(const QString &title) = 0;
-    // The current effect file, which the title names when a run stops.
-    virtual QString currentFileName() const = 0;
+    // The current effect file as the title names it (without its folder),
+    // for when a run stops.
+    virtual QString titleFileName() const = 0;
 };
 
 // Plays a sequence in an endless loop. Each item is carried out, then its

@@ -117,6 +117,12 @@ MainWindow::MainWindow(WallModel &model, Sequence &sequence, SequencePlayer &pla
     // Any page brought to the front stops a running sequence.
     connect(m_notebook, &QTabWidget::currentChanged, this, [this] { m_player.runner().stop(); });
     connect(&m_player, &SequencePlayer::titleRequested, this, [this](const QString &title) {
+        // A sequence that stopped gives the title back to the document,
+        // with its mark of unsaved work.
+        if (!m_player.runner().running()) {
+            updateTitle();
+            return;
+        }
         setWindowTitle(operateOnly() ? title + QStringLiteral(" - ") + OperateOnly::Caption
                                      : title);
     });
@@ -397,8 +403,16 @@ void MainWindow::showSequencePage()
 void MainWindow::updateTitle()
 {
     const bool modified = m_history && m_history->isModified();
-    setWindowTitle(m_document.title() + (modified ? QStringLiteral(" *") : QString())
+    // Qt shows the mark of unsaved work where [*] stands.
+    setWindowTitle(m_document.title() + QStringLiteral("[*]")
                    + (operateOnly() ? QStringLiteral(" - ") + OperateOnly::Caption : QString()));
+    setWindowModified(modified);
+    // The title names the file; the whole path is here for a screen reader
+    // and for the desktop.
+    const QString path = m_document.shownPath();
+    setWindowFilePath(path);
+    setAccessibleDescription(path.isEmpty() ? QString()
+                                            : QStringLiteral("Effect file: %1").arg(path));
 }
 
 void MainWindow::closeProgram(Closing closing)

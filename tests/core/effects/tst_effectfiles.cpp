@@ -506,7 +506,8 @@ void TestEffectFiles::titleShowsANameThatIsNotUtf8()
 {
     Document document;
     document.currentFileName = NameFromNative(QByteArrayLiteral("/shows/caf\xE9.mur"));
-    QCOMPARE(document.title(), QStringLiteral("Korvan Panomura - /shows/caf\uFFFD.mur"));
+    QCOMPARE(document.title(), QStringLiteral("Korvan Panomura - caf\uFFFD.mur"));
+    QCOMPARE(document.shownPath(), QStringLiteral("/shows/caf\uFFFD.mur"));
     QCOMPARE(NativeName(document.currentFileName), QByteArrayLiteral("/shows/caf\xE9.mur"));
 }
 

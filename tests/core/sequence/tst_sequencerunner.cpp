@@ -38,7 +38,7 @@ struct FakeHost : SequenceHost
         title = t;
         titles << t;
     }
-    QString currentFileName() const override { return fileName; }
+    QString titleFileName() const override { return fileName; }
 };
 
 struct Fixture

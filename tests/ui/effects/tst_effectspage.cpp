@@ -3,6 +3,7 @@
 #include "core/effects/effectfiles.h"
 #include "core/files/nativenames.h"
 #include "support/programfixture.h"
+#include "support/showntitle.h"
 #include "ui/effects/effectspage.h"
 #include "ui/main/mainwindow.h"
 #include "ui/toolkit/directorylistbox.h"
@@ -201,15 +202,15 @@ void TestEffectsPage::saveAs()
     QVERIFY(!QFile::exists(p.path("SHOW.TXT")));
     if (written.isEmpty()) {
         QCOMPARE(fileBytes(p.dir.filePath(existing)), old);
-        QCOMPARE(p.app.mainWindow()->windowTitle(),
-                 QStringLiteral("Korvan Panomura - untitled.mur"));
+        QCOMPARE(ShownTitle(p.app.mainWindow()), QStringLiteral("Korvan Panomura - untitled.mur"));
         return;
     }
     const QByteArray bytes = fileBytes(p.dir.filePath(written));
     QCOMPARE(bytes.size(), 168);
     QCOMPARE(int(bytes[128 + 3]), 1);
-    QCOMPARE(p.app.mainWindow()->windowTitle(),
-             QStringLiteral("Korvan Panomura - ") + p.dir.filePath(written));
+    QCOMPARE(ShownTitle(p.app.mainWindow()), QStringLiteral("Korvan Panomura - ") + written);
+    QCOMPARE(p.app.mainWindow()->accessibleDescription(),
+             QStringLiteral("Effect file: ") + p.dir.filePath(written));
     // One file, listed.
     QCOMPARE(QDir(p.dir.path()).entryList(QDir::Files), QStringList{written});
     QCOMPARE(p.files()->fileNames(), QStringList{written});
@@ -289,8 +290,11 @@ void TestEffectsPage::runAndEdit()
     QCOMPARE(p.objects.model.count(), 2);
     QCOMPARE(p.objects.model.wall(1).properties, quint16(1));
     QCOMPARE(p.objects.document.currentFileName, p.path("two.mur"));
-    QCOMPARE(p.app.mainWindow()->windowTitle(),
-             QStringLiteral("Korvan Panomura - ") + p.path("two.mur"));
+    // The title names the file; the whole path is kept for a screen reader.
+    QCOMPARE(ShownTitle(p.app.mainWindow()), QStringLiteral("Korvan Panomura - two.mur"));
+    QCOMPARE(p.app.mainWindow()->windowFilePath(), p.path("two.mur"));
+    QCOMPARE(p.app.mainWindow()->accessibleDescription(),
+             QStringLiteral("Effect file: ") + p.path("two.mur"));
     // The two select frames of the load, then the full refresh: 171 bytes
     // per device and select all, execute.
     const QByteArray line = p.recording.all();

@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "core/presets/presettable.h"
 #include "support/programfixture.h"
+#include "support/showntitle.h"
 #include "ui/main/mainwindow.h"
 #include "ui/presets/patchsavedialog.h"
 #include "ui/toolkit/radiogroup.h"
@@ -68,7 +69,7 @@ void TestPresets::recallButtons()
     QCOMPARE(p.hex(), QByteArray::fromHex(expected).toHex(' '));
     // A recall leaves the workspace and the title alone.
     QCOMPARE(p.objects.model.count(), 1);
-    QCOMPARE(p.app.mainWindow()->windowTitle(), QStringLiteral("Korvan Panomura - untitled.mur"));
+    QCOMPARE(ShownTitle(p.app.mainWindow()), QStringLiteral("Korvan Panomura - untitled.mur"));
 }
 
 void TestPresets::mutedButtonsWriteNothing()

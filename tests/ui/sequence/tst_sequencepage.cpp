@@ -1,4 +1,5 @@
 #include "support/programfixture.h"
+#include "support/showntitle.h"
 #include "ui/main/mainwindow.h"
 #include "ui/sequence/sequencepage.h"
 #include "ui/toolkit/directorylistbox.h"
@@ -385,10 +386,10 @@ void TestSequencePage::pageChangeStops()
     // Carried out at once: select all, recall 18, execute.
     QCOMPARE(p.hex(), QByteArray("86 46 83 12 43 81 41"));
     p.page()->runner().tick();
-    QCOMPARE(p.window()->windowTitle(), QStringLiteral("Korvan Panomura -  PRc- M3 - 00:10"));
+    QCOMPARE(ShownTitle(p.window()), QStringLiteral("Korvan Panomura -  PRc- M3 - 00:10"));
     p.window()->notebook()->setCurrentIndex(2);
     QVERIFY(!p.page()->runner().running());
-    QCOMPARE(p.window()->windowTitle(), QStringLiteral("Korvan Panomura - untitled.mur"));
+    QCOMPARE(ShownTitle(p.window()), QStringLiteral("Korvan Panomura - untitled.mur"));
 }
 
 QTEST_MAIN(TestSequencePage)

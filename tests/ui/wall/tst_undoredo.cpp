@@ -2,6 +2,7 @@
 #include "core/wall/workspacestate.h"
 #include "support/editwallfixture.h"
 #include "support/recordedline.h"
+#include "support/showntitle.h"
 #include "ui/wall/editwallpage.h"
 #include "ui/wall/undoactions.h"
 #include "ui/wall/workspaceview.h"
@@ -126,13 +127,13 @@ void TestUndoRedo::titleMarksUnsavedWork()
 {
     Program p;
     const QString title = QStringLiteral("Korvan Panomura - untitled.mur");
-    QCOMPARE(p.window()->windowTitle(), title);
+    QCOMPARE(ShownTitle(p.window()), title);
     p.dropBlock();
-    QCOMPARE(p.window()->windowTitle(), title + QStringLiteral(" *"));
+    QCOMPARE(ShownTitle(p.window()), title + QStringLiteral("*"));
     p.objects.history.undo();
-    QCOMPARE(p.window()->windowTitle(), title);
+    QCOMPARE(ShownTitle(p.window()), title);
     p.objects.history.redo();
-    QCOMPARE(p.window()->windowTitle(), title + QStringLiteral(" *"));
+    QCOMPARE(ShownTitle(p.window()), title + QStringLiteral("*"));
 }
 
 void TestUndoRedo::clearWorkspaceAsks_data()
