@@ -78,10 +78,14 @@ void Application::createWindows()
         });
     connectPreferences();
     // The SetUp page is made when first shown.
-    if (SetUpPage *page = m_mainWindow->madeSetUpPage())
+    const auto lineSetUp = [this](SetUpPage *page) {
         page->setLineSettings(&m_objects.lineSettings);
+        page->setPortRouter(m_router);
+    };
+    if (SetUpPage *page = m_mainWindow->madeSetUpPage())
+        lineSetUp(page);
     QObject::connect(m_mainWindow.get(), &MainWindow::setUpPageMade, &m_objects.lineSettings,
-                     [this](SetUpPage *page) { page->setLineSettings(&m_objects.lineSettings); });
+                     lineSetUp);
     const auto scheduleButton = [this](SetUpPage *page) {
         QObject::connect(page, &SetUpPage::scheduleRequested, page, [this] { showSchedule(); });
     };

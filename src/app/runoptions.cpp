@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "core/line/networkaddress.h"
+#include "core/line/portnames.h"
 #include "core/settings/preferences.h"
 #include "core/settings/runsettings.h"
 #include "core/simulator/portrouter.h"
@@ -165,9 +166,11 @@ void ApplyRunOptions(const RunOptions &options, ProgramObjects &objects, Applica
 {
     if (options.unattended || UnattendedSetting())
         boxes.setUnattended(UnattendedBoxTimeout());
-    if (!options.device.isEmpty())
+    if (!options.device.isEmpty()) {
         // For this process only: COM1 is looked up at every open.
         qputenv("PANOMURA_COM1", options.device.toLocal8Bit());
+        NoteCom1FromCommandLine(options.device);
+    }
     if (options.simulate && app.portRouter()) {
         const int port = options.port != 0 ? options.port : 1;
         app.portRouter()->simulateForRun(port);

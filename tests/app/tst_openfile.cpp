@@ -2,6 +2,7 @@
 #include "app/commandline.h"
 #include "core/effects/effectfile.h"
 #include "core/line/portmap.h"
+#include "core/line/portnames.h"
 #include "core/line/splitter.h"
 #include "core/wall/wallmodel.h"
 #include "support/programfixture.h"
@@ -23,6 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 
@@ -56,6 +58,8 @@ private slots:
     void portNamesDialogMapsAndReopens();
     void portNamesDialogOffersDetectedPorts();
     void portNamesDialogTakesNetworkLines();
+    void portNamesDialogShowsTheDeviceInUse_data();
+    void portNamesDialogShowsTheDeviceInUse();
 };
 
 void TestOpenFile::effectIsLoadedAndSent_data()
@@ -253,6 +257,58 @@ void TestOpenFile::portNamesDialogTakesNetworkLines()
     QCOMPARE(
         PortMap::Load(),
         PortMap::Map({{1, wallserver}, {2, QStringLiteral("tcp://[fd00::12]:4002?baud=4800")}}));
+}
+
+void TestOpenFile::portNamesDialogShowsTheDeviceInUse_data()
+{
+    QTest::addColumn<QString>("environment");
+    QTest::addColumn<bool>("fromCommandLine");
+    QTest::addColumn<QString>("inUse");
+    QTest::newRow("ports file") << QString() << false << QString();
+    QTest::newRow("environment") << QStringLiteral("/dev/pts/77") << false
+                                 << QStringLiteral("/dev/pts/77, from PANOMURA_COM1");
+    QTest::newRow("--port") << QStringLiteral("/dev/ttyUSB7") << true
+                            << QStringLiteral("/dev/ttyUSB7, from --port");
+}
+
+void TestOpenFile::portNamesDialogShowsTheDeviceInUse()
+{
+    QFETCH(QString, environment);
+    QFETCH(bool, fromCommandLine);
+    QFETCH(QString, inUse);
+    const QByteArray before = qgetenv("PANOMURA_COM1");
+    const auto restore = qScopeGuard([&before] {
+        qputenv("PANOMURA_COM1", before);
+        NoteCom1FromCommandLine(QString());
+    });
+    if (environment.isEmpty())
+        qunsetenv("PANOMURA_COM1");
+    else
+        qputenv("PANOMURA_COM1", environment.toLocal8Bit());
+    if (fromCommandLine)
+        NoteCom1FromCommandLine(environment);
+    Started s;
+    // The stored name, which runs without the override open.
+    QVERIFY(PortMap::Save({{1, QStringLiteral("/dev/ttyACM3")}}).ok());
+    s.start();
+    SetUpPage *setUp = s.app.mainWindow()->setUpPage();
+    QTest::mouseClick(setUp->portNamesButton(), Qt::LeftButton);
+    auto *dialog = setUp->findChild<PortsDialog *>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->field(1)->currentText(), QStringLiteral("/dev/ttyACM3"));
+    if (inUse.isEmpty()) {
+        QVERIFY(!dialog->inUseNote(1));
+        QCOMPARE(setUp->portChoice()->item(0)->toolTip(), QStringLiteral("COM1: /dev/ttyACM3"));
+        return;
+    }
+    QVERIFY(dialog->inUseNote(1));
+    QVERIFY(dialog->inUseNote(1)->isVisible());
+    QCOMPARE(dialog->inUseNote(1)->text(), QStringLiteral("In use: ") + inUse);
+    QCOMPARE(dialog->field(1)->accessibleDescription(), QStringLiteral("In use: ") + inUse);
+    QCOMPARE(dialog->field(1)->lineEdit()->placeholderText(), QStringLiteral("in use: ") + inUse);
+    QCOMPARE(setUp->portChoice()->item(0)->toolTip(), QStringLiteral("COM1: ") + inUse);
+    // The other ports open what they are mapped to.
+    QVERIFY(!dialog->inUseNote(2));
 }
 
 QTEST_MAIN(TestOpenFile)

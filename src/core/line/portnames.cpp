@@ -4,6 +4,10 @@
 
 #include <QtGlobal>
 
+namespace {
+QString com1FromCommandLine;
+} // namespace
+
 QString OverriddenDevicePathForCom(int n)
 {
     const QByteArray variable = "PANOMURA_COM" + QByteArray::number(n);
@@ -42,4 +46,19 @@ QString DeviceNameForCom(int n)
 {
     const QString path = DevicePathForCom(n);
     return PortMap::IsSimulatedWall(path) ? QStringLiteral("Simulated wall") : path;
+}
+
+void NoteCom1FromCommandLine(const QString &device)
+{
+    com1FromCommandLine = device;
+}
+
+QString DeviceOriginForCom(int n)
+{
+    const QString overridden = OverriddenDevicePathForCom(n);
+    if (overridden.isEmpty())
+        return {};
+    if (n == 1 && overridden == com1FromCommandLine)
+        return QStringLiteral("from --port");
+    return QStringLiteral("from PANOMURA_COM%1").arg(n);
 }

@@ -15,3 +15,9 @@ QString OverriddenDevicePathForCom(int n);
 bool IsSimulatedCom(int n);
 // What COMn opens, for the operator: "Simulated wall" or the device path.
 QString DeviceNameForCom(int n);
+// --port gave COM1 this device for the run (it is then in PANOMURA_COM1);
+// an empty one forgets it.
+void NoteCom1FromCommandLine(const QString &device);
+// Where COMn's device comes from when neither the ports file nor the
+// default names it: "from --port" or "from PANOMURA_COMn"; else empty.
+QString DeviceOriginForCom(int n);

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 PortsDialog::PortsDialog(const QList<DetectedPort> &detected, const PortMap::Map &current,
-                         QWidget *parent)
+                         const QMap<int, QString> &inUse, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("PortsDialog"));
@@ -42,8 +42,12 @@ PortsDialog::PortsDialog(const QList<DetectedPort> &detected, const PortMap::Map
         }
         // No hardware: the wall the program draws from the bytes it sends.
         field->addItem(QStringLiteral("Simulated wall"), PortMap::SimulatedWall());
+        // A device given for this run wins over the field; the field is
+        // what runs without it open.
+        const QString used = inUse.value(n);
         field->lineEdit()->setPlaceholderText(
-            QStringLiteral("default: %1").arg(DefaultDevicePathForCom(n)));
+            used.isEmpty() ? QStringLiteral("default: %1").arg(DefaultDevicePathForCom(n))
+                           : QStringLiteral("in use: %1").arg(used));
         const QString overridden = OverriddenDevicePathForCom(n);
         if (!overridden.isEmpty())
             field->setToolTip(
@@ -56,6 +60,14 @@ PortsDialog::PortsDialog(const QList<DetectedPort> &detected, const PortMap::Map
             field->setEditText(mapped);
         form->addRow(QStringLiteral("COM%1").arg(n), field);
         m_fields.append(field);
+        if (!used.isEmpty()) {
+            auto *note = new QLabel(QStringLiteral("In use: %1").arg(used), this);
+            note->setObjectName(QStringLiteral("COM%1InUse").arg(n));
+            note->setWordWrap(true);
+            field->setAccessibleDescription(note->text());
+            form->addRow(QString(), note);
+            m_inUse.insert(n, note);
+        }
     }
     m_error = new QLabel(this);
     m_error->setObjectName(QStringLiteral("error"));

@@ -4,6 +4,7 @@
 #include "serial/serialports.h"
 
 #include <QDialog>
+#include <QMap>
 
 class QComboBox;
 class QLabel;
@@ -18,10 +19,14 @@ class PortsDialog : public QDialog
 {
     Q_OBJECT
 public:
+    // `inUse` tells, for a COMn whose device this run takes from elsewhere
+    // than the ports file, what it opens and why.
     PortsDialog(const QList<DetectedPort> &detected, const PortMap::Map &current,
-                QWidget *parent = nullptr);
+                const QMap<int, QString> &inUse = {}, QWidget *parent = nullptr);
 
     QComboBox *field(int n) const { return m_fields.value(n - 1); }
+    // "In use: ..." under a field whose device comes from elsewhere, or none.
+    QLabel *inUseNote(int n) const { return m_inUse.value(n); }
     // What the fields say now: the device for each COMn that has one.
     PortMap::Map map() const;
 
@@ -32,5 +37,6 @@ signals:
 
 private:
     QList<QComboBox *> m_fields;
+    QMap<int, QLabel *> m_inUse;
     QLabel *m_error;
 };

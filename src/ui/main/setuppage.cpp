@@ -6,6 +6,7 @@
 #include "core/line/portnames.h"
 #include "core/settings/linesettings.h"
 #include "core/settings/preferences.h"
+#include "core/simulator/portrouter.h"
 #include "ui/main/oscpanel.h"
 #include "ui/main/portsdialog.h"
 #include "ui/main/remotepanel.h"
@@ -267,11 +268,31 @@ void SetUpPage::showEvent(QShowEvent *event)
         showPortDevices();
 }
 
+void SetUpPage::setPortRouter(const PortRouter *router)
+{
+    m_router = router;
+    showPortPaths();
+}
+
+QString SetUpPage::portInUse(int n) const
+{
+    if (m_router && m_router->simulatedForRun(n))
+        return QStringLiteral("Simulated wall, simulated for this run (--simulate)");
+    const QString origin = DeviceOriginForCom(n);
+    return origin.isEmpty() ? QString() : DevicePathForCom(n) + QStringLiteral(", ") + origin;
+}
+
+QString SetUpPage::shownDevice(int n) const
+{
+    const QString inUse = portInUse(n);
+    return inUse.isEmpty() ? DeviceNameForCom(n) : inUse;
+}
+
 void SetUpPage::showPortPaths()
 {
     for (int i = 0; i < m_portChoice->count(); ++i) {
         m_portChoice->item(i)->setToolTip(
-            QStringLiteral("COM%1: %2").arg(i + 1).arg(DeviceNameForCom(i + 1)));
+            QStringLiteral("COM%1: %2").arg(i + 1).arg(shownDevice(i + 1)));
     }
 }
 
@@ -287,7 +308,7 @@ void SetUpPage::showPortDevices()
                 known = QStringLiteral(" (%1)").arg(port.description);
         }
         m_portChoice->item(i)->setToolTip(
-            QStringLiteral("COM%1: %2%3").arg(i + 1).arg(DeviceNameForCom(i + 1), known));
+            QStringLiteral("COM%1: %2%3").arg(i + 1).arg(shownDevice(i + 1), known));
     }
 }
 
@@ -347,7 +368,12 @@ void SetUpPage::editPortNames()
 {
     const int open = m_link.isOpen() ? int(m_link.currentPort) : 0;
     const QString before = open ? DevicePathForCom(open) : QString();
-    auto *dialog = new PortsDialog(DetectedPorts(), PortMap::Load(), this);
+    QMap<int, QString> inUse;
+    for (int n = 1; n <= 4; ++n) {
+        if (const QString text = portInUse(n); !text.isEmpty())
+            inUse.insert(n, text);
+    }
+    auto *dialog = new PortsDialog(DetectedPorts(), PortMap::Load(), inUse, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &PortsDialog::saved, this, [this, open, before] {
         showPortDevices();

@@ -14,6 +14,7 @@ class QPushButton;
 class RadioGroup;
 class RemovedControls;
 class OscPanel;
+class PortRouter;
 class OscSettings;
 class RemotePanel;
 class RemoteSettings;
@@ -49,6 +50,12 @@ public:
     FileListBox *defaultFileList() const { return m_defaultFiles; }
     QLineEdit *defaultNameField() const { return m_defaultName; }
 
+    // Which ports this run gives to the simulated wall whatever they are
+    // mapped to, for the port names and tooltips to say so.
+    void setPortRouter(const PortRouter *router);
+    // What COMn opens in this run when the ports file does not decide it
+    // ("/dev/pts/3, from PANOMURA_COM1"); empty when it does.
+    QString portInUse(int n) const;
     // "Remote Control": the view of the remote control's settings.
     void setRemoteSettings(RemoteSettings *settings);
     // An operate-only run: every control that changes a setting or a port
@@ -83,6 +90,8 @@ private:
     // The device paths alone, without asking the system which ports it
     // has: that scan waits until the page is first shown.
     void showPortPaths();
+    // What COMn opens, as the port tooltips name it.
+    QString shownDevice(int n) const;
     void bindPreferences();
     void showSplitterPort();
     void showLineStandard();
@@ -104,6 +113,7 @@ private:
     FileListBox *m_defaultFiles;
     QLineEdit *m_defaultName;
     bool m_portsScanned = false;
+    const PortRouter *m_router = nullptr;
     RemotePanel *m_remote = nullptr;
     RemovedControls *m_removed = nullptr;
     OscPanel *m_osc = nullptr;

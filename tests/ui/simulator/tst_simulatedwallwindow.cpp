@@ -239,6 +239,10 @@ void TestSimulatedWallWindow::portNamesGivesAPortToTheSimulatedWall()
     QTest::mouseClick(p.window()->setUpPage()->portNamesButton(), Qt::LeftButton);
     auto *dialog = p.window()->setUpPage()->findChild<PortsDialog *>(QStringLiteral("PortsDialog"));
     QVERIFY(dialog);
+    // COM1 goes to the simulated wall for this run, whatever it is mapped to.
+    QVERIFY(dialog->inUseNote(1));
+    QCOMPARE(dialog->inUseNote(1)->text(),
+             QStringLiteral("In use: Simulated wall, simulated for this run (--simulate)"));
     QComboBox *com2 = dialog->field(2);
     const int item = com2->findText(QStringLiteral("Simulated wall"));
     QVERIFY(item > 0);
