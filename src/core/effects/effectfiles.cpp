@@ -79,6 +79,8 @@ bool EffectFiles::load(const QString &name, const EffectSource &source)
     const HistoryStep step(m_history);
     // The boxes name the file as it was given.
     const QString path = m_directory.resolve(name);
+    if (m_history)
+        m_history->nameStep(QStringLiteral("load of ") + QFileInfo(ShownName(path)).fileName());
     const FileKind kind = KindOfFile(path);
     if (kind == FileKind::Missing) {
         m_boxes.error(QStringLiteral("file does not exist."));

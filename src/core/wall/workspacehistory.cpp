@@ -1,6 +1,7 @@
 #include "core/wall/workspacehistory.h"
 
 #include "core/common/operateonly.h"
+#include "core/wall/changedescription.h"
 #include "core/wall/framesink.h"
 #include "core/wall/wallmodel.h"
 
@@ -34,12 +35,15 @@ void WorkspaceHistory::end()
         return;
     WorkspaceState after = WorkspaceState::of(m_model);
     if (!after.sameFileAs(m_before)) {
-        m_undo.push_back({std::move(m_before), std::move(after)});
+        QString what
+            = m_stepName.isEmpty() ? DescribeChange(m_before, after) : std::move(m_stepName);
+        m_undo.push_back({std::move(m_before), std::move(after), std::move(what)});
         if (int(m_undo.size()) > m_limit)
             m_undo.pop_front();
         m_redo.clear();
     }
     m_before = {};
+    m_stepName.clear();
     updateModified();
     emit stepsChanged();
 }
@@ -71,6 +75,22 @@ bool WorkspaceHistory::redo()
     m_redo.pop_back();
     put(m_undo.back().after);
     return true;
+}
+
+QString WorkspaceHistory::undoText() const
+{
+    return m_undo.empty() ? QString() : m_undo.back().what;
+}
+
+QString WorkspaceHistory::redoText() const
+{
+    return m_redo.empty() ? QString() : m_redo.back().what;
+}
+
+void WorkspaceHistory::nameStep(const QString &what)
+{
+    if (inGesture() && m_stepName.isEmpty())
+        m_stepName = what;
 }
 
 void WorkspaceHistory::markClean()

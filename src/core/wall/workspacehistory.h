@@ -52,6 +52,13 @@ public:
     int redoSteps() const { return int(m_redo.size()); }
     bool undo();
     bool redo();
+    // What the step undo or redo would take back or do again, in words
+    // after "Undo " or "Redo " ("move of 3 screens"); empty with no step.
+    QString undoText() const;
+    QString redoText() const;
+    // Gives the step in progress a name the states cannot tell, such as
+    // the load of a file; the outermost gesture's first name holds.
+    void nameStep(const QString &what);
 
     // The workspace is what its file holds now: it was loaded or saved.
     void markClean();
@@ -72,6 +79,7 @@ private:
     {
         WorkspaceState before;
         WorkspaceState after;
+        QString what;
     };
     void put(const WorkspaceState &state);
     void updateModified();
@@ -82,6 +90,7 @@ private:
     int m_limit = DefaultLimit;
     int m_depth = 0;
     WorkspaceState m_before;
+    QString m_stepName;
     std::deque<Step> m_undo;
     std::deque<Step> m_redo;
     WorkspaceState m_clean;

@@ -20,8 +20,8 @@ const QStringList EditControls{
     // settings, the Device Properties panel and the device list.
     QStringLiteral("GetMonitor"), QStringLiteral("GetWall"), QStringLiteral("BitBtn1"),
     QStringLiteral("imgbtn12"), QStringLiteral("Label1"), QStringLiteral("ScrollBar1"),
-    QStringLiteral("modesel"), QStringLiteral("manual"), QStringLiteral("GroupBox1"),
-    QStringLiteral("DeviceListGroup"),
+    QStringLiteral("UndoButton"), QStringLiteral("RedoButton"), QStringLiteral("modesel"),
+    QStringLiteral("manual"), QStringLiteral("GroupBox1"), QStringLiteral("DeviceListGroup"),
     // Effects: "Save As", "Delete", the hidden "Save", and the store.
     QStringLiteral("saveas"), QStringLiteral("deleteefx"), QStringLiteral("Save"),
     QStringLiteral("BitBtn10"),

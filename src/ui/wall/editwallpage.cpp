@@ -20,6 +20,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
+
+#include <tuple>
 
 namespace {
 
@@ -73,8 +76,7 @@ EditWallPage::EditWallPage(WallModel &model, WallCommands &commands, QWidget *pa
     m_scrollBox2->setGeometry(4, 16, 145, 61);
     m_deviceList = new DeviceListView(m_model);
     m_scrollBox2->setWidget(m_deviceList);
-    connect(m_deviceList, &DeviceListView::panelReleased, this,
-            &EditWallPage::devicePanelReleased);
+    connect(m_deviceList, &DeviceListView::panelReleased, this, &EditWallPage::devicePanelReleased);
 
     m_panel = new DevicePropertiesPanel(m_model, this);
     m_panel->setGeometry(168, 312, 361, 81);
@@ -267,6 +269,23 @@ void EditWallPage::addUndoItems(QAction *undo, QAction *redo)
         QAction *first = menu->actions().value(0);
         menu->insertActions(first, {undo, redo});
         menu->insertSeparator(first);
+    }
+    // In the empty stretch under the display button; they follow the
+    // window's width with the other buttons of the column.
+    int x = 536;
+    for (auto [action, name, accessible] :
+         {std::tuple{undo, "UndoButton", "Undo"}, std::tuple{redo, "RedoButton", "Redo"}}) {
+        auto *button = new QToolButton(this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setDefaultAction(action);
+        button->setAccessibleName(QString::fromLatin1(accessible));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setFocusPolicy(Qt::TabFocus);
+        const QRect rect(x, 224, 39, 25);
+        button->setGeometry(rect);
+        button->show();
+        m_places.push_back({button, rect, true, false});
+        x += 42;
     }
 }
 

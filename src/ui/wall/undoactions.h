@@ -7,7 +7,9 @@ class WorkspaceHistory;
 
 // "&Undo" (Ctrl+Z) and "&Redo" (Ctrl+Shift+Z, Ctrl+Y) of the workspace:
 // the main window takes their shortcuts, the workspace's popups show them
-// for the mouse. Each is enabled while the history has a step for it.
+// for the mouse, and the Edit Wall page has a button for each. Each is
+// enabled while the history has a step for it, and its tooltip names the
+// step ("Undo move of 3 screens").
 class UndoActions : public QObject
 {
     Q_OBJECT

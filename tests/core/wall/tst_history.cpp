@@ -106,120 +106,183 @@ void TestHistory::roundTrip_data()
     QTest::addColumn<Gesture>("gesture");
     // A load leaves the workspace what its new file holds.
     QTest::addColumn<bool>("loads");
+    // The step's name, after "Undo " and "Redo ".
+    QTest::addColumn<QString>("what");
     const Gesture none = [](History &) {};
-    const auto row = [&none](const char *name, const Gesture &gesture) {
-        QTest::newRow(name) << none << gesture << false;
+    const auto row = [&none](const char *name, const Gesture &gesture, const char *what) {
+        QTest::newRow(name) << none << gesture << false << QString::fromLatin1(what);
     };
 
-    row("placement drag", [](History &h) { h.dragMonitor(h.wall(1).output(0), {260, 150}); });
-    row("screen dragged off", [](History &h) {
-        h.dragMonitor(h.wall(0).output(5), {900, 900}, DropTarget::Elsewhere);
-    });
-    row("group drag", [](History &h) {
-        h.pressMonitor(h.wall(0).output(0));
-        h.pressMonitor(h.wall(0).output(1), {}, Qt::ControlModifier);
-        h.editor.moveDrag({140, 100});
-        h.editor.endDrag(DropTarget::Workspace);
-    });
+    row(
+        "placement drag",
+        [](History &h) {
+            h.dragMonitor(h.wall(1).output(0), {260, 150});
+        },
+        "move of 1 screen");
+    row(
+        "screen dragged off",
+        [](History &h) {
+            h.dragMonitor(h.wall(0).output(5), {900, 900}, DropTarget::Elsewhere);
+        },
+        "removal of a screen");
+    row(
+        "group drag",
+        [](History &h) {
+            h.pressMonitor(h.wall(0).output(0));
+            h.pressMonitor(h.wall(0).output(1), {}, Qt::ControlModifier);
+            h.editor.moveDrag({140, 100});
+            h.editor.endDrag(DropTarget::Workspace);
+        },
+        "move of 1 screen");
     // Device 002 has a screen in use: the block makes device 003.
-    row("GetWall block", [](History &h) {
-        h.editor.setWallSize(2, 3);
-        h.pressGetWall({4, 4});
-        h.editor.moveDrag({100, 300});
-        h.editor.endDrag(DropTarget::Workspace);
-    });
-    row("GetMonitor", [](History &h) {
-        h.pressGetMonitor({2, 2});
-        h.editor.moveDrag({400, 300});
-        h.editor.endDrag(DropTarget::Workspace);
-    });
-    row("output marker", [](History &h) {
-        h.pressMarker(7, {1, 1});
-        h.editor.moveDrag({500, 100});
-        h.editor.endDrag(DropTarget::Workspace);
-    });
-    row("geometry rectangle", [](History &h) {
-        h.editor.pressWorkspace(Qt::LeftButton, {60, 40});
-        h.editor.moveOnWorkspace({130, 100});
-        h.editor.releaseWorkspace();
-    });
-    row("rectangle from a monitor", [](History &h) {
-        h.editor.setCursorMode(CursorMode::Geom);
-        h.pressMonitor(h.wall(0).output(0), {3, 3});
-        h.editor.moveDrag({300, 200});
-        h.editor.endDrag(DropTarget::Workspace);
-    });
+    row(
+        "GetWall block",
+        [](History &h) {
+            h.editor.setWallSize(2, 3);
+            h.pressGetWall({4, 4});
+            h.editor.moveDrag({100, 300});
+            h.editor.endDrag(DropTarget::Workspace);
+        },
+        "addition of a device");
+    row(
+        "GetMonitor",
+        [](History &h) {
+            h.pressGetMonitor({2, 2});
+            h.editor.moveDrag({400, 300});
+            h.editor.endDrag(DropTarget::Workspace);
+        },
+        "placement of a screen");
+    row(
+        "output marker",
+        [](History &h) {
+            h.pressMarker(7, {1, 1});
+            h.editor.moveDrag({500, 100});
+            h.editor.endDrag(DropTarget::Workspace);
+        },
+        "placement of a screen");
+    row(
+        "geometry rectangle",
+        [](History &h) {
+            h.editor.pressWorkspace(Qt::LeftButton, {60, 40});
+            h.editor.moveOnWorkspace({130, 100});
+            h.editor.releaseWorkspace();
+        },
+        "change of 4 screens");
+    row(
+        "rectangle from a monitor",
+        [](History &h) {
+            h.editor.setCursorMode(CursorMode::Geom);
+            h.pressMonitor(h.wall(0).output(0), {3, 3});
+            h.editor.moveDrag({300, 200});
+            h.editor.endDrag(DropTarget::Workspace);
+        },
+        "change of 5 screens");
     // Applied at the release, through the group adjuster.
-    row("Move Wall from a monitor", [](History &h) {
-        h.editor.setCursorMode(CursorMode::Geom);
-        h.editor.setMoveWall(true);
-        h.pressMonitor(h.wall(0).output(0), {3, 3});
-        h.editor.moveDrag({260, 170});
-        h.editor.endDrag(DropTarget::Workspace);
-    });
+    row(
+        "Move Wall from a monitor",
+        [](History &h) {
+            h.editor.setCursorMode(CursorMode::Geom);
+            h.editor.setMoveWall(true);
+            h.pressMonitor(h.wall(0).output(0), {3, 3});
+            h.editor.moveDrag({260, 170});
+            h.editor.endDrag(DropTarget::Workspace);
+        },
+        "change of 5 screens");
     // The hand-over changes nothing; the dialog's Enter applies.
-    row("group dialog Enter", [](History &h) {
-        h.editor.setMoveWall(true);
-        h.editor.pressWorkspace(Qt::LeftButton, {64, 48});
-        h.editor.moveOnWorkspace({128, 96});
-        h.editor.releaseWorkspace();
-        h.group.enter(MonitorValue::HPos, QStringLiteral("40"), EditExit::Enter);
-    });
-    row("group dialog arrow", [](History &h) {
-        h.group.takeGroup({0, 0, 0x4000, 0x4000, {64, 48}, {128, 96}, 32, 24, 558});
-        h.group.press(Arrow::HPR, ShiftState::Left | ShiftState::Shift);
-        for (int i = 0; i < 25; ++i)
-            h.group.tick();
-        h.group.release();
-    });
-    row("group dialog OK", [](History &h) {
-        h.group.takeGroup({10, 100, 0x2000, 0x2000, {64, 48}, {128, 96}, 32, 24, 558});
-        h.group.apply();
-    });
-    row("monitor dialog Enter", [](History &h) {
-        h.monitor.setMonitor(&h.wall(0).output(4));
-        h.monitor.enter(MonitorValue::VZoom, QStringLiteral("2.5"));
-    });
-    row("monitor dialog arrow", [](History &h) {
-        h.monitor.setMonitor(&h.wall(0).output(1));
-        h.monitor.press(Arrow::HZUP, ShiftState::Left | ShiftState::Shift);
-        for (int i = 0; i < 4; ++i)
-            h.monitor.tick();
-        h.monitor.release();
-    });
-    row("monitor colour flag", [](History &h) {
-        h.monitor.setMonitor(&h.wall(1).output(0));
-        h.monitor.setColorFlag(true);
-    });
-    row("property click", [](History &h) { h.editor.toggleProperty(DeviceProperty::Columns); });
-    row("global property click", [](History &h) {
-        h.editor.setGlobalProperties(true);
-        h.editor.toggleProperty(DeviceProperty::Freeze);
-    });
-    row("colour choice", [](History &h) {
-        h.editor.setGlobalProperties(true);
-        h.editor.chooseColour(0xFF10C040);
-    });
-    row("device removal", [](History &h) {
-        h.editor.openDevicePopup(h.wall(1));
-        h.editor.removeDevice();
-    });
+    row(
+        "group dialog Enter",
+        [](History &h) {
+            h.editor.setMoveWall(true);
+            h.editor.pressWorkspace(Qt::LeftButton, {64, 48});
+            h.editor.moveOnWorkspace({128, 96});
+            h.editor.releaseWorkspace();
+            h.group.enter(MonitorValue::HPos, QStringLiteral("40"), EditExit::Enter);
+        },
+        "change of 4 screens");
+    row(
+        "group dialog arrow",
+        [](History &h) {
+            h.group.takeGroup({0, 0, 0x4000, 0x4000, {64, 48}, {128, 96}, 32, 24, 558});
+            h.group.press(Arrow::HPR, ShiftState::Left | ShiftState::Shift);
+            for (int i = 0; i < 25; ++i)
+                h.group.tick();
+            h.group.release();
+        },
+        "change of 4 screens");
+    row(
+        "group dialog OK",
+        [](History &h) {
+            h.group.takeGroup({10, 100, 0x2000, 0x2000, {64, 48}, {128, 96}, 32, 24, 558});
+            h.group.apply();
+        },
+        "change of 4 screens");
+    row(
+        "monitor dialog Enter",
+        [](History &h) {
+            h.monitor.setMonitor(&h.wall(0).output(4));
+            h.monitor.enter(MonitorValue::VZoom, QStringLiteral("2.5"));
+        },
+        "adjustment of 1 row");
+    row(
+        "monitor dialog arrow",
+        [](History &h) {
+            h.monitor.setMonitor(&h.wall(0).output(1));
+            h.monitor.press(Arrow::HZUP, ShiftState::Left | ShiftState::Shift);
+            for (int i = 0; i < 4; ++i)
+                h.monitor.tick();
+            h.monitor.release();
+        },
+        "adjustment of 1 screen");
+    row(
+        "monitor colour flag",
+        [](History &h) {
+            h.monitor.setMonitor(&h.wall(1).output(0));
+            h.monitor.setColorFlag(true);
+        },
+        "colour change of 1 screen");
+    row(
+        "property click", [](History &h) { h.editor.toggleProperty(DeviceProperty::Columns); },
+        "property change of device 002");
+    row(
+        "global property click",
+        [](History &h) {
+            h.editor.setGlobalProperties(true);
+            h.editor.toggleProperty(DeviceProperty::Freeze);
+        },
+        "property change of 2 devices");
+    row(
+        "colour choice",
+        [](History &h) {
+            h.editor.setGlobalProperties(true);
+            h.editor.chooseColour(0xFF10C040);
+        },
+        "property change of 2 devices");
+    row(
+        "device removal",
+        [](History &h) {
+            h.editor.openDevicePopup(h.wall(1));
+            h.editor.removeDevice();
+        },
+        "removal of a device");
     QTest::newRow("monitor deleted")
         << Gesture([](History &h) { h.editor.openMonitorPopup(h.wall(0).output(4)); })
-        << Gesture([](History &h) { h.editor.deleteMonitor(); }) << false;
+        << Gesture([](History &h) { h.editor.deleteMonitor(); }) << false
+        << QStringLiteral("removal of a screen");
     QTest::newRow("snap to grid") << Gesture([](History &h) {
         h.model.moveOutput(h.wall(1), 0, {203, 125});
         h.host.snap = 2;
         h.history.reset();
     }) << Gesture([](History &h) { h.editor.snapToGrid(); })
-                                  << false;
-    row("Clear Workspace", [](History &h) { h.editor.clearWorkspace(); });
+                                  << false << QStringLiteral("move of 1 screen");
+    row(
+        "Clear Workspace", [](History &h) { h.editor.clearWorkspace(); },
+        "clearing of the workspace");
     // Moving screens by keyboard changes the file as a drag does.
     QTest::newRow("arrow key") << Gesture([](History &h) {
         h.model.selectMonitor(h.wall(1).output(0));
     }) << Gesture([](History &h) {
         QVERIFY(h.editor.nudgeSelection({1, 0}));
-    }) << false;
+    }) << false << QStringLiteral("move of 1 screen");
     // What "Edit" on the Effects page does.
     QTest::newRow("Edit load") << none << Gesture([](History &h) {
         QFile file(h.path("two.mur"));
@@ -228,7 +291,7 @@ void TestHistory::roundTrip_data()
         file.close();
         QVERIFY(h.files.load(h.path("two.mur")));
         h.files.sendWorkspace();
-    }) << true;
+    }) << true << QStringLiteral("load of two.mur");
 }
 
 // Each gesture is one step; undo puts back the workspace before it and
@@ -238,6 +301,7 @@ void TestHistory::roundTrip()
     QFETCH(Gesture, prepare);
     QFETCH(Gesture, gesture);
     QFETCH(bool, loads);
+    QFETCH(QString, what);
 
     History h;
     prepare(h);
@@ -251,6 +315,8 @@ void TestHistory::roundTrip()
     QVERIFY(!after.sameFileAs(before));
     QCOMPARE(h.history.undoSteps(), 1);
     QCOMPARE(h.history.isModified(), !loads);
+    QCOMPARE(h.history.undoText(), what);
+    QVERIFY(h.history.redoText().isEmpty());
     h.takeWrites();
 
     QSignalSpy devices(&h.model, &WallModel::devicesChanged);
@@ -260,6 +326,8 @@ void TestHistory::roundTrip()
     QCOMPARE(devices.count(), 1); // the views redraw from the model's signals
     QCOMPARE(h.history.isModified(), loads);
     QVERIFY(!h.history.canUndo());
+    QCOMPARE(h.history.redoText(), what);
+    QVERIFY(h.history.undoText().isEmpty());
 
     QVERIFY(h.history.redo());
     QVERIFY(h.state() == after);

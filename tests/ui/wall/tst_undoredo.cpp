@@ -7,11 +7,13 @@
 #include "ui/wall/undoactions.h"
 #include "ui/wall/workspaceview.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 // The real main window on the Edit Wall page with COM1 open, undo and redo
 // reached through the keyboard and the workspace's popups.
@@ -49,6 +51,7 @@ private slots:
     void keys_data();
     void keys();
     void popupItems();
+    void buttonsNameTheirStep();
     void titleMarksUnsavedWork();
     void clearWorkspaceAsks_data();
     void clearWorkspaceAsks();
@@ -104,8 +107,8 @@ void TestUndoRedo::popupItems()
         QCOMPARE(items[1]->shortcuts(),
                  (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
                                       QKeySequence(QStringLiteral("Ctrl+Y"))}));
-        QVERIFY(items[0]->toolTip().contains(QStringLiteral("Ctrl+Z")));
-        QVERIFY(items[1]->toolTip().contains(QStringLiteral("Ctrl+Y")));
+        QVERIFY(items[0]->statusTip().contains(QStringLiteral("Ctrl+Z")));
+        QVERIFY(items[1]->statusTip().contains(QStringLiteral("Ctrl+Y")));
         QVERIFY(!items[0]->isEnabled());
         QVERIFY(!items[1]->isEnabled());
     }
@@ -121,6 +124,46 @@ void TestUndoRedo::popupItems()
     QCOMPARE(p.takeHex(), refreshHex(p.objects.model));
     QVERIFY(!undo->isEnabled());
     QVERIFY(redo->isEnabled());
+}
+
+void TestUndoRedo::buttonsNameTheirStep()
+{
+    Program p;
+    auto *undo = p.find<QToolButton>("UndoButton");
+    auto *redo = p.find<QToolButton>("RedoButton");
+    QVERIFY(undo && redo);
+    QVERIFY(undo->isVisible() && redo->isVisible());
+    QVERIFY(!undo->icon().isNull());
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+    QCOMPARE(undo->toolTip(), QStringLiteral("Nothing to undo"));
+
+    const WorkspaceState empty = p.state();
+    p.dropBlock();
+    QVERIFY(undo->isEnabled());
+    QCOMPARE(undo->toolTip(), QStringLiteral("Undo placement of 16 screens"));
+    const WorkspaceState placed = p.state();
+    // One screen of the block dragged elsewhere.
+    p.drag(p.workspace(), {80, 60}, {300, 220});
+    QCOMPARE(undo->toolTip(), QStringLiteral("Undo move of 1 screen"));
+    // The screen reader reads the same words.
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(undo);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Undo"));
+    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Undo move of 1 screen"));
+
+    p.takeHex();
+    QTest::mouseClick(undo, Qt::LeftButton);
+    QVERIFY(p.state() == placed);
+    QCOMPARE(p.takeHex(), refreshHex(p.objects.model));
+    QVERIFY(redo->isEnabled());
+    QCOMPARE(redo->toolTip(), QStringLiteral("Redo move of 1 screen"));
+    QCOMPARE(undo->toolTip(), QStringLiteral("Undo placement of 16 screens"));
+    QTest::mouseClick(undo, Qt::LeftButton);
+    QVERIFY(p.state() == empty);
+    QVERIFY(!undo->isEnabled());
+    QTest::mouseClick(redo, Qt::LeftButton);
+    QVERIFY(p.state() == placed);
+    QCOMPARE(redo->toolTip(), QStringLiteral("Redo move of 1 screen"));
 }
 
 void TestUndoRedo::titleMarksUnsavedWork()
