@@ -64,6 +64,22 @@ QJsonArray Listing(const QString &directory, const QString &extension)
     return out;
 }
 
+// The name under which Listing() shows the file `path` of `directory`, or
+// null for a file elsewhere, so that a client can mark the entry it lists.
+QJsonValue ListedName(const QString &path, const QString &directory, const QString &extension)
+{
+    const QFileInfo file(path);
+    const QString name = file.fileName();
+    if (path.isEmpty() || file.isRelative() || !name.endsWith(extension, Qt::CaseInsensitive)
+        || ShownName(name) != name || !file.isFile())
+        return {};
+    // Its folder, not the file: a link in the directory is listed there.
+    if (QFileInfo(file.absolutePath()).canonicalFilePath()
+        != QFileInfo(directory).canonicalFilePath())
+        return {};
+    return name;
+}
+
 } // namespace
 
 RemoteControl::RemoteControl(RemoteTargets targets, QObject *parent) : QObject(parent), m_t(targets)
@@ -140,6 +156,8 @@ QJsonObject RemoteControl::state() const
         {QStringLiteral("path"),
          m_t.document.shownPath().isEmpty() ? QJsonValue() : QJsonValue(m_t.document.shownPath())},
         {QStringLiteral("modified"), m_t.history.isModified()},
+        {QStringLiteral("listedAs"),
+         ListedName(m_t.document.currentFileName, effectsDirectory(), QStringLiteral(".mur"))},
     };
 
     QJsonArray devices;
@@ -148,7 +166,12 @@ QJsonObject RemoteControl::state() const
 
     const SequenceRunner &runner = m_t.runner;
     const int selected = m_t.sequence.selected();
+    const QString file = m_t.sequence.file();
     const QJsonObject sequence{
+        {QStringLiteral("name"),
+         file.isEmpty() ? QJsonValue() : QJsonValue(QFileInfo(ShownName(file)).fileName())},
+        {QStringLiteral("listedAs"),
+         ListedName(file, sequencesDirectory(), QStringLiteral(".seq"))},
         {QStringLiteral("running"), runner.running()},
         {QStringLiteral("held"), runner.held()},
         {QStringLiteral("item"),

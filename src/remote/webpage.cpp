@@ -11,12 +11,12 @@ QByteArray WebRemotePage()
 <style>
 :root { color-scheme: dark; font-family: system-ui, sans-serif; }
 body { margin: 0; background: #1b1e23; color: #e8e8e8; }
-header { padding: .6rem 1rem; background: #2a2f36; display: flex; flex-wrap: wrap; gap: .4rem 1.2rem; align-items: baseline; }
+header { padding: .6rem 1rem; background: #2a2f36; display: flex; flex-wrap: wrap; gap: .4rem 1.2rem; align-items: baseline; overflow-wrap: anywhere; }
 header h1 { font-size: 1.1rem; margin: 0; }
 .badge { padding: .1rem .5rem; border-radius: .8rem; background: #555; font-size: .85rem; }
 .badge.on { background: #2e7d32; } .badge.off { background: #b71c1c; }
-main { padding: .5rem 1rem 2rem; display: grid; gap: 1rem; grid-template-columns: repeat(auto-fit, minmax(18rem, 1fr)); }
-section { background: #252a31; border-radius: .5rem; padding: .6rem .8rem; }
+main { padding: .5rem 1rem 2rem; display: grid; gap: 1rem; grid-template-columns: repeat(auto-fit, minmax(min(18rem, 100%), 1fr)); }
+section { min-width: 0; background: #252a31; border-radius: .5rem; padding: .6rem .8rem; }
 h2 { font-size: 1rem; margin: .2rem 0 .6rem; color: #9ecbff; }
 .grid { display: grid; grid-template-columns: repeat(4, 1fr); gap: .5rem; }
 button { font: inherit; min-height: 3rem; border: 0; border-radius: .4rem; background: #3b4450; color: inherit; padding: .3rem; touch-action: manipulation; }
@@ -24,7 +24,12 @@ button:active { background: #5a6676; }
 button.stop { background: #8e2424; }
 ul { list-style: none; margin: 0; padding: 0; max-height: 18rem; overflow-y: auto; }
 li { display: flex; align-items: center; justify-content: space-between; gap: .5rem; padding: .2rem 0; border-bottom: 1px solid #333; }
-li button { min-height: 2.4rem; min-width: 4rem; }
+li .name { flex: 1 1 auto; min-width: 0; overflow-wrap: anywhere; }
+li button { flex: none; min-height: 2.4rem; min-width: 4rem; }
+li.active { background: #1f3b57; box-shadow: inset .25rem 0 #64b5f6; padding-left: .6rem; }
+li.active .name { font-weight: bold; }
+li.active .name::before { content: "\25B6\00A0"; color: #64b5f6; }
+li.empty { display: block; padding: .6rem 0; color: #9a9a9a; font-style: italic; }
 #message { min-height: 1.2rem; padding: 0 1rem; color: #ffb74d; }
 #login { display: none; padding: 1rem; }
 #login input { font: inherit; width: 22rem; max-width: 90%; }
@@ -82,14 +87,31 @@ function button(id, text, onClick) {
   b.id = id; b.textContent = text; b.addEventListener('click', onClick);
   return b;
 }
-function fileList(list, items, path) {
+// Names come from files: they go in as text, never as markup.
+function fileList(list, items, path, hint) {
   list.replaceChildren();
+  if (!items.length) {
+    const li = document.createElement('li');
+    li.className = 'empty';
+    li.textContent = hint;
+    list.append(li);
+  }
   for (const item of items) {
     const li = document.createElement('li');
+    li.dataset.name = item.name;
     const name = document.createElement('span');
+    name.className = 'name';
     name.textContent = item.name;
     li.append(name, button(path + ':' + item.name, 'Run', () => act(path, { name: item.name })));
     list.append(li);
+  }
+}
+// Marks the entry listed as `name`, none for null.
+function mark(list, name) {
+  for (const li of list.children) {
+    const on = name != null && li.dataset.name === name;
+    li.classList.toggle('active', on);
+    if (on) li.setAttribute('aria-current', 'true'); else li.removeAttribute('aria-current');
   }
 }
 function show(state) {
@@ -102,6 +124,8 @@ function show(state) {
   $('sequence').textContent = s.running ? ('Running' + (s.item ? ': ' + s.entry.trim() : '') +
     (s.secondsLeft !== null ? ' (' + s.secondsLeft + ' s)' : '') + (s.held ? ', held' : '')) : 'Sequence stopped';
   document.body.dataset.running = s.running;
+  mark($('effects'), state.effect.listedAs);
+  mark($('sequences'), s.running ? s.listedAs : null);
 }
 let socket = null;
 function listen() {
@@ -121,8 +145,10 @@ async function load() {
   for (let n = 1; n <= 8; ++n) memories.push(button('memory-' + n, 'M' + n, () => act('memory/' + n)));
   $('memories').replaceChildren(...memories);
   $('layouts').replaceChildren(...presets.layouts.map((l) => button('layout-' + l, l, () => act('layout/' + encodeURIComponent(l)))));
-  fileList($('effects'), (await call('GET', 'effects')).effects, 'effect');
-  fileList($('sequences'), (await call('GET', 'sequences')).sequences, 'sequence/run');
+  const effects = await call('GET', 'effects');
+  fileList($('effects'), effects.effects, 'effect', 'No .mur files in ' + effects.directory);
+  const sequences = await call('GET', 'sequences');
+  fileList($('sequences'), sequences.sequences, 'sequence/run', 'No .seq files in ' + sequences.directory);
   show(await call('GET', 'state'));
   document.body.dataset.ready = 'true';
   listen();

@@ -182,6 +182,7 @@ bool Sequence::clear()
         return false;
     const bool wasSelected = m_selected >= 0;
     m_items.clear();
+    m_file.clear();
     m_selected = -1;
     emit itemsReset();
     if (wasSelected)
@@ -257,6 +258,7 @@ Sequence::LoadOutcome Sequence::load(const QString &seqPath, Messages messages)
 
     const bool wasSelected = m_selected >= 0;
     m_items.clear();
+    m_file = seqRead && se1Read ? seq : QString();
     m_selected = -1;
     if (seqRead && se1Read) {
         m_items.reserve(lines.size());
@@ -280,8 +282,10 @@ Sequence::SaveOutcome Sequence::save(const QString &seqPath)
     // The two files are one document: a new .seq beside an old .se1 would
     // play one effect under another's name, so both are replaced or neither.
     const SaveResult saved = SaveFiles({LinesPart(seq, items()), LinesPart(se1, companions())});
-    if (saved.ok())
+    if (saved.ok()) {
+        m_file = seq;
         return SaveOutcome::Saved;
+    }
     if (saved.failedFile == 0) {
         m_boxes.warning(QStringLiteral("Error Writing Seq File"));
         return SaveOutcome::SequenceFailed;

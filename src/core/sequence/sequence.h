@@ -116,6 +116,9 @@ public:
     // sequence stays as it was. No item is selected afterwards. What is not
     // a regular file (a pipe, a device, a directory) is not read at all.
     LoadOutcome load(const QString &seqPath, Messages messages = Messages::Shown);
+    // The .seq file the items were last read from or saved to; empty before
+    // that, after "Clear" and after a load that read only one of the files.
+    QString file() const { return m_file; }
     // Writes the items to `seqPath` and the companion lines to the .se1
     // file of the same name, each line ended by CR LF, asking first when
     // the .seq file exists. Both files are replaced or neither.
@@ -155,6 +158,7 @@ private:
     const SourceDirectory &m_directory;
     OperateOnly *m_lock = nullptr;
     QList<Item> m_items;
+    QString m_file;
     int m_selected = -1;
     QString m_minutes = QStringLiteral("00");
     QString m_seconds = QStringLiteral("10");
