@@ -1,0 +1,62 @@
+#include "core/simulator/sideplacement.h"
+
+#include <QTest>
+
+// The first place of a window that opens beside the main window: on the
+// main window's screen, never over its workspace.
+class TestSidePlacement : public QObject
+{
+    Q_OBJECT
+private slots:
+    void placeBeside_data();
+    void placeBeside();
+};
+
+void TestSidePlacement::placeBeside_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("main");
+    QTest::addColumn<QRect>("workspace");
+    QTest::addColumn<QSize>("wanted");
+    QTest::addColumn<QRect>("place");
+    const QRect wide(0, 0, 1920, 1080);
+    const QSize wanted(900, 560);
+    QTest::newRow("room on the right") << wide << QRect(100, 100, 638, 430)
+                                       << QRect(110, 130, 521, 297) << wanted
+                                       << QRect(738, 100, 900, 560);
+    QTest::newRow("room on the left only") << wide << QRect(1000, 50, 638, 430)
+                                           << QRect(1010, 80, 521, 297) << wanted
+                                           << QRect(100, 50, 900, 560);
+    QTest::newRow("moved up to stay on the screen")
+        << wide << QRect(100, 600, 638, 430) << QRect(110, 630, 521, 297) << QSize(900, 700)
+        << QRect(738, 380, 900, 700);
+    // Neither side holds all of it: the roomiest side that holds its least
+    // size, here below.
+    QTest::newRow("the roomiest side, shrunk")
+        << QRect(0, 0, 1600, 900) << QRect(500, 100, 638, 430) << QRect(510, 130, 521, 297)
+        << wanted << QRect(500, 530, 900, 370);
+    QTest::newRow("a second screen") << QRect(1920, 0, 1280, 1024) << QRect(2000, 100, 638, 430)
+                                     << QRect(2010, 130, 521, 297) << QSize(500, 400)
+                                     << QRect(2638, 100, 500, 400);
+    // The main window fills the screen: below its workspace, over its
+    // tools.
+    QTest::newRow("no room beside the main window")
+        << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600) << QRect(8, 30, 521, 297) << wanted
+        << QRect(0, 327, 800, 273);
+}
+
+void TestSidePlacement::placeBeside()
+{
+    QFETCH(QRect, area);
+    QFETCH(QRect, main);
+    QFETCH(QRect, workspace);
+    QFETCH(QSize, wanted);
+    QFETCH(QRect, place);
+    const QRect placed = PlaceBeside(main, workspace, wanted, QSize(260, 200), area);
+    QCOMPARE(placed, place);
+    QVERIFY(area.contains(placed));
+    QVERIFY(!placed.intersects(workspace));
+}
+
+QTEST_APPLESS_MAIN(TestSidePlacement)
+#include "tst_sideplacement.moc"
