@@ -67,27 +67,30 @@ QRect PlaceBeside(const QRect &main, const QRect &keepClear, QSize wanted, QSize
 {
     least = least.boundedTo(area.size());
     wanted = wanted.expandedTo(least).boundedTo(area.size());
-    constexpr std::array sides{Side::Right, Side::Left, Side::Below, Side::Above};
+    // Beside first; below or above only where neither side has room.
+    constexpr std::array<std::array<Side, 2>, 2> ways{
+        {{Side::Right, Side::Left}, {Side::Below, Side::Above}}};
     for (const QRect &of : {main, keepClear}) {
-        for (Side side : sides) {
-            const QRect room = Room(of, side, area);
-            if (Holds(room, wanted))
-                return Against(of, side, wanted, room);
+        for (const auto &sides : ways) {
+            QRect best;
+            for (Side side : sides) {
+                const QRect room = Room(of, side, area);
+                if (Holds(room, wanted))
+                    return Against(of, side, wanted, room);
+                if (Holds(room, least) && Area(Against(of, side, wanted, room)) > Area(best))
+                    best = Against(of, side, wanted, room);
+            }
+            if (!best.isEmpty())
+                return best;
         }
-        QRect best;
-        for (Side side : sides) {
-            const QRect room = Room(of, side, area);
-            if (Holds(room, least) && Area(Against(of, side, wanted, room)) > Area(best))
-                best = Against(of, side, wanted, room);
-        }
-        if (!best.isEmpty())
-            return best;
     }
     QRect best;
-    for (Side side : sides) {
-        const QRect room = Room(keepClear, side, area);
-        if (Area(Against(keepClear, side, wanted, room)) > Area(best))
-            best = Against(keepClear, side, wanted, room);
+    for (const auto &sides : ways) {
+        for (Side side : sides) {
+            const QRect room = Room(keepClear, side, area);
+            if (Area(Against(keepClear, side, wanted, room)) > Area(best))
+                best = Against(keepClear, side, wanted, room);
+        }
     }
     return best.isEmpty() ? QRect(area.topLeft(), least) : best;
 }

@@ -79,7 +79,9 @@ QRect VisibleGlobalRect(const QWidget &widget)
 // the holders of its scroll bars are containers that would go unnamed.
 void NameScrollParts(QAbstractScrollArea *area, const QString &name)
 {
-    area->viewport()->setAccessibleName(name);
+    if (area->accessibleName().isEmpty())
+        area->setAccessibleName(name);
+    area->viewport()->setAccessibleName(name + QStringLiteral(", in sight"));
     for (QScrollBar *bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
         const bool across = bar == area->horizontalScrollBar();
         bar->setAccessibleName(name + (across ? QStringLiteral(", across") : QStringLiteral(", down")));
@@ -165,7 +167,9 @@ SimulatedWallWindow::SimulatedWallWindow(Simulation &simulation, QWidget *parent
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     split->setChildrenCollapsible(false);
-    split->handle(1)->setAccessibleName(QStringLiteral("Share between screens and cubes"));
+    // The first handle is never shown, but is there for a screen reader.
+    for (int i = 0; i < split->count(); ++i)
+        split->handle(i)->setAccessibleName(QStringLiteral("Share between screens and cubes"));
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(split);
     resize(sizeHint().expandedTo(QSize(960, 560)));
@@ -257,7 +261,9 @@ void SimulatedWallWindow::placeBeside(const QWidget &main, const QWidget &keepCl
                            frame.right() - main.geometry().right(),
                            frame.bottom() - main.geometry().bottom());
     const QSize framing(margins.left() + margins.right(), margins.top() + margins.bottom());
+    // Less than this shows one splitter and hardly a column of the cubes.
+    const QSize least = minimumSizeHint().expandedTo(QSize(560, 320));
     const QRect place = PlaceBeside(frame, VisibleGlobalRect(keepClear), size() + framing,
-                                    minimumSizeHint() + framing, screen->availableGeometry());
+                                    least + framing, screen->availableGeometry());
     setGeometry(place.marginsRemoved(margins));
 }

@@ -30,19 +30,22 @@ void TestSidePlacement::placeBeside_data()
     QTest::newRow("moved up to stay on the screen")
         << wide << QRect(100, 600, 638, 430) << QRect(110, 630, 521, 297) << QSize(900, 700)
         << QRect(738, 380, 900, 700);
-    // Neither side holds all of it: the roomiest side that holds its least
-    // size, here below.
-    QTest::newRow("the roomiest side, shrunk")
+    // Neither side holds all of it: the roomier side, though there is room
+    // for all of it below.
+    QTest::newRow("the roomier side, shrunk")
         << QRect(0, 0, 1600, 900) << QRect(500, 100, 638, 430) << QRect(510, 130, 521, 297)
-        << wanted << QRect(500, 530, 900, 370);
+        << wanted << QRect(0, 100, 500, 560);
+    QTest::newRow("below when neither side has room")
+        << QRect(0, 0, 1024, 768) << QRect(200, 0, 638, 430) << QRect(210, 30, 521, 297)
+        << wanted << QRect(124, 430, 900, 338);
     QTest::newRow("a second screen") << QRect(1920, 0, 1280, 1024) << QRect(2000, 100, 638, 430)
                                      << QRect(2010, 130, 521, 297) << QSize(500, 400)
                                      << QRect(2638, 100, 500, 400);
-    // The main window fills the screen: below its workspace, over its
+    // The main window fills the screen: beside its workspace, over its
     // tools.
     QTest::newRow("no room beside the main window")
         << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600) << QRect(8, 30, 521, 297) << wanted
-        << QRect(0, 327, 800, 273);
+        << QRect(529, 30, 271, 560);
 }
 
 void TestSidePlacement::placeBeside()
