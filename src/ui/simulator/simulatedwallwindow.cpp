@@ -172,7 +172,16 @@ SimulatedWallWindow::SimulatedWallWindow(Simulation &simulation, QWidget *parent
         split->handle(i)->setAccessibleName(QStringLiteral("Share between screens and cubes"));
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(split);
-    resize(sizeHint().expandedTo(QSize(960, 560)));
+    // Two splitters side by side beside the scroll bar they will need, and
+    // the cubes table at the width of its columns.
+    const int screensWidth = SimulatedWallView::widthFor(2) + 2 * scroll->frameWidth()
+                             + scroll->verticalScrollBar()->sizeHint().width();
+    const int sideWidth = side->sizeHint().width();
+    split->setSizes({screensWidth, sideWidth});
+    const QMargins margins = layout->contentsMargins();
+    resize(std::max(960, screensWidth + split->handleWidth() + sideWidth + margins.left()
+                             + margins.right()),
+           560);
 
     connect(&simulation.wall, &SimulatedWall::cubesChanged, this, &SimulatedWallWindow::showCubes);
     connect(&simulation.wall, &SimulatedWall::countsChanged, this, &SimulatedWallWindow::showLine);
