@@ -7,8 +7,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
@@ -60,10 +60,15 @@ QString AdjustmentsText(const CubeState &cube)
     return parts.join(QStringLiteral(", "));
 }
 
-// "1 frame", "2 frames".
+// "1 byte", "2 bytes".
 QString Counted(qint64 count, const char *one, const char *many)
 {
     return QStringLiteral("%1 %2").arg(count).arg(QLatin1StringView(count == 1 ? one : many));
+}
+
+QString Them(qint64 count)
+{
+    return count == 1 ? QStringLiteral("it") : QStringLiteral("them");
 }
 
 // Where a widget shows on the screen, as far as its parents let it.
@@ -84,10 +89,12 @@ void NameScrollParts(QAbstractScrollArea *area, const QString &name)
     area->viewport()->setAccessibleName(name + QStringLiteral(", in sight"));
     for (QScrollBar *bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
         const bool across = bar == area->horizontalScrollBar();
-        bar->setAccessibleName(name + (across ? QStringLiteral(", across") : QStringLiteral(", down")));
+        bar->setAccessibleName(name
+                               + (across ? QStringLiteral(", across") : QStringLiteral(", down")));
         if (QWidget *holder = bar->parentWidget(); holder && holder != area)
-            holder->setAccessibleName(name + (across ? QStringLiteral(", scroll bar across")
-                                                     : QStringLiteral(", scroll bar down")));
+            holder->setAccessibleName(name
+                                      + (across ? QStringLiteral(", scroll bar across")
+                                                : QStringLiteral(", scroll bar down")));
     }
 }
 
@@ -187,11 +194,9 @@ SimulatedWallWindow::SimulatedWallWindow(Simulation &simulation, QWidget *parent
     connect(&simulation.wall, &SimulatedWall::countsChanged, this, &SimulatedWallWindow::showLine);
     connect(&simulation.line, &SimulatedLine::opened, this, &SimulatedWallWindow::showLine);
     connect(&simulation.line, &SimulatedLine::closed, this, &SimulatedWallWindow::showLine);
-    connect(&simulation.wall, &SimulatedWall::splitterAdded, this,
-            &SimulatedWallWindow::showHint);
+    connect(&simulation.wall, &SimulatedWall::splitterAdded, this, &SimulatedWallWindow::showHint);
     // A reset forgets the splitters, and tells it by its counts.
-    connect(&simulation.wall, &SimulatedWall::countsChanged, this,
-            &SimulatedWallWindow::showHint);
+    connect(&simulation.wall, &SimulatedWall::countsChanged, this, &SimulatedWallWindow::showHint);
     showCubes();
     showLine();
     showHint();
@@ -238,22 +243,25 @@ void SimulatedWallWindow::showLine()
     QString text = line.isOpen()
                        ? QStringLiteral("COM%1 at %2 baud.").arg(line.comNumber()).arg(line.baud())
                        : QStringLiteral("The simulated line is closed.");
-    text += QStringLiteral(" Frames carried out by the splitters and cubes: %1.").arg(counts.frames);
+    text
+        += QStringLiteral(" Frames carried out by the splitters and cubes: %1.").arg(counts.frames);
     if (counts.unheard > 0)
         text += QStringLiteral(" %1 went out at a rate their devices do not listen at"
                                " (splitters %2 baud, cubes %3 baud): real splitters and cubes"
-                               " would ignore them.")
+                               " would ignore %4.")
                     .arg(Counted(counts.unheard, "byte", "bytes"))
                     .arg(SimulatedWall::SplitterBaud)
-                    .arg(m_simulation.wall.cubeBaud());
+                    .arg(m_simulation.wall.cubeBaud())
+                    .arg(Them(counts.unheard));
     if (counts.unknown > 0)
         text += QStringLiteral(" %1 made no frame that a splitter or cube could read, so no"
-                               " device would act on them (the last: %2).")
-                    .arg(Counted(counts.unknown, "byte", "bytes"), m_simulation.wall.lastProblem());
+                               " device would act on %2 (the last: %3).")
+                    .arg(Counted(counts.unknown, "byte", "bytes"), Them(counts.unknown),
+                         m_simulation.wall.lastProblem());
     if (counts.keypad > 0)
         text += QStringLiteral(" %1 for the remote-control keypad went out: no monitor on this"
-                               " wall takes them.")
-                    .arg(Counted(counts.keypad, "code", "codes"));
+                               " wall takes %2.")
+                    .arg(Counted(counts.keypad, "code", "codes"), Them(counts.keypad));
     m_line->setText(text);
 }
 
@@ -265,10 +273,9 @@ void SimulatedWallWindow::placeBeside(const QWidget &main, const QWidget &keepCl
     // Before it is first shown this window has no frame of its own yet:
     // the main window's tells how large one is.
     const QRect frame = main.frameGeometry();
-    const QMargins margins(main.geometry().left() - frame.left(),
-                           main.geometry().top() - frame.top(),
-                           frame.right() - main.geometry().right(),
-                           frame.bottom() - main.geometry().bottom());
+    const QMargins margins(
+        main.geometry().left() - frame.left(), main.geometry().top() - frame.top(),
+        frame.right() - main.geometry().right(), frame.bottom() - main.geometry().bottom());
     const QSize framing(margins.left() + margins.right(), margins.top() + margins.bottom());
     // Less than this shows one splitter and hardly a column of the cubes.
     const QSize least = minimumSizeHint().expandedTo(QSize(560, 320));

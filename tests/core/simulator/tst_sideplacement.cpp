@@ -21,12 +21,12 @@ void TestSidePlacement::placeBeside_data()
     QTest::addColumn<QRect>("place");
     const QRect wide(0, 0, 1920, 1080);
     const QSize wanted(900, 560);
-    QTest::newRow("room on the right") << wide << QRect(100, 100, 638, 430)
-                                       << QRect(110, 130, 521, 297) << wanted
-                                       << QRect(738, 100, 900, 560);
-    QTest::newRow("room on the left only") << wide << QRect(1000, 50, 638, 430)
-                                           << QRect(1010, 80, 521, 297) << wanted
-                                           << QRect(100, 50, 900, 560);
+    QTest::newRow("room on the right")
+        << wide << QRect(100, 100, 638, 430) << QRect(110, 130, 521, 297) << wanted
+        << QRect(738, 100, 900, 560);
+    QTest::newRow("room on the left only")
+        << wide << QRect(1000, 50, 638, 430) << QRect(1010, 80, 521, 297) << wanted
+        << QRect(100, 50, 900, 560);
     QTest::newRow("moved up to stay on the screen")
         << wide << QRect(100, 600, 638, 430) << QRect(110, 630, 521, 297) << QSize(900, 700)
         << QRect(738, 380, 900, 700);
@@ -36,11 +36,11 @@ void TestSidePlacement::placeBeside_data()
         << QRect(0, 0, 1600, 900) << QRect(500, 100, 638, 430) << QRect(510, 130, 521, 297)
         << wanted << QRect(0, 100, 500, 560);
     QTest::newRow("below when neither side has room")
-        << QRect(0, 0, 1024, 768) << QRect(200, 0, 638, 430) << QRect(210, 30, 521, 297)
-        << wanted << QRect(124, 430, 900, 338);
-    QTest::newRow("a second screen") << QRect(1920, 0, 1280, 1024) << QRect(2000, 100, 638, 430)
-                                     << QRect(2010, 130, 521, 297) << QSize(500, 400)
-                                     << QRect(2638, 100, 500, 400);
+        << QRect(0, 0, 1024, 768) << QRect(200, 0, 638, 430) << QRect(210, 30, 521, 297) << wanted
+        << QRect(124, 430, 900, 338);
+    QTest::newRow("a second screen")
+        << QRect(1920, 0, 1280, 1024) << QRect(2000, 100, 638, 430) << QRect(2010, 130, 521, 297)
+        << QSize(500, 400) << QRect(2638, 100, 500, 400);
     // The main window fills the screen: beside its workspace, over its
     // tools.
     QTest::newRow("no room beside the main window")

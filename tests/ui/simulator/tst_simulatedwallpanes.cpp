@@ -7,6 +7,7 @@
 #include "ui/wall/workspaceview.h"
 
 #include <QAccessible>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -30,6 +31,7 @@ private slots:
     void statusLineSaysWhatTheFiguresMean_data();
     void statusLineSaysWhatTheFiguresMean();
     void screensStayLegibleAtSixtyFourDevices();
+    void cubesTableShowsEveryColumn();
     void everyElementIsNamed_data();
     void everyElementIsNamed();
 };
@@ -74,9 +76,9 @@ void Check(QAccessibleInterface *item, const QString &path, QStringList &faults)
     if (name.trimmed().isEmpty() && !corner) {
         const QObject *object = item->object();
         faults << here + QStringLiteral(": no name")
-                      + (object ? QStringLiteral(" (%1 %2)").arg(
-                             QLatin1StringView(object->metaObject()->className()),
-                             object->objectName())
+                      + (object ? QStringLiteral(" (%1 %2)")
+                                      .arg(QLatin1StringView(object->metaObject()->className()),
+                                           object->objectName())
                                 : QString());
     }
     QSet<std::pair<int, QString>> seen;
@@ -124,7 +126,7 @@ void TestSimulatedWallPanes::opensWhereTheWorkspaceStaysInSight()
         return;
     }
     const QRect area = p.window()->screen()->availableGeometry();
-    QVERIFY2(area.contains(w->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height())));
+    QVERIFY(area.contains(w->frameGeometry()));
     const QWidget *workspace = p.page()->workspace();
     const QRect seen = GlobalRect(workspace) & GlobalRect(workspace->parentWidget());
     QVERIFY(!seen.isEmpty());
@@ -144,7 +146,9 @@ void TestSimulatedWallPanes::hintShowsUntilASplitterIsAddressed()
     QVERIFY(refresh);
     QVERIFY(hint->text().contains(QLatin1Char('"') + refresh->text() + QLatin1Char('"')));
 
-    p.simulation.wall.receive(QByteArray("\x02" "00PON\x03"), 4800);
+    p.simulation.wall.receive(QByteArray("\x02"
+                                         "00PON\x03"),
+                              4800);
     QCOMPARE(w->cubeTable()->rowCount(), 1);
     QVERIFY(hint->isVisible());
 
@@ -175,18 +179,18 @@ void TestSimulatedWallPanes::statusLineSaysWhatTheFiguresMean_data()
                                 " out at a rate their devices do not listen at (splitters 9600"
                                 " baud, cubes 4800 baud): real splitters and cubes would ignore"
                                 " them.");
-    QTest::newRow("a byte no device reads")
+    QTest::newRow("bytes no device reads")
         << QByteArray::fromHex("81 41 ff 3f") << 9600
         << start
                + QStringLiteral(" Frames carried out by the splitters and cubes: 1. 2 bytes made"
                                 " no frame that a splitter or cube could read, so no device would"
                                 " act on them (the last: unknown opcode 0xff with 0 data bytes).");
-    QTest::newRow("keypad codes") << QByteArray("12") << 9600
-                                  << start
-                                         + QStringLiteral(
-                                             " Frames carried out by the splitters and cubes: 0."
-                                             " 2 codes for the remote-control keypad went out:"
-                                             " no monitor on this wall takes them.");
+    QTest::newRow("a keypad code")
+        << QByteArray("5") << 9600
+        << start
+               + QStringLiteral(" Frames carried out by the splitters and cubes: 0. 1 code for the"
+                                " remote-control keypad went out: no monitor on this wall takes"
+                                " it.");
 }
 
 void TestSimulatedWallPanes::statusLineSaysWhatTheFiguresMean()
@@ -218,14 +222,13 @@ void TestSimulatedWallPanes::screensStayLegibleAtSixtyFourDevices()
         w.resize(size);
         QTRY_COMPARE(w.size(), size);
         QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
-        for (const SimulatedWallView::Screen &s : {screens.front(), screens[16 * 33 + 3],
-                                                   screens.back()}) {
+        for (const SimulatedWallView::Screen &s :
+             {screens.front(), screens[16 * 33 + 3], screens.back()}) {
             const QRect r = view->screenRect(s);
             QVERIFY(r.width() >= 48 && r.height() >= 36);
             scroll->ensureVisible(r.center().x(), r.center().y(), r.width(), r.height());
             const QRect shown(view->mapTo(scroll->viewport(), r.topLeft()), r.size());
-            QVERIFY2(scroll->viewport()->rect().contains(shown),
-                     qPrintable(view->screenName(s)));
+            QVERIFY2(scroll->viewport()->rect().contains(shown), qPrintable(view->screenName(s)));
         }
     }
 }
@@ -240,6 +243,28 @@ void TestSimulatedWallPanes::everyElementIsNamed_data()
     QTest::newRow("64 splitters") << 64 << false;
 }
 
+// At the window's first size every heading of the cubes table shows whole,
+// and so do its columns, before and after a cube arrives.
+void TestSimulatedWallPanes::cubesTableShowsEveryColumn()
+{
+    Simulation simulation;
+    SimulatedWallWindow w(simulation);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTableWidget *table = w.cubeTable();
+    QHeaderView *header = table->horizontalHeader();
+    for (const QByteArray &command : {QByteArray(), QByteArray("\x02"
+                                                               "00PON\x03")}) {
+        simulation.wall.receive(command, 4800);
+        QTRY_VERIFY(header->length() <= table->viewport()->width());
+        for (int column = 0; column < header->count(); ++column) {
+            const QString heading = table->horizontalHeaderItem(column)->text();
+            QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column),
+                     qPrintable(heading));
+        }
+    }
+}
+
 // Inside the window: every container, control and screen has a name, and
 // no two siblings are alike.
 void TestSimulatedWallPanes::everyElementIsNamed()
@@ -252,7 +277,9 @@ void TestSimulatedWallPanes::everyElementIsNamed()
     if (splitters > 0)
         p.simulation.wall.receive(Splitters(splitters), 9600);
     if (cube)
-        p.simulation.wall.receive(QByteArray("\x02" "00PON\x03"), 4800);
+        p.simulation.wall.receive(QByteArray("\x02"
+                                             "00PON\x03"),
+                                  4800);
     if (splitters == 64) {
         auto *scroll = w->findChild<QScrollArea *>(QStringLiteral("SimulatedScreens"));
         QVERIFY(scroll);
