@@ -29,6 +29,7 @@
 #include "ui/toolkit/removedcontrols.h"
 #include "ui/traffic/linetrafficwindow.h"
 #include "ui/wall/editwallpage.h"
+#include "ui/wall/workspaceview.h"
 #include "ui/wall/wallsizedialog.h"
 
 #include <QAction>
@@ -201,7 +202,9 @@ void Application::showSimulatedWall()
     if (!m_simulatedWallWindow) {
         m_simulatedWallWindow
             = std::make_unique<SimulatedWallWindow>(*m_simulation, m_mainWindow.get());
-        m_places->follow(m_simulatedWallWindow.get());
+        if (!m_places->follow(m_simulatedWallWindow.get()))
+            m_simulatedWallWindow->placeBeside(*m_mainWindow,
+                                               *m_mainWindow->editWallPage()->workspace());
     }
     m_simulatedWallWindow->setWindowState(m_simulatedWallWindow->windowState()
                                           & ~Qt::WindowMinimized);

@@ -124,6 +124,11 @@ void SimulatedWallView::layOut()
     }
 }
 
+int SimulatedWallView::widthFor(int across)
+{
+    return Margin + across * (BlockWidth + Margin);
+}
+
 QSize SimulatedWallView::sizeHint() const
 {
     const int perRow = std::clamp(int(m_wall.splitters().size()), 1, 2);

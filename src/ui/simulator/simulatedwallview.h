@@ -46,6 +46,8 @@ public:
     static QImage testPicture(int address);
 
     QSize sizeHint() const override;
+    // The width that lays out `across` splitters side by side.
+    static int widthFor(int across);
 
 protected:
     bool event(QEvent *event) override;

@@ -16,16 +16,25 @@ class SimulatedWallWindow : public QWidget
 public:
     explicit SimulatedWallWindow(Simulation &simulation, QWidget *parent = nullptr);
 
+    // Its first place, when it has none saved: beside `main` on its screen,
+    // else where it leaves `keepClear` (the workspace) in sight.
+    void placeBeside(const QWidget &main, const QWidget &keepClear);
+
     SimulatedWallView *view() const { return m_view; }
     QTableWidget *cubeTable() const { return m_cubes; }
     QLabel *lineLabel() const { return m_line; }
+    // Shown while no splitter is on the line: what the pane shows, and how
+    // to fill it.
+    QLabel *hintLabel() const { return m_hint; }
 
 private:
     void showCubes();
     void showLine();
+    void showHint();
 
     Simulation &m_simulation;
     SimulatedWallView *m_view;
     QTableWidget *m_cubes;
     QLabel *m_line;
+    QLabel *m_hint;
 };
