@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -50,15 +51,23 @@ LineTrafficWindow::LineTrafficWindow(LineTraffic &traffic, MessageBoxes &boxes, 
     setAccessibleName(windowTitle());
     resize(900, 480);
 
-    m_pause = Button(QStringLiteral("Pause"), "Pause",
-                     QStringLiteral("Stop adding frames to the list; they are still collected"),
-                     this);
+    m_pause
+        = Button(QStringLiteral("Pause"), "Pause",
+                 QStringLiteral("Stop adding frames to the list; they are still collected"), this);
     m_pause->setCheckable(true);
     m_clear = Button(QStringLiteral("Clear"), "Clear", QStringLiteral("Forget the frames so far"),
                      this);
     m_splitters = Filter(QStringLiteral("Splitters"), "ShowSplitters", this);
     m_cubes = Filter(QStringLiteral("Cubes"), "ShowCubes", this);
     m_keypad = Filter(QStringLiteral("Keypad"), "ShowKeypad", this);
+    m_filter = new QLineEdit(this);
+    m_filter->setObjectName(QStringLiteral("TrafficFilter"));
+    m_filter->setPlaceholderText(QStringLiteral("Filter by meaning, e.g. Recall or device 12"));
+    m_filter->setAccessibleName(QStringLiteral("Filter"));
+    m_filter->setAccessibleDescription(QStringLiteral(
+        "Shows only the frames whose meaning contains this text, in any letter case"));
+    m_filter->setToolTip(m_filter->accessibleDescription());
+    m_filter->setClearButtonEnabled(true);
     m_save = Button(QStringLiteral("Save as Text..."), "SaveText",
                     QStringLiteral("Write the frames shown to a text file"), this);
     m_count = new QLabel(this);
@@ -75,6 +84,7 @@ LineTrafficWindow::LineTrafficWindow(LineTraffic &traffic, MessageBoxes &boxes, 
     m_table->horizontalHeader()->setStretchLastSection(false);
     m_table->horizontalHeader()->setSectionResizeMode(TrafficModel::Meaning, QHeaderView::Stretch);
     const int digit = m_table->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    m_table->setColumnWidth(TrafficModel::Clock, digit * 13);
     m_table->setColumnWidth(TrafficModel::Time, digit * 9);
     m_table->setColumnWidth(TrafficModel::Port, digit * 6);
     m_table->setColumnWidth(TrafficModel::Rate, digit * 7);
@@ -89,7 +99,9 @@ LineTrafficWindow::LineTrafficWindow(LineTraffic &traffic, MessageBoxes &boxes, 
     controls->addWidget(m_splitters);
     controls->addWidget(m_cubes);
     controls->addWidget(m_keypad);
-    controls->addStretch();
+    controls->addSpacing(12);
+    controls->addWidget(m_filter, 1);
+    controls->addSpacing(12);
     controls->addWidget(m_count);
     controls->addWidget(m_save);
     auto *layout = new QVBoxLayout(this);
@@ -98,29 +110,36 @@ LineTrafficWindow::LineTrafficWindow(LineTraffic &traffic, MessageBoxes &boxes, 
 
     connect(m_pause, &QPushButton::toggled, m_model, &TrafficModel::setPaused);
     connect(m_clear, &QPushButton::clicked, &m_traffic, &LineTraffic::clear);
-    connect(m_splitters, &QCheckBox::toggled, m_model, [this](bool on) {
-        m_model->setShown(LineDecoder::Content::SplitterFrame, on);
-    });
+    connect(m_splitters, &QCheckBox::toggled, m_model,
+            [this](bool on) { m_model->setShown(LineDecoder::Content::SplitterFrame, on); });
     connect(m_cubes, &QCheckBox::toggled, m_model,
             [this](bool on) { m_model->setShown(LineDecoder::Content::CubeText, on); });
     connect(m_keypad, &QCheckBox::toggled, m_model,
             [this](bool on) { m_model->setShown(LineDecoder::Content::KeypadCode, on); });
+    connect(m_filter, &QLineEdit::textChanged, m_model, &TrafficModel::setMeaningFilter);
     connect(m_save, &QPushButton::clicked, this, &LineTrafficWindow::chooseFile);
 
-    // The newest frames stay in sight, unless the operator scrolled back.
-    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
+    // The newest frames stay in sight, unless the operator scrolled back;
+    // a change of filter too keeps them in sight.
+    const auto atEnd = [this] {
         const QScrollBar *bar = m_table->verticalScrollBar();
         m_atEnd = bar->value() == bar->maximum();
-    });
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, &LineTrafficWindow::followEnd);
-    const auto count = [this] {
-        m_count->setText(QStringLiteral("%1 frames").arg(m_model->rowCount()));
     };
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, count);
-    connect(m_model, &QAbstractItemModel::rowsRemoved, this, count);
-    connect(m_model, &QAbstractItemModel::modelReset, this, count);
-    count();
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, atEnd);
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, atEnd);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &LineTrafficWindow::followEnd);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &LineTrafficWindow::followEnd);
+    connect(m_model, &TrafficModel::countsChanged, this, &LineTrafficWindow::showCounts);
+    showCounts();
     m_table->scrollToBottom();
+}
+
+void LineTrafficWindow::showCounts()
+{
+    const qint64 hidden = m_model->hiddenCount();
+    m_count->setText(
+        hidden > 0 ? QStringLiteral("%1 rows shown, %2 hidden").arg(m_model->rowCount()).arg(hidden)
+                   : QStringLiteral("%1 rows").arg(m_model->rowCount()));
 }
 
 LineTrafficWindow::~LineTrafficWindow() = default;
@@ -143,8 +162,8 @@ void LineTrafficWindow::chooseFile()
         // The question goes through the program's boxes, like every other.
         m_fileDialog->setOption(QFileDialog::DontConfirmOverwrite);
         m_fileDialog->setOption(QFileDialog::DontUseNativeDialog);
-        m_fileDialog->setNameFilters({QStringLiteral("Text files (*.txt)"),
-                                      QStringLiteral("All files (*)")});
+        m_fileDialog->setNameFilters(
+            {QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")});
         m_fileDialog->setDefaultSuffix(QStringLiteral("txt"));
         m_fileDialog->selectFile(QStringLiteral("linetraffic.txt"));
         connect(m_fileDialog, &QFileDialog::fileSelected, this, &LineTrafficWindow::saveAs);
@@ -156,11 +175,10 @@ bool LineTrafficWindow::saveAs(const QString &path)
 {
     if (QFileInfo::exists(path) && !m_boxes.warningOkCancel(OverwriteQuestion(path)))
         return false;
-    const QByteArray text = m_model->lines().join(QLatin1Char('\n')).toUtf8()
-                            + (m_model->rowCount() > 0 ? "\n" : "");
-    const SaveResult saved = SaveFile(path, [&text](QIODevice &out) {
-        return WriteAll(out, text.constData(), text.size());
-    });
+    const QByteArray text
+        = m_model->lines().join(QLatin1Char('\n')).toUtf8() + (m_model->rowCount() > 0 ? "\n" : "");
+    const SaveResult saved = SaveFile(
+        path, [&text](QIODevice &out) { return WriteAll(out, text.constData(), text.size()); });
     if (!saved.ok()) {
         m_boxes.error(QStringLiteral("Cannot save the traffic."),
                       QStringLiteral("%1: %2").arg(path, saved.error));

@@ -215,10 +215,10 @@ void TestLineTrafficWindow::pauseAndClear()
 
     QTest::mouseClick(p.control<QPushButton>("Clear"), Qt::LeftButton);
     QCOMPARE(p.column(TrafficModel::Meaning), QStringList());
-    QCOMPARE(p.control<QLabel>("FrameCount")->text(), QStringLiteral("0 frames"));
+    QCOMPARE(p.control<QLabel>("FrameCount")->text(), QStringLiteral("0 rows"));
     p.objects.splitter.sendExecute();
     QTRY_COMPARE(p.column(TrafficModel::Meaning), (QStringList{"execute"}));
-    QCOMPARE(p.control<QLabel>("FrameCount")->text(), QStringLiteral("1 frames"));
+    QCOMPARE(p.control<QLabel>("FrameCount")->text(), QStringLiteral("1 rows"));
 }
 
 void TestLineTrafficWindow::supersededFramesAreShown()
