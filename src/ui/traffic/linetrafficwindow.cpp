@@ -67,7 +67,6 @@ LineTrafficWindow::LineTrafficWindow(LineTraffic &traffic, MessageBoxes &boxes, 
     m_filter->setAccessibleDescription(QStringLiteral(
         "Shows only the frames whose meaning contains this text, in any letter case"));
     m_filter->setToolTip(m_filter->accessibleDescription());
-    m_filter->setClearButtonEnabled(true);
     m_save = Button(QStringLiteral("Save as Text..."), "SaveText",
                     QStringLiteral("Write the frames shown to a text file"), this);
     m_count = new QLabel(this);

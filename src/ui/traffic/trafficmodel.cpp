@@ -69,6 +69,10 @@ QVariant TrafficModel::data(const QModelIndex &index, int role) const
     }
     if (role == Qt::FontRole && index.column() == Hex)
         return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // Read out instead of an empty cell.
+    if (role == Qt::AccessibleTextRole && index.column() == Sent
+        && r.state != LineTraffic::State::Sent)
+        return QStringLiteral("not sent");
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     switch (index.column()) {
