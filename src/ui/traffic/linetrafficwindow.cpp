@@ -51,9 +51,9 @@ LineTrafficWindow::LineTrafficWindow(LineTraffic &traffic, MessageBoxes &boxes, 
     setAccessibleName(windowTitle());
     resize(900, 480);
 
-    m_pause
-        = Button(QStringLiteral("Pause"), "Pause",
-                 QStringLiteral("Stop adding frames to the list; they are still collected"), this);
+    m_pause = Button(QStringLiteral("Pause"), "Pause",
+                     QStringLiteral("Stop adding frames to the list; they are still collected"),
+                     this);
     m_pause->setCheckable(true);
     m_clear = Button(QStringLiteral("Clear"), "Clear", QStringLiteral("Forget the frames so far"),
                      this);
@@ -109,8 +109,9 @@ LineTrafficWindow::LineTrafficWindow(LineTraffic &traffic, MessageBoxes &boxes, 
 
     connect(m_pause, &QPushButton::toggled, m_model, &TrafficModel::setPaused);
     connect(m_clear, &QPushButton::clicked, &m_traffic, &LineTraffic::clear);
-    connect(m_splitters, &QCheckBox::toggled, m_model,
-            [this](bool on) { m_model->setShown(LineDecoder::Content::SplitterFrame, on); });
+    connect(m_splitters, &QCheckBox::toggled, m_model, [this](bool on) {
+        m_model->setShown(LineDecoder::Content::SplitterFrame, on);
+    });
     connect(m_cubes, &QCheckBox::toggled, m_model,
             [this](bool on) { m_model->setShown(LineDecoder::Content::CubeText, on); });
     connect(m_keypad, &QCheckBox::toggled, m_model,
@@ -161,8 +162,8 @@ void LineTrafficWindow::chooseFile()
         // The question goes through the program's boxes, like every other.
         m_fileDialog->setOption(QFileDialog::DontConfirmOverwrite);
         m_fileDialog->setOption(QFileDialog::DontUseNativeDialog);
-        m_fileDialog->setNameFilters(
-            {QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")});
+        m_fileDialog->setNameFilters({QStringLiteral("Text files (*.txt)"),
+                                      QStringLiteral("All files (*)")});
         m_fileDialog->setDefaultSuffix(QStringLiteral("txt"));
         m_fileDialog->selectFile(QStringLiteral("linetraffic.txt"));
         connect(m_fileDialog, &QFileDialog::fileSelected, this, &LineTrafficWindow::saveAs);
@@ -174,10 +175,11 @@ bool LineTrafficWindow::saveAs(const QString &path)
 {
     if (QFileInfo::exists(path) && !m_boxes.warningOkCancel(OverwriteQuestion(path)))
         return false;
-    const QByteArray text
-        = m_model->lines().join(QLatin1Char('\n')).toUtf8() + (m_model->rowCount() > 0 ? "\n" : "");
-    const SaveResult saved = SaveFile(
-        path, [&text](QIODevice &out) { return WriteAll(out, text.constData(), text.size()); });
+    const QByteArray text = m_model->lines().join(QLatin1Char('\n')).toUtf8()
+                            + (m_model->rowCount() > 0 ? "\n" : "");
+    const SaveResult saved = SaveFile(path, [&text](QIODevice &out) {
+        return WriteAll(out, text.constData(), text.size());
+    });
     if (!saved.ok()) {
         m_boxes.error(QStringLiteral("Cannot save the traffic."),
                       QStringLiteral("%1: %2").arg(path, saved.error));

@@ -13,11 +13,11 @@ class QTableView;
 class SourceDirectory;
 class TrafficModel;
 
-// The "Line Traffic" window: every write of the line with its time, port
-// and rate, bytes, meaning and whether it is queued, sent or dropped; with
-// pause, clear, a filter by kind and by meaning and a save as text. A view of the
-// application's LineTraffic, which collects whether the window is open or
-// not.
+// The "Line Traffic" window: every write of the line with its time of day
+// and since the start, port and rate, bytes, meaning and whether it is
+// queued, sent or dropped; with pause, clear, a filter by kind and by
+// meaning and a save as text. A view of the application's LineTraffic,
+// which collects whether the window is open or not.
 class LineTrafficWindow : public QWidget
 {
     Q_OBJECT

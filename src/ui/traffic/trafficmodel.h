@@ -9,9 +9,9 @@
 
 // The rows of the "Line Traffic" window over the collector's ring: one row
 // a write, oldest first, of the kinds the filter lets through and whose
-// meaning holds the filter's text. New rows are
-// taken in batches, so that a full refresh of many devices does not redraw
-// the table once a frame; while paused none are taken.
+// meaning holds the filter's text. New rows are taken in batches, so that
+// a full refresh of many devices does not redraw the table once a frame;
+// while paused none are taken.
 class TrafficModel : public QAbstractTableModel
 {
     Q_OBJECT
