@@ -1,5 +1,6 @@
 #include "core/files/savefile.h"
 #include "core/line/frames.h"
+#include "core/line/linepacer.h"
 #include "support/programfixture.h"
 #include "support/settingsfixture.h"
 #include "ui/main/setuppage.h"
@@ -89,6 +90,9 @@ struct Program : SettingsDirectory, ProgramFixture
     void holdLine()
     {
         recording.paced = true;
+        // Past what the line was given at the start by the steady clock,
+        // however long the start took.
+        lineNs = LinePacer::steadyNs() + 1'000'000'000;
         objects.link.setClock([this] { return lineNs; });
         // Opened again on the test's clock, so that the line is free from now.
         objects.link.openSplitterPort(1);
@@ -103,7 +107,7 @@ struct Program : SettingsDirectory, ProgramFixture
                                              "**PON"
                                              "\x03"));
     }
-    qint64 lineNs = 1'000'000'000;
+    qint64 lineNs = 0;
     qint64 ms = 0;
     QDateTime wall;
     QString label() const { return control<QLabel>("FrameCount")->text(); }
