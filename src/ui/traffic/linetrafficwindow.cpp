@@ -5,6 +5,7 @@
 #include "core/files/sourcedirectory.h"
 #include "core/line/linetraffic.h"
 #include "ui/traffic/trafficmodel.h"
+#include "ui/traffic/traffictableview.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -72,7 +72,7 @@ LineTrafficWindow::LineTrafficWindow(LineTraffic &traffic, MessageBoxes &boxes, 
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("FrameCount"));
 
-    m_table = new QTableView(this);
+    m_table = new TrafficTableView(this);
     m_table->setObjectName(QStringLiteral("Frames"));
     m_table->setAccessibleName(QStringLiteral("Frames"));
     m_table->setModel(m_model);

@@ -69,9 +69,7 @@ struct Program : SettingsDirectory, ProgramFixture
     // cells, top to bottom.
     QStringList column(int c) const
     {
-        // Read afresh: with no screen reader running (none is on the
-        // offscreen platform), Qt does not tell the table's cached cells
-        // that the rows changed.
+        // Read afresh, as a screen reader that starts now would.
         if (QAccessibleInterface *cached = accessible("Frames"))
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cached));
         QAccessibleInterface *table = accessible("Frames");
@@ -621,10 +619,6 @@ void FindUnnamed(QAccessibleInterface *node, const QString &path, QStringList *f
             *faults << path + QStringLiteral(": no child %1").arg(i);
             continue;
         }
-        // Qt's table reports the corner above the row numbers as a pane
-        // that has no text and takes none.
-        if (node->role() == QAccessible::Table && i == 0 && !child->object())
-            continue;
         const QString name = child->text(QAccessible::Name);
         QString where = QStringLiteral("%1/%2 %3").arg(path).arg(child->role()).arg(name);
         if (QAccessibleTableCellInterface *cell = child->tableCellInterface())
@@ -655,8 +649,7 @@ void TestLineTrafficWindow::everyElementIsNamed()
     QCOMPARE(p.column(TrafficModel::Sent).last(), QStringLiteral("not sent"));
     QTest::keyClicks(p.control<QLineEdit>("TrafficFilter"), QStringLiteral("on"));
 
-    // Read afresh, as column() does: the filter made the rows anew.
-    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(p.accessible("Frames")));
+    // Not read afresh: the table's interface follows the rows itself.
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(p.traffic());
     QVERIFY(window);
     QStringList faults;
@@ -670,6 +663,28 @@ void TestLineTrafficWindow::everyElementIsNamed()
     QVERIFY(filter->text(QAccessible::Description).contains(QStringLiteral("meaning")));
     QCOMPARE(filter->text(QAccessible::Value), QStringLiteral("on"));
     QCOMPARE(p.accessible("FrameCount")->text(QAccessible::Name), p.label());
+
+    // The table: a header for each column, then the cells row by row.
+    QAccessibleInterface *table = p.accessible("Frames");
+    QVERIFY(table && table->tableInterface());
+    QCOMPARE(table->childCount(), 21 * TrafficModel::ColumnCount);
+    QCOMPARE(table->child(0)->role(), QAccessible::ColumnHeader);
+    QCOMPARE(table->child(0)->text(QAccessible::Name), QStringLiteral("Clock"));
+    QAccessibleInterface *cell = table->tableInterface()->cellAt(19, TrafficModel::State);
+    QVERIFY(cell && cell->tableCellInterface());
+    QCOMPARE(table->indexOfChild(cell), 20 * TrafficModel::ColumnCount + TrafficModel::State);
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("queued"));
+    QCOMPARE(cell->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name),
+             QStringLiteral("State"));
+    // The same cell, once the rows above it went, tells what is there now.
+    QTest::mouseClick(p.control<QPushButton>("Clear"), Qt::LeftButton);
+    p.objects.splitter.sendExecute();
+    QTRY_COMPARE(p.label(), QStringLiteral("0 rows shown, 1 hidden"));
+    QTest::keyClick(p.control<QLineEdit>("TrafficFilter"), Qt::Key_Backspace);
+    QTest::keyClick(p.control<QLineEdit>("TrafficFilter"), Qt::Key_Backspace);
+    QCOMPARE(table->tableInterface()->rowCount(), 1);
+    QCOMPARE(table->tableInterface()->cellAt(0, TrafficModel::Meaning)->text(QAccessible::Name),
+             QStringLiteral("execute"));
 }
 
 QTEST_MAIN(TestLineTrafficWindow)
