@@ -10,14 +10,18 @@
 
 namespace {
 
-// A column header (row -1) or a cell of the traffic table, read from the
-// model each time it is asked.
+// A cell of the traffic table, read from the model each time it is asked:
+// row -1 is the column headers, column -1 the row numbers, both the
+// corner.
 class TrafficCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface
 {
 public:
     TrafficCellAccessible(QTableView *view, int row, int column)
         : m_view(view), m_row(row), m_column(column)
     {}
+
+    int row() const { return m_row; }
+    int column() const { return m_column; }
 
     bool isValid() const override
     {
@@ -36,42 +40,52 @@ public:
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     void *interface_cast(QAccessible::InterfaceType type) override
     {
-        return type == QAccessible::TableCellInterface
+        return type == QAccessible::TableCellInterface && isCell()
                    ? static_cast<QAccessibleTableCellInterface *>(this)
                    : nullptr;
     }
 
     QAccessible::Role role() const override
     {
-        return m_row < 0 ? QAccessible::ColumnHeader : QAccessible::Cell;
+        if (m_row < 0)
+            return QAccessible::ColumnHeader;
+        return m_column < 0 ? QAccessible::RowHeader : QAccessible::Cell;
     }
     QString text(QAccessible::Text t) const override
     {
-        if (!isValid())
+        if (t != QAccessible::Name || !isValid())
             return {};
         const QAbstractItemModel *model = m_view->model();
+        if (m_row < 0 && m_column < 0)
+            return QStringLiteral("Row");
         if (m_row < 0)
-            return t == QAccessible::Name ? model->headerData(m_column, Qt::Horizontal).toString()
-                                          : QString();
+            return model->headerData(m_column, Qt::Horizontal).toString();
+        if (m_column < 0)
+            return model->headerData(m_row, Qt::Vertical).toString();
         const QModelIndex index = model->index(m_row, m_column);
-        if (t == QAccessible::Name) {
-            const QString spoken = index.data(Qt::AccessibleTextRole).toString();
-            return spoken.isEmpty() ? index.data(Qt::DisplayRole).toString() : spoken;
-        }
-        return {};
+        const QString spoken = index.data(Qt::AccessibleTextRole).toString();
+        return spoken.isEmpty() ? index.data(Qt::DisplayRole).toString() : spoken;
     }
     void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override
     {
         if (!isValid())
             return {};
-        if (m_row < 0) {
-            const QHeaderView *header = m_view->horizontalHeader();
-            return QRect(header->mapToGlobal(QPoint(header->sectionViewportPosition(m_column), 0)),
-                         QSize(header->sectionSize(m_column), header->height()));
+        const QHeaderView *columns = m_view->horizontalHeader();
+        const QHeaderView *rows = m_view->verticalHeader();
+        if (isCell()) {
+            const QRect r = m_view->visualRect(m_view->model()->index(m_row, m_column));
+            return QRect(m_view->viewport()->mapToGlobal(r.topLeft()), r.size());
         }
-        const QRect r = m_view->visualRect(m_view->model()->index(m_row, m_column));
-        return QRect(m_view->viewport()->mapToGlobal(r.topLeft()), r.size());
+        if (m_column >= 0)
+            return QRect(
+                columns->mapToGlobal(QPoint(columns->sectionViewportPosition(m_column), 0)),
+                QSize(columns->sectionSize(m_column), columns->height()));
+        if (m_row >= 0)
+            return QRect(rows->mapToGlobal(QPoint(0, rows->sectionViewportPosition(m_row))),
+                         QSize(rows->width(), rows->sectionSize(m_row)));
+        return QRect(QPoint(rows->mapToGlobal(QPoint()).x(), columns->mapToGlobal(QPoint()).y()),
+                     QSize(rows->width(), columns->height()));
     }
     QAccessible::State state() const override
     {
@@ -82,7 +96,7 @@ public:
         }
         if (!m_view->isVisible())
             s.invisible = true;
-        if (m_row >= 0) {
+        if (isCell()) {
             s.selectable = true;
             s.selected = isSelected();
             s.focusable = true;
@@ -94,17 +108,14 @@ public:
 
     bool isSelected() const override
     {
-        return m_row >= 0 && m_view && m_view->selectionModel()
+        return isCell() && m_view && m_view->selectionModel()
                && m_view->selectionModel()->isRowSelected(m_row);
     }
     QList<QAccessibleInterface *> columnHeaderCells() const override
     {
-        QAccessibleInterface *table = parent();
-        QAccessibleInterface *header = table ? table->child(m_column) : nullptr;
-        return m_row >= 0 && header ? QList<QAccessibleInterface *>{header}
-                                    : QList<QAccessibleInterface *>{};
+        return header(-1, m_column);
     }
-    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface *> rowHeaderCells() const override { return header(m_row, -1); }
     int columnIndex() const override { return m_column; }
     int rowIndex() const override { return m_row; }
     int columnExtent() const override { return 1; }
@@ -112,6 +123,16 @@ public:
     QAccessibleInterface *table() const override { return parent(); }
 
 private:
+    bool isCell() const { return m_row >= 0 && m_column >= 0; }
+    QList<QAccessibleInterface *> header(int row, int column) const
+    {
+        QAccessibleInterface *table = parent();
+        const int columns = m_view && m_view->model() ? m_view->model()->columnCount() : 0;
+        QAccessibleInterface *cell
+            = table ? table->child((row + 1) * (columns + 1) + column + 1) : nullptr;
+        return cell ? QList<QAccessibleInterface *>{cell} : QList<QAccessibleInterface *>{};
+    }
+
     QPointer<QTableView> m_view;
     int m_row;
     int m_column;
@@ -195,15 +216,15 @@ int TrafficTableAccessible::rowCount() const
 
 int TrafficTableAccessible::childCount() const
 {
-    return (rowCount() + 1) * columnCount();
+    return (rowCount() + 1) * (columnCount() + 1);
 }
 
 QAccessibleInterface *TrafficTableAccessible::item(int row, int column) const
 {
     follow();
-    if (row < -1 || row >= rowCount() || column < 0 || column >= columnCount())
+    if (row < -1 || row >= rowCount() || column < -1 || column >= columnCount())
         return nullptr;
-    const int index = (row + 1) * columnCount() + column;
+    const int index = (row + 1) * (columnCount() + 1) + column + 1;
     const auto known = m_items.constFind(index);
     if (known != m_items.constEnd()) {
         if (QAccessibleInterface *kept = QAccessible::accessibleInterface(*known))
@@ -217,7 +238,7 @@ QAccessibleInterface *TrafficTableAccessible::item(int row, int column) const
 void TrafficTableAccessible::forget(int row) const
 {
     // From row 0 the headers stay; from -1 they go too.
-    const int from = (row + 1) * columnCount();
+    const int from = (row + 1) * (columnCount() + 1);
     for (auto it = m_items.begin(); it != m_items.end();) {
         if (it.key() >= from) {
             QAccessible::deleteAccessibleInterface(it.value());
@@ -230,36 +251,41 @@ void TrafficTableAccessible::forget(int row) const
 
 QAccessibleInterface *TrafficTableAccessible::child(int index) const
 {
-    const int columns = columnCount();
-    if (index < 0 || columns == 0)
+    const int width = columnCount() + 1;
+    if (index < 0)
         return nullptr;
-    return item(index / columns - 1, index % columns);
+    return item(index / width - 1, index % width - 1);
 }
 
 int TrafficTableAccessible::indexOfChild(const QAccessibleInterface *child) const
 {
-    // Qt's interfaces are asked through non-const pointers only.
-    auto *asked = const_cast<QAccessibleInterface *>(child);
-    const QAccessibleTableCellInterface *cell = asked ? asked->tableCellInterface() : nullptr;
-    if (!cell || asked->parent() != this)
+    const auto *cell = dynamic_cast<const TrafficCellAccessible *>(child);
+    if (!cell || const_cast<TrafficCellAccessible *>(cell)->parent() != this)
         return -1;
-    return (cell->rowIndex() + 1) * columnCount() + cell->columnIndex();
+    return (cell->row() + 1) * (columnCount() + 1) + cell->column() + 1;
 }
 
 QAccessibleInterface *TrafficTableAccessible::childAt(int x, int y) const
 {
-    const QPoint inHeader = view()->horizontalHeader()->mapFromGlobal(QPoint(x, y));
-    if (view()->horizontalHeader()->rect().contains(inHeader)) {
-        const int column = view()->horizontalHeader()->logicalIndexAt(inHeader);
-        return column >= 0 ? item(-1, column) : nullptr;
-    }
-    const QModelIndex index = view()->indexAt(view()->viewport()->mapFromGlobal(QPoint(x, y)));
-    return index.isValid() ? item(index.row(), index.column()) : nullptr;
+    const QPoint at(x, y);
+    if (!view()->rect().contains(view()->mapFromGlobal(at)))
+        return nullptr;
+    const QHeaderView *columns = view()->horizontalHeader();
+    const QHeaderView *rows = view()->verticalHeader();
+    const QPoint inColumns = columns->mapFromGlobal(at);
+    const QPoint inRows = rows->mapFromGlobal(at);
+    const int row = inColumns.y() < columns->height() ? -1 : rows->logicalIndexAt(inRows.y());
+    const int column = inRows.x() < rows->width() ? -1 : columns->logicalIndexAt(inColumns.x());
+    // Below the last row or right of the last column.
+    if ((row < 0 && inColumns.y() >= columns->height())
+        || (column < 0 && inRows.x() >= rows->width()))
+        return nullptr;
+    return item(row, column);
 }
 
 QAccessibleInterface *TrafficTableAccessible::cellAt(int row, int column) const
 {
-    return row >= 0 ? item(row, column) : nullptr;
+    return row >= 0 && column >= 0 ? item(row, column) : nullptr;
 }
 
 QString TrafficTableAccessible::columnDescription(int column) const

@@ -7,12 +7,12 @@
 
 class QTableView;
 
-// The traffic table in the accessibility tree: its column headers, then
-// its cells row by row, and nothing else. Qt's own table puts the corner
-// above the row numbers and a header cell for every row among them, a
-// nameless panel and a hundred thousand numbers that a screen reader
-// would read out. Cells are read from the model when asked; their
-// interfaces are kept until the rows move under them.
+// The traffic table in the accessibility tree, laid out as Qt's own table
+// is, since the view numbers its focus and selection events so: the
+// corner, the column headers, then each row's number and cells. Qt's
+// corner is a panel without a name that cannot be given one; here it is
+// the header of the row numbers. Cells are read from the model when asked;
+// their interfaces are kept until the rows move under them.
 class TrafficTableAccessible : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
@@ -54,7 +54,8 @@ public:
 
 private:
     QTableView *view() const;
-    // The interface of a column header (row -1) or a cell.
+    // The interface of a cell; row -1 for the column headers, column -1
+    // for the row numbers, both for the corner.
     QAccessibleInterface *item(int row, int column) const;
     // Forgets the interfaces of the cells from `row` on.
     void forget(int row) const;
@@ -62,7 +63,7 @@ private:
     // after this was made.
     void follow() const;
 
-    // By child index: the headers first, then the cells row by row.
+    // By child index.
     mutable QHash<int, QAccessible::Id> m_items;
     mutable QPointer<QAbstractItemModel> m_model;
     mutable QList<QMetaObject::Connection> m_connections;

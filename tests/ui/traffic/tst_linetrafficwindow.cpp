@@ -664,18 +664,31 @@ void TestLineTrafficWindow::everyElementIsNamed()
     QCOMPARE(filter->text(QAccessible::Value), QStringLiteral("on"));
     QCOMPARE(p.accessible("FrameCount")->text(QAccessible::Name), p.label());
 
-    // The table: a header for each column, then the cells row by row.
+    // The table: the corner, a header for each column, then each row's
+    // number and cells.
     QAccessibleInterface *table = p.accessible("Frames");
     QVERIFY(table && table->tableInterface());
-    QCOMPARE(table->childCount(), 21 * TrafficModel::ColumnCount);
+    const int width = TrafficModel::ColumnCount + 1;
+    QCOMPARE(table->childCount(), 21 * width);
     QCOMPARE(table->child(0)->role(), QAccessible::ColumnHeader);
-    QCOMPARE(table->child(0)->text(QAccessible::Name), QStringLiteral("Clock"));
+    QCOMPARE(table->child(0)->text(QAccessible::Name), QStringLiteral("Row"));
+    QCOMPARE(table->child(1)->text(QAccessible::Name), QStringLiteral("Clock"));
     QAccessibleInterface *cell = table->tableInterface()->cellAt(19, TrafficModel::State);
     QVERIFY(cell && cell->tableCellInterface());
-    QCOMPARE(table->indexOfChild(cell), 20 * TrafficModel::ColumnCount + TrafficModel::State);
+    // The number the view gives the cell in its focus and selection events.
+    QCOMPARE(table->indexOfChild(cell), 20 * width + TrafficModel::State + 1);
     QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("queued"));
     QCOMPARE(cell->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name),
              QStringLiteral("State"));
+    QCOMPARE(cell->tableCellInterface()->rowHeaderCells().value(0)->text(QAccessible::Name),
+             QStringLiteral("20"));
+    // Where it is drawn.
+    const QRect drawn
+        = p.traffic()->table()->visualRect(p.traffic()->model()->index(0, TrafficModel::Meaning));
+    QAccessibleInterface *first = table->tableInterface()->cellAt(0, TrafficModel::Meaning);
+    QCOMPARE(table->childAt(first->rect().center().x(), first->rect().center().y()), first);
+    QCOMPARE(first->rect(),
+             QRect(p.traffic()->table()->viewport()->mapToGlobal(drawn.topLeft()), drawn.size()));
     // The same cell, once the rows above it went, tells what is there now.
     QTest::mouseClick(p.control<QPushButton>("Clear"), Qt::LeftButton);
     p.objects.splitter.sendExecute();
