@@ -83,7 +83,7 @@ LineTrafficWindow::LineTrafficWindow(LineTraffic &traffic, MessageBoxes &boxes, 
     m_table->horizontalHeader()->setStretchLastSection(false);
     m_table->horizontalHeader()->setSectionResizeMode(TrafficModel::Meaning, QHeaderView::Stretch);
     const int digit = m_table->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    m_table->setColumnWidth(TrafficModel::Clock, digit * 13);
+    m_table->setColumnWidth(TrafficModel::Clock, digit * 12);
     m_table->setColumnWidth(TrafficModel::Time, digit * 9);
     m_table->setColumnWidth(TrafficModel::Port, digit * 6);
     m_table->setColumnWidth(TrafficModel::Rate, digit * 7);
