@@ -35,7 +35,7 @@ LineTraffic::~LineTraffic()
 void LineTraffic::runBegins()
 {
     m_runMs = m_clock();
-    m_runWall = m_wallClock();
+    m_runWallMs = m_wallClock().toMSecsSinceEpoch();
     m_inRun = true;
 }
 
@@ -113,7 +113,7 @@ void LineTraffic::record(const LineWrite &write, State state)
     r.baud = write.baud;
     r.background = write.background;
     r.queuedMs = now();
-    r.queuedAt = wallNow();
+    r.queuedAtMs = wallNow();
     // A write told sent or dropped at once is done when it is queued.
     r.doneMs = state == State::Queued ? -1 : r.queuedMs;
     r.state = state;
@@ -149,8 +149,8 @@ void LineTraffic::done(const LineWrite &write, State state)
 QDateTime LineTraffic::wallTime(const Record &record)
 {
     // Sent after it was queued by what the steady clock counted between.
-    return record.state == State::Sent ? record.queuedAt.addMSecs(record.doneMs - record.queuedMs)
-                                       : record.queuedAt;
+    return record.state == State::Sent ? record.queuedAt().addMSecs(record.doneMs - record.queuedMs)
+                                       : record.queuedAt();
 }
 
 QString LineTraffic::stateText(State state)

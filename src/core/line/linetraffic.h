@@ -33,10 +33,16 @@ public:
         // dropped (-1 while queued).
         qint64 queuedMs = 0;
         qint64 doneMs = -1;
-        // The wall-clock time it was queued, in UTC. Kept apart from the
-        // milliseconds above, which never jump: the system's clock may be
-        // set while the program runs.
-        QDateTime queuedAt;
+        // The wall-clock time it was queued, in UTC milliseconds since
+        // 1970. Kept apart from the milliseconds above, which never jump:
+        // the system's clock may be set while the program runs. A number,
+        // not a QDateTime: copying one at each write made a full refresh
+        // with the collector listening some 6% slower.
+        qint64 queuedAtMs = 0;
+        QDateTime queuedAt() const
+        {
+            return QDateTime::fromMSecsSinceEpoch(queuedAtMs, Qt::UTC);
+        }
         Link::Content content = Link::Content::SplitterFrame;
         int port = 0;
         qint32 baud = 0;
@@ -112,7 +118,7 @@ private:
     void done(const LineWrite &write, State state);
     // The clocks, read once for a run of writes.
     qint64 now() const { return m_inRun ? m_runMs : m_clock(); }
-    QDateTime wallNow() const { return m_inRun ? m_runWall : m_wallClock(); }
+    qint64 wallNow() const { return m_inRun ? m_runWallMs : m_wallClock().toMSecsSinceEpoch(); }
     // The slot of a record in [m_first, m_end).
     std::size_t slotOf(qint64 number) const
     {
@@ -136,7 +142,7 @@ private:
     bool m_evictionWatched = false;
     bool m_inRun = false;
     qint64 m_runMs = 0;
-    QDateTime m_runWall;
+    qint64 m_runWallMs = 0;
     QElapsedTimer m_timer;
     std::function<qint64()> m_clock;
     std::function<QDateTime()> m_wallClock;

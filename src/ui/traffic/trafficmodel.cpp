@@ -80,8 +80,8 @@ QVariant TrafficModel::data(const QModelIndex &index, int role) const
         // The day and the offset from UTC too, for the rows around midnight
         // or a change of summer time.
         return role == Qt::ToolTipRole
-                   ? LineLog::timeText(r.queuedAt.toLocalTime())
-                   : r.queuedAt.toLocalTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+                   ? LineLog::timeText(r.queuedAt().toLocalTime())
+                   : r.queuedAt().toLocalTime().toString(QStringLiteral("HH:mm:ss.zzz"));
     case Time:
         return QString::number(r.queuedMs);
     case Port:
