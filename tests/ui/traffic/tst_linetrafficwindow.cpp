@@ -1,9 +1,6 @@
 #include "core/files/savefile.h"
 #include "core/line/frames.h"
-#include "core/line/linepacer.h"
-#include "support/programfixture.h"
-#include "support/settingsfixture.h"
-#include "ui/main/setuppage.h"
+#include "trafficprogram.h"
 #include "ui/traffic/linetrafficwindow.h"
 #include "ui/traffic/trafficmodel.h"
 #include "ui/wall/editwallpage.h"
@@ -17,117 +14,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QScrollBar>
 #include <QTableView>
 #include <QTabWidget>
 #include <QTest>
-
-#include <ctime>
-
-namespace {
-
-// The whole program on a recording line with COM1 open and its window
-// active, so that its keys reach it.
-struct Program : SettingsDirectory, ProgramFixture
-{
-    QTemporaryDir workDir;
-    bool inDir = QDir::setCurrent(workDir.path());
-
-    Program()
-    {
-        start(true);
-        // What start-up sent is not this test's.
-        objects.traffic.clear();
-        boxes.asked.clear();
-        window()->show();
-        window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
-    }
-    LineTrafficWindow *traffic() const { return app.lineTrafficWindow(); }
-    // Opens the window as the operator does, from the SetUp page.
-    LineTrafficWindow *open()
-    {
-        window()->notebook()->setCurrentWidget(window()->setUpPage());
-        auto *button
-            = window()->setUpPage()->findChild<QPushButton *>(QStringLiteral("LineTraffic"));
-        if (!button)
-            return nullptr;
-        QTest::mouseClick(button, Qt::LeftButton);
-        return traffic();
-    }
-    void refresh() const { QTest::keyClick(window(), Qt::Key_F5); }
-    template <typename T>
-    T *control(const char *name) const
-    {
-        return traffic()->findChild<T *>(QString::fromLatin1(name));
-    }
-    QAccessibleInterface *accessible(const char *name) const
-    {
-        return QAccessible::queryAccessibleInterface(control<QWidget>(name));
-    }
-    // The rows as the accessibility interface reads them: one column's
-    // cells, top to bottom.
-    QStringList column(int c) const
-    {
-        // Read afresh, as a screen reader that starts now would.
-        if (QAccessibleInterface *cached = accessible("Frames"))
-            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cached));
-        QAccessibleInterface *table = accessible("Frames");
-        QStringList out;
-        if (!table || !table->tableInterface())
-            return {QStringLiteral("no table")};
-        QAccessibleTableInterface *t = table->tableInterface();
-        for (int r = 0; r < t->rowCount(); ++r) {
-            QAccessibleInterface *cell = t->cellAt(r, c);
-            out << (cell ? cell->text(QAccessible::Name) : QStringLiteral("no cell"));
-        }
-        return out;
-    }
-    // The line takes a tenth of a second at a time, on a clock the test
-    // moves; the collector's clocks are the test's too.
-    void holdLine()
-    {
-        recording.paced = true;
-        // Past what the line was given at the start by the steady clock,
-        // however long the start took.
-        lineNs = LinePacer::steadyNs() + 1'000'000'000;
-        objects.link.setClock([this] { return lineNs; });
-        // Opened again on the test's clock, so that the line is free from now.
-        objects.link.openSplitterPort(1);
-        objects.traffic.setClock([this] { return ms; });
-        objects.traffic.setWallClock([this] { return wall; });
-    }
-    // More than the line takes at once: the last waits.
-    void fillLine()
-    {
-        for (int i = 0; i < 20; ++i)
-            objects.link.sendText(QByteArray("\x02"
-                                             "**PON"
-                                             "\x03"));
-    }
-    qint64 lineNs = 0;
-    qint64 ms = 0;
-    QDateTime wall;
-    QString label() const { return control<QLabel>("FrameCount")->text(); }
-    // Each write of the recording line as the table shows its bytes.
-    QStringList writtenHex() const
-    {
-        QStringList out;
-        for (const QByteArray &w : recording.writes)
-            out << QString::fromLatin1(w.toHex(' '));
-        return out;
-    }
-};
-
-} // namespace
 
 // The "Line Traffic" window through its controls and the accessibility tree.
 class TestLineTrafficWindow : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void showsWhatWentBeforeItOpened_data();
     void showsWhatWentBeforeItOpened();
     void filterByKind();
@@ -137,36 +32,8 @@ private slots:
     void saveDialogStartsWhereTheListsAre();
     void saveAsksBeforeReplacing();
     void keepsTheNewestHundredThousand();
-    void clockShowsLocalTime_data();
-    void clockShowsLocalTime();
-    void clockIsWhenQueued();
-    void filterByMeaning_data();
-    void filterByMeaning();
-    void rowsArriveWhileFiltered();
     void everyElementIsNamed();
-
-private:
-    QByteArray m_zone;
 };
-
-// Local time half an hour off the hour and far from UTC, whatever the
-// machine's zone, so that a clock shown in UTC or the zone's offset
-// dropped shows.
-void TestLineTrafficWindow::initTestCase()
-{
-    m_zone = qgetenv("TZ");
-    qputenv("TZ", "<+0530>-05:30");
-    tzset();
-}
-
-void TestLineTrafficWindow::cleanupTestCase()
-{
-    if (m_zone.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", m_zone);
-    tzset();
-}
 
 void TestLineTrafficWindow::showsWhatWentBeforeItOpened_data()
 {
@@ -178,7 +45,7 @@ void TestLineTrafficWindow::showsWhatWentBeforeItOpened_data()
 void TestLineTrafficWindow::showsWhatWentBeforeItOpened()
 {
     QFETCH(bool, byShortcut);
-    Program p;
+    TrafficProgram p;
     p.refresh();
     QVERIFY(!p.traffic());
     if (byShortcut)
@@ -218,7 +85,7 @@ void TestLineTrafficWindow::showsWhatWentBeforeItOpened()
 
 void TestLineTrafficWindow::filterByKind()
 {
-    Program p;
+    TrafficProgram p;
     p.objects.splitter.sendSelectDevice(2);
     p.objects.link.sendText(QByteArray("\x02"
                                        "07BRTUP5"
@@ -251,7 +118,7 @@ void TestLineTrafficWindow::filterByKind()
 
 void TestLineTrafficWindow::pauseAndClear()
 {
-    Program p;
+    TrafficProgram p;
     p.objects.splitter.sendSelectDevice(0);
     QVERIFY(p.open());
     QCOMPARE(p.column(TrafficModel::Meaning), (QStringList{"select device 001"}));
@@ -284,7 +151,7 @@ void TestLineTrafficWindow::supersededFramesAreShown()
 {
     // A line that takes a tenth of a second at a time, with its clock
     // held: a second refresh finds most of the first one waiting.
-    Program p;
+    TrafficProgram p;
     qint64 now = 1'000'000'000;
     p.recording.paced = true;
     p.objects.link.setClock([&now] { return now; });
@@ -327,7 +194,7 @@ void TestLineTrafficWindow::supersededFramesAreShown()
 // As the dialog of a program that moves its current directory would.
 void TestLineTrafficWindow::saveDialogStartsWhereTheListsAre()
 {
-    Program p;
+    TrafficProgram p;
     QVERIFY(QDir(p.workDir.path()).mkdir(QStringLiteral("logs")));
     QVERIFY(p.open());
     QVERIFY(p.objects.sourceDirectory.setPath(p.workDir.filePath(QStringLiteral("logs"))));
@@ -340,7 +207,7 @@ void TestLineTrafficWindow::saveDialogStartsWhereTheListsAre()
 
 void TestLineTrafficWindow::savesWhatItShows()
 {
-    Program p;
+    TrafficProgram p;
     p.refresh();
     p.objects.link.sendText(QByteArray("\x02"
                                        "**PON"
@@ -384,7 +251,7 @@ void TestLineTrafficWindow::savesWhatItShows()
 
 void TestLineTrafficWindow::saveAsksBeforeReplacing()
 {
-    Program p;
+    TrafficProgram p;
     p.objects.splitter.sendExecute();
     QVERIFY(p.open());
     const QString path = p.workDir.filePath(QStringLiteral("traffic.txt"));
@@ -417,7 +284,7 @@ void TestLineTrafficWindow::saveAsksBeforeReplacing()
 
 void TestLineTrafficWindow::keepsTheNewestHundredThousand()
 {
-    Program p;
+    TrafficProgram p;
     QVERIFY(p.open());
     const int extra = 25;
     for (int i = 0; i < LineTraffic::Capacity + extra; ++i)
@@ -439,172 +306,6 @@ void TestLineTrafficWindow::keepsTheNewestHundredThousand()
     QCOMPARE(model->rowCount(), int(LineTraffic::Capacity));
     QCOMPARE(model->data(model->index(model->rowCount() - 1, TrafficModel::Meaning)).toString(),
              QStringLiteral("execute"));
-}
-
-void TestLineTrafficWindow::clockShowsLocalTime_data()
-{
-    QTest::addColumn<QDateTime>("utc");
-    QTest::addColumn<QString>("shown");
-    QTest::addColumn<QString>("full");
-    const auto utc = [](const char *text) {
-        return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs);
-    };
-    QTest::newRow("afternoon") << utc("2027-01-04T08:33:27.512Z") << "14:03:27.512"
-                               << "2027-01-04T14:03:27.512+05:30";
-    QTest::newRow("milliseconds of one digit") << utc("2027-01-04T03:30:00.005Z") << "09:00:00.005"
-                                               << "2027-01-04T09:00:00.005+05:30";
-    QTest::newRow("the next day here") << utc("2027-01-04T18:30:00.000Z") << "00:00:00.000"
-                                       << "2027-01-05T00:00:00.000+05:30";
-}
-
-void TestLineTrafficWindow::clockShowsLocalTime()
-{
-    QFETCH(QDateTime, utc);
-    QFETCH(QString, shown);
-    QFETCH(QString, full);
-    Program p;
-    p.holdLine();
-    p.ms = 1234;
-    p.wall = utc;
-    p.objects.splitter.sendExecute();
-    QVERIFY(p.open());
-    QCOMPARE(p.column(TrafficModel::Clock), QStringList{shown});
-    // Beside it, the milliseconds since the start as before.
-    QCOMPARE(p.column(TrafficModel::Time), QStringList{QStringLiteral("1234")});
-    TrafficModel *model = p.traffic()->model();
-    QCOMPARE(model->data(model->index(0, TrafficModel::Clock), Qt::ToolTipRole).toString(), full);
-    // The saved text tells the same time, with the date and the offset.
-    const QString path = p.workDir.filePath(QStringLiteral("traffic.txt"));
-    QVERIFY(p.traffic()->saveAs(path));
-    QFile saved(path);
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(saved.readAll()).section(QLatin1Char('\t'), 0, 0), full);
-}
-
-// A write that waits shows when it was queued, like the milliseconds
-// beside it; the saved text tells when it went.
-void TestLineTrafficWindow::clockIsWhenQueued()
-{
-    Program p;
-    p.holdLine();
-    p.ms = 100;
-    p.wall = QDateTime::fromString(QStringLiteral("2027-01-04T08:33:27.500Z"), Qt::ISODateWithMs);
-    p.fillLine();
-    QVERIFY(p.open());
-    QCOMPARE(p.column(TrafficModel::State).first(), QStringLiteral("sent"));
-    QCOMPARE(p.column(TrafficModel::State).last(), QStringLiteral("queued"));
-    // The system's clock is set back an hour while the last waits: the
-    // time it went counts on from when it was queued.
-    p.wall = p.wall.addSecs(-3600);
-    p.ms = 350;
-    for (int i = 0; i < 100 && !p.objects.link.isIdle(); ++i) {
-        p.lineNs += 10'000'000;
-        p.objects.link.sendDue();
-    }
-    QVERIFY(p.objects.link.isIdle());
-    QTRY_COMPARE(p.column(TrafficModel::State), QStringList(20, QStringLiteral("sent")));
-    QCOMPARE(p.column(TrafficModel::Clock), QStringList(20, QStringLiteral("14:03:27.500")));
-    QCOMPARE(p.column(TrafficModel::Sent).first(), QStringLiteral("100"));
-    QCOMPARE(p.column(TrafficModel::Sent).last(), QStringLiteral("350"));
-    const QStringList lines = p.traffic()->model()->lines();
-    QCOMPARE(lines.first().section(QLatin1Char('\t'), 0, 0),
-             QStringLiteral("2027-01-04T14:03:27.500+05:30"));
-    QCOMPARE(lines.last().section(QLatin1Char('\t'), 0, 0),
-             QStringLiteral("2027-01-04T14:03:27.750+05:30"));
-}
-
-void TestLineTrafficWindow::filterByMeaning_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QStringList>("shown");
-    QTest::addColumn<QString>("count");
-    QTest::newRow("nothing typed")
-        << QString()
-        << QStringList{"select device 003", "select device 012",           "recall 16 (memory 1)",
-                       "output 5 HPos 170", "07 BRTUP5 (Brightness up 5)", "keypad Menu"}
-        << "6 rows";
-    QTest::newRow("a word") << "Recall" << QStringList{"recall 16 (memory 1)"}
-                            << "1 rows shown, 5 hidden";
-    QTest::newRow("in other letter case")
-        << "hpOS" << QStringList{"output 5 HPos 170"} << "1 rows shown, 5 hidden";
-    QTest::newRow("two rows") << "DEVICE" << QStringList{"select device 003", "select device 012"}
-                              << "2 rows shown, 4 hidden";
-    QTest::newRow("with a number")
-        << "device 012" << QStringList{"select device 012"} << "1 rows shown, 5 hidden";
-    QTest::newRow("inside the brackets")
-        << "up 5)" << QStringList{"07 BRTUP5 (Brightness up 5)"} << "1 rows shown, 5 hidden";
-    // The bytes are not searched: every select frame ends in 47.
-    QTest::newRow("hex of the bytes") << "47" << QStringList() << "0 rows shown, 6 hidden";
-}
-
-void TestLineTrafficWindow::filterByMeaning()
-{
-    QFETCH(QString, typed);
-    QFETCH(QStringList, shown);
-    QFETCH(QString, count);
-    Program p;
-    p.objects.splitter.sendSelectDevice(2);
-    p.objects.splitter.sendSelectDevice(11);
-    p.objects.link.sendFrame(Frames::Recall(16));
-    p.objects.link.sendFrame(Frames::OutputHPos(1, 0, 170));
-    p.objects.link.sendText(QByteArray("\x02"
-                                       "07BRTUP5"
-                                       "\x03"));
-    p.objects.link.sendText(QByteArray::fromHex("1b5b31357e"), Link::Content::KeypadCode);
-    QVERIFY(p.open());
-    auto *filter = p.control<QLineEdit>("TrafficFilter");
-    QVERIFY(filter);
-    QCOMPARE(filter->placeholderText(),
-             QStringLiteral("Filter by meaning, e.g. Recall or device 12"));
-    QTest::keyClicks(filter, typed);
-    QCOMPARE(filter->text(), typed);
-    QCOMPARE(p.column(TrafficModel::Meaning), shown);
-    QCOMPARE(p.label(), count);
-}
-
-void TestLineTrafficWindow::rowsArriveWhileFiltered()
-{
-    Program p;
-    p.objects.link.sendText(QByteArray("\x02"
-                                       "**PON"
-                                       "\x03"));
-    QVERIFY(p.open());
-    QTableView *table = p.traffic()->table();
-    const QScrollBar *bar = table->verticalScrollBar();
-    QTest::keyClicks(p.control<QLineEdit>("TrafficFilter"), QStringLiteral("exec"));
-    QCOMPARE(p.label(), QStringLiteral("0 rows shown, 1 hidden"));
-    // More than the table has room for, in batches as they come.
-    for (int i = 0; i < 100; ++i) {
-        p.objects.splitter.sendSelectDevice(qint16(i));
-        p.objects.splitter.sendExecute();
-    }
-    QTRY_COMPARE(p.label(), QStringLiteral("100 rows shown, 101 hidden"));
-    QCOMPARE(p.column(TrafficModel::Meaning), QStringList(100, QStringLiteral("execute")));
-    // The table followed them down.
-    QTRY_VERIFY(bar->maximum() > 0 && bar->value() == bar->maximum());
-
-    // Typed on, the filter keeps the table at the newest.
-    QTest::keyClicks(p.control<QLineEdit>("TrafficFilter"), QStringLiteral("ute"));
-    QCOMPARE(p.label(), QStringLiteral("100 rows shown, 101 hidden"));
-    QTRY_VERIFY(bar->maximum() > 0 && bar->value() == bar->maximum());
-
-    // Scrolled back, the table stays where the operator put it.
-    QTest::keyClick(table, Qt::Key_Home, Qt::ControlModifier);
-    QCOMPARE(bar->value(), 0);
-    p.objects.splitter.sendSelectDevice(0);
-    p.objects.splitter.sendExecute();
-    QTRY_COMPARE(p.label(), QStringLiteral("101 rows shown, 102 hidden"));
-    QCOMPARE(bar->value(), 0);
-
-    // The filter hides with the kinds: the cube command stays hidden when
-    // the text goes.
-    QTest::mouseClick(p.control<QCheckBox>("ShowCubes"), Qt::LeftButton);
-    for (int i = 0; i < 7; ++i)
-        QTest::keyClick(p.control<QLineEdit>("TrafficFilter"), Qt::Key_Backspace);
-    QCOMPARE(p.control<QLineEdit>("TrafficFilter")->text(), QString());
-    QCOMPARE(p.label(), QStringLiteral("202 rows shown, 1 hidden"));
-    QTest::mouseClick(p.control<QCheckBox>("ShowCubes"), Qt::LeftButton);
-    QCOMPARE(p.label(), QStringLiteral("203 rows"));
 }
 
 namespace {
@@ -640,7 +341,7 @@ void FindUnnamed(QAccessibleInterface *node, const QString &path, QStringList *f
 
 void TestLineTrafficWindow::everyElementIsNamed()
 {
-    Program p;
+    TrafficProgram p;
     p.holdLine();
     p.wall = QDateTime::currentDateTimeUtc();
     // Rows sent and rows waiting: their empty cells too are read out.
