@@ -19,11 +19,11 @@ void LineTraffic::Record::setBytes(QByteArrayView bytes)
 }
 
 LineTraffic::LineTraffic(Link &link, qsizetype capacity, QObject *parent)
-    : QObject(parent), m_link(link), m_capacity(std::max<qsizetype>(1, capacity)),
-      m_started(QDateTime::currentDateTime())
+    : QObject(parent), m_link(link), m_capacity(std::max<qsizetype>(1, capacity))
 {
     m_timer.start();
     m_clock = [this] { return m_timer.elapsed(); };
+    m_wallClock = [] { return QDateTime::currentDateTimeUtc(); };
     m_link.addWatcher(this);
 }
 
@@ -35,6 +35,7 @@ LineTraffic::~LineTraffic()
 void LineTraffic::runBegins()
 {
     m_runMs = m_clock();
+    m_runWallMs = m_wallClock().toMSecsSinceEpoch();
     m_inRun = true;
 }
 
@@ -112,6 +113,7 @@ void LineTraffic::record(const LineWrite &write, State state)
     r.baud = write.baud;
     r.background = write.background;
     r.queuedMs = now();
+    r.queuedAtMs = wallNow();
     // A write told sent or dropped at once is done when it is queued.
     r.doneMs = state == State::Queued ? -1 : r.queuedMs;
     r.state = state;
@@ -142,6 +144,13 @@ void LineTraffic::done(const LineWrite &write, State state)
     }
     if (m_watched)
         emit changed(number);
+}
+
+QDateTime LineTraffic::wallTime(const Record &record)
+{
+    // Sent after it was queued by what the steady clock counted between.
+    return record.state == State::Sent ? record.queuedAt().addMSecs(record.doneMs - record.queuedMs)
+                                       : record.queuedAt();
 }
 
 QString LineTraffic::stateText(State state)

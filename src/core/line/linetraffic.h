@@ -33,6 +33,16 @@ public:
         // dropped (-1 while queued).
         qint64 queuedMs = 0;
         qint64 doneMs = -1;
+        // The wall-clock time it was queued, in UTC milliseconds since
+        // 1970. Kept apart from the milliseconds above, which never jump:
+        // the system's clock may be set while the program runs. A number,
+        // not a QDateTime: copying one at each write made a full refresh
+        // with the collector listening some 6% slower.
+        qint64 queuedAtMs = 0;
+        QDateTime queuedAt() const
+        {
+            return QDateTime::fromMSecsSinceEpoch(queuedAtMs, Qt::UTC);
+        }
         Link::Content content = Link::Content::SplitterFrame;
         int port = 0;
         qint32 baud = 0;
@@ -66,11 +76,13 @@ public:
     // Forgets every record; numbering goes on.
     void clear();
 
-    // The wall-clock time of a record's milliseconds.
-    QDateTime wallTime(qint64 ms) const { return m_started.addMSecs(ms); }
+    // The wall-clock time a record was sent, or queued when it was not.
+    static QDateTime wallTime(const Record &record);
 
     // Milliseconds since the start; tests pass a clock of their own.
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+    // The date and time in UTC; tests pass one of their own.
+    void setWallClock(std::function<QDateTime()> clock) { m_wallClock = std::move(clock); }
 
     // "queued", "sent", "dropped: superseded", ...
     static QString stateText(State state);
@@ -104,8 +116,9 @@ private:
     void runBegins() override;
     void runEnds() override;
     void done(const LineWrite &write, State state);
-    // The clock, read once for a run of writes.
+    // The clocks, read once for a run of writes.
     qint64 now() const { return m_inRun ? m_runMs : m_clock(); }
+    qint64 wallNow() const { return m_inRun ? m_runWallMs : m_wallClock().toMSecsSinceEpoch(); }
     // The slot of a record in [m_first, m_end).
     std::size_t slotOf(qint64 number) const
     {
@@ -129,7 +142,8 @@ private:
     bool m_evictionWatched = false;
     bool m_inRun = false;
     qint64 m_runMs = 0;
-    QDateTime m_started;
+    qint64 m_runWallMs = 0;
     QElapsedTimer m_timer;
     std::function<qint64()> m_clock;
+    std::function<QDateTime()> m_wallClock;
 };

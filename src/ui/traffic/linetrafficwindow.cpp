@@ -5,6 +5,7 @@
 #include "core/files/sourcedirectory.h"
 #include "core/line/linetraffic.h"
 #include "ui/traffic/trafficmodel.h"
+#include "ui/traffic/traffictableview.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -12,9 +13,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -59,12 +60,19 @@ LineTrafficWindow::LineTrafficWindow(LineTraffic &traffic, MessageBoxes &boxes, 
     m_splitters = Filter(QStringLiteral("Splitters"), "ShowSplitters", this);
     m_cubes = Filter(QStringLiteral("Cubes"), "ShowCubes", this);
     m_keypad = Filter(QStringLiteral("Keypad"), "ShowKeypad", this);
+    m_filter = new QLineEdit(this);
+    m_filter->setObjectName(QStringLiteral("TrafficFilter"));
+    m_filter->setPlaceholderText(QStringLiteral("Filter by meaning, e.g. Recall or device 12"));
+    m_filter->setAccessibleName(QStringLiteral("Filter"));
+    m_filter->setAccessibleDescription(QStringLiteral(
+        "Shows only the frames whose meaning contains this text, in any letter case"));
+    m_filter->setToolTip(m_filter->accessibleDescription());
     m_save = Button(QStringLiteral("Save as Text..."), "SaveText",
                     QStringLiteral("Write the frames shown to a text file"), this);
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("FrameCount"));
 
-    m_table = new QTableView(this);
+    m_table = new TrafficTableView(this);
     m_table->setObjectName(QStringLiteral("Frames"));
     m_table->setAccessibleName(QStringLiteral("Frames"));
     m_table->setModel(m_model);
@@ -75,6 +83,7 @@ LineTrafficWindow::LineTrafficWindow(LineTraffic &traffic, MessageBoxes &boxes, 
     m_table->horizontalHeader()->setStretchLastSection(false);
     m_table->horizontalHeader()->setSectionResizeMode(TrafficModel::Meaning, QHeaderView::Stretch);
     const int digit = m_table->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    m_table->setColumnWidth(TrafficModel::Clock, digit * 12);
     m_table->setColumnWidth(TrafficModel::Time, digit * 9);
     m_table->setColumnWidth(TrafficModel::Port, digit * 6);
     m_table->setColumnWidth(TrafficModel::Rate, digit * 7);
@@ -89,7 +98,9 @@ LineTrafficWindow::LineTrafficWindow(LineTraffic &traffic, MessageBoxes &boxes, 
     controls->addWidget(m_splitters);
     controls->addWidget(m_cubes);
     controls->addWidget(m_keypad);
-    controls->addStretch();
+    controls->addSpacing(12);
+    controls->addWidget(m_filter, 1);
+    controls->addSpacing(12);
     controls->addWidget(m_count);
     controls->addWidget(m_save);
     auto *layout = new QVBoxLayout(this);
@@ -105,22 +116,30 @@ LineTrafficWindow::LineTrafficWindow(LineTraffic &traffic, MessageBoxes &boxes, 
             [this](bool on) { m_model->setShown(LineDecoder::Content::CubeText, on); });
     connect(m_keypad, &QCheckBox::toggled, m_model,
             [this](bool on) { m_model->setShown(LineDecoder::Content::KeypadCode, on); });
+    connect(m_filter, &QLineEdit::textChanged, m_model, &TrafficModel::setMeaningFilter);
     connect(m_save, &QPushButton::clicked, this, &LineTrafficWindow::chooseFile);
 
-    // The newest frames stay in sight, unless the operator scrolled back.
-    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
+    // The newest frames stay in sight, unless the operator scrolled back;
+    // a change of filter too keeps them in sight.
+    const auto atEnd = [this] {
         const QScrollBar *bar = m_table->verticalScrollBar();
         m_atEnd = bar->value() == bar->maximum();
-    });
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, &LineTrafficWindow::followEnd);
-    const auto count = [this] {
-        m_count->setText(QStringLiteral("%1 frames").arg(m_model->rowCount()));
     };
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, count);
-    connect(m_model, &QAbstractItemModel::rowsRemoved, this, count);
-    connect(m_model, &QAbstractItemModel::modelReset, this, count);
-    count();
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, atEnd);
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, atEnd);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &LineTrafficWindow::followEnd);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &LineTrafficWindow::followEnd);
+    connect(m_model, &TrafficModel::countsChanged, this, &LineTrafficWindow::showCounts);
+    showCounts();
     m_table->scrollToBottom();
+}
+
+void LineTrafficWindow::showCounts()
+{
+    const qint64 hidden = m_model->hiddenCount();
+    m_count->setText(
+        hidden > 0 ? QStringLiteral("%1 rows shown, %2 hidden").arg(m_model->rowCount()).arg(hidden)
+                   : QStringLiteral("%1 rows").arg(m_model->rowCount()));
 }
 
 LineTrafficWindow::~LineTrafficWindow() = default;

@@ -7,16 +7,17 @@ class MessageBoxes;
 class QCheckBox;
 class QFileDialog;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableView;
 class SourceDirectory;
 class TrafficModel;
 
-// The "Line Traffic" window: every write of the line with its time, port
-// and rate, bytes, meaning and whether it is queued, sent or dropped; with
-// pause, clear, a filter by kind and a save as text. A view of the
-// application's LineTraffic, which collects whether the window is open or
-// not.
+// The "Line Traffic" window: every write of the line with its time of day
+// and since the start, port and rate, bytes, meaning and whether it is
+// queued, sent or dropped; with pause, clear, a filter by kind and by
+// meaning and a save as text. A view of the application's LineTraffic,
+// which collects whether the window is open or not.
 class LineTrafficWindow : public QWidget
 {
     Q_OBJECT
@@ -38,6 +39,7 @@ public:
 private:
     void chooseFile();
     void followEnd();
+    void showCounts();
 
     LineTraffic &m_traffic;
     MessageBoxes &m_boxes;
@@ -49,6 +51,7 @@ private:
     QCheckBox *m_splitters;
     QCheckBox *m_cubes;
     QCheckBox *m_keypad;
+    QLineEdit *m_filter;
     QLabel *m_count;
     QFileDialog *m_fileDialog = nullptr;
     const SourceDirectory *m_startDirectory = nullptr;

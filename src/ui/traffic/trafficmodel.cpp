@@ -36,6 +36,8 @@ QVariant TrafficModel::headerData(int section, Qt::Orientation orientation, int 
     if (orientation == Qt::Vertical)
         return QString::number(section + 1);
     switch (section) {
+    case Clock:
+        return QStringLiteral("Clock");
     case Time:
         return QStringLiteral("Time (ms)");
     case Port:
@@ -61,15 +63,25 @@ QVariant TrafficModel::data(const QModelIndex &index, int role) const
         return {};
     const LineTraffic::Record &r = m_traffic.at(m_rows[std::size_t(index.row())]);
     if (role == Qt::TextAlignmentRole) {
-        const bool number
-            = index.column() == Time || index.column() == Rate || index.column() == Sent;
+        const bool number = index.column() == Clock || index.column() == Time
+                            || index.column() == Rate || index.column() == Sent;
         return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     }
     if (role == Qt::FontRole && index.column() == Hex)
         return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // Read out instead of an empty cell.
+    if (role == Qt::AccessibleTextRole && index.column() == Sent
+        && r.state != LineTraffic::State::Sent)
+        return QStringLiteral("not sent");
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     switch (index.column()) {
+    case Clock:
+        // The day and the offset from UTC too, for the rows around midnight
+        // or a change of summer time.
+        return role == Qt::ToolTipRole
+                   ? LineLog::timeText(r.queuedAt().toLocalTime())
+                   : r.queuedAt().toLocalTime().toString(QStringLiteral("HH:mm:ss.zzz"));
     case Time:
         return QString::number(r.queuedMs);
     case Port:
@@ -92,7 +104,30 @@ QVariant TrafficModel::data(const QModelIndex &index, int role) const
 
 bool TrafficModel::passes(const LineTraffic::Record &record) const
 {
-    return m_shown[int(record.content)];
+    if (!m_shown[int(record.content)])
+        return false;
+    return m_meaningFilter.isEmpty()
+           || LineDecoder::decodeItem(record.bytes(), record.content)
+                  .meaning.contains(m_meaningFilter, Qt::CaseInsensitive);
+}
+
+void TrafficModel::setMeaningFilter(const QString &text)
+{
+    if (text == m_meaningFilter)
+        return;
+    const bool narrower = text.contains(m_meaningFilter, Qt::CaseInsensitive);
+    m_meaningFilter = text;
+    if (!narrower) {
+        rebuild();
+        return;
+    }
+    // What the old text hid the new one hides too: only the rows shown
+    // need a look, not the whole ring, as the operator types on.
+    beginResetModel();
+    std::erase_if(m_rows, [this](qint64 n) { return !passes(m_traffic.at(n)); });
+    m_changedFirst = m_changedLast = -1;
+    endResetModel();
+    emit countsChanged();
 }
 
 void TrafficModel::setShown(LineDecoder::Content content, bool shown)
@@ -136,6 +171,7 @@ void TrafficModel::rebuild()
     }
     m_next = end;
     endResetModel();
+    emit countsChanged();
 }
 
 void TrafficModel::update()
@@ -145,8 +181,13 @@ void TrafficModel::update()
         emit dataChanged(index(m_changedFirst, 0), index(m_changedLast, ColumnCount - 1));
         m_changedFirst = m_changedLast = -1;
     }
-    if (m_paused)
-        return;
+    if (!m_paused)
+        take();
+    emit countsChanged();
+}
+
+void TrafficModel::take()
+{
     std::vector<qint64> taken;
     for (qint64 n = std::max(m_next, m_traffic.first()); n < m_traffic.end(); ++n) {
         if (passes(m_traffic.at(n)))
@@ -167,6 +208,10 @@ void TrafficModel::evict(qint64 first)
     const auto end = std::lower_bound(m_rows.begin(), m_rows.end(), first);
     const int gone = int(end - m_rows.begin());
     m_next = std::max(m_next, first);
+    // The counts are told at the next batch, not at every write of a full
+    // ring.
+    if (!m_batch.isActive())
+        m_batch.start();
     if (gone == 0)
         return;
     beginRemoveRows({}, 0, gone - 1);
@@ -200,9 +245,7 @@ QStringList TrafficModel::lines() const
     out.reserve(qsizetype(m_rows.size()));
     for (qint64 n : m_rows) {
         const LineTraffic::Record &r = m_traffic.at(n);
-        // When it went, or when it was queued if it did not.
-        const qint64 ms = r.state == LineTraffic::State::Sent ? r.doneMs : r.queuedMs;
-        out << LineLog::lineText(m_traffic.wallTime(ms), r.port, r.baud, r.bytes(),
+        out << LineLog::lineText(LineTraffic::wallTime(r).toLocalTime(), r.port, r.baud, r.bytes(),
                                  LineDecoder::decodeItem(r.bytes(), r.content).meaning)
                    + QLatin1Char('\t') + LineTraffic::stateText(r);
     }

@@ -8,14 +8,15 @@
 #include <deque>
 
 // The rows of the "Line Traffic" window over the collector's ring: one row
-// a write, oldest first, of the kinds the filter lets through. New rows are
-// taken in batches, so that a full refresh of many devices does not redraw
-// the table once a frame; while paused none are taken.
+// a write, oldest first, of the kinds the filter lets through and whose
+// meaning holds the filter's text. New rows are taken in batches, so that
+// a full refresh of many devices does not redraw the table once a frame;
+// while paused none are taken.
 class TrafficModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Column { Time, Port, Rate, Hex, Meaning, State, Sent, ColumnCount };
+    enum Column { Clock, Time, Port, Rate, Hex, Meaning, State, Sent, ColumnCount };
     static constexpr int BatchMs = 50;
 
     explicit TrafficModel(LineTraffic &traffic, QObject *parent = nullptr);
@@ -29,8 +30,15 @@ public:
     // Which kinds of write are shown.
     void setShown(LineDecoder::Content content, bool shown);
     bool isShown(LineDecoder::Content content) const;
+    // Only the writes whose meaning holds `text`, in any letter case; all
+    // when it is empty.
+    void setMeaningFilter(const QString &text);
+    QString meaningFilter() const { return m_meaningFilter; }
     void setPaused(bool paused);
     bool isPaused() const { return m_paused; }
+
+    // The records taken so far that the filters keep out of the rows.
+    qint64 hiddenCount() const { return m_next - m_traffic.first() - qint64(m_rows.size()); }
 
     // The record a row shows.
     qint64 recordAt(int row) const { return m_rows[std::size_t(row)]; }
@@ -41,8 +49,14 @@ public:
     // Takes the rows that wait now.
     void update();
 
+signals:
+    // The rows shown or hidden may have changed in number.
+    void countsChanged();
+
 private:
     bool passes(const LineTraffic::Record &record) const;
+    // Adds the rows of the records not looked at yet.
+    void take();
     void rebuild();
     void evict(qint64 first);
     void recordChanged(qint64 number);
@@ -55,6 +69,7 @@ private:
     qint64 m_next = 0;
     bool m_paused = false;
     bool m_shown[3] = {true, true, true};
+    QString m_meaningFilter;
     // Rows whose state changed, to redraw at the next update.
     int m_changedFirst = -1;
     int m_changedLast = -1;

@@ -1,8 +1,6 @@
 #include "core/files/savefile.h"
 #include "core/line/frames.h"
-#include "support/programfixture.h"
-#include "support/settingsfixture.h"
-#include "ui/main/setuppage.h"
+#include "trafficprogram.h"
 #include "ui/traffic/linetrafficwindow.h"
 #include "ui/traffic/trafficmodel.h"
 #include "ui/wall/editwallpage.h"
@@ -20,79 +18,6 @@
 #include <QTabWidget>
 #include <QTest>
 
-namespace {
-
-// The whole program on a recording line with COM1 open and its window
-// active, so that its keys reach it.
-struct Program : SettingsDirectory, ProgramFixture
-{
-    QTemporaryDir workDir;
-    bool inDir = QDir::setCurrent(workDir.path());
-
-    Program()
-    {
-        start(true);
-        // What start-up sent is not this test's.
-        objects.traffic.clear();
-        boxes.asked.clear();
-        window()->show();
-        window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
-    }
-    LineTrafficWindow *traffic() const { return app.lineTrafficWindow(); }
-    // Opens the window as the operator does, from the SetUp page.
-    LineTrafficWindow *open()
-    {
-        window()->notebook()->setCurrentWidget(window()->setUpPage());
-        auto *button
-            = window()->setUpPage()->findChild<QPushButton *>(QStringLiteral("LineTraffic"));
-        if (!button)
-            return nullptr;
-        QTest::mouseClick(button, Qt::LeftButton);
-        return traffic();
-    }
-    void refresh() const { QTest::keyClick(window(), Qt::Key_F5); }
-    template <typename T>
-    T *control(const char *name) const
-    {
-        return traffic()->findChild<T *>(QString::fromLatin1(name));
-    }
-    QAccessibleInterface *accessible(const char *name) const
-    {
-        return QAccessible::queryAccessibleInterface(control<QWidget>(name));
-    }
-    // The rows as the accessibility interface reads them: one column's
-    // cells, top to bottom.
-    QStringList column(int c) const
-    {
-        // Read afresh: with no screen reader running (none is on the
-        // offscreen platform), Qt does not tell the table's cached cells
-        // that the rows changed.
-        if (QAccessibleInterface *cached = accessible("Frames"))
-            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cached));
-        QAccessibleInterface *table = accessible("Frames");
-        QStringList out;
-        if (!table || !table->tableInterface())
-            return {QStringLiteral("no table")};
-        QAccessibleTableInterface *t = table->tableInterface();
-        for (int r = 0; r < t->rowCount(); ++r) {
-            QAccessibleInterface *cell = t->cellAt(r, c);
-            out << (cell ? cell->text(QAccessible::Name) : QStringLiteral("no cell"));
-        }
-        return out;
-    }
-    // Each write of the recording line as the table shows its bytes.
-    QStringList writtenHex() const
-    {
-        QStringList out;
-        for (const QByteArray &w : recording.writes)
-            out << QString::fromLatin1(w.toHex(' '));
-        return out;
-    }
-};
-
-} // namespace
-
 // The "Line Traffic" window through its controls and the accessibility tree.
 class TestLineTrafficWindow : public QObject
 {
@@ -107,6 +32,7 @@ private slots:
     void saveDialogStartsWhereTheListsAre();
     void saveAsksBeforeReplacing();
     void keepsTheNewestHundredThousand();
+    void everyElementIsNamed();
 };
 
 void TestLineTrafficWindow::showsWhatWentBeforeItOpened_data()
@@ -119,7 +45,7 @@ void TestLineTrafficWindow::showsWhatWentBeforeItOpened_data()
 void TestLineTrafficWindow::showsWhatWentBeforeItOpened()
 {
     QFETCH(bool, byShortcut);
-    Program p;
+    TrafficProgram p;
     p.refresh();
     QVERIFY(!p.traffic());
     if (byShortcut)
@@ -159,7 +85,7 @@ void TestLineTrafficWindow::showsWhatWentBeforeItOpened()
 
 void TestLineTrafficWindow::filterByKind()
 {
-    Program p;
+    TrafficProgram p;
     p.objects.splitter.sendSelectDevice(2);
     p.objects.link.sendText(QByteArray("\x02"
                                        "07BRTUP5"
@@ -192,7 +118,7 @@ void TestLineTrafficWindow::filterByKind()
 
 void TestLineTrafficWindow::pauseAndClear()
 {
-    Program p;
+    TrafficProgram p;
     p.objects.splitter.sendSelectDevice(0);
     QVERIFY(p.open());
     QCOMPARE(p.column(TrafficModel::Meaning), (QStringList{"select device 001"}));
@@ -215,17 +141,17 @@ void TestLineTrafficWindow::pauseAndClear()
 
     QTest::mouseClick(p.control<QPushButton>("Clear"), Qt::LeftButton);
     QCOMPARE(p.column(TrafficModel::Meaning), QStringList());
-    QCOMPARE(p.control<QLabel>("FrameCount")->text(), QStringLiteral("0 frames"));
+    QCOMPARE(p.control<QLabel>("FrameCount")->text(), QStringLiteral("0 rows"));
     p.objects.splitter.sendExecute();
     QTRY_COMPARE(p.column(TrafficModel::Meaning), (QStringList{"execute"}));
-    QCOMPARE(p.control<QLabel>("FrameCount")->text(), QStringLiteral("1 frames"));
+    QCOMPARE(p.control<QLabel>("FrameCount")->text(), QStringLiteral("1 rows"));
 }
 
 void TestLineTrafficWindow::supersededFramesAreShown()
 {
     // A line that takes a tenth of a second at a time, with its clock
     // held: a second refresh finds most of the first one waiting.
-    Program p;
+    TrafficProgram p;
     qint64 now = 1'000'000'000;
     p.recording.paced = true;
     p.objects.link.setClock([&now] { return now; });
@@ -268,7 +194,7 @@ void TestLineTrafficWindow::supersededFramesAreShown()
 // As the dialog of a program that moves its current directory would.
 void TestLineTrafficWindow::saveDialogStartsWhereTheListsAre()
 {
-    Program p;
+    TrafficProgram p;
     QVERIFY(QDir(p.workDir.path()).mkdir(QStringLiteral("logs")));
     QVERIFY(p.open());
     QVERIFY(p.objects.sourceDirectory.setPath(p.workDir.filePath(QStringLiteral("logs"))));
@@ -281,7 +207,7 @@ void TestLineTrafficWindow::saveDialogStartsWhereTheListsAre()
 
 void TestLineTrafficWindow::savesWhatItShows()
 {
-    Program p;
+    TrafficProgram p;
     p.refresh();
     p.objects.link.sendText(QByteArray("\x02"
                                        "**PON"
@@ -325,7 +251,7 @@ void TestLineTrafficWindow::savesWhatItShows()
 
 void TestLineTrafficWindow::saveAsksBeforeReplacing()
 {
-    Program p;
+    TrafficProgram p;
     p.objects.splitter.sendExecute();
     QVERIFY(p.open());
     const QString path = p.workDir.filePath(QStringLiteral("traffic.txt"));
@@ -358,7 +284,7 @@ void TestLineTrafficWindow::saveAsksBeforeReplacing()
 
 void TestLineTrafficWindow::keepsTheNewestHundredThousand()
 {
-    Program p;
+    TrafficProgram p;
     QVERIFY(p.open());
     const int extra = 25;
     for (int i = 0; i < LineTraffic::Capacity + extra; ++i)
@@ -379,6 +305,99 @@ void TestLineTrafficWindow::keepsTheNewestHundredThousand()
     model->update();
     QCOMPARE(model->rowCount(), int(LineTraffic::Capacity));
     QCOMPARE(model->data(model->index(model->rowCount() - 1, TrafficModel::Meaning)).toString(),
+             QStringLiteral("execute"));
+}
+
+namespace {
+
+// What a screen reader would find without a name, or twice, under `node`.
+void FindUnnamed(QAccessibleInterface *node, const QString &path, QStringList *faults)
+{
+    QSet<QString> seen;
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface *child = node->child(i);
+        if (!child) {
+            *faults << path + QStringLiteral(": no child %1").arg(i);
+            continue;
+        }
+        const QString name = child->text(QAccessible::Name);
+        QString where = QStringLiteral("%1/%2 %3").arg(path).arg(child->role()).arg(name);
+        if (QAccessibleTableCellInterface *cell = child->tableCellInterface())
+            where += QStringLiteral(" at %1,%2").arg(cell->rowIndex()).arg(cell->columnIndex());
+        if (name.trimmed().isEmpty())
+            *faults << where + QStringLiteral(": no name");
+        // Cells repeat by nature; every other element is told apart.
+        if (child->role() != QAccessible::Cell) {
+            const QString key = QString::number(child->role()) + QLatin1Char('|') + name;
+            if (seen.contains(key))
+                *faults << where + QStringLiteral(": twice");
+            seen.insert(key);
+        }
+        FindUnnamed(child, where, faults);
+    }
+}
+
+} // namespace
+
+void TestLineTrafficWindow::everyElementIsNamed()
+{
+    TrafficProgram p;
+    p.holdLine();
+    p.wall = QDateTime::currentDateTimeUtc();
+    // Rows sent and rows waiting: their empty cells too are read out.
+    p.fillLine();
+    QVERIFY(p.open());
+    QCOMPARE(p.column(TrafficModel::Sent).last(), QStringLiteral("not sent"));
+    QTest::keyClicks(p.control<QLineEdit>("TrafficFilter"), QStringLiteral("on"));
+
+    // Not read afresh: the table's interface follows the rows itself.
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(p.traffic());
+    QVERIFY(window);
+    QStringList faults;
+    FindUnnamed(window, QStringLiteral("Line Traffic"), &faults);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+
+    QAccessibleInterface *filter = p.accessible("TrafficFilter");
+    QVERIFY(filter);
+    QCOMPARE(filter->role(), QAccessible::EditableText);
+    QCOMPARE(filter->text(QAccessible::Name), QStringLiteral("Filter"));
+    QVERIFY(filter->text(QAccessible::Description).contains(QStringLiteral("meaning")));
+    QCOMPARE(filter->text(QAccessible::Value), QStringLiteral("on"));
+    QCOMPARE(p.accessible("FrameCount")->text(QAccessible::Name), p.label());
+
+    // The table: the corner, a header for each column, then each row's
+    // number and cells.
+    QAccessibleInterface *table = p.accessible("Frames");
+    QVERIFY(table && table->tableInterface());
+    const int width = TrafficModel::ColumnCount + 1;
+    QCOMPARE(table->childCount(), 21 * width);
+    QCOMPARE(table->child(0)->role(), QAccessible::ColumnHeader);
+    QCOMPARE(table->child(0)->text(QAccessible::Name), QStringLiteral("Row"));
+    QCOMPARE(table->child(1)->text(QAccessible::Name), QStringLiteral("Clock"));
+    QAccessibleInterface *cell = table->tableInterface()->cellAt(19, TrafficModel::State);
+    QVERIFY(cell && cell->tableCellInterface());
+    // The number the view gives the cell in its focus and selection events.
+    QCOMPARE(table->indexOfChild(cell), 20 * width + TrafficModel::State + 1);
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("queued"));
+    QCOMPARE(cell->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name),
+             QStringLiteral("State"));
+    QCOMPARE(cell->tableCellInterface()->rowHeaderCells().value(0)->text(QAccessible::Name),
+             QStringLiteral("20"));
+    // Where it is drawn.
+    const QRect drawn
+        = p.traffic()->table()->visualRect(p.traffic()->model()->index(0, TrafficModel::Meaning));
+    QAccessibleInterface *first = table->tableInterface()->cellAt(0, TrafficModel::Meaning);
+    QCOMPARE(table->childAt(first->rect().center().x(), first->rect().center().y()), first);
+    QCOMPARE(first->rect(),
+             QRect(p.traffic()->table()->viewport()->mapToGlobal(drawn.topLeft()), drawn.size()));
+    // The same cell, once the rows above it went, tells what is there now.
+    QTest::mouseClick(p.control<QPushButton>("Clear"), Qt::LeftButton);
+    p.objects.splitter.sendExecute();
+    QTRY_COMPARE(p.label(), QStringLiteral("0 rows shown, 1 hidden"));
+    QTest::keyClick(p.control<QLineEdit>("TrafficFilter"), Qt::Key_Backspace);
+    QTest::keyClick(p.control<QLineEdit>("TrafficFilter"), Qt::Key_Backspace);
+    QCOMPARE(table->tableInterface()->rowCount(), 1);
+    QCOMPARE(table->tableInterface()->cellAt(0, TrafficModel::Meaning)->text(QAccessible::Name),
              QStringLiteral("execute"));
 }
 
