@@ -66,12 +66,14 @@ QJsonArray Listing(const QString &directory, const QString &extension)
 
 // The name under which Listing() shows the file `path` of `directory`, or
 // null for a file elsewhere, so that a client can mark the entry it lists.
+// A name in the folder that is not (or no longer) a file is given too: no
+// list holds it, so it marks nothing.
 QJsonValue ListedName(const QString &path, const QString &directory, const QString &extension)
 {
     const QFileInfo file(path);
     const QString name = file.fileName();
     if (path.isEmpty() || file.isRelative() || !name.endsWith(extension, Qt::CaseInsensitive)
-        || ShownName(name) != name || !file.isFile())
+        || ShownName(name) != name)
         return {};
     // Its folder, not the file: a link in the directory is listed there.
     if (QFileInfo(file.absolutePath()).canonicalFilePath()
@@ -81,6 +83,23 @@ QJsonValue ListedName(const QString &path, const QString &directory, const QStri
 }
 
 } // namespace
+
+QJsonValue RemoteControl::ListedNameKept::name(const QString &path,
+                                               const std::function<QString()> &directory,
+                                               const QString &extension)
+{
+    // The folder comes from the settings file, which may be edited by hand
+    // while the program runs: looked at again once a second at most.
+    const qint64 now = m_clock.isValid() ? m_clock.elapsed() : 0;
+    if (!m_clock.isValid() || path != m_path || now - m_checkedAt >= 1000) {
+        if (!m_clock.isValid())
+            m_clock.start();
+        m_path = path;
+        m_name = ListedName(path, directory(), extension);
+        m_checkedAt = m_clock.elapsed();
+    }
+    return m_name;
+}
 
 RemoteControl::RemoteControl(RemoteTargets targets, QObject *parent) : QObject(parent), m_t(targets)
 {
@@ -157,7 +176,9 @@ QJsonObject RemoteControl::state() const
          m_t.document.shownPath().isEmpty() ? QJsonValue() : QJsonValue(m_t.document.shownPath())},
         {QStringLiteral("modified"), m_t.history.isModified()},
         {QStringLiteral("listedAs"),
-         ListedName(m_t.document.currentFileName, effectsDirectory(), QStringLiteral(".mur"))},
+         m_listedEffect.name(
+             m_t.document.currentFileName, [this] { return effectsDirectory(); },
+             QStringLiteral(".mur"))},
     };
 
     QJsonArray devices;
@@ -171,7 +192,8 @@ QJsonObject RemoteControl::state() const
         {QStringLiteral("name"),
          file.isEmpty() ? QJsonValue() : QJsonValue(QFileInfo(ShownName(file)).fileName())},
         {QStringLiteral("listedAs"),
-         ListedName(file, sequencesDirectory(), QStringLiteral(".seq"))},
+         m_listedSequence.name(
+             file, [this] { return sequencesDirectory(); }, QStringLiteral(".seq"))},
         {QStringLiteral("running"), runner.running()},
         {QStringLiteral("held"), runner.held()},
         {QStringLiteral("item"),

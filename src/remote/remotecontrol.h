@@ -2,9 +2,12 @@
 
 #include "remote/apirequest.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
+
+#include <functional>
 
 class DivertibleBoxes;
 class Document;
@@ -87,7 +90,26 @@ private:
     std::optional<QString> fileIn(const QString &directory, const QJsonValue &name,
                                   const QString &extension, Reply *refusal) const;
 
+    // The name a listing gives a file asks the settings file for the
+    // folder and the file system for its real path, and the state is made
+    // at every call and every change: kept for a second while the path
+    // stays the same.
+    class ListedNameKept
+    {
+    public:
+        QJsonValue name(const QString &path, const std::function<QString()> &directory,
+                        const QString &extension);
+
+    private:
+        QElapsedTimer m_clock;
+        qint64 m_checkedAt = 0;
+        QString m_path;
+        QJsonValue m_name;
+    };
+
     RemoteTargets m_t;
+    mutable ListedNameKept m_listedEffect;
+    mutable ListedNameKept m_listedSequence;
     const ScheduleRunner *m_scheduleRunner = nullptr;
     const ScheduleFile *m_scheduleFile = nullptr;
     QJsonObject m_announced;
