@@ -182,11 +182,9 @@ QStringList TestAccessibility::faultsOf(const std::vector<AtSpiTree::Element> &t
         const bool inSimulatedWall = above.first() == u"frame: Simulated Wall" && e.depth > 1;
         if (e.depth == 1 && (e.name.isEmpty() || (e.role != u"frame" && e.role != u"dialog")))
             faults << QStringLiteral("a window that is a %1 named \"%2\"").arg(e.role, e.name);
-        // Qt shows the corner of a table with two headers as an unnamed
-        // pane of its own.
-        const bool tableCorner = above.size() > 1 && above[above.size() - 2].startsWith(u"table:");
-        if (((e.role == u"panel" && !tableCorner) || e.role == u"filler") && e.name.isEmpty()
-            && !inSimulatedWall)
+        if (e.role == AtSpiTree::CutShort)
+            faults << e.role;
+        if ((e.role == u"panel" || e.role == u"filler") && e.name.isEmpty() && !inSimulatedWall)
             faults << QStringLiteral("an unnamed %1 in %2").arg(e.role, here);
     }
     return faults;
@@ -258,12 +256,22 @@ void TestAccessibility::windowsAreNamedFramesWithNoUnnamedFiller()
     QVERIFY2(waitFor([&] {
                  windows.clear();
                  for (const AtSpiTree::Node &window : m_tree->children(m_app))
-                     windows << m_tree->roleName(window) + QStringLiteral(": ")
-                                    + m_tree->name(window);
-                 return windows.size() >= 5;
+                     windows << m_tree->name(window);
+                 for (const QString &title : {QStringLiteral("Simulated Wall"),
+                                              QStringLiteral("Port Names"),
+                                              QStringLiteral("Line Traffic"),
+                                              QStringLiteral("Schedule")}) {
+                     if (!windows.contains(title))
+                         return false;
+                 }
+                 return true;
              }),
              qPrintable(windows.join(u'\n')));
     tree = programTree();
+    if (qEnvironmentVariableIsSet("PANOMURA_PRINT_TREE")) {
+        for (const QString &line : AtSpiTree::listing(tree))
+            qInfo().noquote() << line;
+    }
     const QStringList faults = faultsOf(tree);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }

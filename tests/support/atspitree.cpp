@@ -154,7 +154,11 @@ AtSpiTree::walk(const Node &from, const std::function<bool(const Element &)> &st
     std::vector<Element> elements;
     // Iterative, and bounded: a tree that loops must not hang the test.
     std::vector<Element> stack{{from, 0, {}, {}}};
-    while (!stack.empty() && elements.size() < 5000) {
+    while (!stack.empty()) {
+        if (elements.size() >= std::size_t(MaxElements)) {
+            elements.push_back({{}, 0, CutShort, {}});
+            break;
+        }
         Element e = stack.back();
         stack.pop_back();
         e.role = roleName(e.node);
@@ -162,7 +166,8 @@ AtSpiTree::walk(const Node &from, const std::function<bool(const Element &)> &st
         elements.push_back(e);
         if (stop(e))
             break;
-        if (e.depth >= 40)
+        // A table's cells are its data, not the shape of the window.
+        if (e.depth >= 40 || e.role == u"table")
             continue;
         const std::vector<Node> below = children(e.node);
         for (auto it = below.rbegin(); it != below.rend(); ++it)

@@ -46,7 +46,13 @@ public:
     // Carries out the action called `action` ("Press", "Toggle" ...).
     bool doAction(const Node &node, const QString &action) const;
 
-    // Every element under `from` (itself first), depth first.
+    // The role of the last element of a walk that met more than
+    // MaxElements.
+    static constexpr int MaxElements = 20000;
+    static inline const QString CutShort = QStringLiteral("(more elements than a walk takes)");
+
+    // Every element under `from` (itself first), depth first, but not the
+    // cells of a table.
     std::vector<Element> walk(const Node &from) const;
     // The same, up to and with the first element for which `stop` holds.
     std::vector<Element> walk(const Node &from,
