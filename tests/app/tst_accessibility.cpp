@@ -213,19 +213,25 @@ void TestAccessibility::statusTellsTheBytesAndSecondsLeft()
                  return sending.match(first).hasMatch();
              }),
              qPrintable(first));
-    // Told when it changes, and then reads as it was told.
-    m_events.clear();
+    // A change after the one read is told with the text it brings: fewer
+    // bytes left.
+    const auto bytesIn = [&](const QString &text) {
+        return sending.match(text).captured(1).remove(u',').toLongLong();
+    };
+    QString told;
     const auto toldByStatus = [&] {
         for (const QDBusMessage &e : std::as_const(m_events)) {
-            if (e.path() == status.path && e.service() == status.service)
-                return true;
+            const QVariantList args = e.arguments();
+            if (e.path() == status.path && e.service() == status.service && args.size() >= 4
+                && args[0].toString().startsWith(QStringLiteral("insert"))) {
+                told = args[3].value<QDBusVariant>().variant().toString();
+                if (sending.match(told).hasMatch() && bytesIn(told) < bytesIn(first))
+                    return true;
+            }
         }
         return false;
     };
-    QVERIFY(waitFor(toldByStatus));
-    const QString later = m_tree->text(status);
-    QVERIFY2(later != first, qPrintable(later));
-    QVERIFY2(later.isEmpty() || sending.match(later).hasMatch(), qPrintable(later));
+    QVERIFY2(waitFor(toldByStatus), qPrintable(first + QStringLiteral(" then ") + told));
 }
 
 void TestAccessibility::windowsAreNamedFramesWithNoUnnamedFiller()
@@ -236,10 +242,15 @@ void TestAccessibility::windowsAreNamedFramesWithNoUnnamedFiller()
         const AtSpiTree::Node tab = findInProgram(QStringLiteral("page tab"), page);
         QVERIFY2(!tab.isNull(), qPrintable(page));
         QVERIFY(m_tree->doAction(tab, QStringLiteral("Press")));
-        if (page == u"SetUp") {
-            for (const QString &button : {QStringLiteral("Port Names..."),
-                                          QStringLiteral("Line Traffic..."),
-                                          QStringLiteral("Schedule...")}) {
+        // The windows each page opens.
+        QStringList opens;
+        if (page == u"SetUp")
+            opens = QStringList{QStringLiteral("Port Names..."), QStringLiteral("Line Traffic..."),
+                                QStringLiteral("Schedule...")};
+        else if (page == u"Edit Wall")
+            opens = QStringList{QStringLiteral("Display controller"), QStringLiteral("Patch Save")};
+        {
+            for (const QString &button : std::as_const(opens)) {
                 AtSpiTree::Node press;
                 QVERIFY2(waitFor([&] {
                              press = findInProgram(QStringLiteral("push button"), button);
@@ -252,7 +263,7 @@ void TestAccessibility::windowsAreNamedFramesWithNoUnnamedFiller()
     }
     std::vector<AtSpiTree::Element> tree;
     QStringList windows;
-    // The main window, the simulated wall and the three opened.
+    // The main window, the simulated wall and the five opened.
     QVERIFY2(waitFor([&] {
                  windows.clear();
                  for (const AtSpiTree::Node &window : m_tree->children(m_app))
@@ -260,7 +271,9 @@ void TestAccessibility::windowsAreNamedFramesWithNoUnnamedFiller()
                  for (const QString &title : {QStringLiteral("Simulated Wall"),
                                               QStringLiteral("Port Names"),
                                               QStringLiteral("Line Traffic"),
-                                              QStringLiteral("Schedule")}) {
+                                              QStringLiteral("Schedule"),
+                                              QStringLiteral("Pioneer Cube controller"),
+                                              QStringLiteral("Patch Save")}) {
                      if (!windows.contains(title))
                          return false;
                  }
