@@ -13,6 +13,8 @@
 
 #include <csignal>
 
+#include <sys/prctl.h>
+
 // What a screen reader finds of the real program: the executable on a
 // virtual X server, with a session bus of its own that starts the
 // accessibility bus, its tree read over D-Bus as a screen reader reads it.
@@ -63,6 +65,17 @@ bool TestAccessibility::waitFor(const std::function<bool()> &done, int ms)
     return true;
 }
 
+namespace {
+
+// A child that ends with the test, even one that is killed at its time
+// limit, so that no server or program outlives it.
+void EndsWithTheTest(QProcess &process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+
+} // namespace
+
 void TestAccessibility::initTestCase()
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
@@ -72,6 +85,9 @@ void TestAccessibility::initTestCase()
         QSKIP("needs Xvfb (xvfb), dbus-run-session (dbus-bin) and at-spi2-core");
     QVERIFY(m_dir.isValid());
 
+    // The session ends by itself when its input closes with the test.
+    for (QProcess *child : {&m_xvfb, &m_program})
+        EndsWithTheTest(*child);
     // The server picks a free display and writes its number.
     m_xvfb.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"),
                         QStringLiteral("-nolisten"), QStringLiteral("tcp"),
@@ -120,6 +136,13 @@ void TestAccessibility::initTestCase()
     QVERIFY2(m_tree->connected(), "no accessibility bus");
     QVERIFY(m_tree->listenTo(QStringLiteral("object:text-changed")));
     QVERIFY(m_tree->listenTo(QStringLiteral("object:property-change:accessible-name")));
+    QVERIFY(m_tree->bus().connect(QString(), QString(),
+                                  QStringLiteral("org.a11y.atspi.Event.Object"),
+                                  QStringLiteral("TextChanged"), this, SLOT(takeEvent(QDBusMessage))));
+    QVERIFY(m_tree->bus().connect(QString(), QString(),
+                                  QStringLiteral("org.a11y.atspi.Event.Object"),
+                                  QStringLiteral("PropertyChange"), this,
+                                  SLOT(takeEvent(QDBusMessage))));
     // The program is in the tree once its main window is.
     QVERIFY2(waitFor([&] {
                  for (const AtSpiTree::Node &app : m_tree->children(AtSpiTree::root())) {
@@ -182,6 +205,9 @@ QStringList TestAccessibility::faultsOf(const std::vector<AtSpiTree::Element> &t
         const bool inSimulatedWall = above.first() == u"frame: Simulated Wall" && e.depth > 1;
         if (e.depth == 1 && (e.name.isEmpty() || (e.role != u"frame" && e.role != u"dialog")))
             faults << QStringLiteral("a window that is a %1 named \"%2\"").arg(e.role, e.name);
+        // A frame inside a window is a bevel shown as an element.
+        if (e.depth > 1 && e.role == u"frame")
+            faults << QStringLiteral("a frame named \"%1\" in %2").arg(e.name, here);
         if (e.role == AtSpiTree::CutShort)
             faults << e.role;
         if ((e.role == u"panel" || e.role == u"filler") && e.name.isEmpty() && !inSimulatedWall)
@@ -197,13 +223,6 @@ void TestAccessibility::statusTellsTheBytesAndSecondsLeft()
     const AtSpiTree::Node refresh
         = findInProgram(QStringLiteral("push button"), QStringLiteral("Refresh"));
     QVERIFY(!refresh.isNull());
-    QVERIFY(m_tree->bus().connect(QString(), QString(),
-                                  QStringLiteral("org.a11y.atspi.Event.Object"),
-                                  QStringLiteral("TextChanged"), this, SLOT(takeEvent(QDBusMessage))));
-    QVERIFY(m_tree->bus().connect(QString(), QString(),
-                                  QStringLiteral("org.a11y.atspi.Event.Object"),
-                                  QStringLiteral("PropertyChange"), this,
-                                  SLOT(takeEvent(QDBusMessage))));
     // A refresh of the 64 devices queued behind whatever the start left.
     QVERIFY(m_tree->doAction(refresh, QStringLiteral("Press")));
     const QRegularExpression sending(QStringLiteral("^Sending ([0-9,]+) bytes, ([0-9]+) s left$"));

@@ -37,8 +37,7 @@ QAccessibleInterface *Factory(const QString &className, QObject *object)
     if (className == QLatin1StringView("QWidget") && IsContainer(widget))
         return new ContainerAccessible(widget);
     if (className == QLatin1StringView("QFrame") && widget->metaObject() == &QFrame::staticMetaObject)
-        return IsBevel(widget) ? new QAccessibleWidget(widget, QAccessible::Separator)
-                               : new ContainerAccessible(widget);
+        return new ContainerAccessible(widget);
     return nullptr;
 }
 
@@ -67,12 +66,22 @@ QString GivenName(const QWidget *widget)
 
 } // namespace
 
-ContainerAccessible::ContainerAccessible(QWidget *widget)
-    : QAccessibleWidget(widget, widget->isWindow() ? QAccessible::Window : QAccessible::Grouping)
-{}
+ContainerAccessible::ContainerAccessible(QWidget *widget) : QAccessibleWidget(widget) {}
+
+QAccessible::Role ContainerAccessible::role() const
+{
+    // Asked each time: a widget made without a parent, and asked for then,
+    // becomes a pane once it is put in its place.
+    if (widget()->isWindow())
+        return QAccessible::Window;
+    return IsBevel(widget()) ? QAccessible::Separator : QAccessible::Grouping;
+}
 
 QString ContainerAccessible::text(QAccessible::Text t) const
 {
+    // Not the title of the group around it, as Qt would have it.
+    if (t == QAccessible::Name && role() == QAccessible::Separator)
+        return {};
     if (t == QAccessible::Name && widget()->accessibleName().isEmpty() && !widget()->isWindow()) {
         if (const QString given = GivenName(widget()); !given.isEmpty())
             return given;
