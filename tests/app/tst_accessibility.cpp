@@ -89,13 +89,13 @@ void TestAccessibility::initTestCase()
     for (QProcess *child : {&m_xvfb, &m_program})
         EndsWithTheTest(*child);
     // The server picks a free display and writes its number.
-    m_xvfb.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                        QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("1280x1024x24")});
-    QVERIFY(waitFor([&] { return m_xvfb.canReadLine() || m_xvfb.state() == QProcess::NotRunning; }));
-    const QString display
-        = QStringLiteral(":") + QString::fromLatin1(m_xvfb.readLine().trimmed());
+    m_xvfb.start(xvfb,
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                  QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                  QStringLiteral("1280x1024x24")});
+    QVERIFY(
+        waitFor([&] { return m_xvfb.canReadLine() || m_xvfb.state() == QProcess::NotRunning; }));
+    const QString display = QStringLiteral(":") + QString::fromLatin1(m_xvfb.readLine().trimmed());
     QVERIFY2(display.size() > 1, "Xvfb gave no display");
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -136,27 +136,29 @@ void TestAccessibility::initTestCase()
     QVERIFY2(m_tree->connected(), "no accessibility bus");
     QVERIFY(m_tree->listenTo(QStringLiteral("object:text-changed")));
     QVERIFY(m_tree->listenTo(QStringLiteral("object:property-change:accessible-name")));
-    QVERIFY(m_tree->bus().connect(QString(), QString(),
-                                  QStringLiteral("org.a11y.atspi.Event.Object"),
-                                  QStringLiteral("TextChanged"), this, SLOT(takeEvent(QDBusMessage))));
-    QVERIFY(m_tree->bus().connect(QString(), QString(),
-                                  QStringLiteral("org.a11y.atspi.Event.Object"),
-                                  QStringLiteral("PropertyChange"), this,
-                                  SLOT(takeEvent(QDBusMessage))));
+    QVERIFY(
+        m_tree->bus().connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                              QStringLiteral("TextChanged"), this, SLOT(takeEvent(QDBusMessage))));
+    QVERIFY(m_tree->bus().connect(
+        QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+        QStringLiteral("PropertyChange"), this, SLOT(takeEvent(QDBusMessage))));
     // The program is in the tree once its main window is.
-    QVERIFY2(waitFor([&] {
-                 for (const AtSpiTree::Node &app : m_tree->children(AtSpiTree::root())) {
-                     for (const AtSpiTree::Node &window : m_tree->children(app)) {
-                         if (m_tree->name(window).startsWith(QStringLiteral("Korvan Panomura"))) {
-                             m_app = app;
-                             return true;
-                         }
-                     }
-                 }
-                 return m_program.state() == QProcess::NotRunning;
-             }, 90000)
-                 && !m_app.isNull(),
-             "the main window did not come into the accessibility tree");
+    QVERIFY2(
+        waitFor(
+            [&] {
+                for (const AtSpiTree::Node &app : m_tree->children(AtSpiTree::root())) {
+                    for (const AtSpiTree::Node &window : m_tree->children(app)) {
+                        if (m_tree->name(window).startsWith(QStringLiteral("Korvan Panomura"))) {
+                            m_app = app;
+                            return true;
+                        }
+                    }
+                }
+                return m_program.state() == QProcess::NotRunning;
+            },
+            90000)
+            && !m_app.isNull(),
+        "the main window did not come into the accessibility tree");
 }
 
 void TestAccessibility::cleanupTestCase()
@@ -268,16 +270,14 @@ void TestAccessibility::windowsAreNamedFramesWithNoUnnamedFiller()
                                 QStringLiteral("Schedule...")};
         else if (page == u"Edit Wall")
             opens = QStringList{QStringLiteral("Display controller"), QStringLiteral("Patch Save")};
-        {
-            for (const QString &button : std::as_const(opens)) {
-                AtSpiTree::Node press;
-                QVERIFY2(waitFor([&] {
-                             press = findInProgram(QStringLiteral("push button"), button);
-                             return !press.isNull();
-                         }),
-                         qPrintable(button));
-                QVERIFY(m_tree->doAction(press, QStringLiteral("Press")));
-            }
+        for (const QString &button : std::as_const(opens)) {
+            AtSpiTree::Node press;
+            QVERIFY2(waitFor([&] {
+                         press = findInProgram(QStringLiteral("push button"), button);
+                         return !press.isNull();
+                     }),
+                     qPrintable(button));
+            QVERIFY(m_tree->doAction(press, QStringLiteral("Press")));
         }
     }
     std::vector<AtSpiTree::Element> tree;
@@ -287,12 +287,10 @@ void TestAccessibility::windowsAreNamedFramesWithNoUnnamedFiller()
                  windows.clear();
                  for (const AtSpiTree::Node &window : m_tree->children(m_app))
                      windows << m_tree->name(window);
-                 for (const QString &title : {QStringLiteral("Simulated Wall"),
-                                              QStringLiteral("Port Names"),
-                                              QStringLiteral("Line Traffic"),
-                                              QStringLiteral("Schedule"),
-                                              QStringLiteral("Pioneer Cube controller"),
-                                              QStringLiteral("Patch Save")}) {
+                 for (const QString &title :
+                      {QStringLiteral("Simulated Wall"), QStringLiteral("Port Names"),
+                       QStringLiteral("Line Traffic"), QStringLiteral("Schedule"),
+                       QStringLiteral("Pioneer Cube controller"), QStringLiteral("Patch Save")}) {
                      if (!windows.contains(title))
                          return false;
                  }
@@ -300,6 +298,7 @@ void TestAccessibility::windowsAreNamedFramesWithNoUnnamedFiller()
              }),
              qPrintable(windows.join(u'\n')));
     tree = programTree();
+    // The whole tree, for whoever wants to read it as a screen reader has it.
     if (qEnvironmentVariableIsSet("PANOMURA_PRINT_TREE")) {
         for (const QString &line : AtSpiTree::listing(tree))
             qInfo().noquote() << line;

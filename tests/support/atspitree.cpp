@@ -115,9 +115,8 @@ QString AtSpiTree::text(const Node &node) const
 bool AtSpiTree::doAction(const Node &node, const QString &action) const
 {
     const QString actions = QStringLiteral("org.a11y.atspi.Action");
-    QDBusMessage list
-        = QDBusMessage::createMethodCall(node.service, node.path, actions,
-                                         QStringLiteral("GetActions"));
+    QDBusMessage list = QDBusMessage::createMethodCall(node.service, node.path, actions,
+                                                       QStringLiteral("GetActions"));
     const QDBusMessage reply = m_bus.call(list, QDBus::Block, 10000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return false;

@@ -36,7 +36,8 @@ QAccessibleInterface *Factory(const QString &className, QObject *object)
         return new StatusAccessible(static_cast<StatusLabel *>(widget));
     if (className == QLatin1StringView("QWidget") && IsContainer(widget))
         return new ContainerAccessible(widget);
-    if (className == QLatin1StringView("QFrame") && widget->metaObject() == &QFrame::staticMetaObject)
+    if (className == QLatin1StringView("QFrame")
+        && widget->metaObject() == &QFrame::staticMetaObject)
         return new ContainerAccessible(widget);
     return nullptr;
 }
