@@ -4,10 +4,10 @@
 
 #include <QLocale>
 
-LineStatus::LineStatus(Link &link, QWidget *parent) : QLabel(parent), m_link(link)
+LineStatus::LineStatus(Link &link, QWidget *parent)
+    : StatusLabel(QStringLiteral("Line"), parent), m_link(link)
 {
     setObjectName(QStringLiteral("LineStatus"));
-    setAccessibleName(QStringLiteral("Line"));
     setContentsMargins(4, 0, 4, 0);
     m_poll.setInterval(250);
     connect(&m_poll, &QTimer::timeout, this, &LineStatus::update);
@@ -56,7 +56,7 @@ QString LineStatus::describe(const Link &link)
 void LineStatus::update()
 {
     const QString text = describe(m_link);
-    setText(text);
+    setStatus(text);
     setToolTip(m_link.state() == Link::State::Offline ? m_link.offlineReason() : QString());
     setAccessibleDescription(toolTip());
     setVisible(!text.isEmpty());

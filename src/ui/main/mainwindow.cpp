@@ -23,6 +23,7 @@
 #include "ui/presets/presetspanel.h"
 #include "ui/sequence/sequencepage.h"
 #include "ui/toolkit/classicfont.h"
+#include "ui/toolkit/containeraccessible.h"
 #include "ui/toolkit/lazytabs.h"
 #include "ui/toolkit/windowplaces.h"
 #include "ui/wall/editwallpage.h"
@@ -30,7 +31,6 @@
 #include "ui/wall/workspaceview.h"
 
 #include <QAbstractButton>
-#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -43,15 +43,6 @@
 #include <QTabWidget>
 
 namespace {
-
-// Without its own interface the window would be a plain pane ("filler") to
-// a screen reader, which then does not announce it as the program's window.
-QAccessibleInterface *AccessibleWindow(const QString &className, QObject *object)
-{
-    if (className == QLatin1StringView("MainWindow") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
-    return nullptr;
-}
 
 // `keys` anywhere in `window` clicks `button`, whichever page is in front;
 // the button's tooltip names the keys.
@@ -77,11 +68,9 @@ MainWindow::MainWindow(WallModel &model, Sequence &sequence, SequencePlayer &pla
       m_directory(directory)
 {
     setObjectName(QStringLiteral("TForm2"));
-    static const bool accessible = [] {
-        QAccessible::installFactory(&AccessibleWindow);
-        return true;
-    }();
-    Q_UNUSED(accessible);
+    // Before any window or page is made: without it the windows and pages
+    // would be unnamed panes ("filler") to a screen reader.
+    ContainerAccessible::installFactory();
     setFont(ClassicFont(8, 0, true));
     // Smaller, the pages' controls would be cut off; larger, the workspace
     // takes what there is more.

@@ -1,6 +1,7 @@
 #include "ui/main/oscpanel.h"
 
 #include "core/settings/oscsettings.h"
+#include "ui/toolkit/statuslabel.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 OscPanel::OscPanel(OscSettings &settings, QWidget *parent) : QWidget(parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("Osc"));
+    setAccessibleName(QStringLiteral("OSC"));
     auto *label = new QLabel(QStringLiteral("OSC"), this);
     label->setGeometry(0, 2, 30, 18);
     m_address = new QLineEdit(this);
@@ -18,7 +20,7 @@ OscPanel::OscPanel(OscSettings &settings, QWidget *parent) : QWidget(parent), m_
                                          " off. Another computer's senders need [Osc] allow="));
     m_address->setGeometry(32, 0, 204, 20);
     label->setBuddy(m_address);
-    m_status = new QLabel(this);
+    m_status = new StatusLabel(QStringLiteral("OSC status"), this);
     m_status->setObjectName(QStringLiteral("OscStatus"));
     m_status->setGeometry(0, 21, 236, 15);
     QFont small = m_status->font();
@@ -30,7 +32,7 @@ OscPanel::OscPanel(OscSettings &settings, QWidget *parent) : QWidget(parent), m_
     connect(m_address, &QLineEdit::editingFinished, this, &OscPanel::takeAddress);
     const auto showStatus = [this](const QString &status) {
         // The whole reason in the tooltip: the line is narrow.
-        m_status->setText(status);
+        m_status->setStatus(status);
         m_status->setToolTip(status);
     };
     showStatus(m_settings.status());

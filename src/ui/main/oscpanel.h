@@ -1,9 +1,10 @@
 #pragma once
 
+#include "ui/toolkit/statuslabel.h"
+
 #include <QWidget>
 
 class OscSettings;
-class QLabel;
 class QLineEdit;
 
 // "OSC" on the SetUp page: a view of where OSC listens ("[ADDRESS:]PORT",
@@ -22,5 +23,5 @@ private:
 
     OscSettings &m_settings;
     QLineEdit *m_address;
-    QLabel *m_status;
+    StatusLabel *m_status;
 };

@@ -75,6 +75,7 @@ PortsDialog::PortsDialog(const QList<DetectedPort> &detected, const PortMap::Map
     m_error->hide();
     layout->addWidget(m_error);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setAccessibleName(QStringLiteral("Dialog buttons"));
     connect(buttons, &QDialogButtonBox::accepted, this, &PortsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &PortsDialog::reject);
     layout->addWidget(buttons);

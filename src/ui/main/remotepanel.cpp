@@ -1,6 +1,7 @@
 #include "ui/main/remotepanel.h"
 
 #include "core/settings/remotesettings.h"
+#include "ui/toolkit/statuslabel.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -50,7 +51,7 @@ RemotePanel::RemotePanel(RemoteSettings &settings, QWidget *parent)
     grid->addWidget(tokenLabel, 2, 0);
     grid->addWidget(m_token, 2, 1, 1, 2);
 
-    m_status = new QLabel(this);
+    m_status = new StatusLabel(QStringLiteral("Remote control status"), this);
     m_status->setObjectName(QStringLiteral("RemoteStatus"));
     grid->addWidget(m_status, 3, 0, 1, 2);
     grid->addWidget(m_newToken, 3, 2);
@@ -61,8 +62,8 @@ RemotePanel::RemotePanel(RemoteSettings &settings, QWidget *parent)
     m_address->setText(m_settings.listen());
     connect(&m_settings, &RemoteSettings::listenChanged, m_address, &QLineEdit::setText);
     connect(m_address, &QLineEdit::editingFinished, this, &RemotePanel::takeAddress);
-    m_status->setText(m_settings.status());
-    connect(&m_settings, &RemoteSettings::statusChanged, m_status, &QLabel::setText);
+    m_status->setStatus(m_settings.status());
+    connect(&m_settings, &RemoteSettings::statusChanged, m_status, &StatusLabel::setStatus);
     connect(&m_settings, &RemoteSettings::tokenChanged, this, &RemotePanel::showToken);
     connect(m_newToken, &QPushButton::clicked, &m_settings, [this] { m_settings.newToken(); });
 }

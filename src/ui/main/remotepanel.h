@@ -1,9 +1,10 @@
 #pragma once
 
+#include "ui/toolkit/statuslabel.h"
+
 #include <QGroupBox>
 
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class RemoteSettings;
@@ -35,5 +36,5 @@ private:
     QLineEdit *m_address;
     QLineEdit *m_token;
     QPushButton *m_newToken;
-    QLabel *m_status;
+    StatusLabel *m_status;
 };

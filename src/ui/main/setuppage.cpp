@@ -169,6 +169,7 @@ SetUpPage::SetUpPage(Preferences &preferences, Link &link, SourceDirectory &dire
 
     auto *support = new QFrame(this);
     support->setObjectName(QStringLiteral("Panel1"));
+    support->setAccessibleName(QStringLiteral("Support"));
     support->setFrameStyle(QFrame::Panel | QFrame::Raised);
     support->setGeometry(320, 150, 300, 90);
     auto *supportText = new QLabel(QStringLiteral("To obtain supprot on this product call\n"

@@ -12,6 +12,7 @@ PresetsPanel::PresetsPanel(WallCommands &commands, QWidget *parent)
     : QWidget(parent), m_commands(commands)
 {
     setObjectName(QStringLiteral("PresetsPanel"));
+    setAccessibleName(QStringLiteral("Presets"));
     resize(200, 220);
 
     auto *group = new QGroupBox(QStringLiteral("Presets Run"), this);

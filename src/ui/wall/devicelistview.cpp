@@ -9,6 +9,7 @@
 DeviceListView::DeviceListView(WallModel &model, QWidget *parent) : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("DeviceList"));
+    setAccessibleName(QStringLiteral("Devices"));
     connect(&m_model, &WallModel::devicesChanged, this, &DeviceListView::sync);
     connect(&m_model, &WallModel::wallPictureChanged, this, &DeviceListView::showPicture);
     sync();

@@ -3,6 +3,7 @@
 #include "core/wall/walleditor.h"
 #include "core/wall/wallmodel.h"
 #include "ui/toolkit/colorchooser.h"
+#include "ui/wall/colorshapeaccessible.h"
 #include "ui/wall/pictures.h"
 
 #include <QFrame>
@@ -14,6 +15,7 @@
 
 ColorShape::ColorShape(QWidget *parent) : QWidget(parent)
 {
+    ColorShapeAccessible::installFactory();
     setFocusPolicy(Qt::StrongFocus);
 }
 
