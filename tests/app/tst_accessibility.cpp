@@ -202,9 +202,6 @@ QStringList TestAccessibility::faultsOf(const std::vector<AtSpiTree::Element> &t
         above.resize(e.depth - 1);
         const QString here = above.join(QStringLiteral(" > "));
         above << e.role + QStringLiteral(": ") + e.name;
-        // The simulated wall's window names its own panes; of it only the
-        // window is checked here.
-        const bool inSimulatedWall = above.first() == u"frame: Simulated Wall" && e.depth > 1;
         if (e.depth == 1 && (e.name.isEmpty() || (e.role != u"frame" && e.role != u"dialog")))
             faults << QStringLiteral("a window that is a %1 named \"%2\"").arg(e.role, e.name);
         // A frame inside a window is a bevel shown as an element.
@@ -212,7 +209,7 @@ QStringList TestAccessibility::faultsOf(const std::vector<AtSpiTree::Element> &t
             faults << QStringLiteral("a frame named \"%1\" in %2").arg(e.name, here);
         if (e.role == AtSpiTree::CutShort)
             faults << e.role;
-        if ((e.role == u"panel" || e.role == u"filler") && e.name.isEmpty() && !inSimulatedWall)
+        if ((e.role == u"panel" || e.role == u"filler") && e.name.isEmpty())
             faults << QStringLiteral("an unnamed %1 in %2").arg(e.role, here);
     }
     return faults;

@@ -147,7 +147,9 @@ SimulatedWallWindow::SimulatedWallWindow(Simulation &simulation, QWidget *parent
     m_cubes->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     NameScrollParts(m_cubes, QStringLiteral("Cubes"));
 
-    m_line = new QLabel;
+    // Its figures change with every frame: a screen reader hears them at
+    // most once a second.
+    m_line = new StatusLabel(QStringLiteral("Simulated line"));
     m_line->setObjectName(QStringLiteral("SimulatedLine"));
     m_line->setWordWrap(true);
 
@@ -262,7 +264,7 @@ void SimulatedWallWindow::showLine()
         text += QStringLiteral(" %1 for the remote-control keypad went out: no monitor on this"
                                " wall takes %2.")
                     .arg(Counted(counts.keypad, "code", "codes"), Them(counts.keypad));
-    m_line->setText(text);
+    m_line->setStatus(text);
 }
 
 void SimulatedWallWindow::placeBeside(const QWidget &main, const QWidget &keepClear)

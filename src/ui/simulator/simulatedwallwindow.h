@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/toolkit/statuslabel.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -22,7 +24,7 @@ public:
 
     SimulatedWallView *view() const { return m_view; }
     QTableWidget *cubeTable() const { return m_cubes; }
-    QLabel *lineLabel() const { return m_line; }
+    StatusLabel *lineLabel() const { return m_line; }
     // Shown while no splitter is on the line: what the pane shows, and how
     // to fill it.
     QLabel *hintLabel() const { return m_hint; }
@@ -35,6 +37,6 @@ private:
     Simulation &m_simulation;
     SimulatedWallView *m_view;
     QTableWidget *m_cubes;
-    QLabel *m_line;
+    StatusLabel *m_line;
     QLabel *m_hint;
 };
