@@ -62,7 +62,7 @@ public:
         return RateChange::Reopen;
     }
     // The open line's connection in the operator's words ("Connected to
-    // wallserver:4001"); empty for a local device.
+    // wallserver:4001", "Simulated wall"); empty for a local device.
     virtual QString connectionText() const { return {}; }
     // Open, and its connection is away.
     virtual bool isAway() const { return false; }

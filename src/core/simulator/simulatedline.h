@@ -24,6 +24,12 @@ public:
     void write(const QByteArray &bytes) override;
     bool isPaced() const override { return true; }
     qint64 bytesPending() const override { return m_pending.size(); }
+    // So that no run on it is taken for the real wall: the corner beside
+    // the tabs and the remote control's state say where the bytes go.
+    QString connectionText() const override
+    {
+        return isOpen() ? QStringLiteral("Simulated wall") : QString();
+    }
 
     int comNumber() const { return m_comNumber; }
     qint32 baud() const { return m_baud; }

@@ -12,6 +12,9 @@ LineStatus::LineStatus(Link &link, QWidget *parent)
     m_poll.setInterval(250);
     connect(&m_poll, &QTimer::timeout, this, &LineStatus::update);
     connect(&m_link, &Link::backlogChanged, this, &LineStatus::update);
+    // A port opened on a quiet line changes what the corner names.
+    connect(&m_link, &Link::portOpened, this, &LineStatus::update);
+    connect(&m_link, &Link::openFailed, this, &LineStatus::update);
     update();
 }
 

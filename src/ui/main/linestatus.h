@@ -9,8 +9,9 @@ class Link;
 // What the line is doing, in the corner of the notebook so that every page
 // shows it: while more than half a second of line time waits, the bytes
 // and the seconds left; a reopening waiting behind them; a lost port that
-// is being tried again. Hidden while the line keeps up. A screen reader
-// finds it as "Line" and reads the text.
+// is being tried again. While the line keeps up, a network line's
+// connection or "Simulated wall", and otherwise nothing (hidden). A screen
+// reader finds it as "Line" and reads the text.
 class LineStatus : public StatusLabel
 {
     Q_OBJECT

@@ -239,6 +239,10 @@ void TestSimulatedWallWindow::portNamesGivesAPortToTheSimulatedWall()
     QTest::mouseClick(p.window()->setUpPage()->portNamesButton(), Qt::LeftButton);
     auto *dialog = p.window()->setUpPage()->findChild<PortsDialog *>(QStringLiteral("PortsDialog"));
     QVERIFY(dialog);
+    // The corner beside the tabs says where the bytes go, on every page.
+    auto *status = p.find<QLabel>("LineStatus");
+    QVERIFY(status && status->isVisible());
+    QCOMPARE(status->text(), QStringLiteral("Simulated wall"));
     // COM1 goes to the simulated wall for this run, whatever it is mapped to.
     QVERIFY(dialog->inUseNote(1));
     QCOMPARE(dialog->inUseNote(1)->text(),
