@@ -211,6 +211,9 @@ QStringList TestAccessibility::faultsOf(const std::vector<AtSpiTree::Element> &t
             faults << e.role;
         if ((e.role == u"panel" || e.role == u"filler") && e.name.isEmpty())
             faults << QStringLiteral("an unnamed %1 in %2").arg(e.role, here);
+        // Every other element says what it is; a bevel is a line only.
+        else if (e.depth > 1 && e.name.isEmpty() && e.role != u"separator")
+            faults << QStringLiteral("an element that says nothing, a %1 in %2").arg(e.role, here);
     }
     return faults;
 }

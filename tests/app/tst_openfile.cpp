@@ -237,12 +237,13 @@ void TestOpenFile::portNamesDialogTakesNetworkLines()
     // A network line named for one port is offered to every field.
     QCOMPARE(dialog.field(1)->currentText(), wallserver);
     QCOMPARE(dialog.field(2)->findText(wallserver), 1);
-    auto *error = dialog.findChild<QLabel *>(QStringLiteral("error"));
-    QVERIFY(error);
+    QVERIFY(!dialog.findChild<QLabel *>(QStringLiteral("error")));
 
     // A name that does not read is told in the dialog, which stays open.
     QTest::keyClicks(dialog.field(2)->lineEdit(), QStringLiteral("tcp://wallserver:70000"));
     dialog.accept();
+    auto *error = dialog.findChild<QLabel *>(QStringLiteral("error"));
+    QVERIFY(error);
     QVERIFY(!error->isHidden());
     QCOMPARE(error->text(), QStringLiteral("COM2: \"tcp://wallserver:70000\": the port is a number"
                                            " from 1 to 65535"));

@@ -27,6 +27,7 @@ PortsDialog::PortsDialog(const QList<DetectedPort> &detected, const PortMap::Map
         field->setMinimumContentsLength(40);
         field->setAccessibleName(QStringLiteral("COM%1 device").arg(n));
         field->addItem(QString());
+        field->setItemData(0, QStringLiteral("Default device"), Qt::AccessibleTextRole);
         // The stable name is offered first: it survives replugging.
         for (const DetectedPort &port : detected) {
             const QString device = port.stableName.isEmpty() ? port.path : port.stableName;
@@ -69,11 +70,6 @@ PortsDialog::PortsDialog(const QList<DetectedPort> &detected, const PortMap::Map
             m_inUse.insert(n, note);
         }
     }
-    m_error = new QLabel(this);
-    m_error->setObjectName(QStringLiteral("error"));
-    m_error->setWordWrap(true);
-    m_error->hide();
-    layout->addWidget(m_error);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setAccessibleName(QStringLiteral("Dialog buttons"));
     connect(buttons, &QDialogButtonBox::accepted, this, &PortsDialog::accept);
@@ -107,8 +103,7 @@ void PortsDialog::accept()
         QString error;
         if (NetworkAddress::isNetworkName(it.value())
             && !NetworkAddress::parse(it.value(), &error)) {
-            m_error->setText(QStringLiteral("COM%1: %2").arg(it.key()).arg(error));
-            m_error->show();
+            showError(QStringLiteral("COM%1: %2").arg(it.key()).arg(error));
             return;
         }
     }
@@ -119,11 +114,24 @@ void PortsDialog::accept()
     all.insert(map());
     const SaveResult result = PortMap::Save(all);
     if (!result.ok()) {
-        m_error->setText(QStringLiteral("The port names could not be saved to %1: %2")
-                             .arg(PortMap::Path(), result.error));
-        m_error->show();
+        showError(QStringLiteral("The port names could not be saved to %1: %2")
+                      .arg(PortMap::Path(), result.error));
         return;
     }
     emit saved(all);
     QDialog::accept();
+}
+
+void PortsDialog::showError(const QString &text)
+{
+    // Made when first needed: an empty label would stand in the
+    // accessibility tree as an element that says nothing.
+    if (!m_error) {
+        m_error = new QLabel(this);
+        m_error->setObjectName(QStringLiteral("error"));
+        m_error->setWordWrap(true);
+        static_cast<QVBoxLayout *>(layout())->insertWidget(layout()->count() - 1, m_error);
+    }
+    m_error->setText(text);
+    m_error->show();
 }

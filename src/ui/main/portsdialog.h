@@ -36,7 +36,9 @@ signals:
     void saved(const PortMap::Map &map);
 
 private:
+    void showError(const QString &text);
+
     QList<QComboBox *> m_fields;
     QMap<int, QLabel *> m_inUse;
-    QLabel *m_error;
+    QLabel *m_error = nullptr;
 };

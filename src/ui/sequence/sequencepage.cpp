@@ -129,6 +129,8 @@ SequencePage::SequencePage(Sequence &sequence, SequenceRunner &runner, WallComma
     connect(m_listBox1, &QListWidget::currentRowChanged, this, &SequencePage::selectRow);
     m_listBox2 = new QListWidget(this);
     m_listBox2->setObjectName(QStringLiteral("ListBox2"));
+    // Never shown; named for the screen reader that lists hidden elements.
+    m_listBox2->setAccessibleName(QStringLiteral("Sequence companions"));
     m_listBox2->hide();
     connect(&m_sequence, &Sequence::itemsReset, this, &SequencePage::showItems);
     connect(&m_sequence, &Sequence::itemInserted, this, &SequencePage::showInserted);

@@ -3,7 +3,11 @@
 #include "ui/toolkit/statusaccessible.h"
 #include "ui/toolkit/statuslabel.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QFrame>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -25,11 +29,43 @@ bool IsContainer(const QWidget *widget)
            || widget->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+// The parts Qt makes inside a control without a name of their own: a
+// combo box's list and its text field, a scroll area's bars. Named when a
+// screen reader first meets the control, from the control's own name.
+void NameInnerParts(QWidget *widget)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        // A combo box met while it is being made has no name yet.
+        const QString name = combo->accessibleName();
+        if (combo->view() && combo->view()->accessibleName().isEmpty())
+            combo->view()->setAccessibleName(name.isEmpty() ? QStringLiteral("Choices")
+                                                            : name + QStringLiteral(" choices"));
+        if (combo->lineEdit() && combo->lineEdit()->accessibleName().isEmpty())
+            combo->lineEdit()->setAccessibleName(name.isEmpty() ? QStringLiteral("Text") : name);
+        return;
+    }
+    // A notebook's stack of pages, Qt's own "layered pane".
+    if (auto *tabs = qobject_cast<QTabWidget *>(widget)) {
+        auto *stack = tabs->findChild<QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        if (stack && stack->accessibleName().isEmpty())
+            stack->setAccessibleName(tabs->accessibleName().isEmpty() ? QStringLiteral("Pages")
+                                                                      : tabs->accessibleName());
+        return;
+    }
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(widget)) {
+        if (area->horizontalScrollBar()->accessibleName().isEmpty())
+            area->horizontalScrollBar()->setAccessibleName(QStringLiteral("Horizontal scroll bar"));
+        if (area->verticalScrollBar()->accessibleName().isEmpty())
+            area->verticalScrollBar()->setAccessibleName(QStringLiteral("Vertical scroll bar"));
+    }
+}
+
 QAccessibleInterface *Factory(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
+    NameInnerParts(widget);
     // Asked for the most derived class first: "QWidget" and "QFrame" reach
     // here only for what no other interface claimed.
     if (className == QLatin1StringView("StatusLabel"))
