@@ -20,6 +20,11 @@
 
 namespace {
 
+QString Rows(int n)
+{
+    return n == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(n);
+}
+
 QPushButton *Button(const QString &caption, const char *name, const QString &hint, QWidget *parent)
 {
     auto *b = new QPushButton(caption, parent);
@@ -51,9 +56,9 @@ LineTrafficWindow::LineTrafficWindow(LineTraffic &traffic, MessageBoxes &boxes, 
     setAccessibleName(windowTitle());
     resize(900, 480);
 
-    m_pause = Button(QStringLiteral("Pause"), "Pause",
-                     QStringLiteral("Stop adding frames to the list; they are still collected"),
-                     this);
+    m_pause
+        = Button(QStringLiteral("Pause"), "Pause",
+                 QStringLiteral("Stop adding frames to the list; they are still collected"), this);
     m_pause->setCheckable(true);
     m_clear = Button(QStringLiteral("Clear"), "Clear", QStringLiteral("Forget the frames so far"),
                      this);
@@ -109,9 +114,8 @@ LineTrafficWindow::LineTrafficWindow(LineTraffic &traffic, MessageBoxes &boxes, 
 
     connect(m_pause, &QPushButton::toggled, m_model, &TrafficModel::setPaused);
     connect(m_clear, &QPushButton::clicked, &m_traffic, &LineTraffic::clear);
-    connect(m_splitters, &QCheckBox::toggled, m_model, [this](bool on) {
-        m_model->setShown(LineDecoder::Content::SplitterFrame, on);
-    });
+    connect(m_splitters, &QCheckBox::toggled, m_model,
+            [this](bool on) { m_model->setShown(LineDecoder::Content::SplitterFrame, on); });
     connect(m_cubes, &QCheckBox::toggled, m_model,
             [this](bool on) { m_model->setShown(LineDecoder::Content::CubeText, on); });
     connect(m_keypad, &QCheckBox::toggled, m_model,
@@ -138,8 +142,9 @@ void LineTrafficWindow::showCounts()
 {
     const qint64 hidden = m_model->hiddenCount();
     m_count->setText(
-        hidden > 0 ? QStringLiteral("%1 rows shown, %2 hidden").arg(m_model->rowCount()).arg(hidden)
-                   : QStringLiteral("%1 rows").arg(m_model->rowCount()));
+        hidden > 0
+            ? QStringLiteral("%1 shown, %2 hidden").arg(Rows(m_model->rowCount())).arg(hidden)
+            : Rows(m_model->rowCount()));
 }
 
 LineTrafficWindow::~LineTrafficWindow() = default;
@@ -162,8 +167,8 @@ void LineTrafficWindow::chooseFile()
         // The question goes through the program's boxes, like every other.
         m_fileDialog->setOption(QFileDialog::DontConfirmOverwrite);
         m_fileDialog->setOption(QFileDialog::DontUseNativeDialog);
-        m_fileDialog->setNameFilters({QStringLiteral("Text files (*.txt)"),
-                                      QStringLiteral("All files (*)")});
+        m_fileDialog->setNameFilters(
+            {QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")});
         m_fileDialog->setDefaultSuffix(QStringLiteral("txt"));
         m_fileDialog->selectFile(QStringLiteral("linetraffic.txt"));
         connect(m_fileDialog, &QFileDialog::fileSelected, this, &LineTrafficWindow::saveAs);
@@ -175,11 +180,10 @@ bool LineTrafficWindow::saveAs(const QString &path)
 {
     if (QFileInfo::exists(path) && !m_boxes.warningOkCancel(OverwriteQuestion(path)))
         return false;
-    const QByteArray text = m_model->lines().join(QLatin1Char('\n')).toUtf8()
-                            + (m_model->rowCount() > 0 ? "\n" : "");
-    const SaveResult saved = SaveFile(path, [&text](QIODevice &out) {
-        return WriteAll(out, text.constData(), text.size());
-    });
+    const QByteArray text
+        = m_model->lines().join(QLatin1Char('\n')).toUtf8() + (m_model->rowCount() > 0 ? "\n" : "");
+    const SaveResult saved = SaveFile(
+        path, [&text](QIODevice &out) { return WriteAll(out, text.constData(), text.size()); });
     if (!saved.ok()) {
         m_boxes.error(QStringLiteral("Cannot save the traffic."),
                       QStringLiteral("%1: %2").arg(path, saved.error));

@@ -102,21 +102,65 @@ QVariant TrafficModel::data(const QModelIndex &index, int role) const
     }
 }
 
+namespace {
+
+bool IsDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// A number typed is a whole number whatever its leading zeros: "device 12"
+// finds "select device 012" but not "select device 120". Empty when the
+// text holds no digit, which is matched as it is.
+QRegularExpression NumberPattern(const QString &text)
+{
+    QString pattern;
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype end = i;
+        const bool digits = IsDigit(text[i]);
+        while (end < text.size() && IsDigit(text[end]) == digits)
+            ++end;
+        const QString run = text.mid(i, end - i);
+        if (digits) {
+            QString value = run;
+            while (value.size() > 1 && value.front() == u'0')
+                value.remove(0, 1);
+            pattern += QStringLiteral("(?<![0-9])0*") + value + QStringLiteral("(?![0-9])");
+        } else {
+            pattern += QRegularExpression::escape(run);
+        }
+        i = end;
+    }
+    if (pattern == QRegularExpression::escape(text))
+        return {};
+    return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
+}
+
+} // namespace
+
 bool TrafficModel::passes(const LineTraffic::Record &record) const
 {
     if (!m_shown[int(record.content)])
         return false;
-    return m_meaningFilter.isEmpty()
-           || LineDecoder::decodeItem(record.bytes(), record.content)
-                  .meaning.contains(m_meaningFilter, Qt::CaseInsensitive);
+    if (m_meaningFilter.isEmpty())
+        return true;
+    const QString meaning = LineDecoder::decodeItem(record.bytes(), record.content).meaning;
+    if (!m_meaningNumbers.pattern().isEmpty())
+        return m_meaningNumbers.match(meaning).hasMatch();
+    return meaning.contains(m_meaningFilter, Qt::CaseInsensitive);
 }
 
 void TrafficModel::setMeaningFilter(const QString &text)
 {
     if (text == m_meaningFilter)
         return;
-    const bool narrower = text.contains(m_meaningFilter, Qt::CaseInsensitive);
+    // A number at either end of the old text may grow into another number.
+    const bool narrower
+        = text.contains(m_meaningFilter, Qt::CaseInsensitive)
+          && (m_meaningFilter.isEmpty()
+              || (!IsDigit(m_meaningFilter.front()) && !IsDigit(m_meaningFilter.back())));
     m_meaningFilter = text;
+    m_meaningNumbers = NumberPattern(text);
     if (!narrower) {
         rebuild();
         return;

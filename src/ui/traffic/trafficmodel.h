@@ -3,6 +3,7 @@
 #include "core/line/linetraffic.h"
 
 #include <QAbstractTableModel>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <deque>
@@ -70,6 +71,8 @@ private:
     bool m_paused = false;
     bool m_shown[3] = {true, true, true};
     QString m_meaningFilter;
+    // How the filter is matched when it holds a number; empty otherwise.
+    QRegularExpression m_meaningNumbers;
     // Rows whose state changed, to redraw at the next update.
     int m_changedFirst = -1;
     int m_changedLast = -1;

@@ -144,7 +144,7 @@ void TestLineTrafficWindow::pauseAndClear()
     QCOMPARE(p.control<QLabel>("FrameCount")->text(), QStringLiteral("0 rows"));
     p.objects.splitter.sendExecute();
     QTRY_COMPARE(p.column(TrafficModel::Meaning), (QStringList{"execute"}));
-    QCOMPARE(p.control<QLabel>("FrameCount")->text(), QStringLiteral("1 rows"));
+    QCOMPARE(p.control<QLabel>("FrameCount")->text(), QStringLiteral("1 row"));
 }
 
 void TestLineTrafficWindow::supersededFramesAreShown()

@@ -129,15 +129,22 @@ void TestTrafficClockFilter::filterByMeaning_data()
                        "output 5 HPos 170", "07 BRTUP5 (Brightness up 5)", "keypad Menu"}
         << "6 rows";
     QTest::newRow("a word") << "Recall" << QStringList{"recall 16 (memory 1)"}
-                            << "1 rows shown, 5 hidden";
+                            << "1 row shown, 5 hidden";
     QTest::newRow("in other letter case")
-        << "hpOS" << QStringList{"output 5 HPos 170"} << "1 rows shown, 5 hidden";
+        << "hpOS" << QStringList{"output 5 HPos 170"} << "1 row shown, 5 hidden";
     QTest::newRow("two rows") << "DEVICE" << QStringList{"select device 003", "select device 012"}
                               << "2 rows shown, 4 hidden";
     QTest::newRow("with a number")
-        << "device 012" << QStringList{"select device 012"} << "1 rows shown, 5 hidden";
+        << "device 012" << QStringList{"select device 012"} << "1 row shown, 5 hidden";
+    // A number is a whole number, whatever its leading zeros.
+    QTest::newRow("a number without its zeros")
+        << "device 12" << QStringList{"select device 012"} << "1 row shown, 5 hidden";
+    QTest::newRow("not a part of another number")
+        << "device 1" << QStringList() << "0 rows shown, 6 hidden";
+    QTest::newRow("a number inside a word")
+        << "brtup5" << QStringList{"07 BRTUP5 (Brightness up 5)"} << "1 row shown, 5 hidden";
     QTest::newRow("inside the brackets")
-        << "up 5)" << QStringList{"07 BRTUP5 (Brightness up 5)"} << "1 rows shown, 5 hidden";
+        << "up 5)" << QStringList{"07 BRTUP5 (Brightness up 5)"} << "1 row shown, 5 hidden";
     // The bytes are not searched: every select frame ends in 47.
     QTest::newRow("hex of the bytes") << "47" << QStringList() << "0 rows shown, 6 hidden";
 }
