@@ -148,6 +148,10 @@ void CubeController::sendOnChoice(RadioGroup *group, Cube::Option option)
 void CubeController::adjustOnClick(QPushButton *up, QPushButton *down, QComboBox *parameter,
                                    QComboBox *step, AdjustCommand command)
 {
+    up->setAccessibleDescription(
+        QStringLiteral("Raise the setting chosen beside it on the cubes addressed"));
+    down->setAccessibleDescription(
+        QStringLiteral("Lower the setting chosen beside it on the cubes addressed"));
     for (const auto &[button, adjustment] :
          {std::pair{up, Cube::Adjustment::Up}, std::pair{down, Cube::Adjustment::Down}}) {
         connect(button, &QPushButton::clicked, this,
@@ -220,8 +224,10 @@ void CubeController::buildInitialization(QWidget *page)
     NormaliseOnChange(m_columns);
     StepOnSpin(rowSpin, m_rows, Cube::Number::Rows);
     StepOnSpin(columnSpin, m_columns, Cube::Number::Columns);
-    connect(Button(address, "Button1", QStringLiteral("Set Cube"), {8, 80, 114, 30}),
-            &QPushButton::clicked, this, &CubeController::assignAddresses);
+    QPushButton *setCube = Button(address, "Button1", QStringLiteral("Set Cube"), {8, 80, 114, 30});
+    setCube->setAccessibleDescription(
+        QStringLiteral("Give the cubes their addresses from the rows and columns typed"));
+    connect(setCube, &QPushButton::clicked, this, &CubeController::assignAddresses);
 }
 
 void CubeController::buildMain(QWidget *page)
@@ -242,7 +248,12 @@ void CubeController::buildMain(QWidget *page)
             {"OSDPow", "Spegni OSD", {224, 84, 100, 30}, &Cube::OsdOff},
         }};
     for (const auto &[name, caption, rect, command] : buttons) {
-        connect(Button(page, name, QString::fromLatin1(caption), rect), &QPushButton::clicked, this,
+        QPushButton *button = Button(page, name, QString::fromLatin1(caption), rect);
+        button->setAccessibleDescription(command == &Cube::OsdOff
+                                             ? QStringLiteral("Switch the on-screen display of"
+                                                              " the cubes addressed off")
+                                             : QStringLiteral("Send it to the cubes addressed"));
+        connect(button, &QPushButton::clicked, this,
                 [this, command = command] { send(command(address())); });
     }
 
@@ -303,7 +314,11 @@ void CubeController::buildRgb(QWidget *page)
         {"ConvDown", "Down", {176, 140, 60, 28}, Cube::Direction::Down},
     }};
     for (const auto &[name, caption, rect, direction] : moves) {
-        connect(Button(page, name, QString::fromLatin1(caption), rect), &QPushButton::clicked, this,
+        QPushButton *button = Button(page, name, QString::fromLatin1(caption), rect);
+        button->setAccessibleDescription(
+            QStringLiteral("Move the convergence of the colour chosen %1 on the cubes addressed")
+                .arg(QString::fromLatin1(caption).toLower()));
+        connect(button, &QPushButton::clicked, this,
                 [this, direction = direction] { moveConvergence(direction); });
     }
 

@@ -33,6 +33,8 @@ EffectsPage::EffectsPage(WallCommands &commands, SourceDirectory &directory, QWi
         auto *button = new QPushButton(QString::fromLatin1(layout.caption), this);
         button->setObjectName(QString::fromLatin1(layout.control));
         button->setAccessibleName(button->text());
+        button->setAccessibleDescription(
+            QStringLiteral("Lay the splitters out as %1 and send it").arg(button->text()));
         button->setGeometry(528, y, 89, 25);
         connect(button, &QPushButton::clicked, this,
                 [this, &layout] { m_commands.sendFixedLayout(layout); });

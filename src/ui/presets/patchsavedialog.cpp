@@ -65,8 +65,10 @@ PatchSaveDialog::PatchSaveDialog(WallCommands &commands, QWidget *parent)
     connect(button("Button3", QStringLiteral("Download to all devices"),
                    "Store current effect in all the devices", {232, 140, 170, 28}),
             &QPushButton::clicked, this, &PatchSaveDialog::storeOnAllDevices);
-    connect(button("Button1", QStringLiteral("Finish"), nullptr, {232, 176, 170, 28}),
-            &QPushButton::clicked, this, &PatchSaveDialog::finish);
+    QPushButton *finishButton
+        = button("Button1", QStringLiteral("Finish"), nullptr, {232, 176, 170, 28});
+    finishButton->setAccessibleDescription(QStringLiteral("Close the dialog"));
+    connect(finishButton, &QPushButton::clicked, this, &PatchSaveDialog::finish);
 }
 
 void PatchSaveDialog::openFor(int deviceCount)

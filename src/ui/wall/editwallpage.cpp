@@ -121,6 +121,8 @@ EditWallPage::EditWallPage(WallModel &model, WallCommands &commands, QWidget *pa
     m_bitBtn11 = new QPushButton(this);
     m_bitBtn11->setObjectName(QStringLiteral("BitBtn11"));
     m_bitBtn11->setAccessibleName(QStringLiteral("Display controller"));
+    m_bitBtn11->setAccessibleDescription(
+        QStringLiteral("Open the window of the display units and give it the line"));
     m_bitBtn11->setIcon(cube);
     m_bitBtn11->setIconSize(cube.size());
     m_bitBtn11->setGeometry(536, 184, 81, 25);
