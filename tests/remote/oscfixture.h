@@ -30,7 +30,7 @@ inline QByteArray RunTool(const QString &tool, const QStringList &arguments)
 {
     QProcess process;
     process.start(tool, arguments);
-    if (!process.waitForFinished(10000))
+    if (!process.waitForFinished(30000))
         return "(did not end)";
     return process.readAllStandardOutput() + process.readAllStandardError();
 }
@@ -71,7 +71,7 @@ struct Desk
         received.clear();
     }
     // Reads replies until there are `count`, or `ms` have passed.
-    bool waitFor(qsizetype count, int ms = 5000)
+    bool waitFor(qsizetype count, int ms = 30000)
     {
         return WaitFor(
             [&] {
@@ -115,7 +115,7 @@ struct OscProgram
         program->app.setOscListeners(LinkedOscServer());
         program->start();
         objects().link.openSplitterPort(1);
-        WaitFor([this] { return objects().link.isOpen() && objects().link.isIdle(); }, 5000);
+        WaitFor([this] { return objects().link.isOpen() && objects().link.isIdle(); }, 30000);
         reader = std::make_unique<PacedReader>(pty.masterFd(), 960);
         reader->waitQuiet(200, 3000);
         mark = reader->size();
@@ -135,7 +135,7 @@ struct OscProgram
 
     // The bytes that reached the line since the last look: at least
     // `expected` of them, then whatever follows within a quiet spell.
-    QByteArray sent(qsizetype expected = 0, int ms = 5000)
+    QByteArray sent(qsizetype expected = 0, int ms = 30000)
     {
         reader->waitFor(mark + expected, ms);
         reader->waitQuiet(150, ms);

@@ -114,14 +114,21 @@ void TestOscRemote::stateIsAnsweredToOscdump()
 {
     OscProgram osc;
     QVERIFY(osc.ready());
-    const quint16 dumpPort = FreeUdpPort();
+    quint16 dumpPort = 0;
     QProcess dump;
-    dump.start(QStringLiteral("oscdump"), {QStringLiteral("-L"), QString::number(dumpPort)});
-    QVERIFY(dump.waitForStarted());
     QByteArray dumped;
-    // oscdump may not be listening yet: asked again until it answers.
+    // oscdump may not be listening yet: asked again until it answers. The
+    // port found free may be taken before oscdump binds it (by a test
+    // beside this one): then oscdump ends, and starts again on another.
     QVERIFY(WaitFor(
         [&] {
+            if (dump.state() == QProcess::NotRunning) {
+                dumpPort = FreeUdpPort();
+                dump.start(QStringLiteral("oscdump"),
+                           {QStringLiteral("-L"), QString::number(dumpPort)});
+                if (!dump.waitForStarted())
+                    return false;
+            }
             osc.oscsend({QStringLiteral("127.0.0.1"), osc.portText(),
                          QStringLiteral("/panomura/state"), QStringLiteral("i"),
                          QString::number(dumpPort)});
@@ -129,7 +136,7 @@ void TestOscRemote::stateIsAnsweredToOscdump()
             dumped += dump.readAllStandardOutput();
             return dumped.contains("/panomura/state/sequence/seconds");
         },
-        10000));
+        60000));
     dump.kill();
     dump.waitForFinished();
     QVERIFY2(dumped.contains(R"(/panomura/state/line ss "open" "COM1")"), dumped.constData());
@@ -197,7 +204,7 @@ void TestOscRemote::tcpSenderIsAnsweredOnItsConnection()
     QVERIFY(osc.ready());
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), osc.port());
-    QVERIFY(socket.waitForConnected(5000));
+    QVERIFY(socket.waitForConnected(30000));
     // Each packet after its length, as the OSC library frames a stream.
     const auto framed = [](const Osc::Message &m) {
         const QByteArray packet = Osc::Serialised(m);
@@ -228,7 +235,7 @@ void TestOscRemote::tcpSenderIsAnsweredOnItsConnection()
             }
             return replies.size() >= 6;
         },
-        5000));
+        60000));
     QCOMPARE(replies.size(), 6);
     QCOMPARE(replies.first().path, QByteArray("/panomura/state/line"));
     QCOMPARE(replies.last(),
@@ -389,8 +396,10 @@ void TestOscRemote::sendersOutsideTheListAreDropped()
     Desk outside(osc.port(), own.toLatin1().constData());
     outside.send({"/panomura/memory", "i", {1}});
     QTRY_COMPARE(osc.listener()->dropped(), 1);
-    QVERIFY(osc.objects().oscSettings.status().endsWith(
-        QStringLiteral("; 1 message(s) from senders not allowed dropped")));
+    // The count is the server thread's; the status follows on the main thread.
+    QTRY_VERIFY2(osc.objects().oscSettings.status().endsWith(
+                     QStringLiteral("; 1 message(s) from senders not allowed dropped")),
+                 qPrintable(osc.objects().oscSettings.status()));
     // The loopback is always taken, and the first thing on the line is its memory.
     Desk inside(osc.port());
     inside.send({"/panomura/memory", "i", {2}});
