@@ -1,5 +1,6 @@
 #include "core/wall/changedescription.h"
 
+#include "core/wall/wallmodel.h"
 #include "core/wall/workspacestate.h"
 
 #include <QStringList>
@@ -10,11 +11,6 @@ QString Counted(int n, const char *one, const char *many)
 {
     return n == 1 ? QString::fromLatin1(one)
                   : QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(many));
-}
-
-QString DeviceName(std::size_t index)
-{
-    return QStringLiteral("%1").arg(index + 1, 3, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -91,7 +87,7 @@ QString DescribeChange(const WorkspaceState &before, const WorkspaceState &after
     if (kinds.size() > 1)
         return QStringLiteral("change of ") + Counted(changed, "1 screen", "screens");
     if (devices.size() == 1)
-        return QStringLiteral("property change of device ") + DeviceName(devices[0]);
+        return QStringLiteral("property change of device ") + DeviceNumberText(int(devices[0]));
     if (devices.size() > 1)
         return QStringLiteral("property change of %1 devices").arg(devices.size());
     return QStringLiteral("change of the workspace");
